@@ -1,0 +1,12 @@
+# Warnings for every target of the project; CI turns them into errors.
+option(CORVANE_WERROR "Treat warnings as errors" OFF)
+option(CORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CORVANE_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(CORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
