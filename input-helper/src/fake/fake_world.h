@@ -1,0 +1,67 @@
+#pragma once
+// A scripted stand-in for the desktop, used only by tests and benchmarks (CORVANE_INPUT_BACKEND=fake).
+// Tests write JSON commands, one per line, to the control descriptor before the request they
+// affect; the fake reads whatever has arrived before it answers any question. Everything the
+// fake "injects" is written as one line per action to the log descriptor.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ipc/json.h"
+#include "lib/replies.h"
+#include "native/display.h"
+#include "native/input_layer.h"
+#include "native/platform_probe.h"
+
+namespace corvane::input {
+
+struct FakeScript {
+    std::optional<std::string> openError;
+    ScreenSize screen{1920, 1080};
+    OwnerLookup underCursor = std::vector<ProcessId>{};
+    OwnerLookup focus = std::vector<ProcessId>{};
+    std::set<ProcessId> elevated;
+    std::optional<std::string> otherDesktop;
+    // Operation ("move", "button", "scroll", "key", "text") to the texts of its next failures.
+    std::map<std::string, std::deque<std::string>, std::less<>> failures;
+    bool onCaption = false;
+    std::string guard = "fake";
+    Json extraCapabilities = Json::object();
+    std::optional<Json> consentResult;
+    RequestError consentError{"UNSUPPORTED", kNoConsentNeededMessage};
+    bool hostWindowUsed = false;
+    std::optional<std::string> keyBlockReason;
+    std::optional<RequestError> controlRefusal;
+    std::deque<std::string> faults;
+    std::map<char32_t, LayoutKey> layout;
+    std::vector<Display> displays;
+};
+
+class FakeWorld {
+public:
+    // Either descriptor may be -1 (no commands, no log).
+    FakeWorld(int controlFd, int logFd);
+    FakeWorld(const FakeWorld&) = delete;
+    FakeWorld& operator=(const FakeWorld&) = delete;
+
+    // Applies the commands that have arrived; called before every answer.
+    FakeScript& script();
+    void log(const std::string& line);
+    // The next scripted failure of an operation, used up.
+    std::optional<std::string> take_failure(std::string_view operation);
+
+private:
+    void apply(const Json& command);
+
+    int controlFd_;
+    int logFd_;
+    std::string pending_;
+    FakeScript script_;
+};
+
+}  // namespace corvane::input

@@ -1,0 +1,23 @@
+#pragma once
+// The process that started the helper: protected from remote input, and watched so that the helper
+// ends when it does.
+#include <optional>
+
+#include "native/platform_probe.h"
+
+namespace corvane::input {
+
+class ParentWatch {
+public:
+    // The parent at start; none when the helper was already orphaned (its parent is init).
+    static ParentWatch find();
+
+    std::optional<ProcessId> parent() const { return parent_; }
+    // True once the parent has ended (the helper was handed to another process).
+    bool parent_ended() const;
+
+private:
+    std::optional<ProcessId> parent_;
+};
+
+}  // namespace corvane::input
