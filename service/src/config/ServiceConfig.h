@@ -1,0 +1,68 @@
+#pragma once
+// Everything the service can be told at start. Defaults are the ones the desk client expects from
+// its built-in endpoint; tests shorten some limits.
+#include <QHostAddress>
+#include <QString>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace corvane::service {
+
+enum class AccountsMode { Off, Optional, Required };
+
+struct IceConfig {
+    std::vector<std::string> stunUrls;
+    std::vector<std::string> turnUrls;
+    std::string turnSecret;  // shared with the TURN server; relay is offered only with TURN URLs and a secret
+    qint64 turnCredentialSeconds = 3600;
+
+    bool relayAvailable() const { return !turnUrls.empty() && !turnSecret.empty(); }
+};
+
+struct Limits {
+    // Sessions and presence.
+    qint64 requestWindowMs = 60'000;
+    int graceSeconds = 15;  // 0 turns session resume off
+    qint64 authTimeoutMs = 10'000;
+    qint64 idleSilenceMs = 45'000;  // desks heartbeat about every 10 s when idle
+    int pairRequests = 10;          // requests from one desk to another within pairWindowMs
+    qint64 pairWindowMs = 60'000;
+    // Sign-in codes.
+    int codeLength = 6;
+    qint64 codeTtlMs = 600'000;
+    int codeAttempts = 5;
+    qint64 resendWaitMs = 60'000;
+    int codesPerEmailPerHour = 5;
+    int codesPerAddressPerHour = 30;
+    qint64 twoStepTtlMs = 300'000;
+    int twoStepAttempts = 5;
+    int twoStepFailuresBeforeLock = 10;
+    qint64 twoStepLockMs = 900'000;
+    // Sizes.
+    int maxBodyBytes = 16 * 1024;
+    int maxFrameBytes = 128 * 1024;
+    double framesPerSecond = 100;
+    double frameBurst = 400;
+    int addressBookEntries = 500;
+    int missedKept = 50;
+    int historyEntries = 100;
+    // How long a restart refuses new work.
+    qint64 restartWindowMs = 2'000;
+
+    // A live desk heartbeats at least three times within this; it is the desk's own watchdog limit.
+    qint64 liveSilenceMs() const { return std::min<qint64>(std::max(graceSeconds - 5, 5), 15) * 1000; }
+};
+
+struct ServiceConfig {
+    QHostAddress listenAddress = QHostAddress::LocalHost;
+    quint16 port = 8787;
+    QString databasePath = QStringLiteral(":memory:");
+    AccountsMode accounts = AccountsMode::Optional;
+    IceConfig ice;
+    Limits limits;
+    bool testAdmin = false;
+    quint16 adminPort = 0;
+};
+
+}  // namespace corvane::service

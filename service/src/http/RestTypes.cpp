@@ -1,0 +1,26 @@
+#include "http/RestTypes.h"
+
+namespace corvane::service {
+
+Json RestRequest::body() const {
+    if (rawBody.trimmed().isEmpty()) {
+        return Json::object();
+    }
+    auto parsed =
+        corvane::json::parse(std::string_view(rawBody.constData(), static_cast<std::size_t>(rawBody.size())),
+                             static_cast<std::size_t>(rawBody.size()));
+    if (!parsed) {
+        throw invalidField("body");
+    }
+    return std::move(*parsed);
+}
+
+std::string RestRequest::queryValue(const QString& key) const {
+    return query.queryItemValue(key, QUrl::FullyDecoded).toStdString();
+}
+
+RestReply RestReply::fromError(const ApiError& error) {
+    return {error.status(), error.body(), error.retryAfterSeconds()};
+}
+
+}  // namespace corvane::service
