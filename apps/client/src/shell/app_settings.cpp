@@ -1,0 +1,163 @@
+#include "shell/app_settings.h"
+
+#include "shell/language.h"
+#include "shell/time_zone.h"
+
+namespace corvane {
+
+namespace {
+
+const QString kTheme = QStringLiteral("settings.theme");
+const QString kLanguage = QStringLiteral("settings.language");
+const QString kTimeZone = QStringLiteral("settings.timeZone");
+const QString kScreenshots = QStringLiteral("settings.screenshots");
+const QString kCaptureFolder = QStringLiteral("settings.captureFolder");
+const QString kShowOnline = QStringLiteral("settings.showOnline");
+const QString kKeepChat = QStringLiteral("settings.keepChat");
+const QString kChatFolder = QStringLiteral("settings.chatFolder");
+
+// A stored value of the wrong kind ends the reading like an unreadable store does.
+struct WrongKind {};
+
+template <typename T>
+T require(std::optional<T> value) {
+    if (!value) {
+        throw WrongKind{};
+    }
+    return *value;
+}
+
+}  // namespace
+
+QString themeName(AppTheme theme) {
+    switch (theme) {
+        case AppTheme::System:
+            return QStringLiteral("system");
+        case AppTheme::Light:
+            return QStringLiteral("light");
+        case AppTheme::Dark:
+            break;
+    }
+    return QStringLiteral("dark");
+}
+
+std::optional<AppTheme> themeFromName(const QString& name) {
+    for (AppTheme theme : {AppTheme::System, AppTheme::Dark, AppTheme::Light}) {
+        if (themeName(theme) == name) {
+            return theme;
+        }
+    }
+    return std::nullopt;
+}
+
+AppSettings::AppSettings(platform::Preferences& preferences, QObject* parent)
+    : QObject(parent), preferences_(preferences) {}
+
+void AppSettings::load() {
+    loadingBegun_ = true;
+    try {
+        readStored();
+    } catch (const WrongKind&) {
+    } catch (const platform::PreferencesError&) {
+    }
+    apply();
+    emit changed();
+}
+
+void AppSettings::readStored() {
+    using platform::asBool;
+    using platform::asText;
+    if (auto v = preferences_.value(kTheme)) {
+        theme_ = themeFromName(require(asText(*v))).value_or(AppTheme::Dark);
+    } else {
+        theme_ = AppTheme::Dark;
+    }
+    if (auto v = preferences_.value(kLanguage)) {
+        const QString code = require(asText(*v));
+        language_ = isSupportedLanguage(code) ? code : QStringLiteral("en");
+    }
+    if (auto v = preferences_.value(kTimeZone)) {
+        const QString zone = require(asText(*v));
+        timeZone_ = validZone(zone) ? zone : QStringLiteral("auto");
+    }
+    if (auto v = preferences_.value(kScreenshots)) {
+        screenshots_ = require(asBool(*v));
+    }
+    if (auto v = preferences_.value(kCaptureFolder)) {
+        captureFolder_ = require(asText(*v));
+    }
+    if (auto v = preferences_.value(kShowOnline)) {
+        showOnline_ = require(asBool(*v));
+    }
+    if (auto v = preferences_.value(kKeepChat)) {
+        keepChat_ = require(asBool(*v));
+    }
+    if (auto v = preferences_.value(kChatFolder)) {
+        chatFolder_ = require(asText(*v));
+    }
+}
+
+void AppSettings::update(const SettingsUpdate& change) {
+    if (change.theme) {
+        theme_ = *change.theme;
+    }
+    if (change.language && isSupportedLanguage(*change.language)) {
+        language_ = *change.language;
+    }
+    if (change.timeZone && validZone(*change.timeZone)) {
+        timeZone_ = *change.timeZone;
+    }
+    if (change.screenshots) {
+        screenshots_ = *change.screenshots;
+    }
+    if (change.clearCaptureFolder) {
+        captureFolder_.reset();
+    }
+    if (change.captureFolder) {
+        captureFolder_ = change.captureFolder;
+    }
+    if (change.showOnline) {
+        showOnline_ = *change.showOnline;
+    }
+    if (change.keepChat) {
+        keepChat_ = *change.keepChat;
+    }
+    if (change.clearChatFolder) {
+        chatFolder_.reset();
+    }
+    if (change.chatFolder) {
+        chatFolder_ = change.chatFolder;
+    }
+    apply();
+    emit changed();
+    save();
+}
+
+void AppSettings::apply() const {
+    setAppLanguage(language_);
+    setTimeZone(timeZone_);
+}
+
+void AppSettings::save() {
+    auto storeFolder = [this](const QString& key, const std::optional<QString>& folder) {
+        if (folder) {
+            preferences_.setValue(key, *folder);
+        } else {
+            preferences_.remove(key);
+        }
+    };
+    try {
+        preferences_.setValue(kTheme, themeName(theme_));
+        preferences_.setValue(kLanguage, language_);
+        preferences_.setValue(kTimeZone, timeZone_);
+        preferences_.setValue(kScreenshots, screenshots_);
+        preferences_.setValue(kShowOnline, showOnline_);
+        preferences_.setValue(kKeepChat, keepChat_);
+        storeFolder(kCaptureFolder, captureFolder_);
+        storeFolder(kChatFolder, chatFolder_);
+    } catch (const platform::PreferencesError&) {
+        // Not reported: the settings stay in effect until the application ends.
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,61 @@
+#include "shell/app_theme.h"
+
+#include <map>
+
+namespace corvane {
+
+namespace {
+
+QPalette buildColors(const Palette& p) {
+    QPalette q;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        q.setColor(group, QPalette::Window, p.surfaceBackground);
+        q.setColor(group, QPalette::WindowText, p.textColor);
+        q.setColor(group, QPalette::Base, p.surfacePanel);
+        q.setColor(group, QPalette::AlternateBase, p.surfaceBackground);
+        q.setColor(group, QPalette::Text, p.textColor);
+        q.setColor(group, QPalette::PlaceholderText, p.muted);
+        q.setColor(group, QPalette::Button, p.surfacePanel);
+        q.setColor(group, QPalette::ButtonText, p.textColor);
+        q.setColor(group, QPalette::Highlight, p.accent);
+        q.setColor(group, QPalette::HighlightedText, p.onAccent);
+        q.setColor(group, QPalette::Link, p.accent);
+        q.setColor(group, QPalette::ToolTipBase, p.surfacePanel);
+        q.setColor(group, QPalette::ToolTipText, p.textColor);
+        q.setColor(group, QPalette::Mid, p.surfaceBorder);
+    }
+    QColor disabledText = p.textColor;
+    disabledText.setAlphaF(0.38f);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        q.setColor(QPalette::Disabled, role, disabledText);
+    }
+    q.setColor(QPalette::Disabled, QPalette::Window, p.surfaceBackground);
+    q.setColor(QPalette::Disabled, QPalette::Base, p.surfacePanel);
+    q.setColor(QPalette::Disabled, QPalette::Button, p.surfacePanel);
+    return q;
+}
+
+}  // namespace
+
+const QPalette& appColors(const Palette& colours) {
+    static std::map<Brightness, QPalette> cache;
+    auto it = cache.find(colours.brightness);
+    if (it == cache.end()) {
+        it = cache.emplace(colours.brightness, buildColors(colours)).first;
+    }
+    return it->second;
+}
+
+QString appStyleSheet(const Palette& p) {
+    return QStringLiteral(
+               "QPushButton, QToolButton { border: 1px solid %1; border-radius: 8px; padding: 6px 14px; }"
+               "QPushButton[filled=\"true\"] { background: %2; color: %3; border: none; padding: 20px 24px; }"
+               "QPushButton:focus, QToolButton:focus, QLineEdit:focus, QComboBox:focus, QCheckBox:focus"
+               " { border: 2px solid %4; }"
+               "QLineEdit { background: %5; border: 1px solid %1; border-radius: 10px; padding: 6px; }"
+               "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
+        .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
+             p.surfaceBackground.name(), p.surfacePanel.name());
+}
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+#include "shell/corvane_app.h"
+
+#include <QMainWindow>
+
+#include "shell/app_settings.h"
+#include "shell/app_theme.h"
+#include "shell/desk_shell.h"
+#include "shell/system_brightness.h"
+
+namespace corvane {
+
+CorvaneApp::CorvaneApp(QMainWindow& window, AppSettings& settings, bool background)
+    : QObject(&window),
+      window_(window),
+      settings_(settings),
+      brightness_(new SystemBrightness(this)),
+      shell_(new DeskShell(background)) {
+    window_.setWindowTitle(QStringLiteral("Corvane"));
+    window_.setCentralWidget(shell_);
+    connect(&settings_, &AppSettings::changed, this, &CorvaneApp::build);
+    connect(brightness_, &SystemBrightness::changed, this, &CorvaneApp::build);
+    if (!settings_.loadingBegun()) {
+        settings_.load();
+    }
+    build();
+}
+
+void CorvaneApp::build() {
+    // The palette goes on the window, not the application, so the application palette keeps
+    // telling the desktop's own brightness.
+    const Palette& chosen = choosePalette(settings_.theme(), brightness_->brightness());
+    setPalette(chosen);
+    window_.setPalette(appColors(chosen));
+    window_.setStyleSheet(appStyleSheet(chosen));
+    shell_->rebuild();
+}
+
+}  // namespace corvane

@@ -1,0 +1,56 @@
+// The root under a real QApplication (offscreen): theme and language changes reach the window
+// without a restart.
+#include "shell/corvane_app.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include "platform/memory_preferences.h"
+#include "shell/app_settings.h"
+#include "shell/desk_shell.h"
+#include "shell/language.h"
+
+using namespace corvane;
+
+namespace {
+
+int argc = 1;
+char name[] = "corvane_app_test";
+char* argv[] = {name, nullptr};
+
+QApplication& app() {
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
+    app();
+    platform::MemoryPreferences store;
+    store.setValue("settings.theme", "light");
+    store.setValue("settings.language", "hi");
+    AppSettings settings(store);
+    settings.load();
+    QMainWindow window;
+    auto* root = new CorvaneApp(window, settings, /*background=*/true);
+    EXPECT_EQ(window.windowTitle(), "Corvane");
+    EXPECT_EQ(window.palette().color(QPalette::Window), lightPalette().surfaceBackground);
+    EXPECT_TRUE(root->shell()->background());
+    auto* home = window.findChild<QPushButton*>("nav-home");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->text(), QString::fromUtf16(u"होम"));
+
+    SettingsUpdate change;
+    change.theme = AppTheme::Dark;
+    change.language = "en";
+    settings.update(change);
+    EXPECT_EQ(window.palette().color(QPalette::Window), darkPalette().surfaceBackground);
+    EXPECT_EQ(&palette(), &darkPalette());
+    EXPECT_EQ(home->text(), "Home");
+}

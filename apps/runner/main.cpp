@@ -1,0 +1,52 @@
+// corvane_client: creates the application and its main window, loads the application library and
+// starts it with every argument after the program name.
+#include <QApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QMainWindow>
+#include <cstdio>
+
+#include "corvane/app_entry.h"
+
+namespace {
+
+QString applicationLibraryPath() {
+    const QByteArray overridden = qgetenv("CORVANE_APP_LIBRARY");
+    if (!overridden.isEmpty()) {
+        return QString::fromLocal8Bit(overridden);
+    }
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(CORVANE_APP_LIBRARY_NAME));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setOrganizationName(QStringLiteral("Corvane"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Corvane"));
+    window.setGeometry(10, 10, 1280, 720);
+
+    QLibrary library(applicationLibraryPath());
+    auto start = reinterpret_cast<CorvaneAppStart>(library.resolve(kCorvaneAppStartSymbol));
+    if (start == nullptr) {
+        std::fprintf(stderr, "corvane_client: cannot load the application: %s\n",
+                     qPrintable(library.errorString()));
+        return 1;
+    }
+    if (start(&window, &arguments) != 0) {
+        std::fprintf(stderr, "corvane_client: the application did not start\n");
+        return 1;
+    }
+    if (arguments.contains(QStringLiteral("--background"))) {
+        window.showMinimized();
+    } else {
+        window.show();
+    }
+    return application.exec();
+}
