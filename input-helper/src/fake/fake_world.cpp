@@ -101,7 +101,11 @@ void FakeWorld::apply(const Json& command) {
             script_.otherDesktop = value.is_null() ? std::nullopt : std::optional(value.get<std::string>());
         } else if (name == "fail") {
             auto& queue = script_.failures[value.at("op").get<std::string>()];
-            queue.insert(queue.end(), value.value("times", 1), value.at("message").get<std::string>());
+            const FakeScript::Failure failure{value.at("message").get<std::string>(),
+                                              value.contains("otherDesktop")
+                                                  ? std::optional(value.at("otherDesktop").get<std::string>())
+                                                  : std::nullopt};
+            queue.insert(queue.end(), value.value("times", 1), failure);
         } else if (name == "onCaption") {
             script_.onCaption = value.get<bool>();
         } else if (name == "guard") {
@@ -155,9 +159,12 @@ std::optional<std::string> FakeWorld::take_failure(std::string_view operation) {
     if (queue == script_.failures.end() || queue->second.empty()) {
         return std::nullopt;
     }
-    std::string failure = std::move(queue->second.front());
+    FakeScript::Failure failure = std::move(queue->second.front());
     queue->second.pop_front();
-    return failure;
+    if (failure.otherDesktop) {
+        script_.otherDesktop = failure.otherDesktop;
+    }
+    return failure.message;
 }
 
 }  // namespace corvane::input

@@ -27,8 +27,13 @@ struct FakeScript {
     OwnerLookup focus = std::vector<ProcessId>{};
     std::set<ProcessId> elevated;
     std::optional<std::string> otherDesktop;
-    // Operation ("move", "button", "scroll", "key", "text") to the texts of its next failures.
-    std::map<std::string, std::deque<std::string>, std::less<>> failures;
+    // Operation ("move", "button", "scroll", "key", "text") to its next failures; a failure may
+    // come with another desktop taking the input at that moment.
+    struct Failure {
+        std::string message;
+        std::optional<std::string> otherDesktop;
+    };
+    std::map<std::string, std::deque<Failure>, std::less<>> failures;
     bool onCaption = false;
     std::string guard = "fake";
     Json extraCapabilities = Json::object();

@@ -48,9 +48,9 @@ public:
     // Log lines of the fake until one equals expected (included); none when it did not come in time.
     std::optional<std::vector<std::string>> wait_for_log(std::string_view expected,
                                                          std::chrono::milliseconds timeout = 5s);
-    // Log lines that arrive within the time.
-    std::vector<std::string> take_log(std::chrono::milliseconds timeout = 100ms);
-    std::string take_stderr(std::chrono::milliseconds timeout = 100ms);
+    // Log lines that arrive within the time (the fake logs before the reply is written).
+    std::vector<std::string> take_log(std::chrono::milliseconds timeout = 20ms);
+    std::string take_stderr(std::chrono::milliseconds timeout = 50ms);
 
     void close_stdin();
     void send_signal(int signal);
