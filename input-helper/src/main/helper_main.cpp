@@ -24,6 +24,10 @@ namespace {
 
 constexpr auto kLineWait = std::chrono::milliseconds(50);
 constexpr auto kWriterDrainLimit = std::chrono::milliseconds(100);
+// How long a reply may wait for room when the writer is 32 replies behind. An application that
+// stopped reading ends the helper either way; a writer thread that was merely scheduled late
+// after a burst of requests does not.
+constexpr auto kReplyRoomWait = std::chrono::milliseconds(100);
 
 void write_stderr(const std::string& text) {
     std::size_t done = 0;
@@ -97,8 +101,8 @@ struct Loop {
                 const auto& error = std::get<LineError>(*taken.item);
                 reply = build_error_reply(error.requestId, error_code::kInvalidRequest, error.message);
             }
-            // A writer 32 replies behind, or gone, ends the helper rather than stall it.
-            if (replies.try_push(std::move(reply)) != PushResult::Pushed || stopRequested) {
+            // A writer that stays 32 replies behind, or is gone, ends the helper rather than stall it.
+            if (replies.push_for(std::move(reply), kReplyRoomWait) != PushResult::Pushed || stopRequested) {
                 return;
             }
         }
