@@ -30,7 +30,8 @@ std::optional<QString> deskIdError(const QString& text, const QString& ownId) {
     if (!wire::isAsciiDigits(id, deskIdDigits)) {
         return tr(QStringLiteral("Enter a nine-digit desk ID."));
     }
-    if (!ownId.isEmpty() && id == normalizeDeskId(ownId)) {
+    // The ID is nine digits by now, so an empty own ID never matches.
+    if (id == normalizeDeskId(ownId)) {
         return tr(
             QStringLiteral("That is this desk's own ID. Enter the ID of the desk you want to connect to."));
     }

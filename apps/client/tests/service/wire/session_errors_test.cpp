@@ -33,6 +33,7 @@ TEST(SessionErrors, LateAndQuietErrorsAreTheOnesForAnotherSession) {
         {"stale code, empty current id", errorMessage(nullptr, "SESSION_STATE"), "", true, true},
         {"wrong role without any session", errorMessage(nullptr, "SIGNAL_ROLE"), nullopt, true, true},
         {"empty session id counts as none", errorMessage("", "SIGNAL_ROLE"), nullopt, true, true},
+        {"empty session id during a session", errorMessage("", "RATE_LIMITED"), "s-now", false, false},
         {"stale code during a session", errorMessage(nullptr, "SESSION_STATE"), "s-now", false, false},
         {"other code without any session", errorMessage(nullptr, "RATE_LIMITED"), nullopt, false, false},
         {"peer away in the current session", errorMessage("s-now", "PEER_AWAY"), "s-now", false, true},
