@@ -1,0 +1,39 @@
+#pragma once
+// Runs x_event_recorder, a separate X client whose window reports the input events it receives.
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/line_channel.h"
+
+namespace corvane::input::testing {
+
+class RecorderProcess {
+public:
+    // Window at (x, y) with the given size; options "focus" and "grab-keyboard".
+    RecorderProcess(int x, int y, int width, int height, std::vector<std::string> options);
+    ~RecorderProcess();
+    RecorderProcess(const RecorderProcess&) = delete;
+    RecorderProcess& operator=(const RecorderProcess&) = delete;
+
+    bool ready() const { return pid_ > 0 && ready_; }
+    pid_t pid() const { return pid_; }
+    // Event lines until one equals expected (included); none when it did not come in time.
+    std::optional<std::vector<std::string>> wait_for(
+        const std::string& expected, std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    // Event lines that arrive within the time, without motion lines.
+    std::vector<std::string> take_events(std::chrono::milliseconds timeout = std::chrono::milliseconds(150));
+    // Closes the recorder's input and waits for it to end (its grab and focus go with it).
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    LineChannel stdout_;
+    bool ready_ = false;
+};
+
+}  // namespace corvane::input::testing

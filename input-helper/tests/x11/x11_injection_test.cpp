@@ -1,0 +1,138 @@
+// Under Xvfb: input injected by corvane-input reaches another X client, and the X11 probe keeps it
+// away from a client holding the keyboard grab and from windows of protected processes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/helper_process.h"
+#include "x11/recorder_process.h"
+
+namespace corvane::input::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The recorder's window covers pixels 100..499 and 100..399 of the 1920x1080 screen.
+constexpr int kLeft = 100;
+constexpr int kTop = 100;
+constexpr double kInsideX = 0.15;  // pixel 288
+constexpr double kInsideY = 0.2;   // pixel 216
+
+const Json kPerformed = Json::object();
+
+class X11Injection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no DISPLAY";
+        }
+        recorder_.emplace(kLeft, kTop, 400, 300, std::vector<std::string>{"focus"});
+        ASSERT_TRUE(recorder_->ready());
+    }
+
+    void start_helper(std::vector<std::string> args = {"--stdio"}) {
+        helper_.emplace(HelperLaunch{.args = std::move(args), .fake = false});
+        const Json caps = result_of(helper_->request({{"requestId", "c"}, {"type", "capabilities"}}));
+        ASSERT_EQ(caps.at("supported"), true) << caps.dump();
+        ASSERT_EQ(caps.at("guard"), "x11");
+        ASSERT_EQ(result_of(helper_->request(grant_request("g", "S", 1))).at("allowControl"), true);
+    }
+
+    Json send(Json event) {
+        const Json reply = helper_->request(input_request("i", "S", 1, ++seq_, std::move(event)));
+        return reply.value("ok", false) ? reply.at("result") : reply;
+    }
+    Json key(std::string_view kind, std::string_view code, std::string_view key) {
+        return send(key_event(kind, code, key));
+    }
+
+    std::optional<RecorderProcess> recorder_;
+    std::optional<HelperProcess> helper_;
+    std::uint64_t seq_ = 0;
+};
+
+TEST_F(X11Injection, PointerMovesButtonsAndWheelReachAnotherClient) {
+    start_helper();
+    EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
+    EXPECT_TRUE(recorder_->wait_for("motion 288 216").has_value());
+
+    EXPECT_EQ(send(button_event("pointer_down", 0)), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_up", 0)), kPerformed);
+    EXPECT_EQ(send(Json{{"kind", "pointer_down"}, {"button", 2}, {"x", 0.2}, {"y", 0.3}}), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_up", 2)), kPerformed);
+    EXPECT_EQ(send(Json{{"kind", "wheel"}, {"deltaX", -100}, {"deltaY", 250}}), kPerformed);
+    EXPECT_THAT(recorder_->take_events(),
+                ElementsAre("button_press 1", "button_release 1", "button_press 3", "button_release 3",
+                            "button_press 6", "button_release 6", "button_press 5", "button_release 5",
+                            "button_press 5", "button_release 5"));
+}
+
+TEST_F(X11Injection, KeysOnTheLayoutAndCharactersWithoutAKeyReachTheFocusedClient) {
+    start_helper();
+    EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
+    EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
+    // A capital needs the layout's Shift level: pressed as a key while Shift is held...
+    EXPECT_EQ(key("key_down", "ShiftLeft", "Shift"), kPerformed);
+    EXPECT_EQ(key("key_down", "KeyA", "A"), kPerformed);
+    EXPECT_EQ(key("key_up", "KeyA", "A"), kPerformed);
+    EXPECT_EQ(key("key_up", "ShiftLeft", "Shift"), kPerformed);
+    // ...and characters the layout lacks are typed through a spare keycode.
+    EXPECT_EQ(key("key_down", "", "\u00e9"), kPerformed);
+    EXPECT_EQ(key("key_down", "KeyE", "\u20ac"), kPerformed);
+    EXPECT_EQ(key("key_down", "F5", "F5"), kPerformed);
+    EXPECT_EQ(key("key_up", "F5", "F5"), kPerformed);
+    EXPECT_THAT(
+        recorder_->take_events(),
+        ElementsAre("key_press 0x71", "key_release 0x71", "key_press 0xffe1", "key_press 0x41",
+                    "key_release 0x41", "key_release 0xffe1", "key_press 0xe9", "key_release 0xe9",
+                    "key_press 0x20ac", "key_release 0x20ac", "key_press 0xffc2", "key_release 0xffc2"));
+}
+
+TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {
+    start_helper();
+    send(move_event(kInsideX, kInsideY));
+    EXPECT_EQ(key("key_down", "ControlLeft", "Control"), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_down", 1)), kPerformed);
+    helper_->close_stdin();
+    EXPECT_EQ(helper_->wait_exit(), 0);
+    EXPECT_THAT(recorder_->take_events(),
+                ElementsAre("key_press 0xffe3", "button_press 2", "key_release 0xffe3", "button_release 2"));
+}
+
+TEST_F(X11Injection, KeyboardGrabOfAnotherClientBlocksInput) {
+    start_helper();
+    {
+        RecorderProcess grabber(600, 600, 100, 100, {"grab-keyboard"});
+        ASSERT_TRUE(grabber.ready());
+        EXPECT_EQ(key("key_down", "KeyQ", "q"), Json({{"applied", false}, {"blocked", "secure_desktop"}}));
+        EXPECT_EQ(send(move_event(kInsideX, kInsideY)),
+                  Json({{"applied", false}, {"ignored", "secure_desktop"}}));
+        EXPECT_THAT(grabber.take_events(), IsEmpty());
+        EXPECT_EQ(helper_->take_stderr(),
+                  "corvane-input: another desktop has the input (the keyboard is grabbed by another client); "
+                  "input waits\n");
+        EXPECT_EQ(key("key_up", "KeyQ", "q"), Json({{"applied", false}, {"blocked", "secure_desktop"}}));
+    }
+    EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
+    EXPECT_THAT(recorder_->take_events(), ElementsAre("key_press 0x77"));
+}
+
+TEST_F(X11Injection, WindowsOfAProtectedProcessGetNoPressesOrKeys) {
+    start_helper({"--stdio", "--protect-pid", std::to_string(recorder_->pid())});
+    const Json refused{{"applied", false}, {"blocked", "host_app_window"}};
+    EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_down", 0)), refused);
+    EXPECT_EQ(send(button_event("pointer_up", 0)), refused);
+    EXPECT_EQ(send(Json{{"kind", "wheel"}, {"deltaX", 0}, {"deltaY", 100}}), refused);
+    EXPECT_EQ(key("key_down", "KeyQ", "q"), refused);
+    EXPECT_THAT(recorder_->take_events(), IsEmpty());
+    EXPECT_EQ(helper_->take_stderr(), "") << "refused for its owner, not for a failed lookup";
+    // Outside its window the pointer may press again.
+    EXPECT_EQ(send(Json{{"kind", "pointer_down"}, {"button", 0}, {"x", 0.9}, {"y", 0.9}}), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_up", 0)), kPerformed);
+}
+
+}  // namespace
+}  // namespace corvane::input::testing
