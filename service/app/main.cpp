@@ -1,27 +1,83 @@
+// corvane-service: the local Corvane service. See service/README.md for its options.
+#include <sys/resource.h>
+
+#include <unistd.h>
 #include <QCoreApplication>
-#include <QWebSocket>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
 
-#include "http/HttpFrontend.h"
+#include "Service.h"
+#include "config/CommandLine.h"
 
-using namespace corvane::service;
+using corvane::service::Service;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int) {
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// Every desk holds one socket open; take every descriptor the system allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+QString defaultDatabasePath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("service.sqlite"));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Router router;
-    router.add("GET", "/v1/ping", [](const RestRequest& r, const PathParams&) {
-        return RestReply::ok({{"pong", true}, {"auth", r.authorization}});
-    });
-    router.add("POST", "/v1/echo/{}", [](const RestRequest& r, const PathParams& p) {
-        RestReply reply = RestReply::ok({{"id", p[0]}, {"body", r.body()}});
-        reply.retryAfterSeconds = 7;
-        return reply;
-    });
-    HttpFrontend frontend(router, 1024);
-    frontend.acceptWebSocketsAt("/v1/signaling");
-    QObject::connect(&frontend, &HttpFrontend::signalingSocket, [](QWebSocket* s) {
-        QObject::connect(s, &QWebSocket::textMessageReceived, s,
-                         [s](const QString& t) { s->sendTextMessage("echo:" + t); });
-    });
-    qInfo() << "port" << frontend.start(QHostAddress::LocalHost, 18787);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-service"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+
+    const auto parsed =
+        corvane::service::parseCommandLine(QCoreApplication::arguments(), defaultDatabasePath());
+    if (!parsed.config) {
+        std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", qPrintable(parsed.message));
+        return parsed.exitCode;
+    }
+    raiseDescriptorLimit();
+
+    Service service(*parsed.config);
+    QString error;
+    if (!service.start(&error)) {
+        std::fprintf(stderr, "corvane-service: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("corvane-service listening on %s:%u\n", qPrintable(parsed.config->listenAddress.toString()),
+                service.port());
+    if (service.adminPort() != 0) {
+        std::printf("corvane-service test interface on 127.0.0.1:%u\n", service.adminPort());
+    }
+    std::fflush(stdout);
+
+    // SIGINT and SIGTERM: tell every desk the service restarts (1012), let the close frames go out,
+    // then leave; live sessions are taken back at the next start.
+    if (::pipe(signalPipe) == 0) {
+        std::signal(SIGINT, onTerminate);
+        std::signal(SIGTERM, onTerminate);
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
+            notifier->setEnabled(false);
+            service.shutdown();
+            QTimer::singleShot(300, &app, &QCoreApplication::quit);
+        });
+    }
     return app.exec();
 }

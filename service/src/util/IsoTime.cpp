@@ -1,14 +1,12 @@
 #include "util/IsoTime.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace corvane::service {
 
 std::string isoTime(qint64 msSinceEpoch) {
-    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc())
-        .toString(Qt::ISODateWithMs)
-        .toStdString();
+    // Qt::UTC (not a UTC QTimeZone) is what makes Qt write the "Z" suffix.
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
 }
 
 }  // namespace corvane::service

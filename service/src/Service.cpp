@@ -1,0 +1,285 @@
+#include "Service.h"
+
+#include <QDebug>
+
+#include "accounts/AccountAuth.h"
+#include "accounts/AccountEvents.h"
+#include "accounts/AccountOperations.h"
+#include "accounts/CodeMailer.h"
+#include "accounts/OneTimeCodes.h"
+#include "accounts/SignInLimits.h"
+#include "admin/AdminRoutes.h"
+#include "announcements/Announcements.h"
+#include "devices/DeviceAuth.h"
+#include "devices/Registration.h"
+#include "http/HttpFrontend.h"
+#include "rest/AddressBookRoutes.h"
+#include "rest/AuthRoutes.h"
+#include "rest/DeviceRoutes.h"
+#include "rest/SessionRoutes.h"
+#include "sessions/SessionService.h"
+#include "signaling/DeskConnections.h"
+#include "signaling/SignalingProtocol.h"
+#include "store/AccountStore.h"
+#include "store/AddressBookStore.h"
+#include "store/ChallengeStore.h"
+#include "store/Database.h"
+#include "store/DeviceStore.h"
+#include "store/MissedStore.h"
+#include "store/SessionStore.h"
+#include "store/SettingsStore.h"
+
+namespace corvane::service {
+
+namespace {
+constexpr int kDueWorkIntervalMs = 500;
+const SystemClock systemClock;
+}  // namespace
+
+// Everything that lives from start() on, in construction order.
+struct Service::Parts final : AccountEvents {
+    Parts(const ServiceConfig& config, const Clock& clock, Faults& faults)
+        : config(config),
+          clock(clock),
+          faults(faults),
+          db(config.databasePath),
+          devices(db),
+          accounts(db),
+          challenges(db),
+          outbox(db),
+          book(db),
+          missed(db, config.limits.missedKept),
+          sessionStore(db),
+          settings(db),
+          deviceAuth(devices, config.accounts),
+          accountAuth(accounts),
+          registration(devices, clock, config.accounts),
+          mailer(outbox, clock, faults),
+          codes(challenges, mailer, clock, config.limits),
+          limits(config.limits),
+          signIn(accounts, challenges, codes, limits, clock, config),
+          operations(accounts, devices, deviceAuth, codes, limits, clock, config.limits, *this),
+          announcements(settings, clock),
+          desks(clock, config.limits, faults),
+          sessions(sessionStore, devices, missed, desks, clock, config.limits),
+          signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
+          frontend(router, config.limits.maxBodyBytes) {
+        router.setGate([this](const RestRequest&) {
+            if (this->faults.restarting(this->clock.nowMs())) {
+                throw ApiError(503, code::kServiceRestarting,
+                               "The service is restarting. Try again in a moment.");
+            }
+        });
+        addDeviceRoutes(router, registration, accountAuth, deviceAuth, devices, missed);
+        addAuthRoutes(router, signIn, operations, accountAuth, announcements, config);
+        addSessionRoutes(router, sessions, deviceAuth, config, clock);
+        addAddressBookRoutes(router, book, deviceAuth, config.limits, clock);
+        frontend.setAnswerDelay([this] { return this->faults.answerDelayMs; });
+        frontend.acceptWebSocketsAt(QStringLiteral("/v1/signaling"));
+        QObject::connect(&frontend, &HttpFrontend::signalingSocket, &desks, &DeskConnections::adopt);
+    }
+
+    bool deskOnline(const std::string& deviceId) const override { return desks.isOnline(deviceId); }
+
+    void deskSignedOut(const std::string& deviceId) override { closeDesk(deviceId, close::kSignedOut); }
+
+    void deskRemoved(const std::string& deviceId) override {
+        sessions.endEverySessionOf(deviceId, "service_ended");
+        closeDesk(deviceId, close::kSignedOut);
+        book.removeOwner(deviceId);
+        missed.clear(deviceId);
+        devices.remove(deviceId);
+    }
+
+    // Closes the desk's socket with 1008 and reason; its sessions end (a 1008 is never held).
+    void closeDesk(const std::string& deviceId, const QString& reason) {
+        if (SignalingConnection* connection = desks.of(deviceId)) {
+            desks.detach(connection);
+            sessions.deskLeft(deviceId, false);
+            connection->close(close::kPolicy, reason, false);
+        }
+    }
+
+    const ServiceConfig& config;
+    const Clock& clock;
+    Faults& faults;
+    Database db;
+    DeviceStore devices;
+    AccountStore accounts;
+    ChallengeStore challenges;
+    OutboxStore outbox;
+    AddressBookStore book;
+    MissedStore missed;
+    SessionStore sessionStore;
+    SettingsStore settings;
+    DeviceAuth deviceAuth;
+    AccountAuth accountAuth;
+    Registration registration;
+    CodeMailer mailer;
+    OneTimeCodes codes;
+    SignInLimits limits;
+    EmailSignIn signIn;
+    AccountOperations operations;
+    Announcements announcements;
+    DeskConnections desks;
+    SessionService sessions;
+    SignalingProtocol signaling;
+    Router router;
+    HttpFrontend frontend;
+    Router adminRouter;
+    std::unique_ptr<HttpFrontend> adminFrontend;
+    quint16 port = 0;
+    quint16 adminPort = 0;
+};
+
+Service::Service(ServiceConfig config, const Clock* clock, QObject* parent)
+    : QObject(parent), config_(std::move(config)), clock_(clock != nullptr ? clock : &systemClock) {
+    dueWork_.setInterval(kDueWorkIntervalMs);
+    connect(&dueWork_, &QTimer::timeout, this, &Service::runDueWork);
+}
+
+Service::~Service() = default;
+
+bool Service::start(QString* error) {
+    try {
+        parts_ = std::make_unique<Parts>(config_, *clock_, faults_);
+        parts_->sessions.restore();
+    } catch (const std::exception& failure) {
+        parts_.reset();
+        *error = QString::fromUtf8(failure.what());
+        return false;
+    }
+    parts_->port = parts_->frontend.start(config_.listenAddress, config_.port);
+    if (parts_->port == 0) {
+        *error =
+            QStringLiteral("cannot listen on %1:%2").arg(config_.listenAddress.toString()).arg(config_.port);
+        parts_.reset();
+        return false;
+    }
+    if (config_.testAdmin) {
+        addAdminRoutes(parts_->adminRouter, *this);
+        parts_->adminFrontend =
+            std::make_unique<HttpFrontend>(parts_->adminRouter, config_.limits.maxBodyBytes);
+        parts_->adminPort = parts_->adminFrontend->start(QHostAddress::LocalHost, config_.adminPort);
+        if (parts_->adminPort == 0) {
+            *error = QStringLiteral("cannot listen for the admin interface on 127.0.0.1:%1")
+                         .arg(config_.adminPort);
+            parts_.reset();
+            return false;
+        }
+    }
+    dueWork_.start();
+    return true;
+}
+
+quint16 Service::port() const {
+    return parts_ ? parts_->port : 0;
+}
+
+quint16 Service::adminPort() const {
+    return parts_ ? parts_->adminPort : 0;
+}
+
+const ServiceConfig& Service::config() const {
+    return config_;
+}
+
+std::vector<OutboxEntry> Service::outbox(const std::string& email) {
+    return parts_->outbox.forEmail(email);
+}
+
+TwoStepSetup Service::enableTwoStep(const std::string& email) {
+    return parts_->signIn.enableTwoStep(email);
+}
+
+void Service::setAnnouncement(const Json& announcement) {
+    parts_->announcements.set(announcement);
+}
+
+void Service::clearAnnouncement() {
+    parts_->announcements.clear();
+}
+
+bool Service::dropDesk(const std::string& deviceId) {
+    SignalingConnection* connection = parts_->desks.of(deviceId);
+    if (connection == nullptr) {
+        return false;
+    }
+    connection->abort();
+    return true;
+}
+
+bool Service::blockDesk(const std::string& deviceId) {
+    if (!parts_->devices.byId(deviceId)) {
+        return false;
+    }
+    parts_->devices.setBlocked(deviceId, true);
+    parts_->sessions.endEverySessionOf(deviceId, "service_ended");
+    parts_->closeDesk(deviceId, close::kDeskBlocked);
+    return true;
+}
+
+bool Service::unblockDesk(const std::string& deviceId) {
+    if (!parts_->devices.byId(deviceId)) {
+        return false;
+    }
+    parts_->devices.setBlocked(deviceId, false);
+    return true;
+}
+
+bool Service::signOutDesk(const std::string& deviceId) {
+    if (!parts_->devices.byId(deviceId)) {
+        return false;
+    }
+    parts_->devices.setSignedOut(deviceId, true);
+    parts_->closeDesk(deviceId, close::kSignedOut);
+    return true;
+}
+
+void Service::setAnswerDelay(int ms) {
+    faults_.answerDelayMs = std::max(ms, 0);
+}
+
+void Service::setMailUnavailable(bool unavailable) {
+    faults_.mailUnavailable = unavailable;
+}
+
+void Service::restart() {
+    faults_.restartingUntilMs = clock_->nowMs() + config_.limits.restartWindowMs;
+    for (SignalingConnection* connection : parts_->desks.all()) {
+        connection->close(close::kRestarting, close::kServiceRestarting, true);
+    }
+}
+
+void Service::shutdown() {
+    if (!parts_) {
+        return;
+    }
+    for (SignalingConnection* connection : parts_->desks.all()) {
+        connection->close(close::kRestarting, close::kServiceRestarting, true);
+    }
+}
+
+std::size_t Service::desksOnline() const {
+    return parts_ ? parts_->desks.online() : 0;
+}
+
+std::size_t Service::liveSessions() const {
+    return parts_ ? parts_->sessions.liveCount() : 0;
+}
+
+void Service::runDueWork() {
+    if (!parts_) {
+        return;
+    }
+    try {
+        parts_->sessions.runDue();
+        parts_->signaling.runDue();
+        parts_->limits.forgetIdle(clock_->nowMs());
+        parts_->challenges.removeExpired(clock_->nowMs());
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "timed work failed:" << failure.what();
+    }
+}
+
+}  // namespace corvane::service

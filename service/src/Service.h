@@ -1,0 +1,67 @@
+#pragma once
+// The whole service in one object: storage, REST, signalling and sessions on one port, plus the
+// operator's and tests' handles on it (the outbox, announcements, two-step setup and injected
+// faults). Everything runs on the thread that owns it.
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accounts/EmailSignIn.h"
+#include "config/Faults.h"
+#include "config/ServiceConfig.h"
+#include "store/OutboxStore.h"
+#include "util/Clock.h"
+
+namespace corvane::service {
+
+class Service : public QObject {
+    Q_OBJECT
+public:
+    // clock must outlive the service; by default the system clock.
+    explicit Service(ServiceConfig config, const Clock* clock = nullptr, QObject* parent = nullptr);
+    ~Service() override;
+
+    // Opens the database and starts listening; false with a reason when that failed.
+    bool start(QString* error);
+    quint16 port() const;
+    quint16 adminPort() const;
+    const ServiceConfig& config() const;
+
+    // Operator.
+    std::vector<OutboxEntry> outbox(const std::string& email);
+    TwoStepSetup enableTwoStep(const std::string& email);
+    void setAnnouncement(const Json& announcement);
+    void clearAnnouncement();
+
+    // Faults. The desk functions answer false for a desk that is unknown (or, for drop, offline).
+    bool dropDesk(const std::string& deviceId);
+    bool blockDesk(const std::string& deviceId);
+    bool unblockDesk(const std::string& deviceId);
+    bool signOutDesk(const std::string& deviceId);
+    void setAnswerDelay(int ms);
+    void setMailUnavailable(bool unavailable);
+    // Closes every signalling socket with 1012 and refuses new work for the restart window; sessions
+    // wait their grace for both desks to come back.
+    void restart();
+
+    // Before the process exits: every desk hears 1012 and may hold its sessions.
+    void shutdown();
+
+    std::size_t desksOnline() const;
+    std::size_t liveSessions() const;
+    // Runs the timed work (expiries, graces, silent desks) now; a timer also runs it twice a second.
+    void runDueWork();
+
+private:
+    struct Parts;
+    // Declared before parts_, which refers to them, so they outlive it.
+    ServiceConfig config_;
+    const Clock* clock_;
+    Faults faults_;
+    std::unique_ptr<Parts> parts_;
+    QTimer dueWork_;
+};
+
+}  // namespace corvane::service

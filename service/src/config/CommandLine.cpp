@@ -1,0 +1,137 @@
+#include "config/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+namespace corvane::service {
+
+namespace {
+
+std::vector<std::string> toStdList(const QStringList& list) {
+    std::vector<std::string> result;
+    for (const auto& entry : list) {
+        result.push_back(entry.toStdString());
+    }
+    return result;
+}
+
+bool urlsHaveScheme(const QStringList& urls, const QStringList& schemes) {
+    for (const auto& url : urls) {
+        const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
+        if (!schemes.contains(scheme)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CommandLineResult failure(const QString& message) {
+    return {std::nullopt, message, 2};
+}
+
+}  // namespace
+
+CommandLineResult parseCommandLine(const QStringList& arguments, const QString& defaultDatabase) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Corvane service: REST and signalling for desks."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                    QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on; 0 picks one (default 8787)."),
+                                  QStringLiteral("port"), QStringLiteral("8787"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("SQLite database file, or :memory: (default in the data folder)."),
+        QStringLiteral("path"));
+    const QCommandLineOption accounts(QStringLiteral("accounts"),
+                                      QStringLiteral("Accounts: off, optional or required."),
+                                      QStringLiteral("mode"), QStringLiteral("optional"));
+    const QCommandLineOption stun(QStringLiteral("stun"), QStringLiteral("A STUN server URL (repeatable)."),
+                                  QStringLiteral("url"));
+    const QCommandLineOption turn(QStringLiteral("turn"), QStringLiteral("A TURN server URL (repeatable)."),
+                                  QStringLiteral("url"));
+    const QCommandLineOption turnSecret(
+        QStringLiteral("turn-secret-file"),
+        QStringLiteral("File holding the secret shared with the TURN server."), QStringLiteral("path"));
+    const QCommandLineOption grace(
+        QStringLiteral("grace"),
+        QStringLiteral("Seconds a session waits for a desk's signalling to return, "
+                       "10..30, or 0 for none (default 15)."),
+        QStringLiteral("seconds"), QStringLiteral("15"));
+    const QCommandLineOption admin(
+        QStringLiteral("test-admin"),
+        QStringLiteral("Serve the test and fault interface on 127.0.0.1 (off by default)."));
+    const QCommandLineOption adminPort(QStringLiteral("test-admin-port"),
+                                       QStringLiteral("Port of the test interface; 0 picks one (default 0)."),
+                                       QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, admin, adminPort});
+    if (!parser.parse(arguments)) {
+        return failure(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        return {std::nullopt, parser.helpText(), 0};
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return failure(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    }
+
+    ServiceConfig config;
+    if (!config.listenAddress.setAddress(parser.value(listen))) {
+        return failure(QStringLiteral("--listen needs an IP address"));
+    }
+    bool ok = false;
+    const uint portNumber = parser.value(port).toUInt(&ok);
+    if (!ok || portNumber > 65535) {
+        return failure(QStringLiteral("--port needs a number from 0 to 65535"));
+    }
+    config.port = static_cast<quint16>(portNumber);
+    config.databasePath = parser.isSet(database) ? parser.value(database) : defaultDatabase;
+
+    const QString mode = parser.value(accounts);
+    if (mode == QStringLiteral("off")) {
+        config.accounts = AccountsMode::Off;
+    } else if (mode == QStringLiteral("optional")) {
+        config.accounts = AccountsMode::Optional;
+    } else if (mode == QStringLiteral("required")) {
+        config.accounts = AccountsMode::Required;
+    } else {
+        return failure(QStringLiteral("--accounts is off, optional or required"));
+    }
+
+    const int graceSeconds = parser.value(grace).toInt(&ok);
+    if (!ok || (graceSeconds != 0 && (graceSeconds < 10 || graceSeconds > 30))) {
+        return failure(QStringLiteral("--grace is 0 or a whole number from 10 to 30"));
+    }
+    config.limits.graceSeconds = graceSeconds;
+
+    if (!urlsHaveScheme(parser.values(stun), {QStringLiteral("stun"), QStringLiteral("stuns")})) {
+        return failure(QStringLiteral("--stun takes stun: or stuns: URLs"));
+    }
+    if (!urlsHaveScheme(parser.values(turn), {QStringLiteral("turn"), QStringLiteral("turns")})) {
+        return failure(QStringLiteral("--turn takes turn: or turns: URLs"));
+    }
+    config.ice.stunUrls = toStdList(parser.values(stun));
+    config.ice.turnUrls = toStdList(parser.values(turn));
+    if (parser.isSet(turnSecret)) {
+        QFile file(parser.value(turnSecret));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return failure(QStringLiteral("cannot read %1").arg(file.fileName()));
+        }
+        config.ice.turnSecret = file.readAll().trimmed().toStdString();
+    }
+    if (!config.ice.turnUrls.empty() && config.ice.turnSecret.empty()) {
+        return failure(QStringLiteral("--turn needs --turn-secret-file with a non-empty secret"));
+    }
+
+    config.testAdmin = parser.isSet(admin);
+    const uint adminPortNumber = parser.value(adminPort).toUInt(&ok);
+    if (!ok || adminPortNumber > 65535) {
+        return failure(QStringLiteral("--test-admin-port needs a number from 0 to 65535"));
+    }
+    config.adminPort = static_cast<quint16>(adminPortNumber);
+    return {std::move(config), {}, 0};
+}
+
+}  // namespace corvane::service

@@ -1,0 +1,42 @@
+#pragma once
+// POST /v1/devices/register: a desk gets its device id, token and nine-digit desk ID, and later
+// re-registers with them to update its name, capabilities and unattended offer. Re-registration keeps
+// the identity and the token (a desk that failed to store a rotated token would lose its desk ID).
+// With the account credential the desk becomes one of the account's devices.
+#include <optional>
+#include <string>
+
+#include "accounts/AccountAuth.h"
+#include "config/ServiceConfig.h"
+#include "protocol/ApiError.h"
+#include "store/DeviceStore.h"
+#include "util/Clock.h"
+
+namespace corvane::service {
+
+struct Registered {
+    std::string deviceId;
+    std::string token;
+    std::string publicId;
+
+    Json toJson() const { return {{"deviceId", deviceId}, {"token", token}, {"publicId", publicId}}; }
+};
+
+class Registration {
+public:
+    Registration(DeviceStore& devices, const Clock& clock, AccountsMode accounts)
+        : devices_(devices), clock_(clock), accounts_(accounts) {}
+
+    Registered registerDesk(const Json& body, const std::optional<SignedInAccount>& account);
+
+private:
+    Registered createDesk(const DeviceRecord& details, const std::optional<SignedInAccount>& account);
+    Registered updateDesk(const std::string& deviceId, const std::string& token, const DeviceRecord& details,
+                          const std::optional<SignedInAccount>& account);
+
+    DeviceStore& devices_;
+    const Clock& clock_;
+    AccountsMode accounts_;
+};
+
+}  // namespace corvane::service

@@ -1,0 +1,14 @@
+#pragma once
+// /v1/devices/...: registration, online visibility and missed requests.
+#include "accounts/AccountAuth.h"
+#include "devices/DeviceAuth.h"
+#include "devices/Registration.h"
+#include "http/Router.h"
+#include "store/MissedStore.h"
+
+namespace corvane::service {
+
+void addDeviceRoutes(Router& router, Registration& registration, AccountAuth& accountAuth,
+                     DeviceAuth& deviceAuth, DeviceStore& devices, MissedStore& missed);
+
+}  // namespace corvane::service

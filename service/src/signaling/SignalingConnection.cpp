@@ -1,0 +1,96 @@
+#include "signaling/SignalingConnection.h"
+
+#include <QTimer>
+
+namespace corvane::service {
+
+SignalingConnection::SignalingConnection(QWebSocket* socket, qint64 nowMs, const Limits& limits,
+                                         const Faults& faults)
+    : openedAtMs(nowMs),
+      lastFrameAtMs(nowMs),
+      socket_(socket),
+      faults_(faults),
+      allowance_(limits.framesPerSecond, limits.frameBurst, nowMs) {
+    monotonic_.start();
+    socket_->setParent(nullptr);
+    socket_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(limits.maxFrameBytes));
+    socket_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(limits.maxFrameBytes));
+    connect(socket_.get(), &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+        if (!closing_) {
+            emit frame(this, text);
+        }
+    });
+    connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, [this](const QByteArray&) {
+        if (!closing_) {
+            send({{"type", "error"},
+                  {"error", {{"code", "INVALID_REQUEST"}, {"message", "Frames must be text"}}}});
+        }
+    });
+    connect(socket_.get(), &QWebSocket::disconnected, this, &SignalingConnection::reportGone);
+    if (socket_->state() == QAbstractSocket::UnconnectedState) {
+        QTimer::singleShot(0, this, &SignalingConnection::reportGone);
+    }
+}
+
+SignalingConnection::~SignalingConnection() {
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+    }
+}
+
+void SignalingConnection::send(const corvane::json::Json& message) {
+    if (closing_ || gone_) {
+        return;
+    }
+    const QString text = QString::fromStdString(message.dump());
+    if (faults_.answerDelayMs <= 0 && held_.empty()) {
+        socket_->sendTextMessage(text);
+        return;
+    }
+    const qint64 now = monotonic_.elapsed();
+    const qint64 releaseAt = std::max(now + faults_.answerDelayMs, held_.empty() ? 0 : held_.back().first);
+    held_.emplace_back(releaseAt, text);
+    QTimer::singleShot(static_cast<int>(releaseAt - now), this, &SignalingConnection::releaseDue);
+}
+
+void SignalingConnection::releaseDue() {
+    const qint64 now = monotonic_.elapsed();
+    while (!held_.empty() && held_.front().first <= now) {
+        if (!closing_ && !gone_) {
+            socket_->sendTextMessage(held_.front().second);
+        }
+        held_.pop_front();
+    }
+}
+
+void SignalingConnection::close(int code, const QString& reason, bool hold) {
+    if (closing_ || gone_) {
+        return;
+    }
+    closing_ = true;
+    mayHold = hold;
+    held_.clear();
+    socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+}
+
+void SignalingConnection::abort() {
+    if (gone_) {
+        return;
+    }
+    closing_ = true;
+    held_.clear();
+    socket_->abort();
+    reportGone();
+}
+
+void SignalingConnection::reportGone() {
+    if (gone_) {
+        return;
+    }
+    gone_ = true;
+    closing_ = true;
+    emit gone(this);
+}
+
+}  // namespace corvane::service

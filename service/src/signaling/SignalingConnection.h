@@ -1,0 +1,58 @@
+#pragma once
+// One signalling WebSocket, from upgrade to close. It limits frame sizes and the message rate, holds
+// outgoing frames back when answers are being delayed (keeping their order), and reports what the
+// desk sent and when the socket is gone.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QWebSocket>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "config/Faults.h"
+#include "config/ServiceConfig.h"
+#include "corvane/json/strict.h"
+#include "util/TokenBucket.h"
+
+namespace corvane::service {
+
+class SignalingConnection : public QObject {
+    Q_OBJECT
+public:
+    SignalingConnection(QWebSocket* socket, qint64 nowMs, const Limits& limits, const Faults& faults);
+    ~SignalingConnection() override;
+
+    void send(const corvane::json::Json& message);
+    // Closes with a close frame; mayHold tells whether the desk may keep its sessions through it.
+    void close(int code, const QString& reason, bool mayHold);
+    // Drops the connection without a close frame, as a network failure would.
+    void abort();
+
+    // False once the desk sends faster than its allowance.
+    bool takeFrameAllowance(qint64 nowMs) { return allowance_.take(nowMs); }
+
+    std::string deviceId;
+    bool authenticated = false;
+    bool resumeOffered = false;  // the desk can hold sessions, and the service offers a grace
+    bool mayHold = true;
+    qint64 openedAtMs;
+    qint64 lastFrameAtMs;
+
+signals:
+    void frame(SignalingConnection* connection, const QString& text);
+    void gone(SignalingConnection* connection);
+
+private:
+    void releaseDue();
+    void reportGone();
+
+    std::unique_ptr<QWebSocket> socket_;
+    const Faults& faults_;
+    TokenBucket allowance_;
+    QElapsedTimer monotonic_;
+    std::deque<std::pair<qint64, QString>> held_;  // (release time, frame)
+    bool closing_ = false;
+    bool gone_ = false;
+};
+
+}  // namespace corvane::service
