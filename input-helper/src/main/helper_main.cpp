@@ -71,11 +71,12 @@ struct Loop {
     LineQueue& lines;
     ReplyQueue& replies;
     const ShutdownSignals& signals;
-    const ParentWatch& parent;
+    ParentWatch& parent;
     const MonotonicMs& clock;
 
     // Returns when the helper is to end.
     void run() {
+        std::vector<Json> answered;
         for (;;) {
             if (signals.requested()) {
                 return;
@@ -85,27 +86,32 @@ struct Loop {
                 return;
             }
             heartbeat_tick(state, clock.now());
-            LineQueue::Taken taken = lines.pop_for(kLineWait);
+            LineQueue::Taken taken = lines.pop_all_for(kLineWait);
             if (taken.closed) {
                 return;
             }
-            if (!taken.item) {
-                continue;
-            }
             bool stopRequested = false;
-            Json reply;
-            if (const Json* value = std::get_if<Json>(&*taken.item)) {
-                reply = handle_request(state, *value, clock.now());
-                stopRequested = is_stop_request(*value) && reply.at("ok") == true;
-            } else {
-                const auto& error = std::get<LineError>(*taken.item);
-                reply = build_error_reply(error.requestId, error_code::kInvalidRequest, error.message);
+            for (LineItem& item : taken.items) {
+                answered.push_back(answer(item, stopRequested));
+                if (stopRequested) {
+                    break;
+                }
             }
             // A writer that stays 32 replies behind, or is gone, ends the helper rather than stall it.
-            if (replies.push_for(std::move(reply), kReplyRoomWait) != PushResult::Pushed || stopRequested) {
+            if (replies.push_all_for(answered, kReplyRoomWait) != PushResult::Pushed || stopRequested) {
                 return;
             }
         }
+    }
+
+    Json answer(const LineItem& item, bool& stopRequested) {
+        if (const Json* value = std::get_if<Json>(&item)) {
+            Json reply = handle_request(state, *value, clock.now());
+            stopRequested = is_stop_request(*value) && reply.at("ok") == true;
+            return reply;
+        }
+        const auto& error = std::get<LineError>(item);
+        return build_error_reply(error.requestId, error_code::kInvalidRequest, error.message);
     }
 };
 
@@ -141,7 +147,7 @@ int helper_main(int argc, char** argv) {
     auto replies = std::make_shared<ReplyQueue>(kReplyQueueCapacity);
     StdoutWriter writer(STDOUT_FILENO, replies);
     const MonotonicMs clock;
-    const ParentWatch parent = ParentWatch::find();
+    ParentWatch parent = ParentWatch::find();
     PlatformServices platform = open_platform(write_notice);
     HelperState state = new_helper_state(std::move(platform.backend), std::move(platform.probe),
                                          protected_ids(parent, options), write_notice);

@@ -13,8 +13,13 @@ ParentWatch ParentWatch::find() {
     return watch;
 }
 
-bool ParentWatch::parent_ended() const {
-    return parent_ && static_cast<ProcessId>(getppid()) != *parent_;
+bool ParentWatch::parent_ended() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!parent_ || now < nextLook_) {
+        return false;
+    }
+    nextLook_ = now + std::chrono::milliseconds(10);
+    return static_cast<ProcessId>(getppid()) != *parent_;
 }
 
 }  // namespace corvane::input
