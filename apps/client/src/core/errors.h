@@ -28,8 +28,8 @@ enum class ApiAuth { Device, Account, None };
 class ApiError : public std::runtime_error {
 public:
     ApiError(int status, std::optional<QString> code, QString message,
-             std::optional<nlohmann::ordered_json> body = std::nullopt, std::optional<int> retryAfter = std::nullopt,
-             std::optional<QString> cause = std::nullopt)
+             std::optional<nlohmann::ordered_json> body = std::nullopt,
+             std::optional<int> retryAfter = std::nullopt, std::optional<QString> cause = std::nullopt)
         : std::runtime_error(message.toStdString()),
           status(status),
           code(std::move(code)),
@@ -63,6 +63,19 @@ public:
         : std::runtime_error(message.toStdString()), code(std::move(code)), message(std::move(message)) {}
     QString code;
     QString message;
+};
+
+}  // namespace corvane
+
+namespace corvane {
+
+// The service could not be reached or did not answer in time: the failures after which a
+// connect is tried again.
+class NetworkError : public std::runtime_error {
+public:
+    enum class Kind { Unreachable, TimedOut, Aborted, TooLarge };
+    NetworkError(Kind kind, const QString& detail) : std::runtime_error(detail.toStdString()), kind(kind) {}
+    Kind kind;
 };
 
 }  // namespace corvane

@@ -8,6 +8,13 @@ void MemorySecureStore::check() const {
     }
 }
 
+void MemorySecureStore::checkWritable() const {
+    check();
+    if (!writable_) {
+        throw SecureStoreError(QStringLiteral("The secure store is unavailable: test store read-only"));
+    }
+}
+
 QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
     check();
     auto it = entries_.constFind(key);
@@ -15,13 +22,16 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
 }
 
 QCoro::Task<> MemorySecureStore::write(QString key, QString value) {
-    check();
+    checkWritable();
+    if (writesLeft_ && (*writesLeft_)-- <= 0) {
+        throw SecureStoreError(QStringLiteral("The secure store is unavailable: test store broke"));
+    }
     entries_.insert(key, value);
     co_return;
 }
 
 QCoro::Task<> MemorySecureStore::remove(QString key) {
-    check();
+    checkWritable();
     entries_.remove(key);
     co_return;
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "print_qstring.h"
+#include "corvane/testing/print_qstring.h"
 
 using namespace corvane;
 using json = nlohmann::ordered_json;

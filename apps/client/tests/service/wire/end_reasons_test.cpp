@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-#include "print_qstring.h"
+#include "corvane/testing/print_qstring.h"
 
 using namespace corvane;
 using json = nlohmann::ordered_json;

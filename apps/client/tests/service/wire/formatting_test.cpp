@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "print_qstring.h"
+#include "corvane/testing/print_qstring.h"
 #include "shell/time_zone.h"
 
 using namespace corvane;

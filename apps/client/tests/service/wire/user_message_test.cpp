@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "print_qstring.h"
+#include "corvane/testing/print_qstring.h"
 #include "shell/language.h"
 
 using namespace corvane;

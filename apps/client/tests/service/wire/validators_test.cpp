@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "print_qstring.h"
+#include "corvane/testing/print_qstring.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/endpoint.h"
 #include "service/wire/features.h"

@@ -44,16 +44,24 @@ private:
         std::deque<std::coroutine_handle<>> waiters;
     };
 
+    // Holds a plain pointer: runStep keeps the state alive, and g++ 12 destroys class-type members
+    // of an awaiter built inside co_await twice.
     struct Turn {
-        std::shared_ptr<State> state;
+        State* state;
         bool await_ready() const;
         void await_suspend(std::coroutine_handle<> waiter) const { state->waiters.push_back(waiter); }
         void await_resume() const;
     };
 
-    struct Release {
-        std::shared_ptr<State> state;
+    class Release {
+    public:
+        explicit Release(State* state) : state(state) {}
+        Release(const Release&) = delete;
+        Release& operator=(const Release&) = delete;
         ~Release();
+
+    private:
+        State* state;
     };
 
     static void resumeLater(std::coroutine_handle<> waiter);
@@ -62,8 +70,8 @@ private:
     // type twice, a trivially movable pointer avoids that.
     template <typename Task>
     static Task runStep(std::shared_ptr<State> state, std::unique_ptr<std::function<Task()>> step) {
-        co_await Turn{state};
-        Release release{state};
+        co_await Turn{state.get()};
+        Release release(state.get());
         co_return co_await (*step)();
     }
 

@@ -1,0 +1,144 @@
+// Construction, start-up and notices of the desk client.
+#include "service/desk_client.h"
+
+#include <QHostInfo>
+#include <QProcessEnvironment>
+
+#include "platform/preferences.h"
+#include "service/endpoints.h"
+#include "service/wire/user_message.h"
+
+namespace corvane {
+
+namespace {
+
+bool defaultServicesEnabled() {
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("CORVANE_TEST_MODE")) !=
+           QLatin1String("true");
+}
+
+}  // namespace
+
+DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
+    : QObject(parent),
+      setup_(setup),
+      preferences_(*setup.preferences),
+      secrets_(*setup.secrets),
+      clock_(setup.clock),
+      servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
+      background_(setup.background),
+      network_(new QNetworkAccessManager(this)) {
+    identity_.endpoint = defaultEndpoint();
+    identity_.deviceName = QHostInfo::localHostName();
+    link_.heartbeatTimer.setParent(this);
+    link_.watchdogTimer.setParent(this);
+    link_.watchdogTimer.setSingleShot(true);
+    link_.reconnectTimer.setParent(this);
+    link_.reconnectTimer.setSingleShot(true);
+    QObject::connect(&link_.heartbeatTimer, &QTimer::timeout, this, &DeskClient::heartbeatTick);
+    QObject::connect(&link_.watchdogTimer, &QTimer::timeout, this, [this] { disconnect(watchdogMessage_); });
+    QObject::connect(&link_.reconnectTimer, &QTimer::timeout, this, &DeskClient::reconnectDue);
+}
+
+DeskClient::~DeskClient() {
+    if (link_.socket != nullptr) {
+        link_.socket->disconnect(this);
+        link_.socket->abort();
+        link_.socket->deleteLater();
+    }
+    qDeleteAll(hub_.satellites);
+}
+
+QCoro::Task<> DeskClient::initialize() {
+    try {
+        loadStoredSettings();
+    } catch (const std::exception& failure) {
+        error_ = userMessage(failure);
+    }
+    if (servicesEnabled_) {
+        co_await loadAccount();
+    }
+    initializing_ = false;
+    emit changed();
+    if (servicesEnabled_ && (!link_.offlineChosen || (background_ && advertiseUnattended()))) {
+        connect(true);  // not awaited: the window is ready before the service answers
+    }
+}
+
+void DeskClient::loadStoredSettings() {
+    using platform::asBool;
+    using platform::asText;
+    auto text = [this](const char* key) -> std::optional<QString> {
+        const auto stored = preferences_.value(QString::fromLatin1(key));
+        return stored ? asText(*stored) : std::nullopt;
+    };
+    auto flag = [this](const char* key) {
+        const auto stored = preferences_.value(QString::fromLatin1(key));
+        return (stored ? asBool(*stored) : std::nullopt).value_or(false);
+    };
+    if (auto stored = text("endpoint")) {
+        identity_.endpoint = *stored;
+    }
+    if (auto stored = text("name")) {
+        identity_.deviceName = *stored;
+    }
+    identity_.storedPublicIdEndpoint = text("publicIdEndpoint");
+    identity_.storedPublicId = text("publicId");
+    if (identity_.storedPublicId && identity_.storedPublicIdEndpoint == identity_.endpoint) {
+        identity_.publicId = *identity_.storedPublicId;
+    }
+    identity_.relayOnly = flag("relayOnly");
+    identity_.configuredWebOrigin = text("webOrigin").value_or(QString());
+    link_.offlineChosen = flag("offlineChosen");
+    identity_.unattendedAdvertised = flag("unattendedAdvertised");
+}
+
+void DeskClient::setPreference(const QString& key, const QVariant& value) {
+    try {
+        preferences_.setValue(key, value);
+    } catch (const platform::PreferencesError&) {
+        // The value stays in effect for this run.
+    }
+}
+
+void DeskClient::notify(const QString& text) {
+    const milliseconds at = now();
+    if (text == notices_.notice && notices_.noticeAt && at - *notices_.noticeAt < milliseconds(3000)) {
+        return;
+    }
+    notices_.notice = text;
+    ++notices_.noticeSeq;
+    notices_.noticeAt = at;
+    emit changed();
+}
+
+void DeskClient::localNotify(const QString& text) {
+    notices_.localNotice = text;
+    ++notices_.localNoticeSeq;
+}
+
+void DeskClient::setHostNotice(const QString& text) {
+    notices_.hostNotice = text;
+    notices_.hostNoticeAt =
+        text.isEmpty() ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTime());
+}
+
+QStringList DeskClient::localCapabilities() const {
+    QStringList capabilities{QStringLiteral("screen.view"),     QStringLiteral("chat"),
+                             QStringLiteral("files.send"),      QStringLiteral("files.receive"),
+                             QStringLiteral("clipboard.write"), QStringLiteral("clipboard.read")};
+    if (inputSupported_) {
+        capabilities << QStringLiteral("input.control");
+    }
+    if (canShareAudio_) {
+        capabilities << QStringLiteral("audio.listen");
+    }
+    return capabilities;
+}
+
+void DeskClient::setAdvertised(bool advertised) {
+    identity_.unattendedAdvertised = advertised;
+    setPreference(QStringLiteral("unattendedAdvertised"), advertised);
+}
+
+}  // namespace corvane

@@ -1,0 +1,346 @@
+#pragma once
+// The desk client: this desk's link to the service (REST and the signalling WebSocket), its
+// identity, and one session slot. One instance per session tab: the hub keeps the socket and the
+// identity, satellites (extra tabs) share them. Observable: changed() follows every change a
+// person can see. Operations live in one source file per feature (desk_client_*.cpp).
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QWebSocket>
+#include <chrono>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/errors.h"
+#include "corvane/async/serial_chain.h"
+#include "corvane/time/monotonic_clock.h"
+#include "service/client_info.h"
+
+namespace corvane {
+
+namespace platform {
+class Preferences;
+class SecureStore;
+}  // namespace platform
+
+using Json = nlohmann::ordered_json;
+using std::chrono::milliseconds;
+
+// What a client is built with. The defaults are the real platform services.
+struct DeskClientSetup {
+    std::optional<bool> servicesEnabled;  // none: on, unless CORVANE_TEST_MODE is "true"
+    bool background = false;
+    ClientInfo clientInfo = ClientInfo::current();
+    platform::Preferences* preferences = nullptr;  // required
+    platform::SecureStore* secrets = nullptr;      // required
+    const MonotonicClock* clock = &SteadyClock::instance();
+};
+
+// The identity a service issued for one endpoint.
+struct IdentityRecord {
+    QString deviceId;
+    QString endpoint;
+    QString token;
+    bool operator==(const IdentityRecord&) const = default;
+};
+
+class DeskClient : public QObject {
+    Q_OBJECT
+public:
+    explicit DeskClient(DeskClientSetup setup, QObject* parent = nullptr);
+    ~DeskClient() override;
+
+    // ---- core ---------------------------------------------------------------------------------
+    // Start-up of the hub: stored settings, then the account, then the connect rule. Never fails.
+    QCoro::Task<> initialize();
+    bool initializing() const { return initializing_; }
+    bool servicesEnabled() const { return servicesEnabled_; }
+    QString error() const { return error_; }
+    QString notice() const { return notices_.notice; }
+    int noticeSeq() const { return notices_.noticeSeq; }
+    QString localNotice() const { return notices_.localNotice; }
+    int localNoticeSeq() const { return notices_.localNoticeSeq; }
+    QString hostNotice() const { return notices_.hostNotice; }
+    void setHostNotice(const QString& text);
+
+    // ---- REST ---------------------------------------------------------------------------------
+    // One request to the service through the hub's endpoint and credentials.
+    QCoro::Task<Json> api(QByteArray method, QString path, std::optional<Json> body = std::nullopt,
+                          ApiAuth auth = ApiAuth::Device);
+    QString blockedNotice() const;
+    bool deviceBlocked() const { return !blockedNotice().isEmpty(); }
+
+    // ---- identity and endpoint ------------------------------------------------------------------
+    QString endpoint() const { return identity_.endpoint; }
+    QString deviceName() const { return identity_.deviceName; }
+    QString publicId() const { return identity_.publicId; }
+    QString deviceId() const { return identity_.deviceId; }
+    int keyringWaits() const { return identity_.keyringWaits; }
+    bool relayOnly() const { return identity_.relayOnly; }
+    QString webOrigin() const;
+    QString derivedWebOrigin() const;
+    void useEndpoint(const QString& text);
+    void setEndpoint(const QString& text);
+    void setWebOrigin(const QString& text);
+    QCoro::Task<> rename(QString name);
+    // What this desk can offer as host, in the order the service registers them.
+    QStringList localCapabilities() const;
+
+    // ---- signalling -----------------------------------------------------------------------------
+    QCoro::Task<> connect(bool automatic = false);
+    QCoro::Task<> useItHere() { return connect(false); }
+    QCoro::Task<> disconnect(QString message, bool retry = true, std::optional<int> code = std::nullopt);
+    QCoro::Task<> goOffline(bool remember = true);
+    void send(const Json& message);
+    QString display() const { return link_.display; }
+    bool online() const { return link_.online; }
+    bool connecting() const { return link_.connecting; }
+    bool replaced() const { return link_.replaced; }
+    bool offlineChosen() const { return link_.offlineChosen; }
+    QString connectProblem() const { return link_.connectProblem; }
+    const QStringList& serverFeatures() const { return link_.serverFeatures; }
+    int graceSeconds() const { return link_.graceSeconds; }
+    std::optional<bool> relayAvailable() const { return link_.relayAvailable; }
+    int generation() const { return link_.generation; }
+    milliseconds heartbeatPeriod() const;
+    milliseconds watchdogLimit() const;
+    QString connectErrorMessage(const std::exception& error) const;
+
+    // ---- hub and satellites ---------------------------------------------------------------------
+    DeskClient* openSession();
+    QCoro::Task<> closeSession(DeskClient* tab);
+    bool isSatellite() const { return hub_.hubClient != nullptr; }
+    DeskClient* hub() { return hub_.hubClient != nullptr ? hub_.hubClient.data() : this; }
+    const DeskClient* hub() const { return hub_.hubClient != nullptr ? hub_.hubClient.data() : this; }
+    const QList<DeskClient*>& satellites() const { return hub_.satellites; }
+    bool canOpenSession() const;
+    bool multiOffered() const;
+    int controllerSessionCount() const;
+    QString tabLabel() const;
+    // The tab that owns a server message, or none for the hub itself.
+    DeskClient* satelliteFor(const Json& message) const;
+    // Marks a request as this client's own, so its service echo is routed here.
+    void rememberOwnRequest(const QString& requestId);
+
+    // ---- lists (kept as the service sent them) --------------------------------------------------
+    const Json& addressBook() const { return lists_.addressBook; }
+    const Json& history() const { return lists_.history; }
+    const Json& missed() const { return lists_.missed; }
+    QCoro::Task<> refresh();
+
+    // ---- session slot ---------------------------------------------------------------------------
+    const std::optional<Json>& session() const { return session_; }
+
+signals:
+    void changed();
+    // A server message finished its handling on this client (its "type", empty when it had none).
+    void eventHandled(const QString& type);
+
+protected:
+    // Raised by the session code for notices the shell shows.
+    void notify(const QString& text);
+    void localNotify(const QString& text);
+
+private:
+    struct Notices {
+        QString notice;
+        int noticeSeq = 0;
+        std::optional<milliseconds> noticeAt;
+        QString localNotice;
+        int localNoticeSeq = 0;
+        QString hostNotice;
+        std::optional<QDateTime> hostNoticeAt;
+    };
+
+    struct Identity {
+        QString endpoint;
+        QString deviceName;
+        QString publicId;
+        QString deviceId;
+        QString deviceToken;
+        std::optional<QString> storedPublicId;
+        std::optional<QString> storedPublicIdEndpoint;
+        std::optional<IdentityRecord> identityRecord;          // issued, but the store failed to keep it
+        std::optional<IdentityRecord> identityRecordEndpoint;  // as last read from or written to the store
+        int keyringWaits = 0;
+        std::optional<QString> registeredName;
+        std::optional<QStringList> registeredCapabilities;
+        bool boundToAccount = false;
+        bool otherAccount = false;
+        bool reRegistered = false;
+        bool unattendedAdvertised = false;
+        QString blockedText;
+        std::optional<QString> blockedEndpoint;
+        QString configuredWebOrigin;
+        bool relayOnly = false;
+    };
+
+    struct Link {
+        QString display = QStringLiteral("Offline");
+        bool online = false;
+        bool connecting = false;
+        int generation = 0;
+        QWebSocket* socket = nullptr;
+        QStringList serverFeatures;
+        int graceSeconds = 0;
+        std::optional<bool> relayAvailable;
+        std::optional<milliseconds> lastIncoming;
+        QTimer heartbeatTimer;
+        int heartbeatTicks = 0;
+        std::optional<milliseconds> heartbeatPeriodArmed;
+        QTimer watchdogTimer;
+        QTimer reconnectTimer;
+        int reconnectAttempts = 0;
+        bool automaticConnect = false;
+        bool connectedWhileHeld = false;
+        QStringList resumeClaims;
+        bool everOnline = false;
+        QString connectProblem;
+        bool offlineChosen = false;
+        bool stayOffline = false;
+        bool replaced = false;
+    };
+
+    struct Hub {
+        QPointer<DeskClient> hubClient;
+        QList<DeskClient*> satellites;
+        QSet<QString> satelliteSessionIds;
+        QSet<QString> satelliteRequestIds;
+        std::optional<QString> tabRequestId;
+        QHash<QString, milliseconds> closedRequests;
+    };
+
+    struct Lists {
+        Json addressBook = Json::array();
+        Json history = Json::array();
+        Json missed = Json::array();
+        std::optional<milliseconds> addressBookLoadedAt;
+        int refreshCount = 0;
+    };
+
+    struct Account {
+        bool signInRequired = false;
+        bool resumeAfterSignIn = false;
+    };
+
+    struct UpdateHint {
+        std::optional<Json> hint;
+        std::optional<QString> endpoint;
+    };
+
+    // core
+    void loadStoredSettings();
+    milliseconds now() const { return clock_->now(); }
+
+    // REST
+    QCoro::Task<Json> apiAs(QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
+                            milliseconds firstByteLimit);
+    void blocked(const QString& text);
+
+    // secure store
+    template <typename T>
+    QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
+    QCoro::Task<std::optional<QString>> keyringRead(QString key);
+    QCoro::Task<> keyringWrite(QString key, QString value);
+    QCoro::Task<> keyringRemove(QString key);
+    QCoro::Task<> keepIdentity(QString deviceId, QString token);
+    QCoro::Task<> checkKeyring();
+    QCoro::Task<> forgetIdentity();
+    QString identityKey() const;
+
+    // registration
+    QCoro::Task<Json> registerDesk();
+    QCoro::Task<Json> registerOnce(std::optional<IdentityRecord> identity, bool unattended);
+    Json registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
+                      const QString& token, bool unattended) const;
+    void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
+    ApiAuth registerAuth() const;
+    QCoro::Task<> reRegister();
+    bool detailsChanged() const;
+    bool registrationStale() const;
+    void setPreference(const QString& key, const QVariant& value);
+
+    // signalling
+    QCoro::Task<> openLink(int attempt, bool held);
+    QCoro::Task<> failedConnect(std::exception_ptr failure);
+    void reconnectDue();
+    void onFrame(int attempt, const QString& text);
+    void onSocketError(int attempt);
+    QCoro::Task<> onSocketClosed(int attempt, QWebSocket* socket);
+    QCoro::Task<> event(Json message);
+    // Both answer false when the message ends without the closing notification.
+    QCoro::Task<bool> authenticated(const Json& message);
+    bool serviceError(const Json& message);
+    void eventFailed(std::exception_ptr failure);
+    void queueEvent(DeskClient* target, Json message, int attempt);
+    void armHeartbeat();
+    void heartbeatTick();
+    void armWatchdog();
+    void scheduleReconnect();
+    void replacedElsewhere();
+    void closeSocket();
+    bool anySessionHeld() const;
+    bool anySessionLive() const;
+    QString readableError(std::exception_ptr failure) const;
+
+    // hub and satellites
+    void adoptHub();
+    bool cancelClosedRequest(const Json& message);
+    void noteClosedRequest(const QString& requestId);
+    QCoro::Task<> hubAuthenticated(Json message);
+    void hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
+                 std::optional<milliseconds> lastIncoming);
+    void dropTab();
+
+    // account (sign-in arrives with its own feature; these are its hooks)
+    bool signInBlocking() const { return account_.signInRequired; }
+    void signInRequired();
+    QCoro::Task<> loadAccount() { co_return; }
+    QCoro::Task<> loadAuthConfig();
+    void resumeAfterSignIn() {}
+
+    // session slot (the live session arrives with its own feature; these are its hooks)
+    bool hasSession() const { return session_.has_value(); }
+    QCoro::Task<> endSession(QString reason, bool remote);
+    std::optional<QString> heldSessionId() const { return std::nullopt; }
+
+    // unattended access (arrives with its own feature)
+    bool advertiseUnattended() const { return false; }
+    void setAdvertised(bool advertised);
+
+    // lists
+    void parseMissed(const Json& value);
+
+    DeskClientSetup setup_;
+    platform::Preferences& preferences_;
+    platform::SecureStore& secrets_;
+    const MonotonicClock* clock_;
+    bool servicesEnabled_;
+    bool background_;
+    bool initializing_ = true;
+    QString error_;
+    Notices notices_;
+    Identity identity_;
+    Link link_;
+    Hub hub_;
+    Lists lists_;
+    Account account_;
+    UpdateHint update_;
+    std::optional<Json> session_;
+    bool inputSupported_ = false;
+    bool canShareAudio_ = false;
+    QString watchdogMessage_;
+    int holdAttempts_ = 0;
+    SerialChain eventChain_;
+    QNetworkAccessManager* network_;
+};
+
+}  // namespace corvane

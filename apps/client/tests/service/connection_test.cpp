@@ -1,0 +1,268 @@
+// The desk client against the real local service on loopback: registration and identity, the
+// signalling connection and every way it ends, and a tab sharing the hub's socket.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QUuid>
+#include <memory>
+
+#include "Service.h"
+#include "corvane/testing/print_qstring.h"
+#include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
+#include "platform/keychain_secure_store.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "service/desk_client.h"
+
+using namespace corvane;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+using platform::MemoryPreferences;
+using platform::MemorySecureStore;
+
+namespace {
+
+int argc = 1;
+char name[] = "connection_test";
+char* argv[] = {name, nullptr};
+
+// One desk's stored state: what survives a restart of the application.
+struct DeskStorage {
+    MemoryPreferences preferences;
+    MemorySecureStore secrets;
+};
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance() == nullptr) {
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override {
+        service::ServiceConfig config;
+        config.port = 0;
+        service_ = std::make_unique<service::Service>(config);
+        QString problem;
+        ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
+        endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
+    }
+
+    // A hub as the application makes it, started against the test service.
+    std::unique_ptr<DeskClient> startDesk(DeskStorage& storage, platform::SecureStore* secrets = nullptr) {
+        storage.preferences.setValue("endpoint", endpoint_);
+        DeskClientSetup setup;
+        setup.servicesEnabled = true;
+        setup.preferences = &storage.preferences;
+        setup.secrets = secrets != nullptr ? secrets : &storage.secrets;
+        auto desk = std::make_unique<DeskClient>(setup);
+        desk->initialize();
+        return desk;
+    }
+
+    static bool online(const DeskClient& desk) { return desk.online(); }
+
+    std::unique_ptr<service::Service> service_;
+    QString endpoint_;
+};
+
+}  // namespace
+
+TEST_F(ConnectionTest, RegistersAndKeepsItsIdentityPerEndpoint) {
+    DeskStorage storage;
+    QString publicId;
+    QString deviceId;
+    {
+        auto desk = startDesk(storage);
+        ASSERT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+        publicId = desk->publicId();
+        deviceId = desk->deviceId();
+        EXPECT_EQ(publicId.size(), 9);
+        EXPECT_EQ(desk->display(), "Ready to connect");
+        EXPECT_TRUE(desk->error().isEmpty());
+        EXPECT_TRUE(storage.secrets.entries().contains("identity:" + endpoint_));
+        EXPECT_EQ(storage.preferences.entries().value("publicId"), publicId);
+        EXPECT_EQ(storage.preferences.entries().value("publicIdEndpoint"), endpoint_);
+    }
+    // The next start presents the kept identity and keeps its desk ID.
+    auto again = startDesk(storage);
+    EXPECT_EQ(again->publicId(), publicId);  // shown before the service answers
+    ASSERT_TRUE(waitUntil([&] { return again->online(); }));
+    EXPECT_EQ(again->deviceId(), deviceId);
+    EXPECT_EQ(again->publicId(), publicId);
+
+    // Another endpoint shows no desk ID until it issues one.
+    runTask(again->goOffline());
+    again->setEndpoint("http://localhost:9");
+    EXPECT_TRUE(again->publicId().isEmpty());
+    again->setEndpoint(endpoint_);
+    EXPECT_EQ(again->publicId(), publicId);
+}
+
+TEST_F(ConnectionTest, IdentityLivesInTheDesktopKeyring) {
+    if (!qEnvironmentVariableIsSet("CORVANE_TEST_KEYRING_PASSWORD")) {
+        GTEST_SKIP() << "needs the test harness's unlocked keyring";
+    }
+    platform::KeychainSecureStore keyring(
+        QStringLiteral("Corvane test %1").arg(QUuid::createUuid().toString()));
+    DeskStorage storage;
+    QString publicId;
+    {
+        auto desk = startDesk(storage, &keyring);
+        ASSERT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+        publicId = desk->publicId();
+    }
+    auto again = startDesk(storage, &keyring);
+    ASSERT_TRUE(waitUntil([&] { return again->online(); }));
+    EXPECT_EQ(again->publicId(), publicId);
+    runTask(keyring.remove("identity:" + endpoint_));
+}
+
+TEST_F(ConnectionTest, UnknownIdentityIsReplacedAndTheUserIsTold) {
+    DeskStorage storage;
+    runTask(storage.secrets.write("identity:" + endpoint_, R"({"deviceId":"dev-gone","token":"stale"})"));
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+    EXPECT_EQ(desk->error(), "This device was registered again, so its Corvane ID changed.");
+    EXPECT_NE(desk->deviceId(), "dev-gone");
+    EXPECT_TRUE(storage.secrets.entries().value("identity:" + endpoint_).contains(desk->deviceId()));
+}
+
+TEST_F(ConnectionTest, AnIdentityTheStoreFailedToKeepIsReusedNotMintedAgain) {
+    DeskStorage storage;
+    storage.preferences.setValue("offlineChosen", true);
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return !desk->initializing(); }));
+    // The write check succeeds, then the store refuses to keep what the service issued.
+    storage.secrets.failWritesAfter(1);
+    runTask(desk->connect());
+    EXPECT_FALSE(desk->online());
+    EXPECT_EQ(desk->error(),
+              "Corvane could not store this desk's sign-in in this device's secure storage. Try again.");
+    const QString firstDevice = storage.secrets.entries().value("identity:" + endpoint_);
+    EXPECT_EQ(firstDevice, "{}");
+
+    // The store works again: the held identity is registered, not a new device.
+    storage.secrets.failWritesAfter(1000);
+    runTask(desk->connect());
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+    EXPECT_TRUE(desk->error().isEmpty()) << desk->error().toStdString();
+    const QString kept = storage.secrets.entries().value("identity:" + endpoint_);
+    EXPECT_TRUE(kept.contains(desk->deviceId()));
+}
+
+TEST_F(ConnectionTest, RenameReachesTheServiceAndThePreferences) {
+    DeskStorage storage;
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }));
+    runTask(desk->rename("  Front desk  "));
+    EXPECT_EQ(desk->deviceName(), "Front desk");
+    EXPECT_EQ(storage.preferences.entries().value("name"), "Front desk");
+    EXPECT_THROW(runTask(desk->rename("two\nlines")), StateError);
+    EXPECT_THROW(runTask(desk->rename("   ")), StateError);
+    EXPECT_EQ(desk->deviceName(), "Front desk");
+}
+
+TEST_F(ConnectionTest, ReconnectsAfterTheServiceDropsOrRestarts) {
+    DeskStorage storage;
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }));
+    const QString deviceId = desk->deviceId();
+
+    ASSERT_TRUE(service_->dropDesk(deviceId.toStdString()));
+    ASSERT_TRUE(waitUntil([&] { return !desk->online(); }));
+    EXPECT_EQ(desk->display(), "Reconnecting to the service…");
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 5000));
+
+    service_->restart();
+    ASSERT_TRUE(waitUntil([&] { return !desk->online(); }));
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 15000)) << desk->display().toStdString();
+    EXPECT_EQ(desk->deviceId(), deviceId);
+}
+
+TEST_F(ConnectionTest, ASecondConnectionReplacesTheFirst) {
+    DeskStorage storage;
+    auto first = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return first->online(); }));
+    auto second = startDesk(storage);  // same identity, another window
+    ASSERT_TRUE(waitUntil([&] { return second->online() && first->replaced(); }));
+    EXPECT_EQ(first->display(), "This desk went online in another Corvane window or on another computer.");
+    EXPECT_FALSE(first->online());
+    // No automatic reconnect follows; a manual one takes the desk back.
+    EXPECT_FALSE(waitUntil([&] { return first->connecting() || first->online(); }, 2500));
+    runTask(first->useItHere());
+    ASSERT_TRUE(waitUntil([&] { return first->online() && second->replaced(); }));
+}
+
+TEST_F(ConnectionTest, BlockedAndSignedOutDesksStayOffline) {
+    DeskStorage blockedStorage;
+    auto blocked = startDesk(blockedStorage);
+    ASSERT_TRUE(waitUntil([&] { return blocked->online(); }));
+    ASSERT_TRUE(service_->blockDesk(blocked->deviceId().toStdString()));
+    ASSERT_TRUE(waitUntil([&] { return blocked->deviceBlocked() && !blocked->online(); }));
+    EXPECT_FALSE(blocked->online());
+    EXPECT_TRUE(blocked->blockedNotice().startsWith("This desk is blocked."));
+    EXPECT_FALSE(waitUntil([&] { return blocked->connecting() || blocked->online(); }, 2500));
+
+    DeskStorage signedOutStorage;
+    auto signedOut = startDesk(signedOutStorage);
+    ASSERT_TRUE(waitUntil([&] { return signedOut->online(); }));
+    ASSERT_TRUE(service_->signOutDesk(signedOut->deviceId().toStdString()));
+    ASSERT_TRUE(waitUntil([&] { return !signedOut->online(); }));
+    EXPECT_EQ(signedOut->display(), "Signaling disconnected");
+    EXPECT_FALSE(waitUntil([&] { return signedOut->connecting() || signedOut->online(); }, 2500));
+}
+
+TEST_F(ConnectionTest, UnreachableServiceIsWordedAndRetried) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();  // nothing listens there now
+    DeskStorage storage;
+    storage.preferences.setValue("offlineChosen", true);
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return !desk->initializing(); }));
+    desk->useEndpoint(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    EXPECT_EQ(desk->endpoint(), QStringLiteral("http://127.0.0.1:%1").arg(port));
+    runTask(desk->connect());
+    EXPECT_EQ(desk->connectProblem(),
+              QStringLiteral(
+                  "Cannot reach the Corvane service at 127.0.0.1:%1. Check the address and your connection.")
+                  .arg(port));
+    EXPECT_EQ(desk->display(), "Not connected yet. Trying again…");
+    EXPECT_THROW(desk->useEndpoint("http://192.168.1.1:8787"), StateError);
+    runTask(desk->goOffline());
+}
+
+TEST_F(ConnectionTest, ATabSharesTheHubSocketAndGetsItsOwnMessages) {
+    DeskStorage hostStorage;
+    auto host = startDesk(hostStorage);
+    DeskStorage controllerStorage;
+    auto controller = startDesk(controllerStorage);
+    ASSERT_TRUE(waitUntil([&] { return host->online() && controller->online(); }));
+    ASSERT_TRUE(controller->canOpenSession());
+    DeskClient* tab = controller->openSession();
+    EXPECT_TRUE(tab->online());
+    EXPECT_EQ(tab->display(), "Ready to connect");
+    EXPECT_EQ(tab->publicId(), controller->publicId());
+    EXPECT_EQ(tab->tabLabel(), "New session");
+
+    QStringList tabTypes;
+    QStringList hubTypes;
+    QObject::connect(tab, &DeskClient::eventHandled, [&](const QString& type) { tabTypes << type; });
+    QObject::connect(controller.get(), &DeskClient::eventHandled,
+                     [&](const QString& type) { hubTypes << type; });
+    const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    tab->rememberOwnRequest(requestId);
+    const Json request = {{"targetPublicId", host->publicId().toStdString()},
+                          {"requestId", requestId.toStdString()},
+                          {"requestedCapabilities", Json::array({"screen.view"})}};
+    runTask(tab->api("POST", "/v1/sessions", request));
+    ASSERT_TRUE(waitUntil([&] { return tabTypes.contains("session.requested"); }));
+    EXPECT_FALSE(hubTypes.contains("session.requested"));
+
+    runTask(controller->closeSession(tab));
+    EXPECT_TRUE(controller->satellites().isEmpty());
+}
