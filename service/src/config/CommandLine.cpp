@@ -104,7 +104,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
     if (!ok || (graceSeconds != 0 && (graceSeconds < 10 || graceSeconds > 30))) {
         return failure(QStringLiteral("--grace is 0 or a whole number from 10 to 30"));
     }
-    config.limits.graceSeconds = graceSeconds;
+    config.limits.setGrace(graceSeconds);
 
     if (!urlsHaveScheme(parser.values(stun), {QStringLiteral("stun"), QStringLiteral("stuns")})) {
         return failure(QStringLiteral("--stun takes stun: or stuns: URLs"));

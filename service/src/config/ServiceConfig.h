@@ -26,7 +26,10 @@ struct Limits {
     int graceSeconds = 15;  // 0 turns session resume off
     qint64 authTimeoutMs = 10'000;
     qint64 idleSilenceMs = 45'000;  // desks heartbeat about every 10 s when idle
-    int pairRequests = 10;          // requests from one desk to another within pairWindowMs
+    // A desk in a connected session heartbeats at least three times within its own watchdog limit,
+    // min(grace - 5, 15) s; this is that limit for the default grace.
+    qint64 liveSilenceMs = 10'000;
+    int pairRequests = 10;  // requests from one desk to another within pairWindowMs
     qint64 pairWindowMs = 60'000;
     // Sign-in codes.
     int codeLength = 6;
@@ -50,8 +53,10 @@ struct Limits {
     // How long a restart refuses new work.
     qint64 restartWindowMs = 2'000;
 
-    // A live desk heartbeats at least three times within this; it is the desk's own watchdog limit.
-    qint64 liveSilenceMs() const { return std::min<qint64>(std::max(graceSeconds - 5, 5), 15) * 1000; }
+    void setGrace(int seconds) {
+        graceSeconds = seconds;
+        liveSilenceMs = std::min<qint64>(std::max(seconds - 5, 5), 15) * 1000;
+    }
 };
 
 struct ServiceConfig {

@@ -14,7 +14,7 @@ bool isTextWithin(const Json& value, std::size_t maxUnits) {
 }
 }  // namespace
 
-BodyReader::BodyReader(const Json& body) : body_(body) {
+BodyReader::BodyReader(Json body) : body_(std::move(body)) {
     if (!body_.is_object()) {
         throw invalidField("body");
     }

@@ -12,8 +12,9 @@ namespace corvane::service {
 
 class BodyReader {
 public:
-    // Throws unless body is a JSON object.
-    explicit BodyReader(const Json& body);
+    // Throws unless body is a JSON object. The reader keeps its own copy, so it may be built from a
+    // temporary.
+    explicit BodyReader(Json body);
 
     bool has(const std::string& key) const;
     // A text of 1..maxUnits UTF-16 units.
@@ -31,7 +32,7 @@ public:
 private:
     const Json* present(const std::string& key) const;
 
-    const Json& body_;
+    Json body_;
 };
 
 }  // namespace corvane::service

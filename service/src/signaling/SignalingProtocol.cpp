@@ -224,7 +224,7 @@ void SignalingProtocol::runDue() {
             continue;
         }
         const qint64 silence = sessions_.holdsConnectedSession(connection->deviceId)
-                                   ? config_.limits.liveSilenceMs()
+                                   ? config_.limits.liveSilenceMs
                                    : config_.limits.idleSilenceMs;
         if (now - connection->lastFrameAtMs >= silence) {
             connection->abort();

@@ -57,7 +57,7 @@ TEST_F(Devices, AWrongIdentityIsUnknownSoTheDeskRegistersAnew) {
 }
 
 TEST_F(Devices, RegistrationRefusesBadFields) {
-    const Json good = {{"name", "Office PC"}, {"platform", "windows"}, {"capabilities", kDeskCapabilities}};
+    Json good = {{"name", "Office PC"}, {"platform", "windows"}, {"capabilities", kDeskCapabilities}};
     const struct {
         std::string member;
         Json value;

@@ -17,7 +17,10 @@ void ServiceFixture::SetUp() {
     qtApp();
     config.port = 0;
     config.databasePath = QStringLiteral(":memory:");
-    config.limits.graceSeconds = 10;
+    config.limits.setGrace(10);
+    // Tests move the clock by minutes without heartbeats; only the tests of silent desks shorten these.
+    config.limits.idleSilenceMs = 3'600'000;
+    config.limits.liveSilenceMs = 3'600'000;
     configure(config);
     service = std::make_unique<Service>(config, &clock);
     QString error;
