@@ -46,8 +46,7 @@ public:
     // wait their grace for both desks to come back.
     void restart();
 
-    // Before the process exits: every desk hears 1012 and may hold its sessions; the service stops
-    // acting on them, and takes the sessions back when it starts again on the same database.
+    // Before the process exits: every desk hears 1012 and may hold its sessions.
     void shutdown();
 
     std::size_t desksOnline() const;

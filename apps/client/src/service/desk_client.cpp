@@ -27,6 +27,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       clock_(setup.clock),
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
+      refusals_(*setup.clock),
       network_(new QNetworkAccessManager(this)) {
     identity_.endpoint = defaultEndpoint();
     identity_.deviceName = QHostInfo::localHostName();
@@ -38,6 +39,18 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     QObject::connect(&link_.heartbeatTimer, &QTimer::timeout, this, &DeskClient::heartbeatTick);
     QObject::connect(&link_.watchdogTimer, &QTimer::timeout, this, [this] { disconnect(watchdogMessage_); });
     QObject::connect(&link_.reconnectTimer, &QTimer::timeout, this, &DeskClient::reconnectDue);
+    for (QTimer* timer : {&slot_.ownRequestTimer, &slot_.requestTimer, &slot_.waitTimer}) {
+        timer->setParent(this);
+        timer->setSingleShot(true);
+    }
+    QObject::connect(&slot_.ownRequestTimer, &QTimer::timeout, this,
+                     [this] { ownRequestSeen(slot_.ownRequestPending); });
+    QObject::connect(&slot_.requestTimer, &QTimer::timeout, this, [this] { end(QStringLiteral("request_timeout")); });
+    QObject::connect(&slot_.waitTimer, &QTimer::timeout, this, [this] {
+        pruneWaits();
+        scheduleWaitExpiry();
+        emit changed();
+    });
 }
 
 DeskClient::~DeskClient() {

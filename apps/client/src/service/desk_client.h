@@ -23,6 +23,9 @@
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
 #include "service/client_info.h"
+#include "session/capabilities.h"
+#include "session/refusal_memory.h"
+#include "session/session_record.h"
 
 namespace corvane {
 
@@ -42,6 +45,15 @@ struct DeskClientSetup {
     platform::Preferences* preferences = nullptr;  // required
     platform::SecureStore* secrets = nullptr;      // required
     const MonotonicClock* clock = &SteadyClock::instance();
+};
+
+// How an end came about (the reason itself is separate).
+struct EndOptions {
+    std::optional<QString> display;  // a line to show instead of the reason's label
+    std::optional<QString> endedBy;  // who ended it, as the service said
+    bool fromPeer = false;           // the peer's "stop" ended it
+    std::optional<QString> peerEndedBy;
+    bool remote = false;  // the service ended it: it need not be told
 };
 
 // The identity a service issued for one endpoint.
@@ -138,11 +150,60 @@ public:
 
     // ---- session slot ---------------------------------------------------------------------------
     const std::optional<Json>& session() const { return session_; }
+    // Asks a desk for a session; local refusals are StateErrors with the sentence to show.
+    QCoro::Task<> request(QString deskId, bool unattended = false);
+    // The host's answer to the pending request.
+    QCoro::Task<> consent(bool accept, std::optional<QString> sessionId = std::nullopt,
+                          ConsentChoice choice = ConsentChoice(),
+                          std::optional<QString> displayId = std::nullopt);
+    // Every end goes through here; never fails.
+    QCoro::Task<> end(QString reason, EndOptions options = {});
+    QCoro::Task<> setPermission(QString capability, bool on, std::optional<QString> sessionId = std::nullopt);
+
+    bool host() const;
+    bool pending() const;
+    bool active() const { return session_.has_value() && !pending(); }
+    bool sessionUnattended() const;
+    QString peerName() const;
+    QString ownStopCode() const;
+    QString requestTarget() const;
+    int epoch() const;
+    QSet<QString> capabilities() const;
+    bool canControl() const;
+    bool requesting() const { return slot_.requesting; }
+    QString lastTarget() const { return slot_.lastTarget; }
+    std::optional<QString> refusalAction() const { return slot_.refusalAction; }
+    QString endReason() const { return slot_.endReason; }
+    std::optional<QDateTime> requestDeadline() const { return slot_.requestDeadline; }
+    bool permissionsUnsynced() const { return slot_.permissionsUnsynced; }
+    OwnRefusal ownRefusal(const QString& deskId) const { return refusals_.ownRefusal(deskId); }
+    std::optional<milliseconds> waitFor(const QString& deskId, bool unattended) const;
+    bool waitIsLockout(const QString& deskId, bool unattended) const;
+    std::optional<QString> waitText(const QString& deskId, bool unattended) const;
+    // How long a request can be answered: expiresAt − createdAt when in (0, 600] s, else 60 s.
+    static milliseconds requestWindow(const Json& session);
+    // /v1/sessions/<id>/<tail> with the service's id encoded, so no id can change the path.
+    static QString sessionPath(const QString& id, const char* tail);
+
+    // Starts the peer connection of an accepted session. Replaceable, so the whole lifecycle can be
+    // driven without media.
+    std::function<QCoro::Task<>(DeskClient&)> startPeer;
+    // Captures the chosen screen (and sound when asked) for an accepted request; answers whether a
+    // sound track came with it. Throws when capture fails.
+    std::function<QCoro::Task<bool>(DeskClient&, std::optional<QString> displayId, bool audio)> captureScreen;
+    // Sends a message on the session's control channel; false when no channel is open.
+    std::function<bool(const Json&)> controlSender;
+    // Set by the consent road: the chosen screen can take remote input.
+    void setControlEligible(bool eligible) { controlEligible_ = eligible; }
 
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
     void eventHandled(const QString& type);
+    // An attended request reached this desk as host: the shell brings the window up and asks.
+    void incomingRequest();
+    // The session's capability set changed (the gate, queue and channels follow it).
+    void permissionsChanged();
 
 protected:
     // Raised by the session code for notices the shell shows.
@@ -279,7 +340,7 @@ private:
     // Both answer false when the message ends without the closing notification.
     QCoro::Task<bool> authenticated(const Json& message);
     bool serviceError(const Json& message);
-    void eventFailed(std::exception_ptr failure);
+    void eventFailed(std::exception_ptr failure, const Json& message);
     void queueEvent(DeskClient* target, Json message, int attempt);
     void armHeartbeat();
     void heartbeatTick();
@@ -307,10 +368,62 @@ private:
     QCoro::Task<> loadAuthConfig();
     void resumeAfterSignIn() {}
 
-    // session slot (the live session arrives with its own feature; these are its hooks)
+    // session slot
+    struct ForwardedEnd {
+        int after;
+        QString code;
+        bool host;
+        QString label;
+        QString shown;
+    };
+    struct Slot {
+        std::optional<SessionRecord> record;
+        bool ending = false;
+        QString endReason;
+        std::optional<std::pair<QString, QString>> pendingEndReport;  // session id, reason
+        QStringList endedSessionIds;
+        QString lastTarget;
+        std::optional<milliseconds> requestedAt;
+        std::optional<QString> refusalAction;
+        bool requesting = false;
+        bool unattendedRequest = false;
+        std::optional<QString> ownRequestPending;
+        QTimer ownRequestTimer;
+        QTimer requestTimer;
+        std::optional<QDateTime> requestDeadline;
+        std::optional<QSet<QString>> offeredCapabilities;
+        bool controlSeen = false;
+        bool permissionsUnsynced = false;
+        QTimer waitTimer;
+        QList<std::pair<QString, ForwardedEnd>> forwardedEnds;
+    };
     bool hasSession() const { return session_.has_value(); }
-    QCoro::Task<> endSession(QString reason, bool remote);
     std::optional<QString> heldSessionId() const { return std::nullopt; }
+    QString sessionId() const;
+    QString viewerRole() const;
+    std::optional<QString> peerRawName() const;
+    QCoro::Task<> sessionRequested(const Json& message);
+    QCoro::Task<> sessionAccepted(const Json& message);
+    QCoro::Task<> sessionClosed(const Json& message);
+    void applyPermissions(const Json& message);
+    QCoro::Task<> tampered();
+    void ownRequestSeen(std::optional<QString> id);
+    void cancelRequest(const QString& id);
+    QCoro::Task<> declineAsBusy(QString id);
+    QCoro::Task<> failedRequest(std::exception_ptr failure, QString requestId, bool unattended,
+                                OwnRefusal kind);
+    void scheduleWaitExpiry();
+    void pruneWaits();
+    void noteEnded(const QString& id);
+    void refusalsFromHistory();
+    QCoro::Task<> reportEnd(QString id, QString reason, bool retry, milliseconds limit);
+    QCoro::Task<> retryPendingEndReport();
+    QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
+    QStringList narrowLocally(const QSet<QString>& removed);
+    void afterNarrowing(const QSet<QString>& previous, bool notice);
+    QCoro::Task<> syncPermissions();
+    void confirmForwardedEnds(const Json& history);
+    bool sendControl(const Json& message) { return controlSender && controlSender(message); }
 
     // unattended access (arrives with its own feature)
     bool advertiseUnattended() const { return false; }
@@ -335,7 +448,10 @@ private:
     Account account_;
     UpdateHint update_;
     std::optional<Json> session_;
+    Slot slot_;
+    RefusalMemory refusals_;
     bool inputSupported_ = false;
+    bool controlEligible_ = false;
     bool canShareAudio_ = false;
     QString watchdogMessage_;
     int holdAttempts_ = 0;

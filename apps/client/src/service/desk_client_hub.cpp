@@ -47,7 +47,7 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
         noteClosedRequest(*tab->hub_.tabRequestId);
     }
     if (tab->hasSession()) {
-        co_await tab->endSession(QStringLiteral("controller_stopped"), false);
+        co_await tab->end(tab->ownStopCode());
     }
     hub_.satellites.removeOne(tab);
     QObject::disconnect(tab, nullptr, this, nullptr);
@@ -172,7 +172,7 @@ void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
         link_.lastIncoming = lastIncoming;
     }
     if (hasSession()) {
-        endSession(QStringLiteral("connection_lost"), false);
+        end(QStringLiteral("connection_lost"));
     }
     emit changed();
 }

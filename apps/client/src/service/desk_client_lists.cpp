@@ -24,6 +24,8 @@ Json listOf(const Json& answer, std::initializer_list<const char*> members) {
 
 QCoro::Task<> DeskClient::refresh() {
     QPointer<DeskClient> guard(this);
+    ++lists_.refreshCount;
+    const int count = lists_.refreshCount;
     const Json book = co_await api("GET", QStringLiteral("/v1/address-book"));
     const Json sessions = co_await api("GET", QStringLiteral("/v1/sessions"));
     if (!guard) {
@@ -32,7 +34,9 @@ QCoro::Task<> DeskClient::refresh() {
     lists_.addressBook = listOf(book, {"entries", "devices"});
     lists_.history = listOf(sessions, {"sessions"});
     lists_.addressBookLoadedAt = now();
-    ++lists_.refreshCount;
+    refusalsFromHistory();
+    Q_UNUSED(count);
+    confirmForwardedEnds(lists_.history);
     emit changed();
 }
 

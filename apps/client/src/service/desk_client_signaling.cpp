@@ -14,6 +14,7 @@
 #include "service/wire/features.h"
 #include "service/wire/session_errors.h"
 #include "service/wire/user_message.h"
+#include "session/session_record.h"
 #include "shell/language.h"
 
 namespace corvane {
@@ -40,7 +41,7 @@ QCoro::Task<> sleepFor(milliseconds delay) {
 // Runs one server message on its client's chain, unless the connection changed meanwhile.
 QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, Json message, int attempt,
                         std::function<QCoro::Task<>(DeskClient&, const Json&)> handle,
-                        std::function<void(DeskClient&, std::exception_ptr)> failed, SerialChain* chain) {
+                        std::function<void(DeskClient&, const Json&, std::exception_ptr)> failed, SerialChain* chain) {
     auto step = [&]() -> QCoro::Task<> {
         if (hub && target && hub->generation() == attempt) {
             co_await handle(*target, message);
@@ -50,7 +51,7 @@ QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, J
         co_await chain->run(step);
     } catch (...) {
         if (target) {
-            failed(*target, std::current_exception());
+            failed(*target, message, std::current_exception());
         }
     }
 }
@@ -338,7 +339,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
         }
         co_await client.event(m);
     };
-    auto failed = [](DeskClient& client, std::exception_ptr failure) { client.eventFailed(failure); };
+    auto failed = [](DeskClient& client, const Json& m, std::exception_ptr failure) { client.eventFailed(failure, m); };
     runQueued(QPointer<DeskClient>(this), QPointer<DeskClient>(target), std::move(message), attempt, handle,
               failed, &target->eventChain_);
 }
@@ -401,10 +402,24 @@ QCoro::Task<> DeskClient::event(Json message) {
         if (!co_await authenticated(message)) {
             co_return;
         }
+    } else if (type == QLatin1String("session.requested")) {
+        co_await sessionRequested(message);
+    } else if (type == QLatin1String("session.accepted")) {
+        co_await sessionAccepted(message);
+    } else if (type == QLatin1String("session.permissions")) {
+        applyPermissions(message);
+    } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {
+        co_await sessionClosed(message);
     } else if (type == QLatin1String("error")) {
         if (!serviceError(message)) {
             co_return;
         }
+    }
+    if (!guard) {
+        co_return;
+    }
+    if (canControl()) {
+        slot_.controlSeen = true;
     }
     emit changed();
 }
@@ -435,6 +450,10 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     const Json* missed = json::member(message, "missed");
     parseMissed(missed != nullptr ? *missed : Json());
 
+    co_await retryPendingEndReport();
+    if (guard && slot_.permissionsUnsynced && host() && !pending()) {
+        co_await syncPermissions();
+    }
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
         if (!guard || link_.generation != attempt) {
             co_return false;
@@ -444,7 +463,11 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     if (!guard) {
         co_return false;
     }
-    link_.display = QStringLiteral("Ready to connect");
+    if (!session_ || pending()) {
+        link_.display = QStringLiteral("Ready to connect");
+    } else {
+        link_.display = QStringLiteral("Connected");
+    }
     armWatchdog();
     try {
         co_await refresh();
@@ -501,7 +524,7 @@ bool DeskClient::serviceError(const Json& message) {
     return true;
 }
 
-void DeskClient::eventFailed(std::exception_ptr failure) {
+void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError& error) {
@@ -511,8 +534,14 @@ void DeskClient::eventFailed(std::exception_ptr failure) {
     } catch (...) {
     }
     error_ = readableError(failure);
-    if (hasSession()) {
-        endSession(QStringLiteral("connection_lost"), false);
+    // A failure while handling a message about another session (say, the busy decline of a
+    // stranger's request) leaves the running session alone.
+    QString concerns = textOf(message, "sessionId");
+    if (const Json* object = json::object(message, "session"); concerns.isEmpty() && object != nullptr) {
+        concerns = textOf(*object, "id");
+    }
+    if (hasSession() && (concerns.isEmpty() || concerns == sessionId())) {
+        end(QStringLiteral("connection_lost"));
     }
     emit changed();
 }
@@ -600,7 +629,7 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
     const bool keepLine = link_.display == kReconnectingAfterSessionEnd || link_.display == kReconnecting;
     const QString keptLine = keepLine ? link_.display : QString();
     if (sessionWasRunning) {
-        endSession(QStringLiteral("connection_lost"), false);
+        end(QStringLiteral("connection_lost"));
     }
     closeSocket();
     link_.display = message;
@@ -625,14 +654,12 @@ QCoro::Task<> DeskClient::goOffline(bool remember) {
         link_.offlineChosen = true;
         setPreference(QStringLiteral("offlineChosen"), true);
     }
-    if (hasSession()) {
-        co_await endSession(remember ? QStringLiteral("controller_stopped") : QStringLiteral("app_closed"),
-                            false);
+    if (hasSession() && !slot_.ending) {
+        co_await end(remember ? ownStopCode() : QStringLiteral("app_closed"));
     }
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
-        if (tab->hasSession()) {
-            co_await tab->endSession(
-                remember ? QStringLiteral("controller_stopped") : QStringLiteral("app_closed"), false);
+        if (tab->hasSession() && !tab->slot_.ending) {
+            co_await tab->end(remember ? tab->ownStopCode() : QStringLiteral("app_closed"));
         }
     }
     co_await disconnect(QStringLiteral("Offline"));

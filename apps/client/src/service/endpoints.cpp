@@ -85,3 +85,13 @@ QString supportEmail() {
 }
 
 }  // namespace corvane
+
+namespace corvane {
+
+#ifndef CORVANE_DOWNLOAD_PAGE
+#define CORVANE_DOWNLOAD_PAGE "https://corvane.example/downloads"
+#endif
+
+QString downloadPage() { return QStringLiteral(CORVANE_DOWNLOAD_PAGE); }
+
+}  // namespace corvane

@@ -20,3 +20,8 @@ QString webOriginFor(const QString& apiBase, const QString& configured);
 QString supportEmail();
 
 }  // namespace corvane
+
+namespace corvane {
+// The web page where the latest version is downloaded (a build setting).
+QString downloadPage();
+}  // namespace corvane

@@ -1,74 +1,18 @@
 // The desk client against the real local service on loopback: registration and identity, the
 // signalling connection and every way it ends, and a tab sharing the hub's socket.
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QTcpServer>
 #include <QUuid>
-#include <memory>
 
-#include "Service.h"
-#include "corvane/testing/print_qstring.h"
-#include "corvane/testing/run_task.h"
-#include "corvane/testing/wait_until.h"
 #include "platform/keychain_secure_store.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "service/desk_client.h"
+#include "support/desk_fixture.h"
 
 using namespace corvane;
+using corvane::testing::DeskStorage;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
-using platform::MemoryPreferences;
-using platform::MemorySecureStore;
 
-namespace {
-
-int argc = 1;
-char name[] = "connection_test";
-char* argv[] = {name, nullptr};
-
-// One desk's stored state: what survives a restart of the application.
-struct DeskStorage {
-    MemoryPreferences preferences;
-    MemorySecureStore secrets;
-};
-
-class ConnectionTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
-        }
-    }
-
-    void SetUp() override {
-        service::ServiceConfig config;
-        config.port = 0;
-        service_ = std::make_unique<service::Service>(config);
-        QString problem;
-        ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
-        endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
-    }
-
-    // A hub as the application makes it, started against the test service.
-    std::unique_ptr<DeskClient> startDesk(DeskStorage& storage, platform::SecureStore* secrets = nullptr) {
-        storage.preferences.setValue("endpoint", endpoint_);
-        DeskClientSetup setup;
-        setup.servicesEnabled = true;
-        setup.preferences = &storage.preferences;
-        setup.secrets = secrets != nullptr ? secrets : &storage.secrets;
-        auto desk = std::make_unique<DeskClient>(setup);
-        desk->initialize();
-        return desk;
-    }
-
-    static bool online(const DeskClient& desk) { return desk.online(); }
-
-    std::unique_ptr<service::Service> service_;
-    QString endpoint_;
-};
-
-}  // namespace
+using ConnectionTest = corvane::testing::DeskFixture;
 
 TEST_F(ConnectionTest, RegistersAndKeepsItsIdentityPerEndpoint) {
     DeskStorage storage;

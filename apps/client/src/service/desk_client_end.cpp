@@ -1,0 +1,200 @@
+// Ending a session: the one way every session and request ends, its reports to the service and
+// the line left for the user.
+#include <QCoroTimer>
+
+#include "corvane/json/strict.h"
+#include "service/desk_client.h"
+#include "service/retryable.h"
+#include "service/wire/end_reason_labels.h"
+#include "service/wire/end_reasons.h"
+#include "service/wire/refusal.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kForwardedKept = 16;
+
+QString otherRole(const QString& role) {
+    return role == QLatin1String("host") ? QStringLiteral("controller") : QStringLiteral("host");
+}
+
+QString hostEndNotice(const QString& reason, const QString& peerName, const std::optional<QString>& rawName,
+                      const std::optional<QString>& ender, bool pending) {
+    const QString trimmed = reason.trimmed();
+    if (pending && (trimmed == QLatin1String("request_timeout") || trimmed == QLatin1String("Request expired"))) {
+        return QStringLiteral("You missed a request from %1").arg(peerName);
+    }
+    const QString label = endReasonLabel(reason, QStringLiteral("host"), rawName, ender);
+    return label.isEmpty() ? QStringLiteral("The session with %1 ended").arg(peerName) : label;
+}
+
+}  // namespace
+
+QCoro::Task<> DeskClient::reportEnd(QString id, QString reason, bool retry, milliseconds limit) {
+    const Json body = {{"reason", reason.toStdString()}};
+    QPointer<DeskClient> guard(this);
+    try {
+        co_await apiAs("POST", sessionPath(id, "end"), body, ApiAuth::Device, limit);
+    } catch (...) {
+        if (guard && retry && retryableConnectError(std::current_exception())) {
+            slot_.pendingEndReport = std::make_pair(id, reason);
+        }
+    }
+}
+
+QCoro::Task<> DeskClient::retryPendingEndReport() {
+    if (!slot_.pendingEndReport) {
+        co_return;
+    }
+    const auto report = *slot_.pendingEndReport;
+    slot_.pendingEndReport.reset();
+    QPointer<DeskClient> guard(this);
+    const Json body = {{"reason", report.second.toStdString()}};
+    try {
+        co_await apiAs("POST", sessionPath(report.first, "end"), body, ApiAuth::Device, milliseconds(5000));
+    } catch (...) {
+        if (guard && retryableConnectError(std::current_exception()) && !slot_.pendingEndReport) {
+            slot_.pendingEndReport = report;
+        }
+    }
+}
+
+QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
+    if (slot_.ending) {
+        co_return;
+    }
+    slot_.ending = true;
+    QPointer<DeskClient> guard(this);
+
+    const QString id = sessionId();
+    const bool existed = session_.has_value();
+    const QString role = viewerRole();
+    const std::optional<QString> rawName = peerRawName();
+    const bool hosted = host();
+    const bool wasPending = pending();
+    const QString name = peerName();
+    std::optional<QString> ender;
+    if (options.remote) {
+        ender = options.endedBy;
+    } else if (!options.fromPeer) {
+        ender = role.isEmpty() ? std::nullopt : std::optional<QString>(role);
+    } else {
+        ender = options.peerEndedBy ? options.peerEndedBy : std::optional<QString>(otherRole(role));
+    }
+    // A peer cannot speak for the service: a service-owned reason in its stop is shown as the
+    // peer's own stop until the service confirms it.
+    QString shownReason = reason;
+    if (options.fromPeer && isServiceOwnedReason(reason)) {
+        shownReason = hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
+        ender = otherRole(role);
+    }
+    slot_.permissionsUnsynced = false;
+
+    if (existed && !hosted) {
+        std::optional<std::chrono::microseconds> waited;
+        if (wasPending && slot_.requestedAt) {
+            waited = std::chrono::microseconds(now() - *slot_.requestedAt);
+        }
+        const QString desk = textOf(*session_, "hostPublicId");
+        refusals_.noteRefusal(id, desk.isEmpty() ? slot_.lastTarget : desk,
+                              refusalOf(false, ender, waited, reason, sessionUnattended()), now());
+    }
+    slot_.requestDeadline.reset();
+
+    bool reported = false;
+    if (existed && !options.remote && !options.fromPeer && link_.online) {
+        co_await reportEnd(id, reason, true, milliseconds(3000));
+        reported = true;
+        if (!guard) {
+            co_return;
+        }
+    }
+
+    session_.reset();
+    slot_.record.reset();
+    slot_.requestTimer.stop();
+    slot_.offeredCapabilities.reset();
+
+    if (existed || options.display) {
+        link_.display = options.display ? *options.display : endReasonLabel(shownReason, role, rawName, ender);
+        if (hosted) {
+            setHostNotice(options.display ? *options.display
+                                          : hostEndNotice(shownReason, name, rawName, ender, wasPending));
+            slot_.endReason = reason;
+            link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
+        }
+    }
+    slot_.ending = false;
+    emit changed();
+
+    if (existed && !options.remote && !reported) {
+        if (options.fromPeer) {
+            const QString late = lateReportReason(reason, role);
+            if (isServiceOwnedReason(reason)) {
+                if (!slot_.endedSessionIds.contains(id)) {
+                    const QString code = hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
+                    slot_.forwardedEnds.append({id,
+                                                {lists_.refreshCount, code, hosted,
+                                                 endReasonLabel(code, role, rawName, otherRole(role)),
+                                                 hosted ? notices_.hostNotice : link_.display}});
+                    while (slot_.forwardedEnds.size() > kForwardedKept) {
+                        slot_.forwardedEnds.removeFirst();
+                    }
+                }
+            } else if (!slot_.endedSessionIds.contains(id)) {
+                co_await reportEnd(id, late, false, milliseconds(3000));
+            }
+        } else {
+            co_await reportEnd(id, reason, true, milliseconds(12000));
+        }
+    }
+    if (guard && link_.online && !isSatellite()) {
+        try {
+            co_await refresh();
+        } catch (...) {
+        }
+    }
+}
+
+void DeskClient::confirmForwardedEnds(const Json& history) {
+    if (slot_.forwardedEnds.isEmpty()) {
+        return;
+    }
+    QHash<QString, QString> states;
+    for (const Json& entry : history) {
+        if (entry.is_object()) {
+            states.insert(textOf(entry, "id"), textOf(entry, "state"));
+        }
+    }
+    bool reportedAny = false;
+    for (auto it = slot_.forwardedEnds.begin(); it != slot_.forwardedEnds.end();) {
+        if (it->second.after >= lists_.refreshCount) {
+            ++it;
+            continue;
+        }
+        const auto [id, forwarded] = *it;
+        it = slot_.forwardedEnds.erase(it);
+        const QString state = states.value(id);
+        if (slot_.endedSessionIds.contains(id) ||
+            !(state == QLatin1String("requested") || state == QLatin1String("accepted") ||
+              state == QLatin1String("connected"))) {
+            continue;
+        }
+        reportEnd(id, forwarded.code, false, milliseconds(3000));
+        reportedAny = true;
+        if (!forwarded.shown.isEmpty()) {
+            if (forwarded.host && forwarded.shown == notices_.hostNotice) {
+                setHostNotice(forwarded.label);
+                slot_.endReason.clear();
+            } else if (!forwarded.host && forwarded.shown == link_.display) {
+                link_.display = forwarded.label;
+            }
+        }
+    }
+    if (reportedAny) {
+        emit changed();
+    }
+}
+
+}  // namespace corvane

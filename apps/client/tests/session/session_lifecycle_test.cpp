@@ -1,0 +1,211 @@
+// Two desks through the real local service: request, consent, refusal, time-out, cancel, a busy
+// host, refusal memory, ends from either side and permission changes with their epochs.
+#include <gtest/gtest.h>
+
+#include "support/desk_fixture.h"
+
+using namespace corvane;
+using corvane::testing::DeskStorage;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+
+namespace {
+
+class SessionLifecycleTest : public corvane::testing::DeskFixture {
+protected:
+    void SetUp() override {
+        service::ServiceConfig config;
+        config.limits.requestWindowMs = 3000;  // short enough to see a request expire
+        startService(config);
+        host_ = onlineDesk(hostStorage_, "Office PC");
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        // Media is not part of these tests: accepting starts no peer connection.
+        for (DeskClient* desk : {host_.get(), controller_.get()}) {
+            desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+        }
+    }
+
+    // The controller asks; both desks see the pending request.
+    void requestSession() {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    }
+
+    void acceptWith(ConsentChoice choice) {
+        runTask(host_->consent(true, std::nullopt, choice));
+        ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    }
+
+    DeskStorage hostStorage_;
+    DeskStorage controllerStorage_;
+    std::unique_ptr<DeskClient> host_;
+    std::unique_ptr<DeskClient> controller_;
+};
+
+QSet<QString> setOf(std::initializer_list<const char*> ids) {
+    QSet<QString> out;
+    for (const char* id : ids) {
+        out.insert(id);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SessionLifecycleTest, LocalRefusalsComeBeforeAnyRequest) {
+    EXPECT_THROW(runTask(controller_->request("12345")), StateError);
+    try {
+        runTask(controller_->request(controller_->publicId()));
+        FAIL();
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(),
+                     "That is this desk's own ID. Enter the ID of the desk you want to connect to.");
+    }
+    requestSession();
+    try {
+        runTask(controller_->request(host_->publicId()));
+        FAIL();
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "End the current session first");
+    }
+}
+
+TEST_F(SessionLifecycleTest, AcceptWithANarrowerGrant) {
+    requestSession();
+    EXPECT_EQ(controller_->display(), "Waiting for approval from Office PC (" + host_->publicId().left(3) +
+                                          " " + host_->publicId().mid(3, 3) + " " + host_->publicId().mid(6) +
+                                          ")");
+    EXPECT_EQ(host_->display(), "Incoming connection");
+    EXPECT_EQ(host_->peerName(), "Laptop");
+    ConsentChoice choice;
+    choice.chat = false;
+    choice.filesFromHost = false;
+    acceptWith(choice);
+    // The host offers no keyboard here (no input helper probed) and no sound.
+    EXPECT_EQ(host_->capabilities(), setOf({"screen.view", "files.send"}));
+    EXPECT_EQ(controller_->capabilities(), setOf({"screen.view", "files.send"}));
+    EXPECT_EQ(controller_->display(), "Establishing encrypted connection");
+    EXPECT_FALSE(controller_->canControl());
+}
+
+TEST_F(SessionLifecycleTest, DeclineEndsBothSidesWithTheirTexts) {
+    requestSession();
+    runTask(host_->consent(false));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+    EXPECT_EQ(controller_->display(), "Office PC declined the request");
+    EXPECT_EQ(host_->hostNotice(), "You declined the request");
+    EXPECT_EQ(host_->display(), "Ready to connect");
+    EXPECT_EQ(controller_->ownRefusal(host_->publicId()), OwnRefusal::Request);
+}
+
+TEST_F(SessionLifecycleTest, AnUnansweredRequestTimesOutOnBothSides) {
+    requestSession();
+    // The countdown the host sees is the window the request really has.
+    ASSERT_TRUE(host_->requestDeadline());
+    EXPECT_LE(QDateTime::currentDateTimeUtc().msecsTo(*host_->requestDeadline()), 3100);
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 8000));
+    EXPECT_EQ(host_->hostNotice(), "You missed a request from Laptop");
+    EXPECT_EQ(controller_->display(), "Office PC didn't answer in time");
+}
+
+TEST_F(SessionLifecycleTest, TheControllerCancels) {
+    requestSession();
+    EXPECT_EQ(controller_->ownStopCode(), "request_cancelled");
+    runTask(controller_->end(controller_->ownStopCode()));
+    EXPECT_EQ(controller_->display(), "You cancelled the request");
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+    EXPECT_EQ(host_->hostNotice(), "Laptop cancelled the request");
+    // Cancelling a request this quickly counts as no refusal by the host.
+    EXPECT_EQ(controller_->ownRefusal(host_->publicId()), OwnRefusal::None);
+}
+
+TEST_F(SessionLifecycleTest, ASecondRequestIsDeclinedAsBusyWithoutHarmingTheSession) {
+    requestSession();
+    acceptWith(ConsentChoice());
+    const QString running = host_->session() ? QString::fromStdString((*host_->session())["id"]) : QString();
+
+    DeskStorage otherStorage;
+    auto other = onlineDesk(otherStorage, "Stranger");
+    other->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+    runTask(other->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] {
+        return !other->session() && !other->requesting() && other->display() != "Waiting for approval";
+    }));
+    ASSERT_TRUE(waitUntil([&] { return other->display() == "Office PC declined the request"; }))
+        << other->display().toStdString();
+    ASSERT_TRUE(host_->session());
+    EXPECT_EQ(QString::fromStdString((*host_->session())["id"]), running);
+    EXPECT_TRUE(host_->active());
+    EXPECT_TRUE(controller_->active());
+}
+
+TEST_F(SessionLifecycleTest, EndFromEitherSideWithTheRightTexts) {
+    struct Case {
+        bool hostEnds;
+        const char* hostLine;
+        const char* controllerLine;
+    } cases[] = {{true, "You ended the session", "Office PC ended the session"},
+                 {false, "Laptop ended the session", "You ended the session"}};
+    for (const auto& c : cases) {
+        requestSession();
+        acceptWith(ConsentChoice());
+        DeskClient& ender = c.hostEnds ? *host_ : *controller_;
+        runTask(ender.end(ender.ownStopCode()));
+        ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+        EXPECT_EQ(host_->hostNotice(), c.hostLine);
+        EXPECT_EQ(controller_->display(), c.controllerLine);
+        EXPECT_EQ(host_->display(), "Ready to connect");
+    }
+}
+
+TEST_F(SessionLifecycleTest, NarrowingAndWideningRaiseTheEpochOnBothSides) {
+    requestSession();
+    acceptWith(ConsentChoice());
+    EXPECT_EQ(host_->epoch(), 0);
+    EXPECT_TRUE(controller_->capabilities().contains("chat"));
+
+    runTask(host_->setPermission("chat", false));
+    EXPECT_FALSE(host_->capabilities().contains("chat"));  // at once on the host
+    ASSERT_TRUE(waitUntil([&] { return controller_->epoch() == 1 && host_->epoch() == 1; }));
+    EXPECT_FALSE(controller_->capabilities().contains("chat"));
+
+    runTask(host_->setPermission("chat", true));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller_->epoch() == 2 && controller_->capabilities().contains("chat"); }));
+    EXPECT_TRUE(host_->capabilities().contains("chat"));
+
+    // Something the controller never asked for, or this desk does not offer, is never added.
+    runTask(host_->setPermission("audio.listen", true));
+    EXPECT_FALSE(waitUntil([&] { return controller_->epoch() == 3; }, 1000));
+}
+
+TEST_F(SessionLifecycleTest, RefusalMemoryAndTheServiceWait) {
+    // Ask too often: the service answers with a wait, which the controller remembers per desk.
+    std::optional<ApiError> limited;
+    for (int i = 0; i < 20 && !limited; ++i) {
+        try {
+            runTask(controller_->request(host_->publicId()));
+            ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+            runTask(controller_->end(controller_->ownStopCode()));
+            ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+        } catch (const ApiError& e) {
+            limited = e;
+        }
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->code, "RATE_LIMITED");
+    const auto wait = controller_->waitFor(host_->publicId(), false);
+    ASSERT_TRUE(wait);
+    ASSERT_TRUE(controller_->waitText(host_->publicId(), false));
+    EXPECT_TRUE(controller_->waitText(host_->publicId(), false)->startsWith("This desk isn't taking"));
+    EXPECT_FALSE(controller_->waitFor("987654321", false));
+}
+
+TEST_F(SessionLifecycleTest, APeerCannotEndASessionInTheServicesName) {
+    requestSession();
+    acceptWith(ConsentChoice());
+    EndOptions fromPeer;
+    fromPeer.fromPeer = true;
+    runTask(controller_->end("account_suspended", fromPeer));
+    EXPECT_EQ(controller_->display(), "Office PC ended the session");
+}

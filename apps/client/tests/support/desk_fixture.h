@@ -1,0 +1,68 @@
+#pragma once
+// A test service on loopback and desks started against it, as the application starts them.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "Service.h"
+#include "corvane/testing/print_qstring.h"
+#include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "service/desk_client.h"
+
+namespace corvane::testing {
+
+// One desk's stored state: what survives a restart of the application.
+struct DeskStorage {
+    platform::MemoryPreferences preferences;
+    platform::MemorySecureStore secrets;
+};
+
+class DeskFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "desk_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override { startService(service::ServiceConfig()); }
+
+    void startService(service::ServiceConfig config) {
+        config.port = 0;
+        service_ = std::make_unique<service::Service>(config);
+        QString problem;
+        ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
+        endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
+    }
+
+    // A hub started against the test service.
+    std::unique_ptr<DeskClient> startDesk(DeskStorage& storage, platform::SecureStore* secrets = nullptr) {
+        storage.preferences.setValue("endpoint", endpoint_);
+        DeskClientSetup setup;
+        setup.servicesEnabled = true;
+        setup.preferences = &storage.preferences;
+        setup.secrets = secrets != nullptr ? secrets : &storage.secrets;
+        auto desk = std::make_unique<DeskClient>(setup);
+        desk->initialize();
+        return desk;
+    }
+
+    // A hub that is online, with a name of its own.
+    std::unique_ptr<DeskClient> onlineDesk(DeskStorage& storage, const QString& name) {
+        storage.preferences.setValue("name", name);
+        auto desk = startDesk(storage);
+        EXPECT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+        return desk;
+    }
+
+    std::unique_ptr<service::Service> service_;
+    QString endpoint_;
+};
+
+}  // namespace corvane::testing
