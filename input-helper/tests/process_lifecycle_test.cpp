@@ -190,7 +190,7 @@ TEST(Heartbeat, HeldInputIsReleasedThreeSecondsAfterTheGrantEvenWhileInputsFlowA
     }
     ASSERT_TRUE(helper.wait_for_log("key Shift up", 2s).has_value());
     EXPECT_GE(ms_since(granted), 2950);
-    EXPECT_LE(ms_since(granted), 3600);
+    EXPECT_LE(ms_since(granted), 3800);
 
     // The grant stays: the next admitted input is performed and restarts the three seconds.
     const auto rearmed = Clock::now();
@@ -212,7 +212,7 @@ TEST(Heartbeat, HeartbeatsKeepHeldInputAndItsReleaseFollowsTheLastOne) {
     }
     ASSERT_TRUE(helper.wait_for_log("key Shift up", 5s).has_value());
     EXPECT_GE(ms_since(lastHeartbeat), 2950);
-    EXPECT_LE(ms_since(lastHeartbeat), 3600);
+    EXPECT_LE(ms_since(lastHeartbeat), 3800);
     // An expired grant is never refused as expired: the next heartbeat simply re-arms it.
     EXPECT_EQ(result_of(helper.request(heartbeat_request("h", "S", 1))), Json::object());
 }

@@ -79,6 +79,8 @@ struct Service::Parts final : AccountEvents {
         QObject::connect(&frontend, &HttpFrontend::signalingSocket, &desks, &DeskConnections::adopt);
     }
 
+    ~Parts() override { signaling.stop(); }
+
     bool deskOnline(const std::string& deviceId) const override { return desks.isOnline(deviceId); }
 
     void deskSignedOut(const std::string& deviceId) override { closeDesk(deviceId, close::kSignedOut); }
@@ -255,6 +257,8 @@ void Service::shutdown() {
     if (!parts_) {
         return;
     }
+    parts_->signaling.stop();
+    dueWork_.stop();
     for (SignalingConnection* connection : parts_->desks.all()) {
         connection->close(close::kRestarting, close::kServiceRestarting, true);
     }

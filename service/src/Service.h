@@ -46,7 +46,8 @@ public:
     // wait their grace for both desks to come back.
     void restart();
 
-    // Before the process exits: every desk hears 1012 and may hold its sessions.
+    // Before the process exits: every desk hears 1012 and may hold its sessions; the service stops
+    // acting on them, and takes the sessions back when it starts again on the same database.
     void shutdown();
 
     std::size_t desksOnline() const;

@@ -62,8 +62,8 @@ void RecorderProcess::stop() {
     }
 }
 
-std::optional<std::vector<std::string>> RecorderProcess::wait_for(const std::string& expected,
-                                                                  std::chrono::milliseconds timeout) {
+std::optional<std::vector<std::string>> RecorderProcess::events_until(const std::string& last,
+                                                                      std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<std::string> lines;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -73,8 +73,10 @@ std::optional<std::vector<std::string>> RecorderProcess::wait_for(const std::str
         if (!line) {
             break;
         }
-        lines.push_back(*line);
-        if (*line == expected) {
+        if (!line->starts_with("motion ")) {
+            lines.push_back(*line);
+        }
+        if (*line == last) {
             return lines;
         }
     }

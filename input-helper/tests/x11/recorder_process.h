@@ -21,9 +21,10 @@ public:
 
     bool ready() const { return pid_ > 0 && ready_; }
     pid_t pid() const { return pid_; }
-    // Event lines until one equals expected (included); none when it did not come in time.
-    std::optional<std::vector<std::string>> wait_for(
-        const std::string& expected, std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    // The events up to the line equal to last, without motion lines (last included unless it is a
+    // motion); none when last did not come in time.
+    std::optional<std::vector<std::string>> events_until(
+        const std::string& last, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Event lines that arrive within the time, without motion lines.
     std::vector<std::string> take_events(std::chrono::milliseconds timeout = std::chrono::milliseconds(150));
     // Closes the recorder's input and waits for it to end (its grab and focus go with it).

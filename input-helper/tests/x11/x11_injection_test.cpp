@@ -13,6 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Optional;
 
 // The recorder's window covers pixels 100..499 and 100..399 of the 1920x1080 screen.
 constexpr int kLeft = 100;
@@ -56,17 +57,19 @@ protected:
 TEST_F(X11Injection, PointerMovesButtonsAndWheelReachAnotherClient) {
     start_helper();
     EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
-    EXPECT_TRUE(recorder_->wait_for("motion 288 216").has_value());
+    EXPECT_THAT(recorder_->events_until("motion 288 216"), Optional(IsEmpty()));
 
     EXPECT_EQ(send(button_event("pointer_down", 0)), kPerformed);
     EXPECT_EQ(send(button_event("pointer_up", 0)), kPerformed);
     EXPECT_EQ(send(Json{{"kind", "pointer_down"}, {"button", 2}, {"x", 0.2}, {"y", 0.3}}), kPerformed);
     EXPECT_EQ(send(button_event("pointer_up", 2)), kPerformed);
     EXPECT_EQ(send(Json{{"kind", "wheel"}, {"deltaX", -100}, {"deltaY", 250}}), kPerformed);
-    EXPECT_THAT(recorder_->take_events(),
-                ElementsAre("button_press 1", "button_release 1", "button_press 3", "button_release 3",
-                            "button_press 6", "button_release 6", "button_press 5", "button_release 5",
-                            "button_press 5", "button_release 5"));
+    EXPECT_THAT(
+        recorder_->events_until("button_release 5"),
+        Optional(ElementsAre("button_press 1", "button_release 1", "button_press 3", "button_release 3",
+                             "button_press 6", "button_release 6", "button_press 5", "button_release 5")));
+    EXPECT_THAT(recorder_->events_until("button_release 5"),
+                Optional(ElementsAre("button_press 5", "button_release 5")));
 }
 
 TEST_F(X11Injection, KeysOnTheLayoutAndCharactersWithoutAKeyReachTheFocusedClient) {
@@ -83,11 +86,11 @@ TEST_F(X11Injection, KeysOnTheLayoutAndCharactersWithoutAKeyReachTheFocusedClien
     EXPECT_EQ(key("key_down", "KeyE", "\u20ac"), kPerformed);
     EXPECT_EQ(key("key_down", "F5", "F5"), kPerformed);
     EXPECT_EQ(key("key_up", "F5", "F5"), kPerformed);
-    EXPECT_THAT(
-        recorder_->take_events(),
-        ElementsAre("key_press 0x71", "key_release 0x71", "key_press 0xffe1", "key_press 0x41",
-                    "key_release 0x41", "key_release 0xffe1", "key_press 0xe9", "key_release 0xe9",
-                    "key_press 0x20ac", "key_release 0x20ac", "key_press 0xffc2", "key_release 0xffc2"));
+    EXPECT_THAT(recorder_->events_until("key_release 0xffc2"),
+                Optional(ElementsAre("key_press 0x71", "key_release 0x71", "key_press 0xffe1",
+                                     "key_press 0x41", "key_release 0x41", "key_release 0xffe1",
+                                     "key_press 0xe9", "key_release 0xe9", "key_press 0x20ac",
+                                     "key_release 0x20ac", "key_press 0xffc2", "key_release 0xffc2")));
 }
 
 TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {
@@ -97,8 +100,9 @@ TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {
     EXPECT_EQ(send(button_event("pointer_down", 1)), kPerformed);
     helper_->close_stdin();
     EXPECT_EQ(helper_->wait_exit(), 0);
-    EXPECT_THAT(recorder_->take_events(),
-                ElementsAre("key_press 0xffe3", "button_press 2", "key_release 0xffe3", "button_release 2"));
+    EXPECT_THAT(recorder_->events_until("button_release 2"),
+                Optional(ElementsAre("key_press 0xffe3", "button_press 2", "key_release 0xffe3",
+                                     "button_release 2")));
 }
 
 TEST_F(X11Injection, KeyboardGrabOfAnotherClientBlocksInput) {
@@ -116,7 +120,8 @@ TEST_F(X11Injection, KeyboardGrabOfAnotherClientBlocksInput) {
         EXPECT_EQ(key("key_up", "KeyQ", "q"), Json({{"applied", false}, {"blocked", "secure_desktop"}}));
     }
     EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
-    EXPECT_THAT(recorder_->take_events(), ElementsAre("key_press 0x77"));
+    EXPECT_THAT(recorder_->events_until("key_press 0x77"), Optional(ElementsAre("key_press 0x77")))
+        << "nothing blocked while the grab was held arrives later";
 }
 
 TEST_F(X11Injection, WindowsOfAProtectedProcessGetNoPressesOrKeys) {
@@ -127,7 +132,9 @@ TEST_F(X11Injection, WindowsOfAProtectedProcessGetNoPressesOrKeys) {
     EXPECT_EQ(send(button_event("pointer_up", 0)), refused);
     EXPECT_EQ(send(Json{{"kind", "wheel"}, {"deltaX", 0}, {"deltaY", 100}}), refused);
     EXPECT_EQ(key("key_down", "KeyQ", "q"), refused);
-    EXPECT_THAT(recorder_->take_events(), IsEmpty());
+    // Moves still pass; the one below marks the end of what reached the window.
+    EXPECT_EQ(send(move_event(0.16, 0.21)), kPerformed);
+    EXPECT_THAT(recorder_->events_until("motion 307 227"), Optional(IsEmpty()));
     EXPECT_EQ(helper_->take_stderr(), "") << "refused for its owner, not for a failed lookup";
     // Outside its window the pointer may press again.
     EXPECT_EQ(send(Json{{"kind", "pointer_down"}, {"button", 0}, {"x", 0.9}, {"y", 0.9}}), kPerformed);

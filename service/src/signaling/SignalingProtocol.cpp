@@ -232,6 +232,10 @@ void SignalingProtocol::runDue() {
     }
 }
 
+void SignalingProtocol::stop() {
+    desks_.disconnect(this);
+}
+
 void SignalingProtocol::sendError(SignalingConnection* connection, const ApiError& error,
                                   const Json& message) {
     Json frame = {{"type", "error"}, {"error", error.errorObject()}};

@@ -36,6 +36,9 @@ public:
 
     // Closes sockets that never authenticated in time, and drops desks that fell silent.
     void runDue();
+    // From now on frames and departures are ignored: the service is going down, and what its
+    // sessions become is decided when it starts again.
+    void stop();
 
 private:
     void onFrame(SignalingConnection* connection, const QString& text);

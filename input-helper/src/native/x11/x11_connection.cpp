@@ -39,6 +39,12 @@ void keep_running_after_io_error(::Display*, void*) {
 
 }  // namespace
 
+std::string call_failed(std::string_view call, std::string_view why) {
+    std::string text;
+    text.append(call).append(" failed: ").append(why);
+    return text;
+}
+
 std::variant<std::shared_ptr<X11Connection>, std::string> X11Connection::open() {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
@@ -90,18 +96,18 @@ void X11Connection::begin() {
 
 std::optional<std::string> X11Connection::sync_error(const char* call) {
     if (gConnectionLost) {
-        return std::string(call) + " failed: " + kConnectionLost;
+        return call_failed(call, kConnectionLost);
     }
     XSync(display_, False);
     if (gConnectionLost) {
-        return std::string(call) + " failed: " + kConnectionLost;
+        return call_failed(call, kConnectionLost);
     }
     if (!gTrapped.happened) {
         return std::nullopt;
     }
     const TrappedError error = gTrapped;
     gTrapped = TrappedError{};
-    return std::string(call) + " failed: " + error.text + " (X error " + std::to_string(error.code) + ")";
+    return call_failed(call, error.text + " (X error " + std::to_string(error.code) + ")");
 }
 
 void X11Connection::drain_events() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace corvane::input {
@@ -48,5 +49,8 @@ private:
 };
 
 inline constexpr char kConnectionLost[] = "the X display connection was lost";
+
+// "<call> failed: <why>", the form in which X failures reach the application.
+std::string call_failed(std::string_view call, std::string_view why);
 
 }  // namespace corvane::input
