@@ -1,0 +1,37 @@
+# The WebRTC layer over webrtcbin: peer connection, data channels, capture, senders, renderer,
+# statistics, and the pure SDP, ICE and statistics helpers under them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CORVANE_GST REQUIRED IMPORTED_TARGET
+  gstreamer-1.0 gstreamer-webrtc-1.0 gstreamer-sdp-1.0 gstreamer-app-1.0 gstreamer-video-1.0
+  gstreamer-audio-1.0)
+find_package(OpenSSL 3 REQUIRED)
+find_package(X11 REQUIRED)
+
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_runtime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sdp_transport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sdp_media.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/certificate_fingerprint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/ice_servers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/connection_route.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/stats_shaping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_counter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sender_parameters.cpp
+)
+target_compile_definitions(corvane_app_core PUBLIC GST_USE_UNSTABLE_API)
+target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr)
+
+if(CORVANE_BUILD_TESTS)
+  set(rtc_tests ${CMAKE_CURRENT_LIST_DIR}/tests/rtc)
+  corvane_add_test(rtc_rules_test
+    SOURCES
+      ${rtc_tests}/sdp_transport_test.cpp
+      ${rtc_tests}/sdp_media_test.cpp
+      ${rtc_tests}/ice_servers_test.cpp
+      ${rtc_tests}/certificate_fingerprint_test.cpp
+      ${rtc_tests}/connection_route_test.cpp
+      ${rtc_tests}/stats_shaping_test.cpp
+      ${rtc_tests}/frame_counter_test.cpp
+      ${rtc_tests}/sender_parameters_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
+endif()

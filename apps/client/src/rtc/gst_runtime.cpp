@@ -1,0 +1,43 @@
+#include "rtc/gst_runtime.h"
+
+#include <gst/gst.h>
+
+#include <QThread>
+#include <algorithm>
+#include <mutex>
+
+namespace corvane::rtc {
+
+void ensureGstreamer() {
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+QStringList missingElements() {
+    ensureGstreamer();
+    static const char* const kNeeded[] = {
+        "webrtcbin",  "nicesrc",      "dtlssrtpenc",   "sctpenc",      "ximagesrc",    "videoconvert",
+        "videoscale", "videorate",    "vp8enc",        "vp8dec",       "rtpvp8pay",    "rtpvp8depay",
+        "opusenc",    "opusdec",      "rtpopuspay",    "rtpopusdepay", "audiotestsrc", "appsrc",
+        "appsink",    "audioconvert", "audioresample",
+    };
+    QStringList missing;
+    for (const char* name : kNeeded) {
+        if (GstElementFactory* factory = gst_element_factory_find(name)) {
+            gst_object_unref(factory);
+        } else {
+            missing << QString::fromLatin1(name);
+        }
+    }
+    return missing;
+}
+
+int codecThreads(int cores) {
+    return std::max(1, std::min(2, cores / 2));
+}
+
+int codecThreads() {
+    return codecThreads(QThread::idealThreadCount());
+}
+
+}  // namespace corvane::rtc
