@@ -210,3 +210,20 @@ TEST_F(ConnectionTest, ATabSharesTheHubSocketAndGetsItsOwnMessages) {
     runTask(controller->closeSession(tab));
     EXPECT_TRUE(controller->satellites().isEmpty());
 }
+
+TEST_F(ConnectionTest, ASilentServiceTimesOutTheAuthenticationAndIsTriedAgain) {
+    service_->setAnswerDelay(6000);  // longer than the 5 s the desk waits for its first frame
+    DeskStorage storage;
+    auto desk = startDesk(storage);
+    QStringList lines;
+    QObject::connect(desk.get(), &DeskClient::changed, [&] {
+        if (lines.isEmpty() || lines.last() != desk->display()) {
+            lines << desk->display();
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return lines.contains("Not connected yet. Trying again…"); }, 20000))
+        << lines.join(" | ").toStdString();
+    EXPECT_FALSE(desk->online());
+    service_->setAnswerDelay(0);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 15000));
+}
