@@ -3,6 +3,21 @@
 // Tests write JSON commands, one per line, to the control descriptor before the request they
 // affect; the fake reads whatever has arrived before it answers any question. Everything the
 // fake "injects" is written as one line per action to the log descriptor.
+//
+// Command members (any number per object, applied in order):
+//   "unavailable": text             the back end cannot open (only before start-up)
+//   "screen": [w, h]                 size of the addressed display; [0, 0] cannot be read
+//   "underCursor", "focus": [pids] or {"fail": text}    window owners, or a failed lookup
+//   "elevated": [pids]               owners that count as more privileged
+//   "otherDesktop": text or null     another desktop has the input (text of the notice)
+//   "fail": {"op", "message", "times"?, "otherDesktop"?}  next failures of "move", "button",
+//                                    "scroll", "key" or "text" (optionally losing the desktop)
+//   "onCaption": bool, "guard": text, "extraCapabilities": {...}, "hostWindowUsed": bool,
+//   "keyBlockReason": text or null, "controlRefusal": {"code", "message"} or null,
+//   "consentResult": {...}, "consentError": {"code", "message"}, "fault": text (reported once),
+//   "layout": {"<char>": [keycode, shiftState] or null}, "displays": [{"id", "width", "height", ...}]
+// Log lines: "move X Y", "button N down|up", "scroll vertical|horizontal N", "key NAME down|up",
+// "keycode N down|up", "text C", "display ID", "consent TOKEN|- TIMEOUT", "host_window ...".
 #include <cstdint>
 #include <deque>
 #include <map>

@@ -5,6 +5,7 @@
 //
 // First line: "ready <pid> <window>". Then "motion <root-x> <root-y>", "button_press <n>",
 // "button_release <n>", "key_press <keysym-hex>", "key_release <keysym-hex>".
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -15,6 +16,8 @@
 #include <cstring>
 
 namespace {
+
+int gXkbEventBase = -1;
 
 void wait_until_mapped(Display* display, Window window) {
     XEvent event;
@@ -45,6 +48,14 @@ void report(XEvent& event) {
             XRefreshKeyboardMapping(&event.xmapping);
             return;
         default:
+            // Like the toolkits, follow XKB's own map notifications: with XKB, Xlib's key lookup
+            // does not see a changed key through the core MappingNotify alone.
+            if (event.type == gXkbEventBase) {
+                auto* xkb = reinterpret_cast<XkbEvent*>(&event);
+                if (xkb->any.xkb_type == XkbMapNotify) {
+                    XkbRefreshKeyboardMapping(&xkb->map);
+                }
+            }
             return;
     }
     std::fflush(stdout);
@@ -67,6 +78,13 @@ int main(int argc, char** argv) {
     if (display == nullptr) {
         std::fprintf(stderr, "cannot open display\n");
         return 1;
+    }
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &gXkbEventBase, &error, &major, &minor)) {
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
     }
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
