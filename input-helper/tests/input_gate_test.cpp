@@ -161,11 +161,12 @@ TEST_F(InputGate, WhileAnotherDesktopHasTheInputOnlyReleaseAllReachesTheDesktop)
 
     helper_.control({{"otherDesktop", nullptr}});
     EXPECT_EQ(send(key_event("key_down", "KeyQ", "q")), kPerformed);
-    helper_.control({{"otherDesktop", "the screen saver is active"}});
+    helper_.control({{"otherDesktop", "the keyboard is frozen by another client's grab"}});
     EXPECT_EQ(send(move_event(0, 0)), ignored("secure_desktop"));
     EXPECT_THAT(log(), ElementsAre("keycode 23 down", "keycode 23 up"));
     EXPECT_EQ(helper_.take_stderr(),
-              "corvane-input: another desktop has the input (the screen saver is active); input waits\n");
+              "corvane-input: another desktop has the input (the keyboard is frozen by another client's "
+              "grab); input waits\n");
 }
 
 TEST_F(InputGate, TickNoticesAnotherDesktopWithoutAnyRequest) {
@@ -188,8 +189,10 @@ TEST_F(InputGate, FailedInjectionDropsControlAndReleasesEverything) {
 }
 
 TEST_F(InputGate, InjectionThatFailedBecauseAnotherDesktopTookTheInputKeepsControl) {
-    helper_.control(
-        {{"fail", {{"op", "key"}, {"message", "lost"}, {"otherDesktop", "the screen saver is active"}}}});
+    helper_.control({{"fail",
+                      {{"op", "key"},
+                       {"message", "lost"},
+                       {"otherDesktop", "the keyboard is frozen by another client's grab"}}}});
     EXPECT_EQ(send(key_event("key_down", "Tab", "Tab")), blocked("secure_desktop"));
     EXPECT_EQ(send(key_event("key_up", "Tab", "Tab")), blocked("secure_desktop"));
     helper_.control({{"otherDesktop", nullptr}});

@@ -1,6 +1,8 @@
 #pragma once
 // The X11 form of the probe. "Another desktop has the input" means another client holds the
-// keyboard grab (a locker, a password prompt) or the screen saver is on. Window owners come from
+// keyboard grab (a screen locker, a password prompt). A screen saver that merely blanks the screen
+// does not count: refusing input while it runs would leave nothing that could wake it, and every
+// locker is seen by its grab. Window owners come from
 // the X-Resource extension, or _NET_WM_PID of a window of this host. Whenever the probe cannot
 // tell whether a target is safe (an X error, an unknown owner, an unreadable /proc entry), it
 // answers as if it were not: input is refused rather than let through.
@@ -45,7 +47,6 @@ private:
     DesktopNotice desktopNotice_;
     std::optional<ProcessCredentials> ownCredentials_;
     bool hasXRes_ = false;
-    bool hasScreenSaver_ = false;
     std::string hostName_;
 };
 
