@@ -42,6 +42,10 @@ QString defaultDatabasePath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Qt's GLib event dispatcher finds a socket notifier by walking a list, and socket writes toggle
+    // notifiers all the time: with thousands of desks that walk dominates. The plain Unix dispatcher
+    // keeps them in a hash, and the service needs nothing from GLib.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-service"));
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));

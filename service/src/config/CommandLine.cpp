@@ -60,13 +60,18 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         QStringLiteral("Seconds a session waits for a desk's signalling to return, "
                        "10..30, or 0 for none (default 15)."),
         QStringLiteral("seconds"), QStringLiteral("15"));
+    const QCommandLineOption pairLimit(
+        QStringLiteral("pair-limit"),
+        QStringLiteral("Requests one desk may make to another per minute (default 10)."),
+        QStringLiteral("count"), QStringLiteral("10"));
     const QCommandLineOption admin(
         QStringLiteral("test-admin"),
         QStringLiteral("Serve the test and fault interface on 127.0.0.1 (off by default)."));
     const QCommandLineOption adminPort(QStringLiteral("test-admin-port"),
                                        QStringLiteral("Port of the test interface; 0 picks one (default 0)."),
                                        QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, admin, adminPort});
+    parser.addOptions(
+        {listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, admin, adminPort});
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
     }
@@ -105,6 +110,12 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         return failure(QStringLiteral("--grace is 0 or a whole number from 10 to 30"));
     }
     config.limits.setGrace(graceSeconds);
+
+    const int pairRequests = parser.value(pairLimit).toInt(&ok);
+    if (!ok || pairRequests < 1) {
+        return failure(QStringLiteral("--pair-limit needs a whole number of at least 1"));
+    }
+    config.limits.pairRequests = pairRequests;
 
     if (!urlsHaveScheme(parser.values(stun), {QStringLiteral("stun"), QStringLiteral("stuns")})) {
         return failure(QStringLiteral("--stun takes stun: or stuns: URLs"));

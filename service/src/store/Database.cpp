@@ -47,7 +47,6 @@ constexpr const char* kSchema[] = {
         authenticated_at INTEGER, ended_at INTEGER, reason TEXT NOT NULL, ended_by TEXT NOT NULL))",
     "CREATE INDEX IF NOT EXISTS sessions_by_controller ON sessions(controller_device_id, created_at)",
     "CREATE INDEX IF NOT EXISTS sessions_by_host ON sessions(host_device_id, created_at)",
-    "CREATE INDEX IF NOT EXISTS sessions_by_state ON sessions(state)",
     R"(CREATE TABLE IF NOT EXISTS missed (
         id INTEGER PRIMARY KEY AUTOINCREMENT, device_id TEXT NOT NULL, at INTEGER NOT NULL,
         controller_name TEXT NOT NULL, controller_public_id TEXT NOT NULL, unattended INTEGER NOT NULL))",
@@ -66,6 +65,9 @@ Database::Database(const QString& path)
         throw DatabaseError("cannot open the database " + path.toStdString() + ": " +
                             db_.lastError().text().toStdString());
     }
+    // One service owns its database: holding the lock for good spares two fcntl calls per statement
+    // and keeps a second service from opening the same file.
+    execute("PRAGMA locking_mode = EXCLUSIVE");
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");
     execute("PRAGMA foreign_keys = ON");

@@ -88,6 +88,7 @@ TEST_F(Program, RefusesBadOptions) {
         {QStringLiteral("--listen"), QStringLiteral("localhost")},
         {QStringLiteral("--turn"), QStringLiteral("turn:127.0.0.1:3478")},
         {QStringLiteral("--stun"), QStringLiteral("http://example.com")},
+        {QStringLiteral("--pair-limit"), QStringLiteral("0")},
         {QStringLiteral("stray")},
     };
     for (const auto& arguments : cases) {

@@ -1,0 +1,72 @@
+#include "ServiceProcess.h"
+
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace corvane::service::bench {
+
+long raiseDescriptorLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return static_cast<long>(limit.rlim_cur);
+}
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() >= timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+ServiceProcess::ServiceProcess(const QStringList& extraArguments, bool inMemory) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(CORVANE_SERVICE_PROGRAM),
+                   QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+                               inMemory ? QStringLiteral(":memory:")
+                                        : folder_.filePath(QStringLiteral("service.sqlite"))} +
+                       extraArguments);
+    const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    QString output;
+    spinUntil(
+        [&] {
+            output += QString::fromUtf8(process_.readAllStandardOutput());
+            return listening.match(output).hasMatch() || process_.state() == QProcess::NotRunning;
+        },
+        10'000);
+    port_ = static_cast<quint16>(listening.match(output).captured(1).toUInt());
+}
+
+ServiceProcess::~ServiceProcess() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+double ServiceProcess::residentMiB() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace corvane::service::bench
