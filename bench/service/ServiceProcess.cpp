@@ -1,6 +1,7 @@
 #include "ServiceProcess.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,6 +68,22 @@ double ServiceProcess::residentMiB() const {
         }
     }
     return 0;
+}
+
+}  // namespace corvane::service::bench
+
+namespace corvane::service::bench {
+
+double ServiceProcess::cpuSeconds() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process_.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();  // utime + stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace corvane::service::bench

@@ -20,6 +20,8 @@ public:
     quint16 port() const { return port_; }
     // Resident memory of the service process in MiB.
     double residentMiB() const;
+    // Processor time the service process has used so far, in seconds.
+    double cpuSeconds() const;
 
 private:
     QTemporaryDir folder_;
