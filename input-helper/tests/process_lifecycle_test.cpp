@@ -177,6 +177,20 @@ TEST(Queues, ApplicationThatStopsReadingRepliesEndsTheHelper) {
     EXPECT_LT(replies, 400);
 }
 
+TEST(Queues, ApplicationThatClosedItsEndOfTheRepliesEndsTheHelper) {
+    HelperProcess helper;
+    hold_shift(helper);
+    helper.close_replies();
+    // The write that fails ends the writer; the reply after it finds no writer and ends the helper.
+    std::optional<int> exitCode;
+    for (int i = 0; i < 20 && !exitCode; ++i) {
+        helper.send_line(R"({"requestId":"c","type":"capabilities"})");
+        exitCode = helper.wait_exit(50ms);
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_THAT(helper.take_log(), ElementsAre("key Shift up"));
+}
+
 TEST(Heartbeat, HeldInputIsReleasedThreeSecondsAfterTheGrantEvenWhileInputsFlowAndAnInputRearms) {
     HelperProcess helper;
     const auto granted = Clock::now();

@@ -179,6 +179,10 @@ std::string HelperProcess::take_stderr(std::chrono::milliseconds timeout) {
     return stderr_.read_all(timeout);
 }
 
+void HelperProcess::close_replies() {
+    stdout_ = LineChannel();
+}
+
 void HelperProcess::close_stdin() {
     close(stdin_);
     stdin_ = -1;

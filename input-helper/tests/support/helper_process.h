@@ -53,6 +53,8 @@ public:
     std::string take_stderr(std::chrono::milliseconds timeout = 50ms);
 
     void close_stdin();
+    // Stops reading replies for good: the helper's next write fails.
+    void close_replies();
     void send_signal(int signal);
     // Exit code, or none when the helper did not exit in time (or ended by a signal: -signal).
     std::optional<int> wait_exit(std::chrono::milliseconds timeout = 5s);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "lib/notice_writer.h"
 #include "native/desktop_notice.h"
