@@ -328,3 +328,29 @@ TEST_F(Sessions, IceServersNeedAnAcceptedSessionAndMayBeEmpty) {
         rest->call("GET", "/v1/ice-servers?sessionId=" + id, std::nullopt, bearer(host.desk.token));
     EXPECT_EQ(reply.body, Json({{"iceServers", Json::array()}}));
 }
+
+TEST_F(Sessions, OnlyTheHostOfAnUnattendedSessionReportsItsSignIn) {
+    OnlineDesk server = goOnline(registerDesk("Server", kDeskCapabilities, {{"unattended", true}}));
+    ASSERT_EQ(requestSession(controller.desk, server.desk, {{"mode", "unattended"}}).status, 201);
+    const std::string id = server.socket->expect("session.requested")["session"]["id"];
+    controller.socket->expect("session.requested");
+    const Json report = {{"type", "session.authenticated"}, {"sessionId", id}};
+    server.socket->send(report);
+    EXPECT_EQ(server.socket->expect("error")["error"]["code"], "SESSION_STATE") << "not accepted yet";
+    ASSERT_EQ(post(server.desk, id, "consent", {{"accept", true}, {"capabilities", {"screen.view"}}}).status,
+              200);
+    server.socket->expect("session.accepted");
+    controller.socket->expect("session.accepted");
+
+    controller.socket->send(report);
+    EXPECT_EQ(controller.socket->expect("error")["error"]["code"], "HOST_REQUIRED");
+    server.socket->send(report);
+    server.socket->expectQuiet();
+    Json session =
+        rest->call("GET", "/v1/sessions", std::nullopt, bearer(server.desk.token)).body["sessions"][0];
+    EXPECT_EQ(session["authenticatedAt"], "2027-01-15T08:00:00.000Z");
+
+    const std::string attended = acceptedSession(controller, host);
+    host.socket->send({{"type", "session.authenticated"}, {"sessionId", attended}});
+    EXPECT_EQ(host.socket->expect("error")["error"]["code"], "INVALID_REQUEST");
+}

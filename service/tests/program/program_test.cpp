@@ -98,6 +98,24 @@ TEST_F(Program, RefusesBadOptions) {
     EXPECT_TRUE(output.contains(QStringLiteral("--test-admin")));
 }
 
+TEST_F(Program, ADatabaseItCannotOpenStopsItWithAReason) {
+    EXPECT_EQ(runToEnd({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+                        data.filePath(QStringLiteral("missing/folder/service.sqlite"))}),
+              1);
+    EXPECT_TRUE(output.contains(QStringLiteral("cannot open the database"))) << output.toStdString();
+}
+
+TEST_F(Program, ASecondServiceCannotUseTheSameDatabase) {
+    const QString database = data.filePath(QStringLiteral("service.sqlite"));
+    start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database}, false);
+    QProcess second;
+    second.start(QStringLiteral(CORVANE_SERVICE_PROGRAM),
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database});
+    ASSERT_TRUE(second.waitForFinished(10'000));
+    EXPECT_EQ(second.exitCode(), 1) << second.readAllStandardOutput().toStdString();
+    EXPECT_EQ(RestClient(port).call("GET", "/v1/auth/config").status, 200) << "the first one goes on";
+}
+
 TEST_F(Program, TheAdminInterfaceDrivesFaultsAndReadsTheOutbox) {
     QTemporaryDir secrets;
     QFile secret(secrets.filePath(QStringLiteral("turn-secret")));
