@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             const std::size_t index = mine.desks.size();
             mine.desks.push_back(std::make_unique<SignalingDesk>(
                 identities[static_cast<std::size_t>(i)],
-                [&, &mine, index](SignalingDesk&, const Json& message) {
+                [&, index](SignalingDesk&, const Json& message) {
                     const std::string type = message.value("type", "");
                     if (type == "heartbeat") {
                         ++echoes;
