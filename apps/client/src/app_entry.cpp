@@ -2,9 +2,12 @@
 
 #include <QMainWindow>
 
+#include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
+#include "service/desk_client.h"
 #include "shell/app_settings.h"
 #include "shell/corvane_app.h"
+#include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"
 
 namespace {
@@ -13,6 +16,7 @@ namespace {
 struct Application : QObject {
     explicit Application(QMainWindow& window) : QObject(&window), settings(preferences) {}
     corvane::platform::QSettingsPreferences preferences;
+    corvane::platform::KeychainSecureStore secrets;
     corvane::AppSettings settings;
 };
 
@@ -26,6 +30,15 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     corvane::keepLaunchArguments(*arguments);
     auto* app = new Application(*window);
     app->settings.load();
-    new corvane::CorvaneApp(*window, app->settings, corvane::startsInBackground(*arguments));
+    const bool background = corvane::startsInBackground(*arguments);
+    auto* root = new corvane::CorvaneApp(*window, app->settings, background);
+    // The main window keeps one desk client, the hub, for its whole life.
+    corvane::DeskClientSetup setup;
+    setup.background = background;
+    setup.preferences = &app->preferences;
+    setup.secrets = &app->secrets;
+    auto* hub = new corvane::DeskClient(setup, app);
+    root->shell()->setHub(hub);
+    hub->initialize();
     return 0;
 }
