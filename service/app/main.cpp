@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, onTerminate);
         std::signal(SIGTERM, onTerminate);
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, &service, &app] {
             notifier->setEnabled(false);
             service.shutdown();
             QTimer::singleShot(300, &app, &QCoreApplication::quit);
