@@ -51,6 +51,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
         scheduleWaitExpiry();
         emit changed();
     });
+    announcementTimer_.setParent(this);
+    QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
 }
 
 DeskClient::~DeskClient() {
@@ -70,6 +72,7 @@ QCoro::Task<> DeskClient::initialize() {
     }
     if (servicesEnabled_) {
         co_await loadAccount();
+        startAnnouncementPoll();
     }
     initializing_ = false;
     emit changed();
@@ -104,6 +107,7 @@ void DeskClient::loadStoredSettings() {
     identity_.configuredWebOrigin = text("webOrigin").value_or(QString());
     link_.offlineChosen = flag("offlineChosen");
     identity_.unattendedAdvertised = flag("unattendedAdvertised");
+    loadDismissals();
 }
 
 void DeskClient::setPreference(const QString& key, const QVariant& value) {

@@ -13,8 +13,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QWebSocket>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -22,10 +24,13 @@
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
+#include "service/account/account_state.h"
 #include "service/client_info.h"
 #include "session/capabilities.h"
 #include "session/refusal_memory.h"
 #include "session/session_record.h"
+#include "service/lists/announcement.h"
+#include "service/lists/missed_requests.h"
 
 namespace corvane {
 
@@ -45,6 +50,8 @@ struct DeskClientSetup {
     platform::Preferences* preferences = nullptr;  // required
     platform::SecureStore* secrets = nullptr;      // required
     const MonotonicClock* clock = &SteadyClock::instance();
+    // Opens a link in the user's browser; false when that failed. None: the desktop's handler.
+    std::function<bool(const QUrl&)> openInBrowser;
 };
 
 // How an end came about (the reason itself is separate).
@@ -142,11 +149,62 @@ public:
     // Marks a request as this client's own, so its service echo is routed here.
     void rememberOwnRequest(const QString& requestId);
 
-    // ---- lists (kept as the service sent them) --------------------------------------------------
+    // ---- account (desk_client_account*.cpp, desk_client_sign_in.cpp, desk_client_sign_out.cpp) ----
+    const AccountState& accountState() const { return hub()->account_; }
+    AccountsMode accountsMode() const;
+    bool accountsOn() const;
+    bool signedIn() const;
+    std::optional<AccountInfo> account() const;
+    QList<AccountDevice> accountDevices() const;
+    bool boundToAccount() const { return identity_.boundToAccount; }
+    bool signInBlocking() const;
+    bool showSignIn() const;
+    bool canSkipSignIn() const;
+    // Whole seconds until a new e-mailed code may be asked for; 0 when it may be now.
+    int signInResendWait() const;
+    int deletionResendWait() const;
+    // At start and after an endpoint change: the stored account, the configuration, the devices.
+    QCoro::Task<> loadAccount();
+    QCoro::Task<> startSignIn(QString email);
+    QCoro::Task<> verifySignIn(QString code);
+    // Takes the code as twoStepCode() gives it.
+    QCoro::Task<> verifyTwoStep(QString code);
+    void restartSignIn();
+    void skipSignIn();
+    void requestSignIn();
+    QCoro::Task<> refreshAccount();
+    QCoro::Task<> signOut();
+    QCoro::Task<> requestDeletionCode();
+    // The number of devices the service removed with the account.
+    QCoro::Task<int> deleteAccount(QString code);
+    void cancelDeletion();
+    // The sentence a sign-in or account screen shows for a failure.
+    QString signInErrorText(const std::exception& error) const;
+
+    // ---- lists (kept as the service sent them; desk_client_lists.cpp) ---------------------------
     const Json& addressBook() const { return lists_.addressBook; }
     const Json& history() const { return lists_.history; }
-    const Json& missed() const { return lists_.missed; }
+    const QList<MissedRequest>& missed() const { return lists_.missed; }
+    int refreshCount() const { return lists_.refreshCount; }
+    // The address book was received more than 15 s ago.
+    bool addressBookStale() const;
     QCoro::Task<> refresh();
+    QCoro::Task<> saveDevice(QString publicId, QString name);
+    QCoro::Task<> updateDevice(QString id, QString publicId, QString name);
+    QCoro::Task<> removeDevice(QString id);
+    std::optional<QString> deskName(const QString& deskId) const;
+    QList<AccountDevice> otherAccountDevices() const;
+    std::optional<AccountDevice> accountDeskById(const QString& deskId) const;
+    // Clears the missed requests here at once, then at the service.
+    QCoro::Task<> dismissMissed();
+
+    // ---- announcements (desk_client_announcements.cpp) ------------------------------------------
+    std::optional<Announcement> announcement() const;
+    void startAnnouncementPoll();
+    QCoro::Task<> refreshAnnouncement();
+    void dismissAnnouncement();
+    // Throws StateError when the browser cannot be opened.
+    void openAnnouncement();
 
     // ---- session slot ---------------------------------------------------------------------------
     const std::optional<Json>& session() const { return session_; }
@@ -282,14 +340,9 @@ private:
     struct Lists {
         Json addressBook = Json::array();
         Json history = Json::array();
-        Json missed = Json::array();
+        QList<MissedRequest> missed;
         std::optional<milliseconds> addressBookLoadedAt;
         int refreshCount = 0;
-    };
-
-    struct Account {
-        bool signInRequired = false;
-        bool resumeAfterSignIn = false;
     };
 
     struct UpdateHint {
@@ -361,12 +414,20 @@ private:
                  std::optional<milliseconds> lastIncoming);
     void dropTab();
 
-    // account (sign-in arrives with its own feature; these are its hooks)
-    bool signInBlocking() const { return account_.signInRequired; }
-    void signInRequired();
-    QCoro::Task<> loadAccount() { co_return; }
-    QCoro::Task<> loadAuthConfig();
-    void resumeAfterSignIn() {}
+    // account
+    // The service demands a sign-in (an answer "SIGN_IN_REQUIRED" or a "Signed out" close).
+    void signInRequired(bool disconnectNow = true);
+    // Connects again once sign-in no longer blocks, when a connect waited for it.
+    void resumeAfterSignIn();
+    QCoro::Task<> loadAuthConfig(milliseconds firstByteLimit = milliseconds(12000));
+    QCoro::Task<> loadStoredAccount();
+    QCoro::Task<> forgetAccount();
+    QCoro::Task<> signedIn(Json answer);
+    QCoro::Task<> bindAccount();
+    QCoro::Task<std::optional<QString>> deviceTokenForSignOut();
+    bool connectedOrTrying() const;
+    QCoro::Task<> endOwnSession();
+    QCoro::Task<> forgetDesk();
 
     // session slot
     struct ForwardedEnd {
@@ -429,8 +490,10 @@ private:
     bool advertiseUnattended() const { return false; }
     void setAdvertised(bool advertised);
 
-    // lists
-    void parseMissed(const Json& value);
+    // announcements
+    void announcementFromConfig(const Json* value);
+    void announcementFromSocket(const Json* value);
+    void loadDismissals();
 
     DeskClientSetup setup_;
     platform::Preferences& preferences_;
@@ -445,7 +508,9 @@ private:
     Link link_;
     Hub hub_;
     Lists lists_;
-    Account account_;
+    AccountState account_;
+    AnnouncementBoard announcements_;
+    QTimer announcementTimer_;
     UpdateHint update_;
     std::optional<Json> session_;
     Slot slot_;

@@ -88,10 +88,6 @@ QCoro::Task<> DeskClient::forgetIdentity() {
     identity_.reRegistered = true;
 }
 
-ApiAuth DeskClient::registerAuth() const {
-    return ApiAuth::Device;
-}
-
 Json DeskClient::registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
                               const QString& token, bool unattended) const {
     Json body = Json::object();
@@ -247,9 +243,14 @@ void DeskClient::useEndpoint(const QString& text) {
     if (!validEndpoint(endpoint)) {
         throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
     }
-    account_ = {};
+    restartSignIn();
+    account_.signInRequired = false;
+    account_.signInSkipped = false;
+    account_.signInMessage.clear();
     setEndpoint(endpoint);
     setPreference(QStringLiteral("endpoint"), endpoint);
+    loadAccount();  // not awaited: it never fails, and a connect reads the account itself
+    resumeAfterSignIn();
 }
 
 void DeskClient::setEndpoint(const QString& text) {

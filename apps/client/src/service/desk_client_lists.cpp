@@ -1,28 +1,22 @@
-// The service's lists of this desk: address book, session history and missed requests.
-#include "corvane/json/strict.h"
+// The service's lists of this desk: address book, session history and missed requests, and the
+// names desks are known by.
 #include "service/desk_client.h"
+#include "service/lists/desk_lists.h"
+#include "service/quietly.h"
+#include "service/wire/desk_ids.h"
 
 namespace corvane {
 
 namespace {
 
-// The service answers a list directly or inside one of the named members.
-Json listOf(const Json& answer, std::initializer_list<const char*> members) {
-    if (answer.is_array()) {
-        return answer;
-    }
-    for (const char* member : members) {
-        const Json* list = json::member(answer, member);
-        if (list != nullptr && list->is_array()) {
-            return *list;
-        }
-    }
-    return Json::array();
-}
+constexpr milliseconds kAddressBookFresh{15000};
 
 }  // namespace
 
 QCoro::Task<> DeskClient::refresh() {
+    if (!link_.online) {
+        co_return;
+    }
     QPointer<DeskClient> guard(this);
     ++lists_.refreshCount;
     const int count = lists_.refreshCount;
@@ -38,19 +32,63 @@ QCoro::Task<> DeskClient::refresh() {
     Q_UNUSED(count);
     confirmForwardedEnds(lists_.history);
     emit changed();
+    if (isSatellite()) {
+        quietly(hub()->refresh());
+    }
 }
 
-void DeskClient::parseMissed(const Json& value) {
-    Json kept = Json::array();
-    if (value.is_array()) {
-        const std::size_t skip = value.size() > 20 ? value.size() - 20 : 0;
-        for (std::size_t i = skip; i < value.size(); ++i) {
-            if (value[i].is_object() && json::text(value[i], "at", 64)) {
-                kept.push_back(value[i]);
-            }
+bool DeskClient::addressBookStale() const {
+    return lists_.addressBookLoadedAt && now() - *lists_.addressBookLoadedAt > kAddressBookFresh;
+}
+
+QCoro::Task<> DeskClient::saveDevice(QString publicId, QString name) {
+    const Json body = addressBookBody(publicId, name);
+    co_await api("POST", QStringLiteral("/v1/address-book"), body);
+    co_await refresh();
+}
+
+QCoro::Task<> DeskClient::updateDevice(QString id, QString publicId, QString name) {
+    const Json body = addressBookBody(publicId, name);
+    const QString path = addressBookEntryPath(id);
+    co_await api("PATCH", path, body);
+    co_await refresh();
+}
+
+QCoro::Task<> DeskClient::removeDevice(QString id) {
+    const QString path = addressBookEntryPath(id);
+    co_await api("DELETE", path);
+    co_await refresh();
+}
+
+std::optional<QString> DeskClient::deskName(const QString& deskId) const {
+    return corvane::deskName(lists_.addressBook, lists_.history, deskId);
+}
+
+QList<AccountDevice> DeskClient::otherAccountDevices() const {
+    return otherDevices(accountDevices(), identity_.deviceId, identity_.publicId);
+}
+
+std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) const {
+    const QString wanted = normalizeDeskId(deskId);
+    if (wanted.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const AccountDevice& device : otherAccountDevices()) {
+        if (device.publicId == wanted) {
+            return device;
         }
     }
-    lists_.missed = kept;
+    return std::nullopt;
+}
+
+QCoro::Task<> DeskClient::dismissMissed() {
+    lists_.missed.clear();
+    emit changed();
+    try {
+        co_await api("DELETE", QStringLiteral("/v1/devices/me/missed"));
+    } catch (...) {
+        // The list is gone here; the service drops it with the next batch at the latest.
+    }
 }
 
 }  // namespace corvane

@@ -17,6 +17,8 @@ QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::option
     request.url = QUrl(hubClient->identity_.endpoint + path);
     if (auth == ApiAuth::Device && !hubClient->identity_.deviceToken.isEmpty()) {
         request.authorization = "Bearer " + hubClient->identity_.deviceToken.toUtf8();
+    } else if (auth == ApiAuth::Account && hubClient->signedIn()) {
+        request.authorization = "Account " + hubClient->account_.accountToken.toUtf8();
     }
     if (body) {
         request.body = QByteArray::fromStdString(body->dump());
@@ -51,11 +53,6 @@ void DeskClient::blocked(const QString& text) {
 
 QString DeskClient::blockedNotice() const {
     return identity_.blockedEndpoint == endpointKey(identity_.endpoint) ? identity_.blockedText : QString();
-}
-
-void DeskClient::signInRequired() {
-    account_.signInRequired = true;
-    emit changed();
 }
 
 }  // namespace corvane

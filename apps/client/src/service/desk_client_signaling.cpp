@@ -210,7 +210,7 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
             link_.offlineChosen = false;
             setPreference(QStringLiteral("offlineChosen"), false);
         }
-        co_await loadAccount();
+        co_await loadStoredAccount();
         stillCurrent();
         co_await loadAuthConfig();
         stillCurrent();
@@ -372,7 +372,7 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
     if (!link_.online && reason.contains(QLatin1String("DEVICE_UNKNOWN"))) {
         co_await forgetIdentity();
     } else if (kind == CloseKind::SignedOut) {
-        signInRequired();
+        signInRequired(false);
     } else if (kind == CloseKind::DeskBlocked) {
         blocked(QStringLiteral("This desk is blocked. Write to %1.").arg(supportEmail()));
     }
@@ -447,8 +447,9 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
         update_.hint = *hint;
         update_.endpoint = endpointKey(identity_.endpoint);
     }
+    announcementFromSocket(json::member(message, "announcement"));
     const Json* missed = json::member(message, "missed");
-    parseMissed(missed != nullptr ? *missed : Json());
+    lists_.missed = parseMissed(missed != nullptr ? *missed : Json());
 
     co_await retryPendingEndReport();
     if (guard && slot_.permissionsUnsynced && host() && !pending()) {
@@ -493,6 +494,9 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
         co_await quietly();
     }
     link_.connectedWhileHeld = false;
+    if (accountsOn() && signedIn() && !identity_.boundToAccount) {
+        bindAccount();  // not awaited; it never fails
+    }
     co_return true;
 }
 
@@ -509,7 +513,7 @@ bool DeskClient::serviceError(const Json& message) {
     if (!link_.online && code == QLatin1String("DEVICE_UNKNOWN")) {
         forgetIdentity();
     } else if (code == QLatin1String("SIGN_IN_REQUIRED")) {
-        signInRequired();
+        signInRequired(false);
     } else if (code == QLatin1String("DEVICE_BLOCKED")) {
         const QString given = text != nullptr && text->is_string()
                                   ? QString::fromStdString(text->get<std::string>()).trimmed()

@@ -45,6 +45,10 @@ QString cutCodePoints(const QString& text, qsizetype limit) {
     return text.left(unitsOfCodePoints(text, limit - 1)) + ellipsis;
 }
 
+QString leadingCodePoints(const QString& text, qsizetype limit) {
+    return text.left(unitsOfCodePoints(text, limit));
+}
+
 QString cutUnits(const QString& text, qsizetype limit) {
     if (text.size() <= limit) {
         return text;

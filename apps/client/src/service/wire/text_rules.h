@@ -16,6 +16,8 @@ std::optional<QString> textOf(const nlohmann::ordered_json& value);
 qsizetype codePointCount(QStringView text);
 // Text longer than `limit` code points becomes its first limit - 1 code points and "…".
 QString cutCodePoints(const QString& text, qsizetype limit);
+// The first `limit` code points, without any mark that something was cut.
+QString leadingCodePoints(const QString& text, qsizetype limit);
 // Text longer than `limit` UTF-16 units becomes its first limit - 1 units and "…"; a surrogate pair
 // is never split, so the kept part may be one unit shorter.
 QString cutUnits(const QString& text, qsizetype limit);
