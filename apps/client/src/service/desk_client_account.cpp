@@ -218,6 +218,10 @@ bool DeskClient::connectedOrTrying() const {
 }
 
 void DeskClient::signInRequired(bool disconnectNow) {
+    if (isSatellite()) {
+        hub()->signInRequired(disconnectNow);
+        return;
+    }
     if (!accountsOn()) {
         // The service asks for a sign-in although it was not known to run accounts: assume it
         // requires them until its configuration says otherwise.

@@ -1,7 +1,8 @@
 #pragma once
 // A test service on loopback and desks started against it, as the application starts them.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <functional>
 #include <memory>
 
 #include "Service.h"
@@ -33,21 +34,26 @@ protected:
 
     void SetUp() override { startService(service::ServiceConfig()); }
 
-    void startService(service::ServiceConfig config) {
+    // clock: the service's clock (by default the system's); it must outlive the service.
+    void startService(service::ServiceConfig config, const service::Clock* clock = nullptr) {
         config.port = 0;
-        service_ = std::make_unique<service::Service>(config);
+        service_ = std::make_unique<service::Service>(config, clock);
         QString problem;
         ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
         endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
     }
 
-    // A hub started against the test service.
-    std::unique_ptr<DeskClient> startDesk(DeskStorage& storage, platform::SecureStore* secrets = nullptr) {
+    // A hub started against the test service; adjust changes its setup first.
+    std::unique_ptr<DeskClient> startDesk(DeskStorage& storage, platform::SecureStore* secrets = nullptr,
+                                          const std::function<void(DeskClientSetup&)>& adjust = {}) {
         storage.preferences.setValue("endpoint", endpoint_);
         DeskClientSetup setup;
         setup.servicesEnabled = true;
         setup.preferences = &storage.preferences;
         setup.secrets = secrets != nullptr ? secrets : &storage.secrets;
+        if (adjust) {
+            adjust(setup);
+        }
         auto desk = std::make_unique<DeskClient>(setup);
         desk->initialize();
         return desk;
