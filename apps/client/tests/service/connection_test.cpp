@@ -152,7 +152,12 @@ TEST_F(ConnectionTest, BlockedAndSignedOutDesksStayOffline) {
 
     DeskStorage signedOutStorage;
     auto signedOut = startDesk(signedOutStorage);
-    ASSERT_TRUE(waitUntil([&] { return signedOut->online(); }));
+    // Signed out only once the desk is idle: a refresh still on its way would meet the demand of
+    // a sign-in first and take the desk offline itself.
+    bool authenticated = false;
+    QObject::connect(signedOut.get(), &DeskClient::eventHandled,
+                     [&](const QString& type) { authenticated |= type == "authenticated"; });
+    ASSERT_TRUE(waitUntil([&] { return signedOut->online() && authenticated; }));
     ASSERT_TRUE(service_->signOutDesk(signedOut->deviceId().toStdString()));
     ASSERT_TRUE(waitUntil([&] { return !signedOut->online(); }));
     EXPECT_EQ(signedOut->display(), "Signaling disconnected");
@@ -221,7 +226,8 @@ TEST_F(ConnectionTest, ASilentServiceTimesOutTheAuthenticationAndIsTriedAgain) {
             lines << desk->display();
         }
     });
-    ASSERT_TRUE(waitUntil([&] { return lines.contains("Not connected yet. Trying again…"); }, 20000))
+    // Start-up waits up to 5 s for the sign-in configuration, then the connect reads it again.
+    ASSERT_TRUE(waitUntil([&] { return lines.contains("Not connected yet. Trying again…"); }, 30000))
         << lines.join(" | ").toStdString();
     EXPECT_FALSE(desk->online());
     service_->setAnswerDelay(0);
