@@ -1,10 +1,13 @@
 #include "corvane/app_entry.h"
 
 #include <QMainWindow>
+#include <memory>
 
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
 #include "service/desk_client.h"
+#include "service/desk_presence_link.h"
+#include "service/presence_sync.h"
 #include "shell/app_settings.h"
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"
@@ -39,6 +42,13 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     setup.secrets = &app->secrets;
     auto* hub = new corvane::DeskClient(setup, app);
     root->shell()->setHub(hub);
+    // The service's visibility flag of this desk follows the setting "Show this desk as online to
+    // others", checked whenever the hub or the settings change.
+    auto* presence = new corvane::PresenceSync([app] { return app->settings.showOnline(); }, app);
+    const auto link = std::make_shared<corvane::DeskPresenceLink>(*hub);
+    const auto check = [presence, link] { presence->check(link.get()); };
+    QObject::connect(hub, &corvane::DeskClient::changed, presence, check);
+    QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
     hub->initialize();
     return 0;
 }
