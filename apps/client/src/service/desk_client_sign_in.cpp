@@ -10,34 +10,6 @@
 
 namespace corvane {
 
-namespace {
-
-constexpr int kDefaultResendSeconds = 60;
-
-ApiError unreadableAnswer() {
-    return ApiError(200, std::nullopt, unreadableResponseText());
-}
-
-QString challengeOf(const Json& answer) {
-    const auto challenge = json::text(answer, "challengeId", 4096);
-    if (!challenge || challenge->empty()) {
-        throw unreadableAnswer();
-    }
-    return QString::fromStdString(*challenge);
-}
-
-milliseconds resendAfter(const Json& answer) {
-    const auto seconds = json::integer(answer, "resendAfterSeconds");
-    return std::chrono::seconds(seconds && *seconds >= 0 && *seconds <= 86400 ? *seconds
-                                                                              : kDefaultResendSeconds);
-}
-
-bool rateLimitedWithWait(const ApiError& error) {
-    return error.code == QLatin1String("RATE_LIMITED") && error.retryAfter && *error.retryAfter > 0;
-}
-
-}  // namespace
-
 QCoro::Task<> DeskClient::startSignIn(QString email) {
     const QString address = normalizeEmail(email);
     if (!validEmail(address)) {
@@ -49,8 +21,8 @@ QCoro::Task<> DeskClient::startSignIn(QString email) {
     try {
         answer = co_await api("POST", QStringLiteral("/v1/auth/email/start"), body, ApiAuth::None);
     } catch (const ApiError& error) {
-        if (guard && rateLimitedWithWait(error)) {
-            account_.signInResendAt = now() + std::chrono::seconds(*error.retryAfter);
+        if (const auto wait = rateLimitWait(error); guard && wait) {
+            account_.signInResendAt = now() + std::chrono::seconds(*wait);
             emit changed();
         }
         throw;
@@ -58,10 +30,13 @@ QCoro::Task<> DeskClient::startSignIn(QString email) {
     if (!guard) {
         co_return;
     }
-    const QString challenge = challengeOf(answer);
+    const auto challenge = parseCodeChallenge(answer);
+    if (!challenge) {
+        throw unreadableAnswerError();
+    }
     account_.signInEmail = address;
-    account_.signInChallengeId = challenge;
-    account_.signInResendAt = now() + resendAfter(answer);
+    account_.signInChallengeId = challenge->challengeId;
+    account_.signInResendAt = now() + std::chrono::seconds(challenge->resendAfterSeconds);
     account_.codeSent = true;
     emit changed();
 }
@@ -142,7 +117,7 @@ QCoro::Task<> DeskClient::signedIn(Json answer) {
     const Json* account = json::object(answer, "account");
     const auto info = account != nullptr ? parseAccountInfo(*account) : std::nullopt;
     if (!token || token->empty() || !info) {
-        throw unreadableAnswer();
+        throw unreadableAnswerError();
     }
     const QString key = endpointKey(identity_.endpoint);
     account_.signInChallengeId.reset();

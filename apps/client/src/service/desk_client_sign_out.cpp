@@ -8,14 +8,6 @@
 
 namespace corvane {
 
-namespace {
-
-ApiError unreadableAnswer() {
-    return ApiError(200, std::nullopt, unreadableResponseText());
-}
-
-}  // namespace
-
 QCoro::Task<std::optional<QString>> DeskClient::deviceTokenForSignOut() {
     if (!identity_.deviceToken.isEmpty()) {
         co_return identity_.deviceToken;
@@ -107,9 +99,8 @@ QCoro::Task<> DeskClient::requestDeletionCode() {
     try {
         answer = co_await api("POST", QStringLiteral("/v1/account/deletion-code"), body, ApiAuth::Account);
     } catch (const ApiError& error) {
-        if (guard && error.code == QLatin1String("RATE_LIMITED") && error.retryAfter &&
-            *error.retryAfter > 0) {
-            account_.deletionResendAt = now() + std::chrono::seconds(*error.retryAfter);
+        if (const auto wait = rateLimitWait(error); guard && wait) {
+            account_.deletionResendAt = now() + std::chrono::seconds(*wait);
             emit changed();
         }
         throw;
@@ -117,14 +108,12 @@ QCoro::Task<> DeskClient::requestDeletionCode() {
     if (!guard) {
         co_return;
     }
-    const auto challenge = json::text(answer, "challengeId", 4096);
-    if (!challenge || challenge->empty()) {
-        throw unreadableAnswer();
+    const auto challenge = parseCodeChallenge(answer);
+    if (!challenge) {
+        throw unreadableAnswerError();
     }
-    const auto resend = json::integer(answer, "resendAfterSeconds");
-    account_.deletionChallengeId = QString::fromStdString(*challenge);
-    account_.deletionResendAt =
-        now() + std::chrono::seconds(resend && *resend >= 0 && *resend <= 86400 ? *resend : 60);
+    account_.deletionChallengeId = challenge->challengeId;
+    account_.deletionResendAt = now() + std::chrono::seconds(challenge->resendAfterSeconds);
     emit changed();
 }
 
@@ -167,7 +156,7 @@ QCoro::Task<int> DeskClient::deleteAccount(QString code) {
     }
     const auto devices = parseAccountDeletion(answer);
     if (!devices) {
-        throw unreadableAnswer();
+        throw unreadableAnswerError();
     }
     account_.deletionChallengeId.reset();
     account_.deletionResendAt.reset();

@@ -95,6 +95,16 @@ std::optional<bool> twoStepEnabledOf(const Json& answer) {
     return twoStep != nullptr ? json::boolean(*twoStep, "enabled") : std::nullopt;
 }
 
+std::optional<CodeChallenge> parseCodeChallenge(const Json& answer) {
+    auto challenge = nonEmptyText(answer, "challengeId");
+    if (!challenge) {
+        return std::nullopt;
+    }
+    constexpr std::int64_t kDay = 86400;
+    const auto wait = json::integer(answer, "resendAfterSeconds");
+    return CodeChallenge{*challenge, wait && *wait >= 0 ? static_cast<int>(std::min(*wait, kDay)) : 60};
+}
+
 std::optional<int> parseAccountDeletion(const Json& answer) {
     if (json::boolean(answer, "deleted") != true) {
         return std::nullopt;

@@ -57,6 +57,16 @@ struct MeAnswer {
 std::optional<MeAnswer> parseMe(const nlohmann::ordered_json& answer);
 // twoStep.enabled when it is a boolean.
 std::optional<bool> twoStepEnabledOf(const nlohmann::ordered_json& answer);
+// The answer to a request for an e-mailed code (sign-in or deletion).
+struct CodeChallenge {
+    QString challengeId;
+    int resendAfterSeconds = 60;  // no new code before then
+};
+
+// None without a non-empty challengeId. The wait is an integer of at least 0 (at most a day), else
+// 60 seconds.
+std::optional<CodeChallenge> parseCodeChallenge(const nlohmann::ordered_json& answer);
+
 // The number of devices removed with the account; none unless "deleted" is the JSON value true.
 std::optional<int> parseAccountDeletion(const nlohmann::ordered_json& answer);
 

@@ -50,8 +50,8 @@ QString invalidEmailText() {
     return tr(QStringLiteral("Enter a valid email address."));
 }
 
-QString unreadableResponseText() {
-    return QStringLiteral("The service returned an unreadable response");
+ApiError unreadableAnswerError() {
+    return ApiError(200, std::nullopt, QStringLiteral("The service returned an unreadable response"));
 }
 
 QString accountErrorText(const ApiError& error) {
@@ -98,6 +98,13 @@ QString accountErrorText(const ApiError& error) {
         return restartingText();
     }
     return error.message;
+}
+
+std::optional<int> rateLimitWait(const ApiError& error) {
+    if (!hasCode(error, "RATE_LIMITED") || !error.retryAfter || *error.retryAfter <= 0) {
+        return std::nullopt;
+    }
+    return error.retryAfter;
 }
 
 QString codeLimitText(const std::optional<QString>& cause, std::optional<int> retryAfter) {

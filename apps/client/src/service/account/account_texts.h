@@ -12,10 +12,13 @@ QString signInToContinueText();
 QString codeExpiredText();
 QString twoStepExpiredText();
 QString invalidEmailText();
-QString unreadableResponseText();
+// The failure of a successful answer that cannot be used.
+ApiError unreadableAnswerError();
 
 // The text for a failed account request, by the error's code.
 QString accountErrorText(const ApiError& error);
+// The seconds a "RATE_LIMITED" answer asks to wait, when above zero.
+std::optional<int> rateLimitWait(const ApiError& error);
 // A refused request for a code; the wait is named only when retryAfter is at least one second.
 QString codeLimitText(const std::optional<QString>& cause, std::optional<int> retryAfter);
 // The attempts left after a wrong e-mailed code ("OTP_INVALID"), from error.attemptsLeft or else the

@@ -88,6 +88,31 @@ TEST(AccountAnswers, DevicesAreReadEntryByEntry) {
     EXPECT_EQ(twoStepEnabledOf({{"twoStep", {{"enabled", "yes"}}}}), std::nullopt);
 }
 
+TEST(AccountAnswers, CodeChallengesNeedAnIdAndWaitSixtySecondsByDefault) {
+    struct Case {
+        Json answer;
+        std::optional<int> wait;  // none: unusable
+    };
+    const Case cases[] = {
+        {{{"challengeId", "c1"}, {"resendAfterSeconds", 30}}, 30},
+        {{{"challengeId", "c1"}, {"resendAfterSeconds", 0}}, 0},
+        {{{"challengeId", "c1"}}, 60},
+        {{{"challengeId", "c1"}, {"resendAfterSeconds", -1}}, 60},
+        {{{"challengeId", "c1"}, {"resendAfterSeconds", 1.5}}, 60},
+        {{{"challengeId", "c1"}, {"resendAfterSeconds", 9007199254740991LL}}, 86400},
+        {{{"challengeId", ""}, {"resendAfterSeconds", 30}}, std::nullopt},
+        {{{"resendAfterSeconds", 30}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto challenge = parseCodeChallenge(c.answer);
+        EXPECT_EQ(challenge ? std::optional<int>(challenge->resendAfterSeconds) : std::nullopt, c.wait)
+            << c.answer.dump();
+    }
+    EXPECT_EQ(rateLimitWait(errorOf(429, "RATE_LIMITED", {}, 12)), 12);
+    EXPECT_EQ(rateLimitWait(errorOf(429, "RATE_LIMITED", {}, 0)), std::nullopt);
+    EXPECT_EQ(rateLimitWait(errorOf(429, "OTHER", {}, 12)), std::nullopt);
+}
+
 TEST(AccountAnswers, DeletionNeedsTheValueTrue) {
     EXPECT_EQ(parseAccountDeletion({{"deleted", true}, {"devices", 3}}), 3);
     EXPECT_EQ(parseAccountDeletion({{"deleted", true}, {"devices", -1}}), 0);
