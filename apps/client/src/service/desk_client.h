@@ -26,11 +26,11 @@
 #include "corvane/time/monotonic_clock.h"
 #include "service/account/account_state.h"
 #include "service/client_info.h"
+#include "service/lists/announcement.h"
+#include "service/lists/missed_requests.h"
 #include "session/capabilities.h"
 #include "session/refusal_memory.h"
 #include "session/session_record.h"
-#include "service/lists/announcement.h"
-#include "service/lists/missed_requests.h"
 
 namespace corvane {
 
