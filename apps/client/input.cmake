@@ -1,0 +1,13 @@
+# Remote input on the application's side: key translation and pacing on the controller; event
+# checks, the input gate, the host input queue and the client of corvane-input on the host.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/key_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/key_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/qt_key_event.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/remote_key_translator.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(key_translation_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/key_translation_test.cpp
+    LIBS corvane_app_core LABELS "input;unit")
+endif()
