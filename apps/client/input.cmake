@@ -5,9 +5,14 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/key_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/qt_key_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/remote_key_translator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/input_pacer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/controller_input.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(key_translation_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/key_translation_test.cpp
     LIBS corvane_app_core LABELS "input;unit")
+  corvane_add_test(input_pacing_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/input_pacing_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "input;unit")
 endif()
