@@ -14,6 +14,11 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/input_blocked.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/blocked_input_reporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_failures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/reply_line_splitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/pending_reply.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/native_input.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(key_translation_test
@@ -25,4 +30,18 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(host_input_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_input_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "input;unit")
+  corvane_add_test(helper_failures_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/helper_failures_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "input;unit")
+  # The helper client against the real corvane-input: its fake back end, and X11 under Xvfb.
+  if(TARGET corvane-input)
+    corvane_add_test(helper_client_test
+      SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/tests/input/native_input_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/input/support/fake_back_end.cpp
+      LIBS corvane_app_core corvane_testing LABELS input TIMEOUT 180)
+    target_include_directories(helper_client_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/input)
+    target_compile_definitions(helper_client_test PRIVATE CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>")
+    add_dependencies(helper_client_test corvane-input)
+  endif()
 endif()

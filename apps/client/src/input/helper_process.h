@@ -1,0 +1,48 @@
+#pragma once
+// One running corvane-input process and the requests that wait for its replies. Whoever holds the
+// last reference owns the process: stop() ends it in order, and dropping it while the process
+// still runs stops it at once.
+#include <QProcess>
+#include <QString>
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include <QCoroTask>
+
+#include "core/errors.h"
+#include "input/pending_reply.h"
+#include "input/reply_line_splitter.h"
+
+namespace corvane {
+
+class HelperProcess {
+public:
+    static constexpr std::chrono::milliseconds kStopWait{2000};
+
+    explicit HelperProcess(QProcess* process) : process_(process) {}
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    QProcess& process() { return *process_; }
+    bool running() const { return process_->state() != QProcess::NotRunning; }
+    // Writes one request line; false when the process does not take it.
+    bool write(const QByteArray& line);
+    // Every request that still waits fails with the error.
+    void failPending(const HelperError& error);
+
+    // Ends the process: pending requests fail, "stop" is sent and standard input closed; a
+    // process that has not exited 2 s later is killed.
+    static QCoro::Task<> stop(std::shared_ptr<HelperProcess> helper);
+
+    std::map<QString, std::shared_ptr<PendingReply>> pending;
+    ReplyLineSplitter lines;
+    bool detached = false;  // no longer the client's helper; its end is no news
+    bool exited = false;    // its output ended; handled once
+
+private:
+    QProcess* process_;
+};
+
+}  // namespace corvane

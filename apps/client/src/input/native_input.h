@@ -1,0 +1,90 @@
+#pragma once
+// The application's client of corvane-input: finds and starts the helper program, speaks its JSON
+// line protocol over the child's standard input and output, matches replies to requests by id,
+// enforces time-outs, stops the process and keeps what its last "capabilities" answer said. One
+// per desk client, with at most one helper process at a time.
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QCoroTask>
+
+#include "corvane/json/strict.h"
+
+namespace corvane {
+
+class HelperProcess;
+
+class NativeInput : public QObject {
+    Q_OBJECT
+public:
+    using StopAction = std::function<QCoro::Task<>()>;
+
+    static constexpr std::chrono::milliseconds kRequestTimeout{2000};
+    static constexpr std::chrono::milliseconds kConsentTimeout{190000};
+    static constexpr std::int64_t kConsentDialogMs = 180000;
+
+    explicit NativeInput(QObject* parent = nullptr);
+    ~NativeInput() override;
+
+    // CORVANE_INPUT_HELPER when set, else corvane-input beside the application's program.
+    static QString executable();
+
+    // Stops any running helper, starts a new one and reads its capabilities. Never fails: the
+    // outcome is in available(), reason() and the other capability fields.
+    QCoro::Task<> probe();
+    // One request; its result object, or a HelperError: the helper's own, or "HELPER_CLOSED" (no
+    // helper, or it ended), "HELPER_TIMEOUT" (no reply in time) or "HELPER_ERROR" (a refusal
+    // without a code, or a reply that could not be read).
+    QCoro::Task<json::Json> call(QString type, json::Json fields = json::Json::object(),
+                                 std::chrono::milliseconds timeout = kRequestTimeout);
+    // Asks a helper that needs it for the system's remote-interaction consent; the restore token
+    // to keep for next time, if the system gave one.
+    QCoro::Task<std::optional<QString>> consent(std::optional<QString> restoreToken);
+    // The host window's state, passed on to a helper that guards the application's own window.
+    void setHostWindow(bool focused, bool pointerInside);
+
+    // Forgets the current helper at once (no onExit) and gives the action that stops it.
+    StopAction detach();
+    // detach() and stop; completes when the helper has ended.
+    QCoro::Task<> close();
+
+    bool running() const { return helper_ != nullptr; }
+    bool available() const { return available_; }
+    QString reason() const { return reason_; }
+    const json::Json& displays() const { return displays_; }
+    bool portalConsent() const { return portalConsent_; }
+    bool consented() const { return consented_; }
+    QString guard() const { return guard_; }
+    qint64 protectedPid() const { return pid_; }
+
+    // Runs when the current helper ends by itself or breaks the protocol, but not after detach().
+    std::function<void()> onExit;
+
+private:
+    QCoro::Task<> start();
+    void readReplies(const std::shared_ptr<HelperProcess>& helper);
+    void reply(const std::shared_ptr<HelperProcess>& helper, const QByteArray& line);
+    void protocolFault(const std::shared_ptr<HelperProcess>& helper);
+    void outputEnded(const std::shared_ptr<HelperProcess>& helper);
+    void forget(const std::shared_ptr<HelperProcess>& helper);
+    void readCapabilities(const json::Json& capabilities);
+    QCoro::Task<> sendHostWindow();
+
+    qint64 pid_;
+    std::shared_ptr<HelperProcess> helper_;
+    std::int64_t lastRequestId_ = 0;
+    bool available_ = false;
+    QString reason_ = QStringLiteral("Native input helper is not installed");
+    json::Json displays_ = json::Json::array();
+    bool portalConsent_ = false;
+    bool consented_ = false;
+    QString guard_ = QStringLiteral("none");
+    bool pointerInside_ = false;
+    bool focused_ = false;
+};
+
+}  // namespace corvane
