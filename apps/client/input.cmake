@@ -19,6 +19,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/pending_reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/native_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(key_translation_test
@@ -38,6 +40,7 @@ if(CORVANE_BUILD_TESTS)
     corvane_add_test(helper_client_test
       SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/tests/input/native_input_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_input_helper_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/input/support/fake_back_end.cpp
       LIBS corvane_app_core corvane_testing LABELS input TIMEOUT 180)
     target_include_directories(helper_client_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/input)
