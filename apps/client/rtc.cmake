@@ -2,8 +2,7 @@
 # statistics, and the pure SDP, ICE and statistics helpers under them.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CORVANE_GST REQUIRED IMPORTED_TARGET
-  gstreamer-1.0 gstreamer-webrtc-1.0 gstreamer-sdp-1.0 gstreamer-app-1.0 gstreamer-video-1.0
-  gstreamer-audio-1.0)
+  gstreamer-1.0 gstreamer-webrtc-1.0 gstreamer-sdp-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 find_package(OpenSSL 3 REQUIRED)
 find_package(X11 REQUIRED)
 
@@ -17,6 +16,32 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/stats_shaping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_counter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sender_parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/thread_relay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_promise_reply.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_elements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sample_tap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sample_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_stopper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_bus_watch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sound_capture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_pads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_sender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/audio_sender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_pad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_video.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/data_channel_inbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/data_channel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_transport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/session_description_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_negotiation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_media.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/renegotiation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
 )
 target_compile_definitions(corvane_app_core PUBLIC GST_USE_UNSTABLE_API)
 target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr)
@@ -34,4 +59,13 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/frame_counter_test.cpp
       ${rtc_tests}/sender_parameters_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
+  # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
+  corvane_add_test(rtc_peer_connection_test SOURCES ${rtc_tests}/peer_connection_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120)
+  corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180)
+  corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180)
+  corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60)
 endif()

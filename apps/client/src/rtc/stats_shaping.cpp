@@ -199,6 +199,38 @@ void addCertificateStats(StatsReports& reports, const QByteArray& localPem, cons
     add(remotePem, "certificate-remote", "remoteCertificateId");
 }
 
+void addSelectedPair(StatsReports& reports, const SelectedPair& pair) {
+    for (const Json& report : reports) {
+        if (text(report, "type") == "transport" && report.contains("selectedCandidatePairId")) {
+            return;
+        }
+    }
+    const double timestamp = static_cast<double>(g_get_real_time()) / 1000.0;
+    auto candidate = [&](const CandidateInfo& info, const char* id, const char* type) {
+        Json report{{"id", id},
+                    {"type", type},
+                    {"timestamp", timestamp},
+                    {"address", info.address.toStdString()},
+                    {"port", info.port},
+                    {"candidateType", info.type.toStdString()},
+                    {"protocol", info.protocol.toStdString()},
+                    {"priority", info.priority}};
+        if (!info.relayProtocol.isEmpty()) {
+            report["relayProtocol"] = info.relayProtocol.toStdString();
+        }
+        reports.push_back(std::move(report));
+    };
+    candidate(pair.local, "ice-selected-local", "local-candidate");
+    candidate(pair.remote, "ice-selected-remote", "remote-candidate");
+    reports.push_back(Json{{"id", "ice-selected-pair"},
+                           {"type", "candidate-pair"},
+                           {"timestamp", timestamp},
+                           {"localCandidateId", "ice-selected-local"},
+                           {"remoteCandidateId", "ice-selected-remote"},
+                           {"nominated", true},
+                           {"state", "succeeded"}});
+}
+
 void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& streams) {
     StatsReports sources;
     for (const StreamFigures& stream : streams) {

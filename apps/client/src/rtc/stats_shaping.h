@@ -43,6 +43,25 @@ struct StreamFigures {
     std::optional<std::uint64_t> freezeCount;
 };
 
+// One ICE candidate as the transport describes it.
+struct CandidateInfo {
+    QString address;
+    unsigned port = 0;
+    QString type;  // host, srflx, prflx, relay
+    QString protocol;
+    QString relayProtocol;
+    unsigned priority = 0;
+};
+
+struct SelectedPair {
+    CandidateInfo local;
+    CandidateInfo remote;
+};
+
+// Adds the selected pair as a nominated, succeeded candidate pair with its two candidates, unless
+// a transport report already names a selected pair.
+void addSelectedPair(StatsReports& reports, const SelectedPair& pair);
+
 // Adds each stream's figures to the RTP reports with its ssrc and sets their "kind".
 void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& streams);
 

@@ -145,3 +145,21 @@ TEST(StatsShaping, CertificatesCarryTheirFingerprints) {
     EXPECT_EQ(transport["localCertificateId"], "certificate-local");
     EXPECT_FALSE(transport.contains("remoteCertificateId"));
 }
+
+TEST(StatsShaping, TheTransportsSelectedPairFillsInBeforeMediaFlows) {
+    const SelectedPair pair{CandidateInfo{"127.0.0.1", 50000, "relay", "udp", "tcp", 5},
+                            CandidateInfo{"127.0.0.2", 40000, "host", "udp", "", 7}};
+    // Without RTP webrtcbin reports no candidates: the transport's pair is the route.
+    StatsReports bare = {Json{{"id", "peer-connection-stats"}, {"type", "peer-connection"}}};
+    addSelectedPair(bare, pair);
+    const auto route = selectedRoute(bare);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->toString(), "local=relay remote=host relayProtocol=tcp");
+    EXPECT_EQ(reportWithId(bare, "ice-selected-local")["port"], 50000);
+
+    // Where webrtcbin names a selected pair itself, that one stands.
+    StatsReports reports = senderReports();
+    const std::size_t before = reports.size();
+    addSelectedPair(reports, pair);
+    EXPECT_EQ(reports.size(), before);
+}

@@ -1,0 +1,111 @@
+// PeerConnection: receive-only sections, senders, data channels and statistics.
+#include <gst/webrtc/webrtc.h>
+
+#include <QDateTime>
+#include <QPointer>
+
+#include "rtc/audio_sender.h"
+#include "rtc/data_channel.h"
+#include "rtc/data_channel_inbox.h"
+#include "rtc/gst_promise_reply.h"
+#include "rtc/peer_connection.h"
+#include "rtc/remote_audio.h"
+#include "rtc/remote_video.h"
+#include "rtc/rtc_error.h"
+#include "rtc/stats_shaping.h"
+#include "rtc/video_sender.h"
+#include "rtc/webrtc_transport.h"
+
+namespace corvane::rtc {
+
+namespace {
+
+constexpr const char* kVideoCaps =
+    "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
+constexpr const char* kAudioCaps =
+    "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2";
+
+}  // namespace
+
+void PeerConnection::addReceiveOnly(MediaKind kind) {
+    ensureOpen();
+    GstCaps* caps = gst_caps_from_string(kind == MediaKind::Audio ? kAudioCaps : kVideoCaps);
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(webrtc(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
+                          &transceiver);
+    gst_caps_unref(caps);
+    if (transceiver == nullptr) {
+        throw RtcError(QStringLiteral("webrtcbin refused a receive-only section"));
+    }
+    gst_object_unref(transceiver);
+}
+
+DataChannel* PeerConnection::createDataChannel(const QString& label) {
+    ensureOpen();
+    GstStructure* options =
+        gst_structure_new("application/data-channel", "ordered", G_TYPE_BOOLEAN, TRUE, "protocol",
+                          G_TYPE_STRING, "sctp", "negotiated", G_TYPE_BOOLEAN, FALSE, nullptr);
+    GstWebRTCDataChannel* channel = nullptr;
+    g_signal_emit_by_name(webrtc(), "create-data-channel", label.toUtf8().constData(), options, &channel);
+    gst_structure_free(options);
+    if (channel == nullptr) {
+        throw RtcError(QStringLiteral("webrtcbin refused the data channel %1").arg(label));
+    }
+    auto* created = new DataChannel(channel, DataChannelInbox::connect(channel, relay_), this);
+    g_object_unref(channel);
+    return created;
+}
+
+VideoSender* PeerConnection::addVideoSender() {
+    ensureOpen();
+    videoSenders_.push_back(std::make_unique<VideoSender>(pipeline_.get()));
+    if (remoteDescription()) {
+        bindSenders();
+    }
+    return videoSenders_.back().get();
+}
+
+AudioSender* PeerConnection::addAudioSender() {
+    ensureOpen();
+    audioSenders_.push_back(std::make_unique<AudioSender>(pipeline_.get()));
+    if (remoteDescription()) {
+        bindSenders();
+    }
+    return audioSenders_.back().get();
+}
+
+QCoro::Task<StatsReports> PeerConnection::stats() {
+    ensureOpen();
+    QPointer<PeerConnection> self(this);
+    GstPromiseReply reply;
+    g_signal_emit_by_name(webrtc(), "get-stats", nullptr, reply.promise());
+    auto future = reply.reply();
+    const StructureRef raw = co_await future;
+    if (!self || self->closed_) {
+        throw RtcError(QStringLiteral("the connection closed"));
+    }
+    StatsReports reports = shapeStats(raw.get());
+    addCertificateStats(reports, dtlsCertificate(self->webrtc(), true),
+                        dtlsCertificate(self->webrtc(), false));
+    if (const auto pair = selectedCandidatePair(self->webrtc())) {
+        addSelectedPair(reports, *pair);
+    }
+    std::vector<StreamFigures> streams;
+    for (const auto& sender : self->videoSenders_) {
+        streams.push_back(sender->figures());
+    }
+    for (const auto& sender : self->audioSenders_) {
+        streams.push_back(sender->figures());
+    }
+    for (const auto& video : self->remoteVideos_) {
+        streams.push_back(video->figures());
+    }
+    for (const auto& audio : self->remoteAudios_) {
+        streams.push_back(audio->figures());
+    }
+    std::erase_if(streams, [](const StreamFigures& stream) { return stream.ssrc == 0; });
+    addStreamFigures(reports, streams);
+    co_return reports;
+}
+
+}  // namespace corvane::rtc

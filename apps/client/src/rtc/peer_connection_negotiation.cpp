@@ -1,0 +1,127 @@
+// PeerConnection: offers, answers, descriptions and candidates.
+#include <QPointer>
+
+#include "rtc/audio_sender.h"
+#include "rtc/peer_connection.h"
+#include "rtc/remote_audio.h"
+#include "rtc/remote_video.h"
+#include "rtc/rtc_error.h"
+#include "rtc/session_description_text.h"
+#include "rtc/video_sender.h"
+
+namespace corvane::rtc {
+
+namespace {
+
+// Emits one of webrtcbin's description setters and waits for its verdict.
+QCoro::Task<void> applyDescription(GstElement* webrtc, const char* signal, SessionDescription description) {
+    GstWebRTCSessionDescription* converted = toWebrtc(description);
+    GstPromiseReply reply;
+    g_signal_emit_by_name(webrtc, signal, converted, reply.promise());
+    gst_webrtc_session_description_free(converted);
+    auto future = reply.reply();
+    co_await future;
+}
+
+}  // namespace
+
+QCoro::Task<SessionDescription> PeerConnection::createOffer() {
+    ensureOpen();
+    GstPromiseReply reply;
+    g_signal_emit_by_name(webrtc(), "create-offer", nullptr, reply.promise());
+    auto future = reply.reply();
+    const StructureRef result = co_await future;
+    co_return fromReply(result, SessionDescription::Type::Offer);
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createAnswer() {
+    ensureOpen();
+    GstPromiseReply reply;
+    g_signal_emit_by_name(webrtc(), "create-answer", nullptr, reply.promise());
+    auto future = reply.reply();
+    const StructureRef result = co_await future;
+    co_return fromReply(result, SessionDescription::Type::Answer);
+}
+
+QCoro::Task<void> PeerConnection::setLocalDescription(SessionDescription description) {
+    ensureOpen();
+    auto applying = applyDescription(webrtc(), "set-local-description", std::move(description));
+    co_await std::move(applying);
+}
+
+QCoro::Task<void> PeerConnection::setRemoteDescription(SessionDescription description) {
+    ensureOpen();
+    const bool offer = description.type == SessionDescription::Type::Offer;
+    QPointer<PeerConnection> self(this);
+    auto applying = applyDescription(webrtc(), "set-remote-description", std::move(description));
+    co_await std::move(applying);
+    if (!self || self->closed_) {
+        throw RtcError(QStringLiteral("the connection closed"));
+    }
+    if (offer) {
+        self->bindSenders();
+    }
+}
+
+void PeerConnection::addIceCandidate(const IceCandidate& candidate) {
+    ensureOpen();
+    if (candidate.candidate.isEmpty()) {
+        return;
+    }
+    std::optional<int> mline = candidate.sdpMLineIndex;
+    if (!mline && candidate.sdpMid) {
+        const auto sections = mediaSections(remoteDescription().value_or(QString()));
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            if (sections[i].mid == *candidate.sdpMid) {
+                mline = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (!mline || *mline < 0) {
+        throw RtcError(QStringLiteral("an ICE candidate names no media section of this connection"));
+    }
+    g_signal_emit_by_name(webrtc(), "add-ice-candidate", guint(*mline),
+                          candidate.candidate.toUtf8().constData());
+}
+
+std::optional<QString> PeerConnection::descriptionProperty(const char* name) const {
+    if (!webrtc_) {
+        return std::nullopt;
+    }
+    GstWebRTCSessionDescription* description = nullptr;
+    g_object_get(webrtc(), name, &description, nullptr);
+    if (description == nullptr) {
+        return std::nullopt;
+    }
+    const QString text = sdpText(description);
+    gst_webrtc_session_description_free(description);
+    return text;
+}
+
+std::optional<QString> PeerConnection::localDescription() const {
+    return descriptionProperty("local-description");
+}
+
+std::optional<QString> PeerConnection::remoteDescription() const {
+    return descriptionProperty("remote-description");
+}
+
+// A sender goes to the first section of its kind that the peer offered.
+void PeerConnection::bindSenders() {
+    const auto sections = mediaSections(remoteDescription().value_or(QString()));
+    const auto video = firstSectionOf(sections, MediaKind::Video);
+    const auto audio = firstSectionOf(sections, MediaKind::Audio);
+    for (auto& sender : videoSenders_) {
+        if (!sender->bound() && video) {
+            sender->bind(webrtc(), *video);
+        }
+    }
+    for (auto& sender : audioSenders_) {
+        if (!sender->bound() && audio) {
+            sender->bind(webrtc(), *audio);
+        }
+    }
+}
+
+}  // namespace corvane::rtc

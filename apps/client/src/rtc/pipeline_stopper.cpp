@@ -1,0 +1,90 @@
+#include "rtc/pipeline_stopper.h"
+
+#include <QCoroSignal>
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "rtc/thread_relay.h"
+
+namespace corvane::rtc {
+
+namespace {
+
+// Lives on the waiting thread; the stopping thread reaches it only through a relay.
+class StopWaiter : public QObject {
+    Q_OBJECT
+signals:
+    void stopped();
+};
+
+// Stops still running when the process exits are waited for a while: a pipeline torn down by the
+// exit itself would crash in its streaming threads.
+struct RunningStops {
+    std::mutex mutex;
+    std::condition_variable finished;
+    int count = 0;
+
+    static RunningStops& instance() {
+        static RunningStops* stops = [] {
+            std::atexit([] {
+                RunningStops& self = *stops;
+                std::unique_lock lock(self.mutex);
+                self.finished.wait_for(lock, std::chrono::seconds(3), [&] { return self.count == 0; });
+            });
+            return new RunningStops;
+        }();
+        return *stops;
+    }
+};
+
+void stopOnThread(GstRef<GstElement> pipeline, std::function<void()> done) {
+    RunningStops& stops = RunningStops::instance();
+    {
+        std::lock_guard lock(stops.mutex);
+        ++stops.count;
+    }
+    std::thread([pipeline = std::move(pipeline), done = std::move(done), &stops]() mutable {
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        pipeline = GstRef<GstElement>();
+        done();
+        std::lock_guard lock(stops.mutex);
+        --stops.count;
+        stops.finished.notify_all();
+    }).detach();
+}
+
+}  // namespace
+
+QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit) {
+    if (!pipeline) {
+        co_return true;
+    }
+    auto waiter = std::make_unique<StopWaiter>();
+    auto stoppedFlag = std::make_shared<std::atomic_bool>(false);
+    auto relay = ThreadRelay::create(waiter.get());
+    StopWaiter* raw = waiter.get();
+    stopOnThread(std::move(pipeline), [relay, stoppedFlag, raw] {
+        stoppedFlag->store(true);
+        relay->post([raw] { emit raw->stopped(); });
+    });
+    if (!stoppedFlag->load()) {
+        co_await qCoro(raw, &StopWaiter::stopped, limit);
+    }
+    co_return stoppedFlag->load();
+}
+
+void stopPipelineInBackground(GstRef<GstElement> pipeline) {
+    if (pipeline) {
+        stopOnThread(std::move(pipeline), [] {});
+    }
+}
+
+}  // namespace corvane::rtc
+
+#include "pipeline_stopper.moc"

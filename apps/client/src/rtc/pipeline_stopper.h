@@ -1,0 +1,22 @@
+#pragma once
+// Stops a pipeline without blocking the UI thread. Setting a pipeline to NULL waits for its
+// streaming threads, and a stuck element (an X server that stopped answering, a sound server that
+// hangs) would freeze the application; so the state change runs on a thread of its own and the
+// caller waits a bounded time for it.
+#include <gst/gst.h>
+
+#include <QCoroTask>
+#include <chrono>
+
+#include "rtc/gst_ref.h"
+
+namespace corvane::rtc {
+
+// True when the pipeline reached NULL within limit; otherwise it goes on stopping in the background
+// and is released when it gets there.
+QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit);
+
+// Stops and releases the pipeline in the background; for destructors, which cannot wait.
+void stopPipelineInBackground(GstRef<GstElement> pipeline);
+
+}  // namespace corvane::rtc

@@ -1,0 +1,88 @@
+#include "rtc/remote_video.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <QDateTime>
+#include <atomic>
+#include <mutex>
+
+#include "rtc/frame_counter.h"
+#include "rtc/gst_elements.h"
+#include "rtc/gst_runtime.h"
+#include "rtc/remote_pad.h"
+#include "rtc/sample_clock.h"
+#include "rtc/sample_tap.h"
+
+namespace corvane::rtc {
+
+// Written on the decoder's streaming thread.
+struct RemoteVideo::Output {
+    std::shared_ptr<SampleTap> frames = std::make_shared<SampleTap>();
+    std::mutex mutex;
+    FrameCounter decoded;
+    int width = 0;
+    int height = 0;
+};
+
+RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_shared<Output>()) {
+    ssrc_ = remotePadInfo(pad).ssrc;
+    auto elements = makeElements({"queue", "rtpvp8depay", "vp8dec", "videoconvert"});
+    elements.push_back(capsFilter("video/x-raw,format=BGRx"));
+    auto sinkElements = makeElements({"appsink"});
+    GstElement* sink = sinkElements.front();
+    elements.push_back(sink);
+    const int threads = codecThreads();
+    g_object_set(elements[1], "request-keyframe", TRUE, "wait-for-keyframe", TRUE, nullptr);
+    g_object_set(elements[2], "threads", threads, nullptr);
+    g_object_set(elements[3], "n-threads", threads, nullptr);
+    g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
+        GstSample* sample = gst_app_sink_pull_sample(appsink);
+        if (sample == nullptr) {
+            return GST_FLOW_OK;
+        }
+        Output& output = **static_cast<std::shared_ptr<Output>*>(data);
+        {
+            std::lock_guard lock(output.mutex);
+            output.decoded.frame(QDateTime::currentMSecsSinceEpoch());
+            GstVideoInfo video;
+            if (GstCaps* caps = gst_sample_get_caps(sample);
+                caps != nullptr && gst_video_info_from_caps(&video, caps)) {
+                output.width = GST_VIDEO_INFO_WIDTH(&video);
+                output.height = GST_VIDEO_INFO_HEIGHT(&video);
+            }
+        }
+        publishWithClockTime(*output.frames, sample, gst_element_get_base_time(GST_ELEMENT(appsink)));
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Output>(output_),
+                               [](gpointer data) { delete static_cast<std::shared_ptr<Output>*>(data); });
+    addLinked(GST_BIN(pipeline), elements);
+    linkRemotePad(pad, elements.front());
+}
+
+RemoteVideo::~RemoteVideo() = default;
+
+std::shared_ptr<SampleTap> RemoteVideo::frames() const {
+    return output_->frames;
+}
+
+StreamFigures RemoteVideo::figures() const {
+    StreamFigures figures;
+    figures.ssrc = ssrc_;
+    figures.kind = MediaKind::Video;
+    std::lock_guard lock(output_->mutex);
+    figures.framesPerSecond = output_->decoded.framesPerSecond(QDateTime::currentMSecsSinceEpoch());
+    figures.frames = output_->decoded.frames();
+    figures.freezeCount = output_->decoded.freezes();
+    if (output_->width > 0) {
+        figures.frameWidth = output_->width;
+        figures.frameHeight = output_->height;
+    }
+    return figures;
+}
+
+}  // namespace corvane::rtc

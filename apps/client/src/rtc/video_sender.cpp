@@ -1,0 +1,209 @@
+#include "rtc/video_sender.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/video/video.h>
+
+#include <QDateTime>
+#include <mutex>
+
+#include "rtc/frame_counter.h"
+#include "rtc/gst_elements.h"
+#include "rtc/gst_ref.h"
+#include "rtc/gst_runtime.h"
+#include "rtc/sample_clock.h"
+#include "rtc/screen_capture.h"
+#include "rtc/webrtc_pads.h"
+
+namespace corvane::rtc {
+
+namespace {
+
+constexpr const char* kRtpCaps =
+    "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
+
+std::int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+}  // namespace
+
+// The encoder's output frames, counted on its streaming thread.
+struct EncodedFrames {
+    std::mutex mutex;
+    FrameCounter counter;
+};
+
+// Shared between the Qt thread and the capture's streaming thread.
+struct VideoSender::Branch {
+    GstRef<GstElement> pipeline;
+    GstRef<GstElement> appsrc;
+    GstRef<GstElement> rate;
+    GstRef<GstElement> size;
+    GstRef<GstElement> encoder;
+    GstRef<GstElement> payloader;
+    GstRef<GstElement> rtpCaps;
+
+    std::mutex mutex;  // guards everything below
+    SenderParameters parameters;
+    QSize sourceSize;
+    GstCaps* sourceCaps = nullptr;
+    // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
+    // references to the elements) from there would keep the elements alive for ever.
+    std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
+
+    ~Branch() { gst_clear_caps(&sourceCaps); }
+
+    // Call with mutex held.
+    void applyLocked() {
+        const EncoderSettings settings = encoderSettings(parameters, sourceSize);
+        g_object_set(encoder.get(), "target-bitrate", settings.targetBitrateBps, nullptr);
+        g_object_set(rate.get(), "max-rate", settings.maxFramerate > 0 ? settings.maxFramerate : G_MAXINT,
+                     nullptr);
+        GstCaps* caps = settings.size.isValid()
+                            ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(),
+                                                  "height", G_TYPE_INT, settings.size.height(),
+                                                  "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr)
+                            : gst_caps_new_empty_simple("video/x-raw");
+        g_object_set(size.get(), "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+
+    // On the capture's streaming thread.
+    void push(GstSample* sample) {
+        GstBuffer* buffer = bufferForPipeline(sample, pipeline.get());
+        if (buffer == nullptr) {
+            return;
+        }
+        GstCaps* caps = gst_sample_get_caps(sample);
+        {
+            std::lock_guard lock(mutex);
+            if (caps != nullptr && (sourceCaps == nullptr || !gst_caps_is_equal(caps, sourceCaps))) {
+                gst_caps_replace(&sourceCaps, caps);
+                GstVideoInfo info;
+                if (gst_video_info_from_caps(&info, caps)) {
+                    sourceSize = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+                }
+                gst_app_src_set_caps(GST_APP_SRC(appsrc.get()), caps);
+                applyLocked();
+            }
+        }
+        gst_app_src_push_buffer(GST_APP_SRC(appsrc.get()), buffer);
+    }
+};
+
+VideoSender::VideoSender(GstElement* pipeline) : branch_(std::make_shared<Branch>()) {
+    auto elements = makeElements(
+        {"appsrc", "videorate", "videoscale", "capsfilter", "videoconvert", "queue", "vp8enc", "rtpvp8pay"});
+    elements.push_back(capsFilter(kRtpCaps));
+    const int threads = codecThreads();
+    GstElement* appsrc = elements[0];
+    g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(2), "leaky-type",
+                 2 /* downstream */, "block", FALSE, nullptr);
+    g_object_set(elements[1], "drop-only", TRUE, "skip-to-first", TRUE, nullptr);
+    g_object_set(elements[4], "n-threads", threads, nullptr);
+    g_object_set(elements[5], "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
+                 "leaky", 2 /* downstream */, nullptr);
+    gst_util_set_object_arg(G_OBJECT(elements[6]), "end-usage", "cbr");
+    gst_util_set_object_arg(G_OBJECT(elements[6]), "error-resilient", "default");
+    g_object_set(elements[6], "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "threads", threads,
+                 "keyframe-max-dist", 3000, "buffer-size", 1000, "buffer-initial-size", 500,
+                 "buffer-optimal-size", 600, nullptr);
+    gst_util_set_object_arg(G_OBJECT(elements[7]), "picture-id-mode", "15-bit");
+    g_object_set(elements[7], "pt", 96u, "mtu", 1200u, nullptr);
+
+    Branch& branch = *branch_;
+    branch.pipeline = GstRef<GstElement>::share(pipeline);
+    branch.appsrc = GstRef<GstElement>::share(appsrc);
+    branch.rate = GstRef<GstElement>::share(elements[1]);
+    branch.size = GstRef<GstElement>::share(elements[3]);
+    branch.encoder = GstRef<GstElement>::share(elements[6]);
+    branch.payloader = GstRef<GstElement>::share(elements[7]);
+    branch.rtpCaps = GstRef<GstElement>::share(elements[8]);
+    {
+        std::lock_guard lock(branch.mutex);
+        branch.applyLocked();
+    }
+    // The video's own encoder output is counted for the statistics webrtcbin cannot give.
+    GstPad* encoded = gst_element_get_static_pad(elements[6], "src");
+    gst_pad_add_probe(
+        encoded, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer data) {
+            auto& frames = **static_cast<std::shared_ptr<EncodedFrames>*>(data);
+            std::lock_guard lock(frames.mutex);
+            frames.counter.frame(nowMs());
+            return GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<EncodedFrames>(branch.encoded),
+        [](gpointer data) { delete static_cast<std::shared_ptr<EncodedFrames>*>(data); });
+    gst_object_unref(encoded);
+    addLinked(GST_BIN(pipeline), elements);
+}
+
+VideoSender::~VideoSender() {
+    setSource(nullptr);
+}
+
+void VideoSender::bind(GstElement* webrtc, int mline) {
+    linkSendOnly(webrtc, mline, branch_->rtpCaps.get());
+    bound_ = true;
+    subscribe();
+}
+
+void VideoSender::setSource(const ScreenCapture* capture) {
+    if (source_) {
+        source_->unsubscribe(sourceToken_);
+        sourceToken_ = 0;
+        source_.reset();
+        trackId_.clear();
+    }
+    if (capture == nullptr) {
+        return;
+    }
+    source_ = capture->frames();
+    trackId_ = capture->trackId();
+    subscribe();
+}
+
+void VideoSender::subscribe() {
+    // Frames pushed before the branch reaches webrtcbin would stop it with a not-linked error.
+    if (bound_ && source_ && sourceToken_ == 0) {
+        sourceToken_ = source_->subscribe([branch = branch_](GstSample* sample) { branch->push(sample); });
+    }
+}
+
+void VideoSender::setParameters(const SenderParameters& parameters) {
+    std::lock_guard lock(branch_->mutex);
+    branch_->parameters = parameters;
+    branch_->applyLocked();
+}
+
+SenderParameters VideoSender::parameters() const {
+    std::lock_guard lock(branch_->mutex);
+    return branch_->parameters;
+}
+
+StreamFigures VideoSender::figures() const {
+    StreamFigures figures;
+    figures.kind = MediaKind::Video;
+    figures.outbound = true;
+    figures.ssrc = payloaderSsrc(branch_->payloader.get());
+    if (!trackId_.isEmpty()) {
+        figures.trackIdentifier = trackId_;
+    }
+    GstPad* encoderSink = gst_element_get_static_pad(branch_->encoder.get(), "sink");
+    if (GstCaps* caps = gst_pad_get_current_caps(encoderSink)) {
+        GstVideoInfo info;
+        if (gst_video_info_from_caps(&info, caps)) {
+            figures.frameWidth = GST_VIDEO_INFO_WIDTH(&info);
+            figures.frameHeight = GST_VIDEO_INFO_HEIGHT(&info);
+        }
+        gst_caps_unref(caps);
+    }
+    gst_object_unref(encoderSink);
+    std::lock_guard lock(branch_->encoded->mutex);
+    figures.framesPerSecond = branch_->encoded->counter.framesPerSecond(nowMs());
+    figures.frames = branch_->encoded->counter.frames();
+    return figures;
+}
+
+}  // namespace corvane::rtc

@@ -1,0 +1,56 @@
+#pragma once
+// The host's video sender: takes the frames of a screen capture into the peer's pipeline and
+// encodes them with VP8 for one webrtcbin send stream.
+//
+// webrtcbin 1.22 has no sender encoding parameters, so this branch realises them itself:
+//   appsrc → videorate (max frame rate) → videoscale → caps (scaled size) → videoconvert (I420)
+//   → leaky queue → vp8enc (target bitrate, realtime) → rtpvp8pay → webrtcbin sink_<m-line>
+// The leaky queue drops a frame rather than letting a slow encoder build up delay.
+#include <gst/gst.h>
+
+#include <QString>
+#include <memory>
+
+#include "rtc/sender_parameters.h"
+#include "rtc/stats_shaping.h"
+
+namespace corvane::rtc {
+
+class SampleTap;
+class ScreenCapture;
+
+class VideoSender {
+public:
+    // Builds the branch inside pipeline; it sends nothing until bound and given a source.
+    VideoSender(GstElement* pipeline);
+    ~VideoSender();
+    VideoSender(const VideoSender&) = delete;
+    VideoSender& operator=(const VideoSender&) = delete;
+
+    // Connects the branch to webrtcbin as the send-only sender of m-line `mline`. Throws RtcError
+    // when webrtcbin refuses the pad.
+    void bind(GstElement* webrtc, int mline);
+    bool bound() const { return bound_; }
+
+    // What is sent: the capture's frames, or nothing (none). The capture may go away first.
+    void setSource(const ScreenCapture* capture);
+
+    void setParameters(const SenderParameters& parameters);
+    SenderParameters parameters() const;
+
+    // Figures of the encoded stream for statistics; ssrc 0 before anything was sent.
+    StreamFigures figures() const;
+
+    struct Branch;
+
+private:
+    void subscribe();
+
+    std::shared_ptr<Branch> branch_;
+    bool bound_ = false;
+    int sourceToken_ = 0;
+    std::shared_ptr<SampleTap> source_;
+    QString trackId_;
+};
+
+}  // namespace corvane::rtc

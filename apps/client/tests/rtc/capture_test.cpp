@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "corvane/testing/print_qstring.h"
+#include "peer_pair.h"
+#include "rtc/capture_sources.h"
+#include "rtc/sample_tap.h"
+#include "rtc/screen_capture.h"
+#include "rtc/video_renderer.h"
+
+// Xlib's macros (Status, Bool, …) clash with Qt's names: after every Qt header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using namespace corvane::rtc;
+using corvane::testing::waitUntil;
+
+namespace {
+
+// A window on the test screen, listed the way a window manager lists it, gone after the test.
+class TestWindow {
+public:
+    explicit TestWindow(Display* display) : display_(display) {
+        window_ =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 600, 300, 320, 200, 0, 0, 0x0000FF);
+        XStoreName(display_, window_, "Corvane test window");
+        XMapWindow(display_, window_);
+        XChangeProperty(display_, DefaultRootWindow(display_),
+                        XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&window_), 1);
+        XSync(display_, False);
+    }
+    ~TestWindow() {
+        XDeleteProperty(display_, DefaultRootWindow(display_),
+                        XInternAtom(display_, "_NET_CLIENT_LIST", False));
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    Window id() const { return window_; }
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+class CaptureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { corvane::rtc::testing::ensureApplication(); }
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+    }
+    void TearDown() override {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    Display* display = nullptr;
+};
+
+bool nearly(QRgb pixel, QRgb colour) {
+    return std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
+               std::abs(qBlue(pixel) - qBlue(colour)) <
+           60;
+}
+
+}  // namespace
+
+TEST_F(CaptureTest, ListsDisplaysAndWindowsWithPictures) {
+    GC gc = XCreateGC(display, DefaultRootWindow(display), 0, nullptr);
+    XSetForeground(display, gc, 0xFF0000);
+    XFillRectangle(display, DefaultRootWindow(display), gc, 0, 0, 480, 270);
+    XFreeGC(display, gc);
+    TestWindow window(display);
+
+    const auto sources = captureSources(QSize(256, 144));
+    ASSERT_EQ(sources.size(), 2u);
+    const CaptureSource& screen = sources[0];
+    EXPECT_TRUE(screen.id.startsWith("screen:"));
+    EXPECT_EQ(screen.target.kind, CaptureTarget::Kind::Display);
+    EXPECT_EQ(screen.target.region, QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(screen.id, "screen:" + screen.target.displayId);
+    ASSERT_EQ(screen.thumbnail.size(), QSize(256, 144));
+    EXPECT_TRUE(nearly(screen.thumbnail.pixel(20, 10), qRgb(255, 0, 0)));
+
+    const CaptureSource& listed = sources[1];
+    EXPECT_EQ(listed.id, QString("window:%1").arg(window.id(), 0, 16));
+    EXPECT_EQ(listed.name, "Corvane test window");
+    EXPECT_EQ(listed.target.kind, CaptureTarget::Kind::Window);
+    EXPECT_EQ(listed.target.window, window.id());
+    ASSERT_EQ(listed.thumbnail.size(), QSize(230, 144));
+    EXPECT_TRUE(nearly(listed.thumbnail.pixel(100, 70), qRgb(0, 0, 255)));
+}
+
+TEST_F(CaptureTest, CapturesOneWindowOrOneDisplayRegion) {
+    TestWindow window(display);
+    ScreenCapture windowCapture(CaptureTarget::windowWithId(window.id()));
+    ScreenCapture regionCapture(CaptureTarget::display("screen", QRect(600, 300, 320, 200)));
+    VideoRenderer ofWindow;
+    VideoRenderer ofRegion;
+    ofWindow.setSource(windowCapture.frames());
+    ofRegion.setSource(regionCapture.frames());
+    windowCapture.start();
+    regionCapture.start();
+    ASSERT_TRUE(
+        waitUntil([&] { return !ofWindow.latestFrame().isNull() && !ofRegion.latestFrame().isNull(); }));
+    EXPECT_EQ(windowCapture.frameSize(), QSize(320, 200));
+    EXPECT_EQ(ofRegion.frameSize(), QSize(320, 200));
+    EXPECT_TRUE(nearly(ofWindow.latestFrame().pixel(160, 100), qRgb(0, 0, 255)));
+    EXPECT_TRUE(nearly(ofRegion.latestFrame().pixel(160, 100), qRgb(0, 0, 255)));
+}
+
+TEST_F(CaptureTest, AWindowThatGoesAwayEndsItsCapture) {
+    auto window = std::make_unique<TestWindow>(display);
+    ScreenCapture capture(CaptureTarget::windowWithId(window->id()));
+    QString why;
+    QObject::connect(&capture, &ScreenCapture::ended, [&](const QString& reason) { why = reason; });
+    capture.start();
+    ASSERT_TRUE(waitUntil([&] { return capture.frameSize().isValid(); }));
+    window.reset();
+    EXPECT_TRUE(waitUntil([&] { return !why.isEmpty(); }));
+}

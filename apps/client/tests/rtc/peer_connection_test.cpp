@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "corvane/testing/print_qstring.h"
+#include "peer_pair.h"
+#include "rtc/connection_route.h"
+#include "rtc/data_channel.h"
+#include "rtc/rtc_error.h"
+
+using namespace corvane::rtc;
+using corvane::rtc::testing::PeerPair;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+
+namespace {
+
+class PeerConnectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { corvane::rtc::testing::ensureApplication(); }
+};
+
+// The data channels a session opens, in the order it opens them, and the host's view of them.
+struct Channels {
+    DataChannel* controlAtController = nullptr;
+    DataChannel* filesAtController = nullptr;
+    std::vector<DataChannel*> atHost;
+
+    explicit Channels(PeerPair& pair) {
+        controlAtController = pair.controller->createDataChannel("corvane.control.v1");
+        filesAtController = pair.controller->createDataChannel("corvane.files.v1");
+        QObject::connect(pair.host.get(), &PeerConnection::dataChannel,
+                         [this](DataChannel* channel) { atHost.push_back(channel); });
+    }
+    DataChannel* hostChannel(const QString& label) const {
+        for (DataChannel* channel : atHost) {
+            if (channel->label() == label) {
+                return channel;
+            }
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(PeerConnectionTest, ControlChannelCarriesMessagesBothWaysOverADirectRoute) {
+    PeerPair pair;
+    pair.controller->addReceiveOnly(MediaKind::Video);
+    pair.controller->addReceiveOnly(MediaKind::Audio);
+    Channels channels(pair);
+    runTask(pair.negotiate());
+    ASSERT_TRUE(waitUntil([&] { return pair.bothConnected(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return channels.controlAtController->isOpen() && channels.hostChannel("corvane.control.v1") &&
+               channels.hostChannel("corvane.control.v1")->isOpen() &&
+               channels.hostChannel("corvane.files.v1");
+    }));
+
+    DataChannel* control = channels.hostChannel("corvane.control.v1");
+    QStringList atHost;
+    QStringList atController;
+    QObject::connect(control, &DataChannel::textReceived, [&](const QString& text) { atHost << text; });
+    QObject::connect(channels.controlAtController, &DataChannel::textReceived,
+                     [&](const QString& text) { atController << text; });
+    for (int seq = 1; seq <= 3; ++seq) {
+        ASSERT_TRUE(channels.controlAtController->sendText(
+            QString(R"({"v":1,"type":"heartbeat","seq":%1})").arg(seq)));
+    }
+    ASSERT_TRUE(control->sendText(QStringLiteral(u"{\"v\":1,\"type\":\"chat\",\"text\":\"héllo ☃\"}")));
+    ASSERT_TRUE(waitUntil([&] { return atHost.size() == 3 && atController.size() == 1; }));
+    EXPECT_EQ(atHost.last(), R"({"v":1,"type":"heartbeat","seq":3})");
+    EXPECT_EQ(atController.first(), QStringLiteral(u"{\"v\":1,\"type\":\"chat\",\"text\":\"héllo ☃\"}"));
+
+    // Binary frames arrive whole on the files channel.
+    QByteArray received;
+    QObject::connect(channels.hostChannel("corvane.files.v1"), &DataChannel::binaryReceived,
+                     [&](const QByteArray& bytes) { received = bytes; });
+    QByteArray chunk(16 * 1024, '\0');
+    for (int i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i * 7);
+    }
+    ASSERT_TRUE(waitUntil([&] { return channels.filesAtController->isOpen(); }));
+    ASSERT_TRUE(channels.filesAtController->sendBinary(chunk));
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, chunk);
+
+    for (PeerConnection* side : {pair.controller.get(), pair.host.get()}) {
+        const StatsReports reports = runTask(side->stats());
+        const auto route = selectedRoute(reports);
+        ASSERT_TRUE(route);
+        EXPECT_EQ(route->label(), "Direct");
+        EXPECT_EQ(route->toString(), "local=host remote=host");
+        const bool hasCertificates = std::count_if(reports.begin(), reports.end(), [](const auto& r) {
+                                         return r["type"] == "certificate";
+                                     }) == 2;
+        EXPECT_TRUE(hasCertificates);
+    }
+}
+
+TEST_F(PeerConnectionTest, ADescriptionWithAForgedFingerprintIsCaught) {
+    PeerPair pair;
+    pair.controller->createDataChannel("corvane.control.v1");
+    QString failure;
+    QObject::connect(pair.host.get(), &PeerConnection::securityFailure,
+                     [&](const QString& why) { failure = why; });
+    // A party in the middle replaces the fingerprint the controller signalled with its own.
+    runTask(pair.negotiate([](QString sdp) {
+        static const QRegularExpression fingerprint("a=fingerprint:sha-256 [0-9A-F]{2}");
+        return sdp.replace(fingerprint, "a=fingerprint:sha-256 00");
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_EQ(failure, "the partner's certificate does not match the fingerprint it announced");
+    EXPECT_NE(pair.host->state(), PeerState::Connected);
+}
+
+TEST_F(PeerConnectionTest, CloseEndsChannelsWithinItsLimit) {
+    PeerPair pair;
+    Channels channels(pair);
+    runTask(pair.negotiate());
+    ASSERT_TRUE(waitUntil([&] { return channels.controlAtController->isOpen(); }));
+    bool closedSeen = false;
+    QObject::connect(channels.controlAtController, &DataChannel::closed, [&] { closedSeen = true; });
+    EXPECT_TRUE(runTask(pair.controller->close(std::chrono::seconds(3))));
+    EXPECT_TRUE(closedSeen);
+    EXPECT_EQ(pair.controller->state(), PeerState::Closed);
+    EXPECT_FALSE(channels.controlAtController->sendText("late"));
+    EXPECT_THROW(runTask(pair.controller->createOffer()), RtcError);
+}

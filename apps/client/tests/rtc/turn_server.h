@@ -1,0 +1,81 @@
+#pragma once
+// A coturn relay on 127.0.0.1 for one test: long-term credentials, loopback peers allowed (both
+// relays are 127.0.0.1), a port of its own. Stopped when the object goes.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <nlohmann/json.hpp>
+
+namespace corvane::rtc::testing {
+
+class TurnServer {
+public:
+    TurnServer(QString user, QString password) : user_(std::move(user)), password_(std::move(password)) {}
+    ~TurnServer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000)) {
+                process_.kill();
+                process_.waitForFinished(3000);
+            }
+        }
+    }
+
+    static bool installed() { return !QStandardPaths::findExecutable("turnserver").isEmpty(); }
+
+    // Starts the relay and waits until it answers on its port.
+    bool start() {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        port_ = probe.localPort();
+        probe.close();
+        const int relayBase = 40000 + (port_ % 20000);
+        process_.setProgram(QStringLiteral("turnserver"));
+        process_.setArguments({"-n", "--listening-ip=127.0.0.1", "--relay-ip=127.0.0.1",
+                               QString("--listening-port=%1").arg(port_),
+                               QString("--min-port=%1").arg(relayBase),
+                               QString("--max-port=%1").arg(relayBase + 100), "--lt-cred-mech",
+                               QString("--user=%1:%2").arg(user_, password_), "--realm=corvane.test",
+                               "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli", "--fingerprint",
+                               "--log-file=stdout", "--simple-log", "--no-stdout-log"});
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start();
+        if (!process_.waitForStarted(5000)) {
+            return false;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            process_.waitForReadyRead(100);
+            log_ += process_.readAll();
+            if (log_.contains("Total General servers") || log_.contains("IPv4. UDP listener opened on")) {
+                QThread::msleep(100);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    quint16 port() const { return port_; }
+    QByteArray log() { return log_ + process_.readAll(); }
+
+    // The service's list entry for this relay.
+    nlohmann::ordered_json iceServers(const QString& query = {}) const {
+        return nlohmann::ordered_json::array(
+            {{{"urls", {QString("turn:127.0.0.1:%1%2").arg(port_).arg(query).toStdString()}},
+              {"username", user_.toStdString()},
+              {"credential", password_.toStdString()}}});
+    }
+
+private:
+    QString user_;
+    QString password_;
+    QProcess process_;
+    quint16 port_ = 0;
+    QByteArray log_;
+};
+
+}  // namespace corvane::rtc::testing
