@@ -1,8 +1,8 @@
 #include "rtc/data_channel.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
+#include "rtc/next_signal.h"
 #include "rtc/rtc_error.h"
 
 namespace corvane::rtc {
@@ -72,7 +72,8 @@ void DataChannel::setBufferMarks(quint64 high, quint64 low) {
 QCoro::Task<void> DataChannel::drained() {
     QPointer<DataChannel> self(this);
     while (self && isOpen() && bufferedAmount() > lowMark_) {
-        co_await qCoro(this, &DataChannel::flowChanged);
+        NextSignal flow(this, &DataChannel::flowChanged);
+        co_await flow.arrival();
     }
     if (!self || !self->isOpen()) {
         throw RtcError(QStringLiteral("the data channel closed"));

@@ -1,6 +1,5 @@
 #include "rtc/pipeline_stopper.h"
 
-#include <QCoroSignal>
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
@@ -10,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "rtc/next_signal.h"
 #include "rtc/thread_relay.h"
 
 namespace corvane::rtc {
@@ -74,7 +74,8 @@ QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::millise
         relay->post([raw] { emit raw->stopped(); });
     });
     if (!stoppedFlag->load()) {
-        co_await qCoro(raw, &StopWaiter::stopped, limit);
+        NextSignal stopped(raw, &StopWaiter::stopped, limit);
+        co_await stopped.arrival();
     }
     co_return stoppedFlag->load();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "corvane/testing/print_qstring.h"
 #include "peer_pair.h"
@@ -96,6 +97,47 @@ TEST_F(PeerConnectionTest, ControlChannelCarriesMessagesBothWaysOverADirectRoute
                                      }) == 2;
         EXPECT_TRUE(hasCertificates);
     }
+}
+
+// A bulk sender keeps the buffered amount between the marks by awaiting drained(); everything
+// arrives, in order, and a sender still waiting when the connection closes gets a failure.
+TEST_F(PeerConnectionTest, BulkTransferIsPacedByTheBufferedAmount) {
+    PeerPair pair;
+    Channels channels(pair);
+    runTask(pair.negotiate());
+    DataChannel* files = channels.filesAtController;
+    ASSERT_TRUE(waitUntil([&] { return files->isOpen() && channels.hostChannel("corvane.files.v1"); }));
+    files->setBufferMarks(256 * 1024, 64 * 1024);
+    int received = 0;
+    bool inOrder = true;
+    QObject::connect(
+        channels.hostChannel("corvane.files.v1"), &DataChannel::binaryReceived,
+        [&](const QByteArray& bytes) { inOrder = inOrder && bytes.at(0) == char(received++ % 128); });
+
+    constexpr int kMessages = 256;  // 4 MiB in 16 KiB messages
+    quint64 highest = 0;
+    auto send = [&]() -> QCoro::Task<void> {
+        for (int i = 0; i < kMessages; ++i) {
+            if (!files->belowHighMark()) {
+                auto draining = files->drained();
+                co_await std::move(draining);
+            }
+            EXPECT_TRUE(files->sendBinary(QByteArray(16 * 1024, char(i % 128))));
+            highest = std::max(highest, files->bufferedAmount());
+        }
+    };
+    runTask(send(), 60000);
+    ASSERT_TRUE(waitUntil([&] { return received == kMessages; }, 60000));
+    EXPECT_TRUE(inOrder);
+    EXPECT_LE(highest, 256u * 1024 + 16 * 1024);
+
+    // Fill beyond the high mark, then close while the sender waits.
+    while (files->belowHighMark()) {
+        files->sendBinary(QByteArray(16 * 1024, 'x'));
+    }
+    auto waiting = files->drained();
+    QTimer::singleShot(0, [&] { runTask(pair.controller->close()); });
+    EXPECT_THROW(runTask(std::move(waiting)), RtcError);
 }
 
 TEST_F(PeerConnectionTest, ADescriptionWithAForgedFingerprintIsCaught) {
