@@ -1,0 +1,145 @@
+// Screen change → decoded frame latency over a loopback WebRTC connection, at 1080p30 and 1080p60:
+// a patch painted on the Xvfb root window is captured (ximagesrc), encoded (VP8), sent through
+// webrtcbin, decoded and found in the controller's frames. The figure includes the wait for the
+// next capture tick (0–1 frame) and not the display. Both peers run in this process, so the CPU
+// figure covers capture, encode, both webrtcbins and decode.
+#include <gst/video/video.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench_json.h"
+#include "loopback_peers.h"
+#include "rtc/remote_video.h"
+#include "rtc/sample_tap.h"
+#include "rtc/screen_capture.h"
+#include "rtc/video_sender.h"
+#include "screen_painter.h"
+
+using namespace corvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// What the decoder's thread and the painting loop share.
+struct Probe {
+    std::mutex mutex;
+    std::optional<std::size_t> expected;  // colour painted and not yet seen
+    Clock::time_point paintedAt;
+    std::vector<double> latenciesMs;
+    std::atomic<std::uint64_t> frames = 0;
+
+    void onFrame(GstSample* sample) {
+        frames.fetch_add(1);
+        GstVideoInfo info;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) || buffer == nullptr) {
+            return;
+        }
+        const int x = bench::ScreenPainter::kX + bench::ScreenPainter::kSize / 2;
+        const int y = bench::ScreenPainter::kY + bench::ScreenPainter::kSize / 2;
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            return;
+        }
+        const std::size_t offset =
+            static_cast<std::size_t>(y) * GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) + x * 4;
+        int colour = -1;
+        if (offset + 3 < map.size) {
+            colour =
+                bench::ScreenPainter::classify(map.data[offset + 2], map.data[offset + 1], map.data[offset]);
+        }
+        gst_buffer_unmap(buffer, &map);
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex);
+        if (expected && colour == static_cast<int>(*expected)) {
+            latenciesMs.push_back(std::chrono::duration<double, std::milli>(now - paintedAt).count());
+            expected.reset();
+        }
+    }
+};
+
+bool measure(int fps, int seconds) {
+    const std::string suffix = ".1080p" + std::to_string(fps);
+    bench::LoopbackPeers peers;
+    peers.controller->addReceiveOnly(rtc::MediaKind::Video);
+    peers.controller->addReceiveOnly(rtc::MediaKind::Audio);
+    rtc::ScreenCapture capture(rtc::CaptureTarget::display("screen", QRect()),
+                               rtc::ScreenCaptureOptions{fps, false, QString()});
+    capture.start();
+    rtc::VideoSender* sender = peers.host->addVideoSender();
+    sender->setSource(&capture);
+    peers.host->addAudioSender();
+    rtc::RemoteVideo* remote = nullptr;
+    QObject::connect(peers.controller.get(), &rtc::PeerConnection::remoteVideo,
+                     [&](rtc::RemoteVideo* video) { remote = video; });
+    if (!peers.connect() || !bench::spinUntil([&] { return remote != nullptr; }, 10000)) {
+        return false;
+    }
+    auto probe = std::make_shared<Probe>();
+    const int token = remote->frames()->subscribe([probe](GstSample* sample) { probe->onFrame(sample); });
+    bench::ScreenPainter painter;
+    if (!painter.ready()) {
+        return false;
+    }
+    bench::spinUntil([] { return false; }, 2000);  // warm up: first key frame, rates settle
+
+    probe->frames = 0;
+    const double cpuBefore = bench::processCpuSeconds();
+    const auto started = Clock::now();
+    std::size_t colour = 0;
+    QTimer painting;
+    QObject::connect(&painting, &QTimer::timeout, [&] {
+        const auto at = painter.paint(++colour);
+        std::lock_guard lock(probe->mutex);
+        probe->expected = colour % bench::ScreenPainter::kColours.size();
+        probe->paintedAt = at;
+    });
+    painting.start(200);
+    bench::spinUntil([] { return false; }, seconds * 1000);
+    painting.stop();
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    const double cpu = bench::processCpuSeconds() - cpuBefore;
+
+    std::vector<double> latencies;
+    {
+        std::lock_guard lock(probe->mutex);
+        latencies = probe->latenciesMs;
+    }
+    bench::printFigure("rtc.frame_latency_ms_p50" + suffix, bench::quantile(latencies, 0.5), "ms");
+    bench::printFigure("rtc.frame_latency_ms_p90" + suffix, bench::quantile(latencies, 0.9), "ms");
+    bench::printFigure("rtc.frame_latency_samples" + suffix, static_cast<double>(latencies.size()), "count");
+    bench::printFigure("rtc.delivered_fps" + suffix, static_cast<double>(probe->frames.load()) / wall, "fps");
+    bench::printFigure("rtc.cpu_percent" + suffix, 100.0 * cpu / wall, "%");
+    remote->frames()->unsubscribe(token);
+    peers.close();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int seconds = 10;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0) {
+            seconds = std::max(1, std::atoi(argv[i + 1]));
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr,
+                     "bench_rtc_frame_latency: needs an X server (run it through scripts/sandbox.sh)\n");
+        return 1;
+    }
+    bool ok = true;
+    for (int fps : {30, 60}) {
+        ok = measure(fps, seconds) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Paints a coloured patch straight onto the X server's root window, so a screen capture sees the
+// screen change at a known moment.
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+typedef struct _XDisplay Display;
+
+namespace corvane::bench {
+
+class ScreenPainter {
+public:
+    static constexpr int kX = 100;
+    static constexpr int kY = 100;
+    static constexpr int kSize = 192;
+    // Colours far apart even after VP8 and chroma subsampling: 0xRRGGBB.
+    static constexpr std::array<std::uint32_t, 6> kColours = {0xFF0000, 0x00FF00, 0x0000FF,
+                                                              0xFFFF00, 0x00FFFF, 0xFF00FF};
+
+    ScreenPainter();
+    ~ScreenPainter();
+    bool ready() const { return display_ != nullptr; }
+
+    // Fills the patch with colour index and returns when the server has done it.
+    std::chrono::steady_clock::time_point paint(std::size_t colour);
+
+    // The index of the colour nearest to (r, g, b), or -1 when none is near.
+    static int classify(int r, int g, int b);
+
+private:
+    Display* display_ = nullptr;
+};
+
+}  // namespace corvane::bench
