@@ -478,6 +478,7 @@ private:
     void noteEnded(const QString& id);
     void refusalsFromHistory();
     QCoro::Task<> reportEnd(QString id, QString reason, bool retry, milliseconds limit);
+    QCoro::Task<> endUnseenRequest(QString reason);
     QCoro::Task<> retryPendingEndReport();
     QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
     QStringList narrowLocally(const QSet<QString>& removed);

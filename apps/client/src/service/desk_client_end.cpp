@@ -22,7 +22,8 @@ QString otherRole(const QString& role) {
 QString hostEndNotice(const QString& reason, const QString& peerName, const std::optional<QString>& rawName,
                       const std::optional<QString>& ender, bool pending) {
     const QString trimmed = reason.trimmed();
-    if (pending && (trimmed == QLatin1String("request_timeout") || trimmed == QLatin1String("Request expired"))) {
+    if (pending &&
+        (trimmed == QLatin1String("request_timeout") || trimmed == QLatin1String("Request expired"))) {
         return QStringLiteral("You missed a request from %1").arg(peerName);
     }
     const QString label = endReasonLabel(reason, QStringLiteral("host"), rawName, ender);
@@ -41,6 +42,18 @@ QCoro::Task<> DeskClient::reportEnd(QString id, QString reason, bool retry, mill
             slot_.pendingEndReport = std::make_pair(id, reason);
         }
     }
+}
+
+// The service took our request but its announcement has not come back yet, so the person already
+// sees "Waiting for approval": ending now must still reach the service, or the host keeps asking.
+QCoro::Task<> DeskClient::endUnseenRequest(QString reason) {
+    const QString id = *slot_.ownRequestPending;
+    ownRequestSeen(id);
+    noteEnded(id);
+    const QString controller = QStringLiteral("controller");
+    link_.display = endReasonLabel(reason, controller, std::nullopt, controller);
+    emit changed();
+    co_await reportEnd(id, reason, true, milliseconds(3000));
 }
 
 QCoro::Task<> DeskClient::retryPendingEndReport() {
@@ -66,6 +79,13 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     }
     slot_.ending = true;
     QPointer<DeskClient> guard(this);
+    if (!session_ && slot_.ownRequestPending && !options.remote && !options.fromPeer) {
+        co_await endUnseenRequest(reason);
+        if (guard) {
+            slot_.ending = false;
+        }
+        co_return;
+    }
 
     const QString id = sessionId();
     const bool existed = session_.has_value();
@@ -117,7 +137,8 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     slot_.offeredCapabilities.reset();
 
     if (existed || options.display) {
-        link_.display = options.display ? *options.display : endReasonLabel(shownReason, role, rawName, ender);
+        link_.display =
+            options.display ? *options.display : endReasonLabel(shownReason, role, rawName, ender);
         if (hosted) {
             setHostNotice(options.display ? *options.display
                                           : hostEndNotice(shownReason, name, rawName, ender, wasPending));
@@ -133,7 +154,8 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
             const QString late = lateReportReason(reason, role);
             if (isServiceOwnedReason(reason)) {
                 if (!slot_.endedSessionIds.contains(id)) {
-                    const QString code = hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
+                    const QString code =
+                        hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
                     slot_.forwardedEnds.append({id,
                                                 {lists_.refreshCount, code, hosted,
                                                  endReasonLabel(code, role, rawName, otherRole(role)),

@@ -6,9 +6,9 @@
 #include "service/api_answer.h"
 #include "service/desk_client.h"
 #include "service/endpoints.h"
-#include "service/wire/end_reasons.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/end_reason_labels.h"
+#include "service/wire/end_reasons.h"
 #include "service/wire/names.h"
 #include "session/request_texts.h"
 
@@ -16,7 +16,8 @@ namespace corvane {
 
 namespace {
 
-const QString kRelayMissing = QStringLiteral("Relay-only is selected on this device, but this service offers no TURN relay.");
+const QString kRelayMissing =
+    QStringLiteral("Relay-only is selected on this device, but this service offers no TURN relay.");
 constexpr int kEndedKept = 64;
 
 Json stringList(const QStringList& items) {
@@ -40,16 +41,25 @@ std::optional<QDateTime> isoTime(const Json& object, const char* key) {
 
 QString DeskClient::sessionPath(const QString& id, const char* tail) {
     // Ids come from the service; encoded so none can change the path it is placed in.
-    return QStringLiteral("/v1/sessions/%1/%2").arg(QString::fromUtf8(QUrl::toPercentEncoding(id)), QLatin1String(tail));
+    return QStringLiteral("/v1/sessions/%1/%2")
+        .arg(QString::fromUtf8(QUrl::toPercentEncoding(id)), QLatin1String(tail));
 }
 
-QString DeskClient::sessionId() const { return session_ ? textOf(*session_, "id") : QString(); }
+QString DeskClient::sessionId() const {
+    return session_ ? textOf(*session_, "id") : QString();
+}
 
-bool DeskClient::host() const { return session_ && textOf(*session_, "hostDeviceId") == identity_.deviceId; }
+bool DeskClient::host() const {
+    return session_ && textOf(*session_, "hostDeviceId") == identity_.deviceId;
+}
 
-bool DeskClient::pending() const { return session_ && textOf(*session_, "state") == QLatin1String("requested"); }
+bool DeskClient::pending() const {
+    return session_ && textOf(*session_, "state") == QLatin1String("requested");
+}
 
-bool DeskClient::sessionUnattended() const { return slot_.record && slot_.record->mode == QLatin1String("unattended"); }
+bool DeskClient::sessionUnattended() const {
+    return slot_.record && slot_.record->mode == QLatin1String("unattended");
+}
 
 QString DeskClient::viewerRole() const {
     if (!session_) {
@@ -82,7 +92,8 @@ QString DeskClient::ownStopCode() const {
     if (host()) {
         return QStringLiteral("host_stopped");
     }
-    return pending() ? QStringLiteral("request_cancelled") : QStringLiteral("controller_stopped");
+    return pending() || slot_.ownRequestPending ? QStringLiteral("request_cancelled")
+                                                : QStringLiteral("controller_stopped");
 }
 
 QString DeskClient::requestTarget() const {
@@ -133,7 +144,8 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         throw StateError(QStringLiteral("Your request is already on its way."));
     }
     if (update_.hint && json::boolean(*update_.hint, "required") == true) {
-        throw StateError(QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
+        throw StateError(
+            QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
     }
     if (auto problem = deskIdError(deskId, identity_.publicId)) {
         throw StateError(*problem);
@@ -208,8 +220,9 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
         const QString cause = e.cause.value_or(QString());
         if (code == QLatin1String("UPDATE_REQUIRED") && cause == QLatin1String("min_version")) {
             const QString text = serviceText(
-                e, QStringLiteral("This version of Corvane is no longer supported. Download the latest version at "
-                                  "%1.")
+                e, QStringLiteral(
+                       "This version of Corvane is no longer supported. Download the latest version at "
+                       "%1.")
                        .arg(downloadPage()));
             link_.display = text;
             if (text != QLatin1String("The other desk must update Corvane before it can be reached.")) {
@@ -221,8 +234,10 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
         std::optional<QString> text;
         if (code == QLatin1String("TARGET_UNAVAILABLE") && cause == QLatin1String("offline_notified")) {
             text = QStringLiteral("This desk is offline. Its owner has been notified.");
-        } else if (code == QLatin1String("TARGET_UNAVAILABLE") && cause == QLatin1String("offline_recorded")) {
-            text = QStringLiteral("This desk is offline. Its owner will see that you tried when it is back online.");
+        } else if (code == QLatin1String("TARGET_UNAVAILABLE") &&
+                   cause == QLatin1String("offline_recorded")) {
+            text = QStringLiteral(
+                "This desk is offline. Its owner will see that you tried when it is back online.");
         } else {
             text = sessionRequestMessage(code, slot_.lastTarget, kind, cause == QLatin1String("pair_limit"),
                                          e.retryAfter, unattended);
@@ -330,7 +345,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     const QString id = textOf(incoming, "id");
     const bool ownRequest = textOf(incoming, "controllerDeviceId") == identity_.deviceId;
     const bool forThisHost = textOf(incoming, "hostDeviceId") == identity_.deviceId;
-    if (isSatellite() && !ownRequest) {
+    if ((isSatellite() && !ownRequest) || slot_.endedSessionIds.contains(id)) {
         co_return;
     }
     if (!isSatellite() && ownRequest) {
@@ -429,8 +444,9 @@ QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
     }
     session_ = accepted;
     slot_.requestTimer.stop();
-    link_.display = !host() && sessionUnattended() ? QStringLiteral("Connecting, then authenticating with the host")
-                                                   : QStringLiteral("Establishing encrypted connection");
+    link_.display = !host() && sessionUnattended()
+                        ? QStringLiteral("Connecting, then authenticating with the host")
+                        : QStringLiteral("Establishing encrypted connection");
     emit changed();
     if (startPeer) {
         co_await startPeer(*this);
@@ -453,10 +469,11 @@ QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
     options.remote = true;
     options.endedBy = ender;
     const Json* reasonValue = json::member(message, "reason");
-    options.display = reason.trimmed().isEmpty()
-                          ? QStringLiteral("The session ended")
-                          : endReasonDisplay(reasonValue != nullptr ? *reasonValue : Json(), viewerRole(),
-                                             peerRawName(), ender ? Json(ender->toStdString()) : Json(), true);
+    options.display =
+        reason.trimmed().isEmpty()
+            ? QStringLiteral("The session ended")
+            : endReasonDisplay(reasonValue != nullptr ? *reasonValue : Json(), viewerRole(), peerRawName(),
+                               ender ? Json(ender->toStdString()) : Json(), true);
     co_await end(reason, options);
 }
 
@@ -477,15 +494,15 @@ void DeskClient::refusalsFromHistory() {
         if (!acceptedAt && createdAt) {
             waited = std::chrono::milliseconds(createdAt->msecsTo(*endedAt));
         }
-        const auto afterAccept =
-            std::chrono::microseconds(acceptedAt ? std::chrono::milliseconds(acceptedAt->msecsTo(*endedAt)) : milliseconds(0));
+        const auto afterAccept = std::chrono::microseconds(
+            acceptedAt ? std::chrono::milliseconds(acceptedAt->msecsTo(*endedAt)) : milliseconds(0));
         const Json* endedBy = json::member(entry, "endedBy");
-        const std::optional<QString> ender =
-            endedBy != nullptr && endedBy->is_string() ? std::optional<QString>(QString::fromStdString(*endedBy))
-                                                       : std::nullopt;
+        const std::optional<QString> ender = endedBy != nullptr && endedBy->is_string()
+                                                 ? std::optional<QString>(QString::fromStdString(*endedBy))
+                                                 : std::nullopt;
         const OwnRefusal kind = refusalOf(json::member(entry, "authenticatedAt") != nullptr, ender, waited,
-                                          textOf(entry, "reason"), textOf(entry, "mode") == QLatin1String("unattended"),
-                                          afterAccept);
+                                          textOf(entry, "reason"),
+                                          textOf(entry, "mode") == QLatin1String("unattended"), afterAccept);
         const milliseconds at = now() - milliseconds(endedAt->msecsTo(wallNow));
         refusals_.noteRefusal(id, textOf(entry, "hostPublicId"), kind, at);
     }

@@ -119,6 +119,19 @@ TEST_F(SessionLifecycleTest, TheControllerCancels) {
     EXPECT_EQ(controller_->ownRefusal(host_->publicId()), OwnRefusal::None);
 }
 
+TEST_F(SessionLifecycleTest, CancellingRightAfterTheServiceTookTheRequestReachesTheHost) {
+    // The end may come before the service's announcement of the request reaches the controller;
+    // either way the host stops asking long before the request would time out.
+    runTask(controller_->request(host_->publicId()));
+    runTask(controller_->end(controller_->ownStopCode()));
+    EXPECT_EQ(controller_->display(), "You cancelled the request");
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }, 1500));
+    EXPECT_FALSE(controller_->session());
+    // A request still open at the host would make this one busy.
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+}
+
 TEST_F(SessionLifecycleTest, ASecondRequestIsDeclinedAsBusyWithoutHarmingTheSession) {
     requestSession();
     acceptWith(ConsentChoice());
@@ -185,7 +198,7 @@ TEST_F(SessionLifecycleTest, RefusalMemoryAndTheServiceWait) {
     for (int i = 0; i < 20 && !limited; ++i) {
         try {
             runTask(controller_->request(host_->publicId()));
-            ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+            ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
             runTask(controller_->end(controller_->ownStopCode()));
             ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
         } catch (const ApiError& e) {
