@@ -15,6 +15,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/connection_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/stats_shaping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_counter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_rate_limit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sender_parameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/thread_relay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_promise_reply.cpp
@@ -57,6 +58,7 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/connection_route_test.cpp
       ${rtc_tests}/stats_shaping_test.cpp
       ${rtc_tests}/frame_counter_test.cpp
+      ${rtc_tests}/frame_rate_limit_test.cpp
       ${rtc_tests}/sender_parameters_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.

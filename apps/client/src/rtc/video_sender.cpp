@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "rtc/frame_counter.h"
+#include "rtc/frame_rate_limit.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
 #include "rtc/gst_runtime.h"
@@ -37,7 +38,6 @@ struct EncodedFrames {
 struct VideoSender::Branch {
     GstRef<GstElement> pipeline;
     GstRef<GstElement> appsrc;
-    GstRef<GstElement> rate;
     GstRef<GstElement> size;
     GstRef<GstElement> encoder;
     GstRef<GstElement> payloader;
@@ -46,6 +46,7 @@ struct VideoSender::Branch {
     std::mutex mutex;  // guards everything below
     SenderParameters parameters;
     QSize sourceSize;
+    FrameRateLimit rateLimit;
     GstCaps* sourceCaps = nullptr;
     // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
     // references to the elements) from there would keep the elements alive for ever.
@@ -57,8 +58,7 @@ struct VideoSender::Branch {
     void applyLocked() {
         const EncoderSettings settings = encoderSettings(parameters, sourceSize);
         g_object_set(encoder.get(), "target-bitrate", settings.targetBitrateBps, nullptr);
-        g_object_set(rate.get(), "max-rate", settings.maxFramerate > 0 ? settings.maxFramerate : G_MAXINT,
-                     nullptr);
+        rateLimit.setMaxFramesPerSecond(settings.maxFramerate);
         GstCaps* caps = settings.size.isValid()
                             ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(),
                                                   "height", G_TYPE_INT, settings.size.height(),
@@ -86,45 +86,48 @@ struct VideoSender::Branch {
                 gst_app_src_set_caps(GST_APP_SRC(appsrc.get()), caps);
                 applyLocked();
             }
+            if (!rateLimit.admit(static_cast<std::int64_t>(GST_BUFFER_PTS(buffer)))) {
+                gst_buffer_unref(buffer);
+                return;
+            }
         }
         gst_app_src_push_buffer(GST_APP_SRC(appsrc.get()), buffer);
     }
 };
 
 VideoSender::VideoSender(GstElement* pipeline) : branch_(std::make_shared<Branch>()) {
-    auto elements = makeElements(
-        {"appsrc", "videorate", "videoscale", "capsfilter", "videoconvert", "queue", "vp8enc", "rtpvp8pay"});
+    auto elements =
+        makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue", "vp8enc", "rtpvp8pay"});
     elements.push_back(capsFilter(kRtpCaps));
     const int threads = codecThreads();
     GstElement* appsrc = elements[0];
     g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(2), "leaky-type",
                  2 /* downstream */, "block", FALSE, nullptr);
-    g_object_set(elements[1], "drop-only", TRUE, "skip-to-first", TRUE, nullptr);
-    g_object_set(elements[4], "n-threads", threads, nullptr);
-    g_object_set(elements[5], "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
+    g_object_set(elements[3], "n-threads", threads, "dither", 0 /* none */, nullptr);
+    g_object_set(elements[4], "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
                  "leaky", 2 /* downstream */, nullptr);
-    gst_util_set_object_arg(G_OBJECT(elements[6]), "end-usage", "cbr");
-    gst_util_set_object_arg(G_OBJECT(elements[6]), "error-resilient", "default");
-    g_object_set(elements[6], "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "threads", threads,
-                 "keyframe-max-dist", 3000, "buffer-size", 1000, "buffer-initial-size", 500,
-                 "buffer-optimal-size", 600, nullptr);
-    gst_util_set_object_arg(G_OBJECT(elements[7]), "picture-id-mode", "15-bit");
-    g_object_set(elements[7], "pt", 96u, "mtu", 1200u, nullptr);
+    gst_util_set_object_arg(G_OBJECT(elements[5]), "end-usage", "cbr");
+    gst_util_set_object_arg(G_OBJECT(elements[5]), "error-resilient", "default");
+    // The static threshold skips unchanged blocks, which on a desktop are most of them.
+    g_object_set(elements[5], "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "threads", threads,
+                 "static-threshold", 100, "keyframe-max-dist", 3000, "buffer-size", 1000,
+                 "buffer-initial-size", 500, "buffer-optimal-size", 600, nullptr);
+    gst_util_set_object_arg(G_OBJECT(elements[6]), "picture-id-mode", "15-bit");
+    g_object_set(elements[6], "pt", 96u, "mtu", 1200u, nullptr);
 
     Branch& branch = *branch_;
     branch.pipeline = GstRef<GstElement>::share(pipeline);
     branch.appsrc = GstRef<GstElement>::share(appsrc);
-    branch.rate = GstRef<GstElement>::share(elements[1]);
-    branch.size = GstRef<GstElement>::share(elements[3]);
-    branch.encoder = GstRef<GstElement>::share(elements[6]);
-    branch.payloader = GstRef<GstElement>::share(elements[7]);
-    branch.rtpCaps = GstRef<GstElement>::share(elements[8]);
+    branch.size = GstRef<GstElement>::share(elements[2]);
+    branch.encoder = GstRef<GstElement>::share(elements[5]);
+    branch.payloader = GstRef<GstElement>::share(elements[6]);
+    branch.rtpCaps = GstRef<GstElement>::share(elements[7]);
     {
         std::lock_guard lock(branch.mutex);
         branch.applyLocked();
     }
     // The video's own encoder output is counted for the statistics webrtcbin cannot give.
-    GstPad* encoded = gst_element_get_static_pad(elements[6], "src");
+    GstPad* encoded = gst_element_get_static_pad(elements[5], "src");
     gst_pad_add_probe(
         encoded, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo*, gpointer data) {

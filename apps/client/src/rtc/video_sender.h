@@ -3,7 +3,7 @@
 // encodes them with VP8 for one webrtcbin send stream.
 //
 // webrtcbin 1.22 has no sender encoding parameters, so this branch realises them itself:
-//   appsrc → videorate (max frame rate) → videoscale → caps (scaled size) → videoconvert (I420)
+//   (frame rate limit) → appsrc → videoscale → caps (scaled size) → videoconvert (I420)
 //   → leaky queue → vp8enc (target bitrate, realtime) → rtpvp8pay → webrtcbin sink_<m-line>
 // The leaky queue drops a frame rather than letting a slow encoder build up delay.
 #include <gst/gst.h>

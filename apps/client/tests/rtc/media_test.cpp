@@ -111,6 +111,19 @@ TEST_F(MediaTest, TheControllerSeesTheHostsScreen) {
     EXPECT_TRUE(renderer.latestFrame().isNull());
 }
 
+// The host of an unattended session answers before it may show its screen: the sender exists
+// without a source, and the capture starts later without a renegotiation.
+TEST_F(MediaTest, ASenderWithoutSourceStartsSendingWhenGivenOne) {
+    videoSender->setSource(nullptr);
+    negotiateAndConnect();
+    EXPECT_FALSE(waitUntil([&] { return remoteVideo != nullptr; }, 500));
+    videoSender->setSource(&capture);
+    ASSERT_TRUE(waitUntil([&] { return remoteVideo != nullptr; }));
+    VideoRenderer renderer;
+    renderer.setSource(remoteVideo->frames());
+    EXPECT_TRUE(waitUntil([&] { return renderer.frameSize() == QSize(1920, 1080); }));
+}
+
 TEST_F(MediaTest, SoundJoinsMidSessionByARenegotiationThatKeepsTheTransport) {
     negotiateAndConnect();
     ASSERT_TRUE(waitUntil([&] { return remoteVideo != nullptr; }));
