@@ -19,4 +19,11 @@ CloseKind classifyClose(int code, const QString& reason) {
     return CloseKind::Lost;
 }
 
+int sentCloseCode(int reportedCode, const QString& reportedReason) {
+    if (reportedCode == 1002 && reportedReason.startsWith(QLatin1String("Invalid close code"))) {
+        return 1012;
+    }
+    return reportedCode;
+}
+
 }  // namespace corvane

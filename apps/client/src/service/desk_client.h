@@ -30,6 +30,7 @@
 #include "service/lists/missed_requests.h"
 #include "session/capabilities.h"
 #include "session/refusal_memory.h"
+#include "session/resume.h"
 #include "session/session_record.h"
 
 namespace corvane {
@@ -254,6 +255,23 @@ public:
     // Set by the consent road: the chosen screen can take remote input.
     void setControlEligible(bool eligible) { controlEligible_ = eligible; }
 
+    // ---- peer connection state ------------------------------------------------------------------
+    // The session's peer connection reached the connected state; the first time in a session the
+    // service is told, which lets it keep the session through a short loss of a desk.
+    void onPeerConnected();
+    bool peerConnected() const { return peer_.connected; }
+    bool peerInterrupted() const { return peer_.interruptTimer.isActive(); }
+
+    // ---- hold through a short loss of the service -----------------------------------------------
+    std::optional<QString> heldSessionId() const { return hold_.heldSessionId; }
+    bool serviceRestarting() const { return hold_.serviceRestarting; }
+    // The status lines while this desk or its partner is away from the service.
+    std::optional<QString> holdLine() const;
+    std::optional<QString> partnerAwayLine() const;
+    bool reconnectedRecently() const;
+    // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
+    void partnerSignaling(const Json& message);
+
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
@@ -392,7 +410,7 @@ private:
     QCoro::Task<> event(Json message);
     // Both answer false when the message ends without the closing notification.
     QCoro::Task<bool> authenticated(const Json& message);
-    bool serviceError(const Json& message);
+    QCoro::Task<bool> serviceError(Json message);
     void eventFailed(std::exception_ptr failure, const Json& message);
     void queueEvent(DeskClient* target, Json message, int attempt);
     void armHeartbeat();
@@ -459,7 +477,6 @@ private:
         QList<std::pair<QString, ForwardedEnd>> forwardedEnds;
     };
     bool hasSession() const { return session_.has_value(); }
-    std::optional<QString> heldSessionId() const { return std::nullopt; }
     QString sessionId() const;
     QString viewerRole() const;
     std::optional<QString> peerRawName() const;
@@ -486,6 +503,43 @@ private:
     QCoro::Task<> syncPermissions();
     void confirmForwardedEnds(const Json& history);
     bool sendControl(const Json& message) { return controlSender && controlSender(message); }
+
+    // peer connection and hold
+    struct PeerLink {
+        bool connected = false;
+        QTimer interruptTimer;
+    };
+    struct PartnerAway {
+        QString role;
+        milliseconds since;
+        milliseconds until;
+    };
+    struct Hold {
+        std::optional<QString> heldSessionId;
+        std::optional<milliseconds> deadline;
+        QTimer timer;
+        bool serviceRestarting = false;
+        std::optional<PartnerAway> partnerAway;
+        bool partnerSignalLost = false;
+        std::optional<milliseconds> partnerSignalLostAt;
+        std::optional<milliseconds> reconnectedAt;
+        QTimer lineTicker;
+        QString lastLine;
+    };
+    bool graceOffered() const;
+    bool liveTimers() const;
+    bool canHold(std::optional<int> code) const;
+    void startHold(std::optional<int> code);
+    QString holdingDisplay() const;
+    QCoro::Task<> holdExpired(QString id);
+    void clearHold();
+    void forgetPeerState();
+    QCoro::Task<bool> finishHold(std::optional<Json> answer);
+    QCoro::Task<> takeOverResumed(Json service, ResumeOutcome outcome, QString held);
+    QCoro::Task<> endHeld();
+    void sessionPeer(const Json& message);
+    void syncLineTicker();
+    void lineTick();
 
     // unattended access (arrives with its own feature)
     bool advertiseUnattended() const { return false; }
@@ -521,6 +575,8 @@ private:
     bool canShareAudio_ = false;
     QString watchdogMessage_;
     int holdAttempts_ = 0;
+    PeerLink peer_;
+    Hold hold_;
     SerialChain eventChain_;
     QNetworkAccessManager* network_;
 };

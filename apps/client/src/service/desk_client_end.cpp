@@ -133,6 +133,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
 
     session_.reset();
     slot_.record.reset();
+    forgetPeerState();
     slot_.requestTimer.stop();
     slot_.offeredCapabilities.reset();
 

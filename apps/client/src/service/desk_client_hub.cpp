@@ -153,26 +153,49 @@ void DeskClient::noteClosedRequest(const QString& requestId) {
 }
 
 QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
-    Q_UNUSED(message);
     if (!isSatellite()) {
         co_return;
     }
+    QPointer<DeskClient> guard(this);
     adoptHub();
     link_.online = true;
+    const bool held = heldSessionId().has_value();
+    bool resumed = false;
+    if (held) {
+        const std::optional<Json> answer =
+            resumeAnswerFor(message, hub()->link_.resumeClaims, heldSessionId());
+        resumed = co_await finishHold(answer);
+        if (!guard) {
+            co_return;
+        }
+    }
+    co_await retryPendingEndReport();
+    if (!guard) {
+        co_return;
+    }
+    if (session_ && !pending() && (!held || resumed)) {
+        link_.display = peerInterrupted()
+                            ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
+                            : QStringLiteral("Connected");
+    }
     emit changed();
 }
 
 void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
                          std::optional<milliseconds> lastIncoming) {
-    Q_UNUSED(code);
-    Q_UNUSED(mayHold);
-    Q_UNUSED(wasOnline);
     link_.online = false;
     if (lastIncoming) {
         link_.lastIncoming = lastIncoming;
     }
     if (hasSession()) {
-        end(QStringLiteral("connection_lost"));
+        if (mayHold && (heldSessionId() || (wasOnline && canHold(code)))) {
+            if (!heldSessionId()) {
+                startHold(code);
+            }
+            link_.display = holdingDisplay();
+        } else if (!slot_.ending) {
+            end(QStringLiteral("connection_lost"));
+        }
     }
     emit changed();
 }

@@ -24,6 +24,7 @@ namespace {
 const QString kReconnectingAfterSessionEnd =
     QStringLiteral("The connection to the service was lost, so the session ended. Reconnecting…");
 const QString kReconnecting = QStringLiteral("The connection was lost. Reconnecting…");
+const QString kInterrupted = QStringLiteral("The connection was interrupted. Waiting for it to come back…");
 const QString kReplacedText =
     QStringLiteral("This desk went online in another Corvane window or on another computer.");
 constexpr std::size_t kMaxFrameBytes = 1024 * 1024;
@@ -41,7 +42,8 @@ QCoro::Task<> sleepFor(milliseconds delay) {
 // Runs one server message on its client's chain, unless the connection changed meanwhile.
 QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, Json message, int attempt,
                         std::function<QCoro::Task<>(DeskClient&, const Json&)> handle,
-                        std::function<void(DeskClient&, const Json&, std::exception_ptr)> failed, SerialChain* chain) {
+                        std::function<void(DeskClient&, const Json&, std::exception_ptr)> failed,
+                        SerialChain* chain) {
     auto step = [&]() -> QCoro::Task<> {
         if (hub && target && hub->generation() == attempt) {
             co_await handle(*target, message);
@@ -80,8 +82,15 @@ bool DeskClient::anySessionHeld() const {
 }
 
 bool DeskClient::anySessionLive() const {
-    // A session counts as live only once it is connected and the service keeps it through a
-    // short outage; the live session arrives with its own feature.
+    const DeskClient* h = hub();
+    if (h->liveTimers()) {
+        return true;
+    }
+    for (const DeskClient* tab : h->hub_.satellites) {
+        if (tab->liveTimers()) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -279,27 +288,31 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
     QObject::connect(socket, &QWebSocket::disconnected, this,
                      [this, attempt, socket] { onSocketClosed(attempt, socket); });
 
-    link_.resumeClaims.clear();
+    QStringList heldIds;
     if (auto id = heldSessionId()) {
-        link_.resumeClaims << *id;
+        heldIds << *id;
     }
     for (const DeskClient* tab : hub_.satellites) {
         if (auto id = tab->heldSessionId()) {
-            link_.resumeClaims << *id;
+            heldIds << *id;
         }
     }
+    const ResumeClaim claim =
+        resumeClaim(heldIds, link_.serverFeatures.contains(QStringLiteral("session.multi")));
+    link_.resumeClaims =
+        claim.resume ? QStringList{*claim.resume} + claim.resumeMore.value_or(QStringList()) : QStringList();
     Json authenticate = {{"type", "authenticate"}, {"token", identity_.deviceToken.toStdString()}};
     authenticate["features"] = Json::array({"session.resume", "session.multi", "missed", "wol.send"});
     authenticate["client"] = setup_.clientInfo.toJson();
-    if (!link_.resumeClaims.isEmpty()) {
-        authenticate["resume"] = link_.resumeClaims.first().toStdString();
-        if (link_.resumeClaims.size() > 1 && link_.serverFeatures.contains(QStringLiteral("session.multi"))) {
-            Json more = Json::array();
-            for (qsizetype i = 1; i < link_.resumeClaims.size(); ++i) {
-                more.push_back(link_.resumeClaims[i].toStdString());
-            }
-            authenticate["resumeMore"] = more;
+    if (claim.resume) {
+        authenticate["resume"] = claim.resume->toStdString();
+    }
+    if (claim.resumeMore) {
+        Json more = Json::array();
+        for (const QString& id : *claim.resumeMore) {
+            more.push_back(id.toStdString());
         }
+        authenticate["resumeMore"] = more;
     }
     socket->sendTextMessage(QString::fromStdString(authenticate.dump()));
     watchdogMessage_ = QStringLiteral("Authentication timed out");
@@ -339,7 +352,9 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
         }
         co_await client.event(m);
     };
-    auto failed = [](DeskClient& client, const Json& m, std::exception_ptr failure) { client.eventFailed(failure, m); };
+    auto failed = [](DeskClient& client, const Json& m, std::exception_ptr failure) {
+        client.eventFailed(failure, m);
+    };
     runQueued(QPointer<DeskClient>(this), QPointer<DeskClient>(target), std::move(message), attempt, handle,
               failed, &target->eventChain_);
 }
@@ -355,7 +370,7 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
     if (link_.generation != attempt) {
         co_return;
     }
-    const int code = socket->closeCode();
+    const int code = sentCloseCode(socket->closeCode(), socket->closeReason());
     const QString reason = socket->closeReason();
     QPointer<DeskClient> guard(this);
     // Let handlers of frames that arrived before the close finish first, for at most 2 s.
@@ -370,10 +385,13 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
     }
     const CloseKind kind = classifyClose(code, reason);
     if (!link_.online && reason.contains(QLatin1String("DEVICE_UNKNOWN"))) {
+        co_await endHeld();
         co_await forgetIdentity();
     } else if (kind == CloseKind::SignedOut) {
+        co_await endHeld();
         signInRequired(false);
     } else if (kind == CloseKind::DeskBlocked) {
+        co_await endHeld();
         blocked(QStringLiteral("This desk is blocked. Write to %1.").arg(supportEmail()));
     }
     if (!guard || link_.generation != attempt) {
@@ -410,8 +428,11 @@ QCoro::Task<> DeskClient::event(Json message) {
         applyPermissions(message);
     } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {
         co_await sessionClosed(message);
+    } else if (type == QLatin1String("session.peer")) {
+        sessionPeer(message);
     } else if (type == QLatin1String("error")) {
-        if (!serviceError(message)) {
+        const bool shown = co_await serviceError(message);
+        if (!shown) {
             co_return;
         }
     }
@@ -451,6 +472,15 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     const Json* missed = json::member(message, "missed");
     lists_.missed = parseMissed(missed != nullptr ? *missed : Json());
 
+    const bool held = heldSessionId().has_value();
+    bool resumed = false;
+    if (held) {
+        const std::optional<Json> answer = resumeAnswerFor(message, link_.resumeClaims, heldSessionId());
+        resumed = co_await finishHold(answer);
+        if (!guard || link_.generation != attempt) {
+            co_return false;
+        }
+    }
     co_await retryPendingEndReport();
     if (guard && slot_.permissionsUnsynced && host() && !pending()) {
         co_await syncPermissions();
@@ -464,10 +494,14 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     if (!guard) {
         co_return false;
     }
-    if (!session_ || pending()) {
-        link_.display = QStringLiteral("Ready to connect");
-    } else {
-        link_.display = QStringLiteral("Connected");
+    if (!held || resumed) {
+        if (!session_ || pending()) {
+            link_.display = QStringLiteral("Ready to connect");
+        } else if (peerInterrupted()) {
+            link_.display = kInterrupted;
+        } else {
+            link_.display = QStringLiteral("Connected");
+        }
     }
     armWatchdog();
     try {
@@ -484,7 +518,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     if (!guard) {
         co_return false;
     }
-    if (link_.connectedWhileHeld && registrationStale()) {
+    if ((resumed || link_.connectedWhileHeld) && registrationStale()) {
         auto quietly = [this]() -> QCoro::Task<> {
             try {
                 co_await reRegister();
@@ -500,21 +534,24 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     co_return true;
 }
 
-bool DeskClient::serviceError(const Json& message) {
+QCoro::Task<bool> DeskClient::serviceError(Json message) {
     const QString sessionId =
         session_ ? QString::fromStdString(json::text(*session_, "id", 128).value_or("")) : QString();
     if (quietSessionError(message, sessionId)) {
-        return false;
+        co_return false;
     }
     const Json* error = json::object(message, "error");
     const QString code =
         error != nullptr ? QString::fromStdString(json::text(*error, "code", 128).value_or("")) : QString();
     const Json* text = error != nullptr ? json::member(*error, "message") : nullptr;
     if (!link_.online && code == QLatin1String("DEVICE_UNKNOWN")) {
+        co_await endHeld();
         forgetIdentity();
     } else if (code == QLatin1String("SIGN_IN_REQUIRED")) {
+        co_await endHeld();
         signInRequired(false);
     } else if (code == QLatin1String("DEVICE_BLOCKED")) {
+        co_await endHeld();
         const QString given = text != nullptr && text->is_string()
                                   ? QString::fromStdString(text->get<std::string>()).trimmed()
                                   : QString();
@@ -525,7 +562,7 @@ bool DeskClient::serviceError(const Json& message) {
                      ? QString::fromStdString(text->is_string() ? text->get<std::string>() : text->dump())
                      : QStringLiteral("Connection error");
     }
-    return true;
+    co_return true;
 }
 
 void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
@@ -626,8 +663,23 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
     link_.heartbeatTimer.stop();
     link_.watchdogTimer.stop();
     const bool mayHold = retry && !link_.stayOffline && !signInBlocking() && !deviceBlocked() && code != 4409;
+    const bool heldBefore = anySessionHeld();
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
         tab->hubLost(code, mayHold, wasOnline, link_.lastIncoming);
+    }
+    if (!heldBefore && anySessionHeld() && !heldSessionId()) {
+        holdAttempts_ = 0;
+    }
+    // The peer connection does not need the service: a live session is held while it reconnects.
+    if (retry && !link_.stayOffline && hasSession() && (heldSessionId() || (wasOnline && canHold(code)))) {
+        if (!heldSessionId()) {
+            startHold(code);
+        }
+        closeSocket();
+        scheduleReconnect();
+        link_.display = holdingDisplay();
+        emit changed();
+        co_return;
     }
     const bool sessionWasRunning = hasSession();
     const bool keepLine = link_.display == kReconnectingAfterSessionEnd || link_.display == kReconnecting;
@@ -680,7 +732,8 @@ void DeskClient::replacedElsewhere() {
 }
 
 void DeskClient::send(const Json& message) {
-    if (json::text(message, "type", 64) == std::optional<std::string>("signal") && heldSessionId()) {
+    if (json::text(message, "type", 64) == std::optional<std::string>("signal") &&
+        (heldSessionId() || hold_.partnerAway)) {
         return;
     }
     QWebSocket* socket = hub()->link_.socket;

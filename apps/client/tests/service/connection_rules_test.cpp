@@ -72,6 +72,10 @@ TEST(CloseKind, CodesAndReasons) {
     for (const auto& c : cases) {
         EXPECT_EQ(classifyClose(c.code, c.reason), c.kind) << c.code << c.reason;
     }
+    // What Qt 6.4 reports for a 1012 close; a plain protocol error stays one.
+    EXPECT_EQ(sentCloseCode(1002, "Invalid close code 1002 detected."), 1012);
+    EXPECT_EQ(sentCloseCode(1002, "Unsupported opcode"), 1002);
+    EXPECT_EQ(sentCloseCode(1000, ""), 1000);
 }
 
 TEST(ApiAnswer, SuccessfulAnswers) {
