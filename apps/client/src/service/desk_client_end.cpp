@@ -94,6 +94,9 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     const bool hosted = host();
     const bool wasPending = pending();
     const QString name = peerName();
+    // A partner away from the service may come back and report its end itself; ours waits for that.
+    const bool partnerWasAway = options.fromPeer && (hold_.partnerAway || hold_.partnerSignalLost);
+    const milliseconds lateReportDelay = std::chrono::seconds(hub()->link_.graceSeconds + 5);
     std::optional<QString> ender;
     if (options.remote) {
         ender = options.endedBy;
@@ -165,6 +168,12 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
                         slot_.forwardedEnds.removeFirst();
                     }
                 }
+            } else if (partnerWasAway) {
+                QTimer::singleShot(lateReportDelay, this, [this, id, late] {
+                    if (!slot_.endedSessionIds.contains(id)) {
+                        reportEnd(id, late, false, milliseconds(3000));
+                    }
+                });
             } else if (!slot_.endedSessionIds.contains(id)) {
                 co_await reportEnd(id, late, false, milliseconds(3000));
             }

@@ -31,6 +31,13 @@ protected:
         wirePeers(*host_, *controller_);
     }
 
+    static bool deliver(const Json& message, DeskClient& to) {
+        if (message.value("type", "") == "signaling") {
+            to.partnerSignaling(message);
+        }
+        return true;
+    }
+
     void restartWith(int graceSeconds, qint64 restartWindowMs) {
         host_.reset();
         controller_.reset();
@@ -47,14 +54,8 @@ protected:
                 co_return;
             };
         }
-        host.controlSender = [&controller](const Json& message) {
-            controller.partnerSignaling(message);
-            return true;
-        };
-        controller.controlSender = [&host](const Json& message) {
-            host.partnerSignaling(message);
-            return true;
-        };
+        host.controlSender = [&controller](const Json& message) { return deliver(message, controller); };
+        controller.controlSender = [&host](const Json& message) { return deliver(message, host); };
     }
 
     static void startLiveSession(DeskClient& host, DeskClient& controller) {
@@ -210,4 +211,38 @@ TEST_F(SessionHoldTest, AnAnswerThatDoesNotMatchTheHeldSessionEndsIt) {
     ASSERT_TRUE(forged.listening_);
     ASSERT_TRUE(waitUntil([&] { return !host_->session(); }, 15000));
     EXPECT_EQ(host_->hostNotice(), "The service changed this session's details; it was ended for safety");
+}
+
+TEST_F(SessionHoldTest, ANarrowingWhileTheServiceIsAwayReachesItOnceBack) {
+    startLiveSession(*host_, *controller_);
+    ASSERT_TRUE(controller_->capabilities().contains("chat"));
+    service_->restart();
+    ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId().has_value(); }));
+    runTask(host_->setPermission("chat", false));
+    EXPECT_FALSE(host_->capabilities().contains("chat"));  // at once, service or not
+    // Allowing more needs the service.
+    EXPECT_THROW(runTask(host_->setPermission("chat", true)), StateError);
+    ASSERT_TRUE(waitUntil([&] { return !host_->heldSessionId() && host_->online(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return controller_->epoch() == 1 && host_->epoch() == 1; }));
+    EXPECT_FALSE(controller_->capabilities().contains("chat"));
+    EXPECT_FALSE(host_->capabilities().contains("chat"));
+}
+
+TEST_F(SessionHoldTest, APeersStopWhileItWasAwayIsReportedOnlyAfterItsGrace) {
+    startLiveSession(*host_, *controller_);
+    const QString id = sessionIdOf(*host_);
+    // The controller's signalling is gone; it stops the session over the peer connection only.
+    ASSERT_TRUE(service_->dropDesk(controller_->deviceId().toStdString()));
+    controller_->controlSender = nullptr;
+    const Json lost = {{"v", 1}, {"type", "signaling"}, {"state", "lost"}};
+    host_->partnerSignaling(lost);
+    EndOptions fromPeer;
+    fromPeer.fromPeer = true;
+    runTask(host_->end("app_closed", fromPeer));
+    EXPECT_FALSE(host_->session());
+    // The service still keeps the session for the controller's grace: nobody reported it yet.
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.elapsed() > 1000; });
+    EXPECT_EQ(service_->liveSessions(), 1u) << id.toStdString();
 }
