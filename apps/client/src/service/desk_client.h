@@ -269,6 +269,9 @@ public:
     std::optional<QString> holdLine() const;
     std::optional<QString> partnerAwayLine() const;
     bool reconnectedRecently() const;
+    // Whether the desk is finding its way back to the service without the user doing anything, so
+    // the status can say so instead of showing a failure.
+    bool reconnectingByItself() const;
     // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
     void partnerSignaling(const Json& message);
 

@@ -337,6 +337,19 @@ bool DeskClient::reconnectedRecently() const {
     return hold_.reconnectedAt && session_ && now() - *hold_.reconnectedAt < kReconnectedShown;
 }
 
+bool DeskClient::reconnectingByItself() const {
+    if (link_.online || link_.stayOffline || link_.replaced) {
+        return false;
+    }
+    if (link_.reconnectTimer.isActive()) {
+        return true;
+    }
+    if ((!link_.connecting && link_.socket == nullptr) || !link_.automaticConnect) {
+        return false;
+    }
+    return link_.reconnectAttempts > 0 || holdAttempts_ > 0 || anySessionHeld() || link_.everOnline;
+}
+
 void DeskClient::onPeerConnected() {
     peer_.interruptTimer.stop();
     link_.display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");

@@ -88,6 +88,7 @@ TEST_F(SessionHoldTest, TheSessionSurvivesARestartOfTheService) {
     service_->restart();
     ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId() && controller_->heldSessionId(); }));
     EXPECT_EQ(host_->heldSessionId(), id);
+    EXPECT_TRUE(host_->reconnectingByItself());
     ASSERT_TRUE(host_->holdLine());
     EXPECT_TRUE(
         host_->holdLine()->startsWith("The Corvane service is restarting. The session continues meanwhile. "
