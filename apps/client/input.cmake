@@ -21,6 +21,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/native_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/portal_consent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/host_window_tracker.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(key_translation_test
@@ -35,6 +37,9 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(helper_failures_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/helper_failures_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "input;unit")
+  corvane_add_test(host_window_tracker_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_window_tracker_test.cpp
+    LIBS corvane_app_core LABELS "input;unit")
   # The helper client against the real corvane-input: its fake back end, and X11 under Xvfb.
   if(TARGET corvane-input)
     corvane_add_test(helper_client_test

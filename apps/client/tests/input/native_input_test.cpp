@@ -15,6 +15,8 @@
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "input/native_input.h"
+#include "input/portal_consent.h"
+#include "platform/memory_secure_store.h"
 #include "support/fake_back_end.h"
 
 using corvane::HelperError;
@@ -208,6 +210,51 @@ TEST(NativeInputFake, ConsentAsksWithTheStoredTokenAndAGenerousTimeout) {
     EXPECT_EQ(fake.log(), (std::vector<std::string>{"consent t1 180000", "consent - 180000"}));
     runTask(native.close());
     EXPECT_FALSE(native.consented());
+}
+
+TEST(NativeInputFake, PortalConsentKeepsTheSystemsTokenAndShowsThePromptOnlyWithoutOne) {
+    FakeBackEnd fake;
+    NativeInput native;
+    // Every helper process starts with a fresh script, and a running one takes the next command
+    // itself, so the old helper ends before the new one is told to ask for the portal.
+    const auto probePortalHelper = [&] {
+        runTask(native.close());
+        fake.control(fields({{"extraCapabilities", fields({{"consent", "portal"}})}}));
+        runTask(native.probe());
+    };
+    corvane::platform::MemorySecureStore secrets;
+    std::vector<std::optional<QString>> prompts;
+    corvane::PortalConsent consent(native, secrets, [&] { prompts.push_back(consent.prompt()); });
+    fake.control(fields({{"consentResult", fields({{"restoreToken", "t1"}})}}));
+    probePortalHelper();
+    ASSERT_TRUE(native.portalConsent());
+    runTask(consent.ensure());
+    EXPECT_EQ(secrets.entries().value(QString::fromLatin1(corvane::PortalConsent::kTokenKey)),
+              QStringLiteral("t1"));
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_TRUE(prompts[0].has_value());
+    EXPECT_FALSE(prompts[1].has_value());
+    runTask(consent.ensure());  // consented already: nothing asked
+    EXPECT_EQ(fake.log(), std::vector<std::string>{"consent - 180000"});
+
+    // With a stored token no prompt shows; a refusal reaches the caller; a store that cannot be
+    // written does not fail the consent.
+    probePortalHelper();
+    secrets.setWritable(false);
+    fake.control(fields({{"consentResult", fields({{"restoreToken", "t2"}})}}));
+    runTask(consent.ensure());
+    EXPECT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(fake.log().back(), "consent t1 180000");
+    probePortalHelper();
+    fake.control(fields({{"consentError", fields({{"code", "CONSENT_DENIED"}, {"message", "No"}})}}));
+    try {
+        runTask(consent.ensure());
+        ADD_FAILURE() << "the refusal did not reach the caller";
+    } catch (const HelperError& e) {
+        EXPECT_EQ(e.code, QStringLiteral("CONSENT_DENIED"));
+    }
+    EXPECT_FALSE(consent.prompt().has_value());
+    runTask(native.close());
 }
 
 TEST(NativeInputFake, TheHelpersEndFailsWhatWaitsAndTellsTheOwner) {
