@@ -65,7 +65,7 @@ bool addKeyText(const json::Json& value, const char* name, json::Json& out) {
         return true;
     }
     const json::Json& text = *json::member(value, name);
-    if (!text.is_string() || json::utf16Length(text.get_ref<const std::string&>()) > kMaxKeyTextUnits) {
+    if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxKeyTextBytes) {
         return false;
     }
     out[name] = text;

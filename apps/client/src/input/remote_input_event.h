@@ -7,8 +7,9 @@
 
 namespace corvane {
 
-// Texts of key events are limited in UTF-16 code units, as every limit on the wire is.
-constexpr std::size_t kMaxKeyTextUnits = 64;
+// Texts of key events are limited in UTF-8 bytes, as corvane-input measures them: a key the host
+// takes is never refused by the helper for its length.
+constexpr std::size_t kMaxKeyTextBytes = 64;
 constexpr std::size_t kMaxEventBytes = 4096;
 
 // The event with only the members its kind names, in a fixed order and with numbers in the form

@@ -45,7 +45,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     }
     QObject::connect(&slot_.ownRequestTimer, &QTimer::timeout, this,
                      [this] { ownRequestSeen(slot_.ownRequestPending); });
-    QObject::connect(&slot_.requestTimer, &QTimer::timeout, this, [this] { end(QStringLiteral("request_timeout")); });
+    QObject::connect(&slot_.requestTimer, &QTimer::timeout, this,
+                     [this] { end(QStringLiteral("request_timeout")); });
     QObject::connect(&slot_.waitTimer, &QTimer::timeout, this, [this] {
         pruneWaits();
         scheduleWaitExpiry();
@@ -53,6 +54,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     });
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
+    setUpInput();
 }
 
 DeskClient::~DeskClient() {
@@ -70,6 +72,7 @@ QCoro::Task<> DeskClient::initialize() {
     } catch (const std::exception& failure) {
         error_ = userMessage(failure);
     }
+    co_await probeInput();
     if (servicesEnabled_) {
         co_await loadAccount();
         startAnnouncementPoll();

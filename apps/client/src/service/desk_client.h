@@ -17,6 +17,7 @@
 #include <QWebSocket>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,8 @@ namespace platform {
 class Preferences;
 class SecureStore;
 }  // namespace platform
+class NativeInput;
+struct DeskInput;
 
 using Json = nlohmann::ordered_json;
 using std::chrono::milliseconds;
@@ -274,6 +277,40 @@ public:
     bool reconnectingByItself() const;
     // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
     void partnerSignaling(const Json& message);
+
+    // ---- remote input (desk_client_input.cpp) ---------------------------------------------------
+    // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
+    bool inputSupported() const { return inputSupported_; }
+    QString inputStatus() const { return inputStatus_; }
+    NativeInput& nativeInput();
+    // Raised before every control "input" and "heartbeat" this client sends; never reset.
+    int controlSeq() const { return controlSeq_; }
+    // Controller: one input event for the host, sent now or queued behind typed text; dropped
+    // while this desk cannot control.
+    void sendInput(const Json& event);
+    void typeText(const QString& text);
+    void stopTyping();
+    void releaseKeys();
+    bool typing() const;
+    QString typingStatus() const;
+    // Controller: the host's "input.blocked".
+    void inputBlocked(const Json& message);
+    // Host: the controller's "input" and "heartbeat" on the control channel of the session. A
+    // failure that reaches the caller means the message could not be used.
+    QCoro::Task<> remoteInput(Json message, QString sessionId);
+    QCoro::Task<> helperHeartbeat(QString sessionId);
+    // Host: turns remote keyboard and mouse on or off for the running session.
+    QCoro::Task<> setControl(bool on);
+    // Host: remote input waits while the action runs (a question to the person at this desk); no
+    // session id pauses every session.
+    QCoro::Task<> pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
+                                        std::optional<QString> sessionId = std::nullopt);
+    bool remoteInputPaused() const;
+    bool inputBlockedRecently() const;
+    // The host's banner line while the system's consent dialog for remote interaction is up.
+    std::optional<QString> consentPrompt() const;
+    // The application's window state, for a helper that guards it.
+    void hostWindowChanged(bool focused, bool pointerInside);
 
 signals:
     void changed();
@@ -544,6 +581,20 @@ private:
     void syncLineTicker();
     void lineTick();
 
+    // remote input
+    void setUpInput();
+    QCoro::Task<> probeInput();
+    QCoro::Task<> readyForControl();
+    QCoro::Task<bool> consentControl(bool chosen);
+    void inputSessionRequested();
+    void inputSessionStarted();
+    void inputSessionEnded();
+    void inputPermissionsChanged();
+    void helperExited();
+    QCoro::Task<> regrantInput();
+    QCoro::Task<> revokeInput();
+    QCoro::Task<> stopRemoteControl(QString reason);
+
     // unattended access (arrives with its own feature)
     bool advertiseUnattended() const { return false; }
     void setAdvertised(bool advertised);
@@ -574,6 +625,10 @@ private:
     Slot slot_;
     RefusalMemory refusals_;
     bool inputSupported_ = false;
+    QString inputStatus_ = QStringLiteral("Checking local input support");
+    int controlSeq_ = 0;
+    // Shared with a running probe, which may outlive this client.
+    std::shared_ptr<DeskInput> input_;
     bool controlEligible_ = false;
     bool canShareAudio_ = false;
     QString watchdogMessage_;

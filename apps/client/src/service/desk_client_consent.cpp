@@ -15,13 +15,15 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
     QPointer<DeskClient> guard(this);
     auto stillCurrent = [&] { return guard && this->sessionId() == id; };
     if (accept && update_.hint && json::boolean(*update_.hint, "required") == true) {
-        throw StateError(QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
+        throw StateError(
+            QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
     }
 
     std::exception_ptr failure;
     try {
         QStringList grant;
         if (accept) {
+            const bool controlAllowed = co_await consentControl(choice.control);
             const bool wantSound = choice.audio && canShareAudio_;
             bool soundShared = false;
             if (captureScreen) {
@@ -34,10 +36,11 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
                 throw StateError(QStringLiteral("Request is no longer active"));
             }
             if (wantSound && !soundShared) {
-                localNotify(QStringLiteral("This computer's sound could not be started. The session goes on without it."));
+                localNotify(QStringLiteral(
+                    "This computer's sound could not be started. The session goes on without it."));
             }
             const QStringList requested = stringsOf(*session_, "capabilities");
-            grant = consentGrant(soundShared, choice, controlEligible_, localCapabilities(),
+            grant = consentGrant(soundShared, choice, controlAllowed, localCapabilities(),
                                  QSet<QString>(requested.begin(), requested.end()));
             if (slot_.record) {
                 slot_.record->granted = grant;
@@ -65,7 +68,8 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError& error) {
-        if (accept && error.code == QLatin1String("UPDATE_REQUIRED") && error.cause == QLatin1String("min_version")) {
+        if (accept && error.code == QLatin1String("UPDATE_REQUIRED") &&
+            error.cause == QLatin1String("min_version")) {
             updateRequired = error;
         }
     } catch (...) {
@@ -85,11 +89,12 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
             co_await end(QStringLiteral("host_rejected"), options);
         }
         const ApiError& error = *updateRequired;
-        throw ApiError(error.status, error.code,
-                       serviceText(error, QStringLiteral("This version of Corvane is no longer supported. Download "
-                                                         "the latest version at %1.")
-                                              .arg(downloadPage())),
-                       error.body, error.retryAfter, error.cause);
+        throw ApiError(
+            error.status, error.code,
+            serviceText(error, QStringLiteral("This version of Corvane is no longer supported. Download "
+                                              "the latest version at %1.")
+                                   .arg(downloadPage())),
+            error.body, error.retryAfter, error.cause);
     }
     // A failed acceptance tears the request down rather than leaving a half-made capture; a
     // failed decline is still a decline.

@@ -135,6 +135,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     }
 
     session_.reset();
+    inputSessionEnded();
     slot_.record.reset();
     forgetPeerState();
     slot_.requestTimer.stop();

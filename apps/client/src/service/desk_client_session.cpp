@@ -379,6 +379,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
 
     slot_.record = SessionRecord::of(incoming);
     session_ = incoming;
+    inputSessionRequested();
     ownRequestSeen(id);
     hub_.satelliteSessionIds.insert(id);
     if (hub_.tabRequestId == textOf(incoming, "requestId")) {
@@ -443,6 +444,7 @@ QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
         accepted["capabilities"] = stringList(slot_.record->narrow(list != nullptr ? *list : Json()));
     }
     session_ = accepted;
+    inputSessionStarted();
     slot_.requestTimer.stop();
     link_.display = !host() && sessionUnattended()
                         ? QStringLiteral("Connecting, then authenticating with the host")

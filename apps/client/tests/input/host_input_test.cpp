@@ -93,11 +93,15 @@ std::string repeat(const std::string& text, int times) {
     return out;
 }
 
-TEST(RemoteInputEventLimits, KeyTextsCountUtf16UnitsAndTheWholeEventCountsBytes) {
-    EXPECT_TRUE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("é", 64)))));  // 128 bytes, 64 units
+// The helper refuses key texts over 64 UTF-8 bytes; the host measures them the same way, so no key
+// passes here only to be dropped there without a word.
+TEST(RemoteInputEventLimits, KeyTextsCountUtf8BytesAsTheHelperDoesAndTheWholeEventCountsBytes) {
+    EXPECT_TRUE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("a", 64)))));
     EXPECT_FALSE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("a", 65)))));
-    EXPECT_TRUE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("😀", 32)))));  // 64 units
-    EXPECT_FALSE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("😀", 32) + "a"))));
+    EXPECT_TRUE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("é", 32)))));   // 64 bytes
+    EXPECT_FALSE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("é", 33)))));  // 33 code points
+    EXPECT_TRUE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("😀", 16)))));   // 64 bytes
+    EXPECT_FALSE(corvane::remoteInputEvent(parse(keyWithKeyText(repeat("😀", 16) + "a"))));
 
     // An event whose compact text takes 4097 bytes; unknown members count before they are dropped.
     const std::string head = R"({"kind":"release_all","pad":")";

@@ -1,0 +1,304 @@
+// Remote input of one desk client: the helper's probe at start-up, the controller's input events,
+// and on the host the controller's "input" and "heartbeat" through the gate, the queue and the
+// helper, with the helper's grant following the session's permissions and every helper failure
+// that leaves input dead turning remote control off where the person sees it.
+#include <QPointer>
+
+#include "core/errors.h"
+#include "input/helper_failures.h"
+#include "input/input_blocked.h"
+#include "service/desk_client.h"
+#include "service/desk_input.h"
+
+namespace corvane {
+
+namespace {
+
+const QString kControl = QStringLiteral("input.control");
+
+// The host of an attended session is authorised from the start; this desk takes no unattended
+// sessions yet.
+bool authorizedHost(const DeskClient& client) {
+    return client.host() && !client.sessionUnattended();
+}
+
+}  // namespace
+
+void DeskClient::setUpInput() {
+    auto currentSession = [this]() -> std::optional<QString> {
+        const QString id = sessionId();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    };
+    HelperSessionPort helperPort{
+        .sessionId = currentSession,
+        .sessionEpoch = [this] { return static_cast<std::int64_t>(epoch()); },
+        .authorizedHost = [this] { return authorizedHost(*this); },
+        .gateOpen = [this] { return input_->host.gate().open(); },
+        .displayId = [] { return std::optional<QString>(); },
+        .ensurePortalConsent = [this] { return input_->portal.ensure(); },
+        .clearQueue = [this] { input_->host.queue().clear(); },
+    };
+    HostInputPort hostPort{
+        .authorizedHost = [this] { return authorizedHost(*this); },
+        .sessionId = currentSession,
+        .noteActivity = [] {},  // this desk keeps no inactivity limit yet
+        .sendControl = [this](const Json& message) { sendControl(message); },
+        .changed = [this] { emit changed(); },
+        .stopRemoteControl = [this](const QString& reason) { stopRemoteControl(reason); },
+    };
+    ControllerInputPort controllerPort{
+        .canSend = [this] { return canControl(); },
+        .sessionId = [this] { return sessionId(); },
+        .sendNow =
+            [this](const Json& event) {
+                ++controlSeq_;
+                sendControl(inputMessage(epoch(), controlSeq_, event));
+            },
+        .notify = [this](const QString& text) { notify(text); },
+        .typingChanged = [this] { emit changed(); },
+    };
+    input_ = std::make_shared<DeskInput>(
+        *clock_, secrets_, [this] { emit changed(); }, std::move(helperPort), std::move(hostPort),
+        std::move(controllerPort));
+    // A probe may outlive this client; only a helper of a live client reports its end here.
+    QPointer<DeskClient> self(this);
+    input_->native.onExit = [self] {
+        if (self) {
+            self->helperExited();
+        }
+    };
+    QObject::connect(this, &DeskClient::permissionsChanged, this, &DeskClient::inputPermissionsChanged);
+}
+
+NativeInput& DeskClient::nativeInput() {
+    return input_->native;
+}
+
+QCoro::Task<> DeskClient::probeInput() {
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskClient> guard(this);
+    co_await input->native.probe();
+    if (guard) {
+        inputSupported_ = input->native.available();
+        inputStatus_ = input->native.reason();
+    }
+    co_await input->native.close();
+}
+
+// ---- controller -------------------------------------------------------------------------------
+
+void DeskClient::sendInput(const Json& event) {
+    input_->controller.sendInput(event);
+}
+
+void DeskClient::typeText(const QString& text) {
+    input_->controller.typeText(text);
+}
+
+void DeskClient::stopTyping() {
+    input_->controller.stopTyping();
+}
+
+void DeskClient::releaseKeys() {
+    input_->controller.releaseKeys();
+}
+
+bool DeskClient::typing() const {
+    return input_->controller.typing();
+}
+
+QString DeskClient::typingStatus() const {
+    return input_->controller.typingStatus();
+}
+
+void DeskClient::inputBlocked(const Json& message) {
+    if (!session_ || host()) {
+        return;
+    }
+    const QString reason = textOf(message, "reason");
+    if (const auto text = inputBlockedText(reason)) {
+        notify(*text);
+    }
+    input_->controller.inputBlocked(reason);
+}
+
+// ---- host -------------------------------------------------------------------------------------
+
+QCoro::Task<> DeskClient::remoteInput(Json message, QString sessionId) {
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->host.receiveInput(std::move(message), std::move(sessionId));
+}
+
+QCoro::Task<> DeskClient::helperHeartbeat(QString sessionId) {
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->host.receiveHeartbeat(std::move(sessionId));
+}
+
+QCoro::Task<> DeskClient::pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
+                                                std::optional<QString> sessionId) {
+    const std::shared_ptr<DeskInput> input = input_;
+    const HostInput::Pause pause = input->host.pause(std::move(sessionId));
+    co_await action();
+}
+
+bool DeskClient::remoteInputPaused() const {
+    return input_->host.paused();
+}
+
+bool DeskClient::inputBlockedRecently() const {
+    return input_->host.inputBlockedRecently();
+}
+
+std::optional<QString> DeskClient::consentPrompt() const {
+    return input_->portal.prompt();
+}
+
+void DeskClient::hostWindowChanged(bool focused, bool pointerInside) {
+    input_->native.setHostWindow(focused, pointerInside);
+}
+
+QCoro::Task<> DeskClient::readyForControl() {
+    const std::shared_ptr<DeskInput> input = input_;
+    if (!input->native.available()) {
+        co_await input->native.probe();
+    }
+    if (!input->native.available()) {
+        throw StateError(input->native.reason());
+    }
+    co_await input->portal.ensure();
+}
+
+QCoro::Task<bool> DeskClient::consentControl(bool chosen) {
+    if (!chosen || !controlEligible_ || !inputSupported_) {
+        co_return false;
+    }
+    QPointer<DeskClient> guard(this);
+    std::optional<QString> refusal;
+    try {
+        co_await readyForControl();
+        co_return true;
+    } catch (const HelperError& e) {
+        refusal = helperFailureText(e);
+    } catch (const StateError&) {
+        co_return false;  // no helper here: the grant goes without keyboard and mouse
+    }
+    if (guard) {
+        error_ = QStringLiteral("Keyboard and mouse stay off: %1.").arg(*refusal);
+        emit changed();
+    }
+    co_return false;
+}
+
+QCoro::Task<> DeskClient::setControl(bool on) {
+    if (!authorizedHost(*this) || pending()) {
+        co_return;
+    }
+    const std::shared_ptr<DeskInput> input = input_;
+    if (on) {
+        if (!inputSupported_ || !controlEligible_) {
+            co_return;
+        }
+        try {
+            co_await readyForControl();
+        } catch (const HelperError& e) {
+            throw StateError(QStringLiteral("Keyboard and mouse stay off: %1").arg(helperFailureText(e)));
+        }
+        co_await setPermission(kControl, true);
+        co_return;
+    }
+    input->host.gate().grant(epoch(), false);
+    input->host.queue().clear();
+    if (input->native.running()) {
+        co_await input->helper.revoke();
+    }
+    co_await setPermission(kControl, false);
+}
+
+void DeskClient::inputSessionRequested() {
+    input_->host.sessionRequested();
+}
+
+void DeskClient::inputSessionStarted() {
+    if (host()) {
+        input_->host.gate().grant(epoch(), authorizedHost(*this) && capabilities().contains(kControl));
+    }
+}
+
+void DeskClient::inputSessionEnded() {
+    input_->host.sessionEnded();
+    // Stopping the helper releases whatever it still holds; the stop owns the process until then.
+    input_->native.detach()();
+}
+
+void DeskClient::inputPermissionsChanged() {
+    if (!host() || pending()) {
+        return;
+    }
+    InputGate& gate = input_->host.gate();
+    gate.grant(epoch(), authorizedHost(*this) && capabilities().contains(kControl));
+    if (!gate.open()) {
+        input_->host.queue().clear();
+    }
+    if (!input_->native.available() || input_->helper.grantedEpoch() < 0) {
+        return;
+    }
+    if (gate.open()) {
+        regrantInput();
+    } else {
+        revokeInput();
+    }
+}
+
+QCoro::Task<> DeskClient::regrantInput() {
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskClient> guard(this);
+    const QString id = sessionId();
+    std::exception_ptr failure;
+    try {
+        const auto regrant = [input]() -> QCoro::Task<> { co_await input->helper.ensureGrant(); };
+        co_await input->helper.locked(regrant);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && guard && sessionId() == id &&
+        helperFailureAction(failure) == HelperFailureAction::StopControl) {
+        co_await stopRemoteControl(helperFailureText(failure));
+    }
+}
+
+QCoro::Task<> DeskClient::revokeInput() {
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->helper.revoke();
+}
+
+void DeskClient::helperExited() {
+    if (host() && input_->host.gate().open()) {
+        stopRemoteControl(QStringLiteral("the input helper stopped"));
+    }
+}
+
+QCoro::Task<> DeskClient::stopRemoteControl(QString reason) {
+    if (!host() || !input_->host.gate().open()) {
+        co_return;
+    }
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskClient> guard(this);
+    input->host.gate().grant(epoch(), false);
+    input->host.queue().clear();
+    co_await input->native.close();
+    input->helper.forgetGrant();
+    if (!guard) {
+        co_return;
+    }
+    try {
+        co_await setControl(false);
+    } catch (...) {
+        // control is off here whether or not the service heard of it
+    }
+    if (guard) {
+        error_ = remoteControlStoppedText(reason);
+        emit changed();
+    }
+}
+
+}  // namespace corvane

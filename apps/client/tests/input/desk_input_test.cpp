@@ -1,0 +1,217 @@
+// Remote input between two desk clients through the local service and a real corvane-input: the
+// controller's events reach an X client on the host's Xvfb display, and the helper failures that
+// would leave control dead reach the person at the host.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "input/native_input.h"
+#include "support/desk_fixture.h"
+#include "support/fake_back_end.h"
+
+using namespace corvane;
+using corvane::testing::DeskStorage;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+
+namespace {
+
+class DeskInputTest : public corvane::testing::DeskFixture {
+protected:
+    void TearDown() override {
+        controller_.reset();
+        host_.reset();
+        qunsetenv("CORVANE_INPUT_HELPER");
+    }
+
+    // Both desks online; the host probed its helper at start-up.
+    void startDesks() {
+        host_ = onlineDesk(hostStorage_, "Office PC");
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_TRUE(waitUntil([&] { return !host_->initializing(); }));
+        for (DeskClient* desk : {host_.get(), controller_.get()}) {
+            desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+        }
+        host_->setControlEligible(true);
+        connectControlChannel();
+    }
+
+    // Stands in for the session's control data channel: each message arrives on the other desk
+    // from the event loop, and goes to the handler the channel's dispatcher uses for its type.
+    void connectControlChannel() {
+        controller_->controlSender = [this](const Json& message) {
+            QTimer::singleShot(0, host_.get(), [this, message] {
+                if (message.value("type", "") == "input") {
+                    host_->remoteInput(message, QString::fromStdString(host_->session()->value("id", "")));
+                }
+            });
+            return true;
+        };
+        host_->controlSender = [this](const Json& message) {
+            QTimer::singleShot(0, controller_.get(), [this, message] {
+                if (message.value("type", "") == "input.blocked") {
+                    controller_->inputBlocked(message);
+                }
+            });
+            return true;
+        };
+    }
+
+    // The controller asks, the host allows keyboard and mouse.
+    void startControlledSession() {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+        ConsentChoice choice;
+        choice.control = true;
+        runTask(host_->consent(true, std::nullopt, choice));
+        ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    }
+
+    static Json event(const char* text) { return Json::parse(text); }
+
+    DeskStorage hostStorage_;
+    DeskStorage controllerStorage_;
+    std::unique_ptr<DeskClient> host_;
+    std::unique_ptr<DeskClient> controller_;
+};
+
+// A small X client with one window at the top left corner of the display that reports every
+// input event reaching it.
+class EventRecorder {
+public:
+    EventRecorder() {
+        process_.start(QStringLiteral(X_EVENT_RECORDER), {"0", "0", "400", "400", "focus"});
+        if (!waitUntil([&] { return read().contains("ready"); }, 5000)) {
+            ADD_FAILURE() << "the X event recorder did not start";
+        }
+    }
+    ~EventRecorder() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(2000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+
+    // Waits until every expected line arrived.
+    bool saw(const QStringList& lines) {
+        return waitUntil(
+            [&] {
+                read();
+                return std::all_of(lines.begin(), lines.end(),
+                                   [&](const QString& line) { return output_.contains(line + "\n"); });
+            },
+            5000);
+    }
+    const QString& output() const { return output_; }
+
+private:
+    const QString& read() {
+        output_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return output_;
+    }
+
+    QProcess process_;
+    QString output_;
+};
+
+}  // namespace
+
+TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHost) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    qunsetenv("CORVANE_INPUT_BACKEND");
+    qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+    startDesks();
+    ASSERT_TRUE(host_->inputSupported()) << host_->inputStatus().toStdString();
+    EventRecorder recorder;
+    startControlledSession();
+    ASSERT_TRUE(controller_->canControl());
+
+    for (const char* text :
+         {R"({"kind":"pointer_move","x":0.05,"y":0.05,"button":0})",
+          R"({"kind":"pointer_down","x":0.05,"y":0.05,"button":0})",
+          R"({"kind":"pointer_up","x":0.05,"y":0.05,"button":0})",
+          R"({"kind":"key_down","code":"KeyA","key":"a"})", R"({"kind":"key_up","code":"KeyA","key":"a"})",
+          // AltGr arrives as AltGraph, which presses nothing itself: the
+          // character is typed, not Alt plus a letter.
+          R"({"kind":"key_down","code":"AltRight","key":"AltGraph"})",
+          R"({"kind":"key_down","code":"KeyE","key":"€"})", R"({"kind":"key_up","code":"KeyE","key":"€"})",
+          R"({"kind":"key_up","code":"AltRight","key":"AltGraph"})"}) {
+        controller_->sendInput(event(text));
+    }
+    EXPECT_TRUE(recorder.saw({"motion 96 54", "button_press 1", "button_release 1", "key_press 0x61",
+                              "key_release 0x61", "key_press 0x20ac", "key_release 0x20ac"}))
+        << recorder.output().toStdString();
+    EXPECT_FALSE(recorder.output().contains("0xffe9")) << "Alt_L was pressed";
+    EXPECT_FALSE(recorder.output().contains("0xffea")) << "Alt_R was pressed";
+    EXPECT_EQ(host_->error(), "");
+}
+
+TEST_F(DeskInputTest, AnUnreadableHelperReplyTurnsRemoteControlOffWhereBothSidesSeeIt) {
+    // A helper that is fine until the session's grant, which it answers with a broken line.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("helper.sh");
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"sh(#!/bin/sh
+exec sed -u -e '/"type":"capabilities"/{s/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{"supported":true}}/;b' -e '}' -e 's/.*/{broken/'
+)sh");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
+    startDesks();
+    ASSERT_TRUE(host_->inputSupported());
+    startControlledSession();
+    ASSERT_TRUE(controller_->canControl());
+
+    controller_->sendInput(event(R"({"kind":"key_down","code":"KeyA","key":"a"})"));
+    ASSERT_TRUE(waitUntil([&] { return !host_->error().isEmpty(); }));
+    EXPECT_EQ(host_->error(),
+              "Remote keyboard and mouse were turned off: the input helper stopped. Allow control again to "
+              "retry.");
+    EXPECT_FALSE(host_->capabilities().contains("input.control"));
+    EXPECT_FALSE(host_->nativeInput().running());
+    EXPECT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
+}
+
+TEST_F(DeskInputTest, ARefusedSystemConsentKeepsKeyboardAndMouseOffWithItsReason) {
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    ASSERT_TRUE(host_->inputSupported());
+    // The helper started for the session asks for the system's consent, and the person says no.
+    fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
+    fake.control(Json::parse(R"({"consentError":{"code":"CONSENT_DENIED","message":"No"}})"));
+    startControlledSession();
+    EXPECT_EQ(host_->error(),
+              "Keyboard and mouse stay off: the system dialog did not allow remote interaction.");
+    EXPECT_FALSE(host_->capabilities().contains("input.control"));
+    EXPECT_FALSE(controller_->canControl());
+    EXPECT_FALSE(host_->consentPrompt().has_value());
+}
+
+TEST_F(DeskInputTest, InputMessagesCarryTheEpochAndARisingSequenceAndNothingLeavesWithoutControl) {
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    std::vector<Json> sent;
+    controller_->controlSender = [&](const Json& message) {
+        sent.push_back(message);
+        return true;
+    };
+    controller_->sendInput(event(R"({"kind":"release_all"})"));
+    EXPECT_TRUE(sent.empty());
+    startControlledSession();
+    controller_->sendInput(event(R"({"kind":"release_all"})"));
+    controller_->sendInput(event(R"({"kind":"key_down","code":"KeyA","key":"a"})"));
+    ASSERT_EQ(sent.size(), 2u);
+    Json first =
+        Json::parse(R"({"v":1,"type":"input","permissionEpoch":0,"seq":1,"event":{"kind":"release_all"}})");
+    first["permissionEpoch"] = controller_->epoch();
+    EXPECT_EQ(sent[0], first);
+    EXPECT_EQ(sent[1]["seq"], 2);
+    EXPECT_EQ(controller_->controlSeq(), 2);
+}
