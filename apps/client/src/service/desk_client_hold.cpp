@@ -183,6 +183,7 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
         }
         (*session_)["capabilities"] = listOf(granted);
         (*session_)["permissionEpoch"] = std::max(epoch(), serviceEpoch);
+        emit permissionsChanged();
         if (granted.size() != offered.size() || slot_.permissionsUnsynced) {
             co_await syncPermissions();
             if (!guard || sessionId() != held) {

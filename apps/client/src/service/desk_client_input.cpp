@@ -47,7 +47,7 @@ void DeskClient::setUpInput() {
         .stopRemoteControl = [this](const QString& reason) { stopRemoteControl(reason); },
     };
     ControllerInputPort controllerPort{
-        .canSend = [this] { return canControl(); },
+        .canSend = [this] { return canControl() && !peerInterrupted(); },
         .sessionId = [this] { return sessionId(); },
         .sendNow =
             [this](const Json& event) {
