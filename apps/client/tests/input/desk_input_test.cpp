@@ -215,3 +215,32 @@ TEST_F(DeskInputTest, InputMessagesCarryTheEpochAndARisingSequenceAndNothingLeav
     EXPECT_EQ(sent[1]["seq"], 2);
     EXPECT_EQ(controller_->controlSeq(), 2);
 }
+
+TEST_F(DeskInputTest, TheHelpersGrantFollowsControlOffAndOnAndTheEndReleasesWhatIsHeld) {
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    startControlledSession();
+    const auto pressesAndReleases = [&] {
+        const std::vector<std::string> log = fake.log();
+        return std::pair(std::count(log.begin(), log.end(), "button 0 down"),
+                         std::count(log.begin(), log.end(), "button 0 up"));
+    };
+    const Json press = event(R"({"kind":"pointer_down","button":0})");
+    controller_->sendInput(press);
+    ASSERT_TRUE(waitUntil([&] { return pressesAndReleases() == std::pair(1L, 0L); }));
+
+    // Turning control off takes the grant back, which lets go of the held button.
+    runTask(host_->setControl(false));
+    EXPECT_TRUE(waitUntil([&] { return pressesAndReleases() == std::pair(1L, 1L); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
+
+    // On again under a newer epoch: the next input is granted afresh and applied.
+    runTask(host_->setControl(true));
+    ASSERT_TRUE(waitUntil([&] { return controller_->canControl(); }));
+    controller_->sendInput(press);
+    ASSERT_TRUE(waitUntil([&] { return pressesAndReleases() == std::pair(2L, 1L); }));
+
+    runTask(controller_->end(controller_->ownStopCode()));
+    EXPECT_TRUE(waitUntil([&] { return !host_->session() && pressesAndReleases() == std::pair(2L, 2L); }));
+    EXPECT_FALSE(host_->nativeInput().running());
+}
