@@ -20,14 +20,6 @@ constexpr milliseconds kAwayShownAfter(3000);
 constexpr milliseconds kReconnectedShown(3000);
 constexpr milliseconds kCountdownFrom(10000);
 
-Json listOf(const QStringList& items) {
-    Json list = Json::array();
-    for (const QString& item : items) {
-        list.push_back(item.toStdString());
-    }
-    return list;
-}
-
 }  // namespace
 
 bool DeskClient::graceOffered() const {
@@ -181,7 +173,7 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
                 granted << capability;
             }
         }
-        (*session_)["capabilities"] = listOf(granted);
+        (*session_)["capabilities"] = jsonList(granted);
         (*session_)["permissionEpoch"] = std::max(epoch(), serviceEpoch);
         emit permissionsChanged();
         if (granted.size() != offered.size() || slot_.permissionsUnsynced) {
@@ -192,7 +184,7 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
         }
     } else if (epoch() < serviceEpoch) {
         const Json update = {{"sessionId", held.toStdString()},
-                             {"capabilities", listOf(offered)},
+                             {"capabilities", jsonList(offered)},
                              {"permissionEpoch", serviceEpoch}};
         applyPermissions(update);
     } else if (epoch() == serviceEpoch) {
@@ -202,8 +194,9 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
                 kept << capability;
             }
         }
-        const Json update = {
-            {"sessionId", held.toStdString()}, {"capabilities", listOf(kept)}, {"permissionEpoch", epoch()}};
+        const Json update = {{"sessionId", held.toStdString()},
+                             {"capabilities", jsonList(kept)},
+                             {"permissionEpoch", epoch()}};
         applyPermissions(update);
     }
     const milliseconds at = now();

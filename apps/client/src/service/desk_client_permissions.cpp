@@ -6,18 +6,6 @@
 
 namespace corvane {
 
-namespace {
-
-Json listOf(const QStringList& items) {
-    Json list = Json::array();
-    for (const QString& item : items) {
-        list.push_back(item.toStdString());
-    }
-    return list;
-}
-
-}  // namespace
-
 QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
     if ((sessionId && *sessionId != this->sessionId()) || !host() || pending()) {
         co_return;
@@ -27,8 +15,9 @@ QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::option
         co_return;
     }
     if (on && heldSessionId()) {
-        throw StateError(QStringLiteral(
-            "You can allow more once Corvane is back in touch with the service. Turning things off and Stop work now."));
+        throw StateError(
+            QStringLiteral("You can allow more once Corvane is back in touch with the service. Turning "
+                           "things off and Stop work now."));
     }
     QStringList updated = stringsOf(*session_, "capabilities");
     if (on) {
@@ -55,7 +44,7 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
         }
         co_return;
     }
-    const Json body = {{"capabilities", listOf(capabilities)}};
+    const Json body = {{"capabilities", jsonList(capabilities)}};
     QPointer<DeskClient> guard(this);
     try {
         co_await api("POST", sessionPath(id, "permissions"), body);
@@ -77,12 +66,10 @@ QStringList DeskClient::narrowLocally(const QSet<QString>& removed) {
     for (const QString& id : removed) {
         narrowed.removeAll(id);
     }
-    (*session_)["capabilities"] = listOf(narrowed);
+    (*session_)["capabilities"] = jsonList(narrowed);
     afterNarrowing(previous, false);
-    const Json hint = {{"v", 1},
-                       {"type", "permission"},
-                       {"permissionEpoch", epoch()},
-                       {"capabilities", listOf(narrowed)}};
+    const Json hint = {
+        {"v", 1}, {"type", "permission"}, {"permissionEpoch", epoch()}, {"capabilities", jsonList(narrowed)}};
     sendControl(hint);
     emit changed();
     return {};
@@ -100,9 +87,10 @@ void DeskClient::applyPermissions(const Json& message) {
     }
     const QSet<QString> previous = capabilities();
     const Json* list = json::member(message, "capabilities");
-    const QStringList updated = host() && slot_.record ? slot_.record->narrow(list != nullptr ? *list : Json())
-                                                       : stringsOf(message, "capabilities");
-    (*session_)["capabilities"] = listOf(updated);
+    const QStringList updated = host() && slot_.record
+                                    ? slot_.record->narrow(list != nullptr ? *list : Json())
+                                    : stringsOf(message, "capabilities");
+    (*session_)["capabilities"] = jsonList(updated);
     if (auto epochValue = json::integer(message, "permissionEpoch")) {
         (*session_)["permissionEpoch"] = *epochValue;
     }
@@ -115,7 +103,7 @@ QCoro::Task<> DeskClient::syncPermissions() {
     }
     slot_.permissionsUnsynced = false;
     const QString id = sessionId();
-    const Json body = {{"capabilities", listOf(stringsOf(*session_, "capabilities"))}};
+    const Json body = {{"capabilities", jsonList(stringsOf(*session_, "capabilities"))}};
     QPointer<DeskClient> guard(this);
     try {
         co_await api("POST", sessionPath(id, "permissions"), body);

@@ -20,14 +20,6 @@ const QString kRelayMissing =
     QStringLiteral("Relay-only is selected on this device, but this service offers no TURN relay.");
 constexpr int kEndedKept = 64;
 
-Json stringList(const QStringList& items) {
-    Json list = Json::array();
-    for (const QString& item : items) {
-        list.push_back(item.toStdString());
-    }
-    return list;
-}
-
 std::optional<QDateTime> isoTime(const Json& object, const char* key) {
     const QString text = textOf(object, key);
     if (text.isEmpty()) {
@@ -174,7 +166,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     hub_.tabRequestId = requestId;
     Json body = {{"targetPublicId", desk.toStdString()},
                  {"requestId", requestId.toStdString()},
-                 {"requestedCapabilities", stringList(allCapabilities())}};
+                 {"requestedCapabilities", jsonList(allCapabilities())}};
     if (unattended) {
         body["mode"] = "unattended";
     }
@@ -441,7 +433,7 @@ QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
     }
     if (host() && slot_.record) {
         const Json* list = json::member(accepted, "capabilities");
-        accepted["capabilities"] = stringList(slot_.record->narrow(list != nullptr ? *list : Json()));
+        accepted["capabilities"] = jsonList(slot_.record->narrow(list != nullptr ? *list : Json()));
     }
     session_ = accepted;
     inputSessionStarted();

@@ -8,6 +8,14 @@ QString textOf(const nlohmann::ordered_json& object, const char* key) {
     return QString::fromStdString(json::text(object, key, 4096).value_or(std::string()));
 }
 
+nlohmann::ordered_json jsonList(const QStringList& items) {
+    auto list = nlohmann::ordered_json::array();
+    for (const QString& item : items) {
+        list.push_back(item.toStdString());
+    }
+    return list;
+}
+
 QStringList stringsOf(const nlohmann::ordered_json& object, const char* key) {
     QStringList out;
     const auto* list = json::member(object, key);
@@ -24,17 +32,21 @@ QStringList stringsOf(const nlohmann::ordered_json& object, const char* key) {
 namespace {
 QString modeOf(const nlohmann::ordered_json& session) {
     return textOf(session, "mode") == QLatin1String("unattended") ? QStringLiteral("unattended")
-                                                                   : QStringLiteral("attended");
+                                                                  : QStringLiteral("attended");
 }
 }  // namespace
 
 SessionRecord SessionRecord::of(const nlohmann::ordered_json& session) {
-    return {textOf(session, "id"), modeOf(session), textOf(session, "hostDeviceId"),
-            textOf(session, "controllerDeviceId"), {}};
+    return {textOf(session, "id"),
+            modeOf(session),
+            textOf(session, "hostDeviceId"),
+            textOf(session, "controllerDeviceId"),
+            {}};
 }
 
 bool SessionRecord::matches(const nlohmann::ordered_json& session) const {
-    return textOf(session, "id") == id && modeOf(session) == mode && textOf(session, "hostDeviceId") == hostDeviceId &&
+    return textOf(session, "id") == id && modeOf(session) == mode &&
+           textOf(session, "hostDeviceId") == hostDeviceId &&
            textOf(session, "controllerDeviceId") == controllerDeviceId;
 }
 

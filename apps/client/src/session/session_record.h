@@ -27,5 +27,7 @@ struct SessionRecord {
 QString textOf(const nlohmann::ordered_json& object, const char* key);
 // The strings of a list member (an empty list when it is no list).
 QStringList stringsOf(const nlohmann::ordered_json& object, const char* key);
+// A JSON list of the texts.
+nlohmann::ordered_json jsonList(const QStringList& items);
 
 }  // namespace corvane
