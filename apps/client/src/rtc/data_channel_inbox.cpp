@@ -80,7 +80,11 @@ std::shared_ptr<DataChannelInbox> DataChannelInbox::connect(GstWebRTCDataChannel
 void DataChannelInbox::push(Event event) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(event));
-    if (deliveryPosted_) {
+    postDelivery();
+}
+
+void DataChannelInbox::postDelivery() {
+    if (deliveryPosted_ || pending_.empty()) {
         return;
     }
     deliveryPosted_ = true;
@@ -93,7 +97,10 @@ void DataChannelInbox::push(Event event) {
 
 void DataChannelInbox::attach(std::function<void(const Event&)> receiver) {
     receiver_ = std::move(receiver);
-    deliver();
+    // What waited goes out from the event loop, not from inside attach: the channel that attaches
+    // is still being built, and whoever it is announced to has not connected to it yet.
+    std::lock_guard lock(mutex_);
+    postDelivery();
 }
 
 void DataChannelInbox::detach() {

@@ -40,6 +40,8 @@ private:
     friend struct DataChannelInboxAccess;
     DataChannelInbox(GstWebRTCDataChannel* channel, std::shared_ptr<ThreadRelay> relay);
     void push(Event event);
+    // With mutex_ held: delivers what waits from the relay's thread, once.
+    void postDelivery();
     void deliver();
     void disconnectSignals();
 
