@@ -111,7 +111,8 @@ std::string text(const Json& report, const char* key) {
     return found != report.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-// The pair names which candidate is whose; webrtcbin's own labels are the other way round.
+// The pair names which candidate is whose; webrtcbin's own labels are the other way round. libnice
+// writes "none" as the relay protocol of a candidate it cannot tell it for: that is no protocol.
 void relabelCandidates(StatsReports& reports) {
     std::map<std::string, const char*> types;
     for (const Json& report : reports) {
@@ -123,6 +124,9 @@ void relabelCandidates(StatsReports& reports) {
     for (Json& report : reports) {
         if (const auto found = types.find(text(report, "id")); found != types.end()) {
             report["type"] = found->second;
+        }
+        if (text(report, "relayProtocol") == "none") {
+            report.erase("relayProtocol");
         }
     }
 }

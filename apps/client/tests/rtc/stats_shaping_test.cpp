@@ -22,7 +22,7 @@ const char* const kSenderReports[] = {
     "candidate-type=(string)relay, "
     "relay-protocol=(string)udp",
     "local-candidate, type=(GstWebRTCStatsType)local-candidate, timestamp=(double)4556886.767, "
-    "id=(string)ice-candidate-remote_1, candidate-type=(string)host",
+    "id=(string)ice-candidate-remote_1, candidate-type=(string)host, relay-protocol=(string)none",
     "candidate-pair, type=(GstWebRTCStatsType)candidate-pair, timestamp=(double)4556886.767, "
     "id=(string)ice-candidate-pair_0, local-candidate-id=(string)ice-candidate-local_1, "
     "remote-candidate-id=(string)ice-candidate-remote_1",
@@ -83,6 +83,7 @@ TEST(StatsShaping, GivesW3cShapedReportsWithCandidatesLabelledByThePair) {
     ASSERT_EQ(reports.size(), 6u);
     EXPECT_EQ(reportWithId(reports, "ice-candidate-local_1")["type"], "local-candidate");
     EXPECT_EQ(reportWithId(reports, "ice-candidate-remote_1")["type"], "remote-candidate");
+    EXPECT_FALSE(reportWithId(reports, "ice-candidate-remote_1").contains("relayProtocol"));
     const Json& outbound = reportWithId(reports, "rtp-outbound-stream-stats_57465286");
     EXPECT_EQ(outbound["type"], "outbound-rtp");
     EXPECT_EQ(outbound["timestamp"], 4556886.767);
