@@ -242,6 +242,10 @@ void Service::setAnswerDelay(int ms) {
     faults_.answerDelayMs = std::max(ms, 0);
 }
 
+void Service::setSignalRewrite(std::function<void(const std::string& kind, Json& payload)> rewrite) {
+    faults_.rewriteSignal = std::move(rewrite);
+}
+
 void Service::setMailUnavailable(bool unavailable) {
     faults_.mailUnavailable = unavailable;
 }

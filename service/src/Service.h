@@ -42,6 +42,8 @@ public:
     bool signOutDesk(const std::string& deviceId);
     void setAnswerDelay(int ms);
     void setMailUnavailable(bool unavailable);
+    // A party in the middle: rewrite sees every relayed signal's payload and may change it.
+    void setSignalRewrite(std::function<void(const std::string& kind, Json& payload)> rewrite);
     // Closes every signalling socket with 1012 and refuses new work for the restart window; sessions
     // wait their grace for both desks to come back.
     void restart();

@@ -95,8 +95,12 @@ void SignalingProtocol::handle(SignalingConnection* connection, const std::strin
     }
     const BodyReader fields(message);
     if (type == "signal") {
-        sessions_.relaySignal(deviceId, fields.text("sessionId", kSessionIdUnits), fields.text("kind", 16),
-                              fields.object("payload"));
+        const std::string kind = fields.text("kind", 16);
+        Json payload = fields.object("payload");
+        if (faults_.rewriteSignal) {
+            faults_.rewriteSignal(kind, payload);
+        }
+        sessions_.relaySignal(deviceId, fields.text("sessionId", kSessionIdUnits), kind, payload);
     } else if (type == "session.connected") {
         sessions_.markConnected(deviceId, fields.text("sessionId", kSessionIdUnits));
     } else if (type == "session.authenticated") {

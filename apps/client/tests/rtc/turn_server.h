@@ -1,6 +1,7 @@
 #pragma once
-// A coturn relay on 127.0.0.1 for one test: long-term credentials, loopback peers allowed (both
-// relays are 127.0.0.1), a port of its own. Stopped when the object goes.
+// A coturn relay on 127.0.0.1 for one test: long-term credentials (one user, or any user the
+// shared secret signed, as the service hands them out), loopback peers allowed (both relays are
+// 127.0.0.1), a port of its own. Stopped when the object goes.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,10 @@ namespace corvane::rtc::testing {
 class TurnServer {
 public:
     TurnServer(QString user, QString password) : user_(std::move(user)), password_(std::move(password)) {}
+    struct SharedSecret {
+        QString secret;
+    };
+    explicit TurnServer(SharedSecret shared) : sharedSecret_(std::move(shared.secret)) {}
     ~TurnServer() {
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
@@ -37,10 +42,17 @@ public:
         process_.setArguments({"-n", "--listening-ip=127.0.0.1", "--relay-ip=127.0.0.1",
                                QString("--listening-port=%1").arg(port_),
                                QString("--min-port=%1").arg(relayBase),
-                               QString("--max-port=%1").arg(relayBase + 100), "--lt-cred-mech",
-                               QString("--user=%1:%2").arg(user_, password_), "--realm=corvane.test",
+                               QString("--max-port=%1").arg(relayBase + 100), "--realm=corvane.test",
                                "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli", "--fingerprint",
                                "--log-file=stdout", "--simple-log", "--no-stdout-log"});
+        if (sharedSecret_.isEmpty()) {
+            process_.setArguments(process_.arguments()
+                                  << "--lt-cred-mech" << QString("--user=%1:%2").arg(user_, password_));
+        } else {
+            process_.setArguments(process_.arguments()
+                                  << "--use-auth-secret"
+                                  << QString("--static-auth-secret=%1").arg(sharedSecret_));
+        }
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start();
         if (!process_.waitForStarted(5000)) {
@@ -73,6 +85,7 @@ public:
 private:
     QString user_;
     QString password_;
+    QString sharedSecret_;
     QProcess process_;
     quint16 port_ = 0;
     QByteArray log_;
