@@ -5,7 +5,11 @@
 #include <QProcessEnvironment>
 
 #include "platform/preferences.h"
+#include "rtc/peer_connection.h"
+#include "rtc/sound_capture.h"
+#include "rtc/video_renderer.h"
 #include "service/endpoints.h"
+#include "service/session_media.h"
 #include "service/wire/user_message.h"
 
 namespace corvane {
@@ -28,7 +32,15 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
       refusals_(*setup.clock),
-      network_(new QNetworkAccessManager(this)) {
+      network_(new QNetworkAccessManager(this)),
+      videoRenderer_(new rtc::VideoRenderer(this)),
+      media_(std::make_unique<SessionMedia>()),
+      timers_(std::make_unique<SessionTimers>()) {
+    startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
+    captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
+        return client.captureLocal(std::move(displayId), audio);
+    };
+    openSound = [] { return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::ComputerSound); };
     identity_.endpoint = defaultEndpoint();
     identity_.deviceName = QHostInfo::localHostName();
     link_.heartbeatTimer.setParent(this);
@@ -52,6 +64,22 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
         scheduleWaitExpiry();
         emit changed();
     });
+    for (QTimer* timer : {&timers_->route, &timers_->heartbeat}) {
+        timer->setParent(this);
+    }
+    peer_.interruptTimer.setParent(this);
+    peer_.interruptTimer.setSingleShot(true);
+    QObject::connect(&peer_.interruptTimer, &QTimer::timeout, this, [this] {
+        if (hasSession() && sessionId() == timers_->interruptSessionId) {
+            end(QStringLiteral("connection_lost"));
+        }
+    });
+    QObject::connect(&timers_->route, &QTimer::timeout, this, [this] {
+        if (media_->connection) {
+            refreshRoute(media_->connection.get());
+        }
+    });
+    QObject::connect(&timers_->heartbeat, &QTimer::timeout, this, &DeskClient::controlHeartbeat);
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();

@@ -25,11 +25,13 @@
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
+#include "rtc/connection_route.h"
 #include "service/account/account_state.h"
 #include "service/client_info.h"
 #include "service/lists/announcement.h"
 #include "service/lists/missed_requests.h"
 #include "session/capabilities.h"
+#include "session/peer_features.h"
 #include "session/refusal_memory.h"
 #include "session/resume.h"
 #include "session/session_record.h"
@@ -42,6 +44,19 @@ class SecureStore;
 }  // namespace platform
 class NativeInput;
 struct DeskInput;
+
+namespace rtc {
+class DataChannel;
+class PeerConnection;
+class RemoteAudio;
+class RemoteVideo;
+class SoundCapture;
+class VideoRenderer;
+enum class PeerState;
+}  // namespace rtc
+
+struct SessionMedia;
+struct SessionTimers;
 
 using Json = nlohmann::ordered_json;
 using std::chrono::milliseconds;
@@ -253,8 +268,12 @@ public:
     // Captures the chosen screen (and sound when asked) for an accepted request; answers whether a
     // sound track came with it. Throws when capture fails.
     std::function<QCoro::Task<bool>(DeskClient&, std::optional<QString> displayId, bool audio)> captureScreen;
-    // Sends a message on the session's control channel; false when no channel is open.
+    // Sends a message on the session's control channel instead of the channel; false when it
+    // could not. For tests without a peer connection.
     std::function<bool(const Json&)> controlSender;
+    // Opens the computer's sound for the host to send (not started yet). Replaceable, so a desk
+    // without a sound server can send a test tone.
+    std::function<std::unique_ptr<rtc::SoundCapture>()> openSound;
     // Set by the consent road: the chosen screen can take remote input.
     void setControlEligible(bool eligible) { controlEligible_ = eligible; }
 
@@ -277,6 +296,37 @@ public:
     bool reconnectingByItself() const;
     // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
     void partnerSignaling(const Json& message);
+    // ---- peer connection (desk_client_peer.cpp) -------------------------------------------------
+    // The host's picture: the controller's view of the host's screen, the host's own capture.
+    rtc::VideoRenderer* videoRenderer() const { return videoRenderer_; }
+    // The route of the selected candidate pair, as last read; none before the first connect.
+    std::optional<rtc::ConnectionRoute> route() const;
+    // The host's sound as the controller receives it; none until a sound track arrived.
+    rtc::RemoteAudio* remoteAudio() const;
+    // The user's relay-only choice; ignored while a session runs.
+    void setRelayOnly(bool value);
+    // This desk shares its screen, or a capture of an ended session is still being released.
+    bool screenMayBeShared() const;
+
+    // ---- control channel (desk_client_control.cpp) ----------------------------------------------
+    const PeerFeatures& peerFeatures() const;
+    bool featuresAnnounced() const;
+    bool enrolPossible() const;
+    bool peerRecording() const;
+    // Host: the "seq" of the last control heartbeat received in this session.
+    std::optional<qint64> peerHeartbeatSeq() const;
+    // The controller's counter of control heartbeats and input messages; never reset.
+    int controlSeq() const { return controlSeq_; }
+    // Raises controlSeq by one and answers the new value, for the next heartbeat or input.
+    int nextControlSeq() { return ++controlSeq_; }
+    // One decoded control message of the session sessionId; completes when handled.
+    QCoro::Task<> receiveControl(Json message, QString sessionId);
+    // Controller: the heartbeat sent every second while the connection is not interrupted.
+    void controlHeartbeat();
+
+    // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
+    // Host: adds the computer's sound to the running session. Throws StateError when it could not.
+    QCoro::Task<> startSound();
 
     // ---- remote input (desk_client_input.cpp) ---------------------------------------------------
     // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
@@ -542,7 +592,37 @@ private:
     void afterNarrowing(const QSet<QString>& previous, bool notice);
     QCoro::Task<> syncPermissions();
     void confirmForwardedEnds(const Json& history);
-    bool sendControl(const Json& message) { return controlSender && controlSender(message); }
+    bool sendControl(const Json& message);
+
+    // peer connection
+    QCoro::Task<> startPeerConnection();
+    QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
+    QCoro::Task<> signal(Json message);
+    void peerStateChanged(rtc::PeerState state);
+    void peerSecurityFailure(const QString& why);
+    QCoro::Task<> refreshRoute(rtc::PeerConnection* connection);
+    void onRemoteVideo(rtc::RemoteVideo* video);
+    void onRemoteAudio(rtc::RemoteAudio* audio);
+    bool peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const;
+    void sendSignal(const QString& kind, const Json& payload);
+    // The end of a session: the peer, its channels and captures go, its timers stop.
+    void releasePeer(const QString& endedId);
+
+    // control channel
+    void bindChannel(rtc::DataChannel* channel);
+    void onControlOpen(const QString& sessionId);
+    void controlFrame(const QString& text, const QString& sessionId);
+    QCoro::Task<> dispatchControl(const Json& message, const QString& type);
+    void sendStop(const QString& reason, const EndOptions& options);
+    void announce();
+    void receiveFeatures(const Json& message);
+    void receiveRecording(const Json& message);
+
+    // renegotiation
+    QCoro::Task<> renegotiate(QString sessionId);
+    void receiveMediaAnswer(const Json& message);
+    QCoro::Task<> receiveMediaOffer(Json offer);
+    QCoro::Task<> answerOffer(Json offer);
 
     // peer connection and hold
     struct PeerLink {
@@ -637,6 +717,12 @@ private:
     Hold hold_;
     SerialChain eventChain_;
     QNetworkAccessManager* network_;
+    rtc::VideoRenderer* videoRenderer_;
+    std::unique_ptr<SessionMedia> media_;
+    std::unique_ptr<SessionTimers> timers_;
+    int controlSeq_ = 0;
+    int renegotiationSeq_ = 0;
+    int screenShareCount_ = 0;
 };
 
 }  // namespace corvane

@@ -134,12 +134,14 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
         }
     }
 
+    sendStop(reason, options);
     session_.reset();
     inputSessionEnded();
     slot_.record.reset();
     forgetPeerState();
     slot_.requestTimer.stop();
     slot_.offeredCapabilities.reset();
+    releasePeer(id);
 
     if (existed || options.display) {
         link_.display =

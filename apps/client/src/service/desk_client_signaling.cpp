@@ -424,6 +424,8 @@ QCoro::Task<> DeskClient::event(Json message) {
         co_await sessionRequested(message);
     } else if (type == QLatin1String("session.accepted")) {
         co_await sessionAccepted(message);
+    } else if (type == QLatin1String("signal")) {
+        co_await signal(message);
     } else if (type == QLatin1String("session.permissions")) {
         applyPermissions(message);
     } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {

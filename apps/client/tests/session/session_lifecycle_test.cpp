@@ -22,6 +22,9 @@ protected:
         // Media is not part of these tests: accepting starts no peer connection.
         for (DeskClient* desk : {host_.get(), controller_.get()}) {
             desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+            desk->captureScreen = [](DeskClient&, std::optional<QString>, bool) -> QCoro::Task<bool> {
+                co_return false;
+            };
         }
     }
 

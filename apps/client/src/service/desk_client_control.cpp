@@ -1,0 +1,231 @@
+// The control channel: binding the session's channels, admitting and dispatching control
+// messages, sending them, and the messages no other feature owns (features, heartbeats, stop,
+// hello, recording).
+#include <algorithm>
+
+#include "corvane/json/strict.h"
+#include "rtc/data_channel.h"
+#include "service/desk_client.h"
+#include "service/session_media.h"
+#include "service/wire/end_reasons.h"
+#include "service/wire/user_message.h"
+#include "session/control_messages.h"
+#include "shell/language.h"
+
+namespace corvane {
+
+namespace {
+
+const QString kControlLabel = QStringLiteral("corvane.control.v1");
+const QString kFilesLabel = QStringLiteral("corvane.files.v1");
+
+}  // namespace
+
+const PeerFeatures& DeskClient::peerFeatures() const {
+    return media_->peerFeatures;
+}
+
+bool DeskClient::featuresAnnounced() const {
+    return media_->featuresAnnounced;
+}
+
+bool DeskClient::enrolPossible() const {
+    return media_->enrolPossible;
+}
+
+bool DeskClient::peerRecording() const {
+    return media_->peerRecording;
+}
+
+std::optional<qint64> DeskClient::peerHeartbeatSeq() const {
+    return media_->peerHeartbeatSeq;
+}
+
+void DeskClient::bindChannel(rtc::DataChannel* channel) {
+    const QString id = hasSession() ? sessionId() : QString();
+    const QString label = channel->label();
+    if (label == kControlLabel) {
+        media_->controlChannel = channel;
+        QObject::connect(channel, &rtc::DataChannel::textReceived, this,
+                         [this, id](const QString& text) { controlFrame(text, id); });
+        if (!host()) {
+            if (channel->isOpen()) {
+                onControlOpen(id);
+            } else {
+                QObject::connect(channel, &rtc::DataChannel::opened, this, [this, id] { onControlOpen(id); });
+            }
+        }
+    } else if (label == kFilesLabel) {
+        // Its frames belong to file transfer, which reads them once it exists.
+        media_->filesChannel = channel;
+    } else {
+        channel->close();
+    }
+}
+
+void DeskClient::onControlOpen(const QString& sessionId) {
+    if (sessionId.isEmpty() || !hasSession() || this->sessionId() != sessionId || media_->controlOpened) {
+        return;
+    }
+    media_->controlOpened = true;
+    announce();
+}
+
+void DeskClient::controlFrame(const QString& text, const QString& sessionId) {
+    if (sessionId.isEmpty() || !hasSession() || this->sessionId() != sessionId) {
+        return;
+    }
+    std::optional<Json> message = decodeControlText(text);
+    if (message) {
+        receiveControl(std::move(*message), sessionId);
+    }
+}
+
+QCoro::Task<> DeskClient::receiveControl(Json message, QString sessionId) {
+    if (!hasSession() || this->sessionId() != sessionId) {
+        co_return;
+    }
+    if (json::number(message, "v") != 1.0) {
+        co_return;
+    }
+    const Json* typeValue = json::member(message, "type");
+    if (typeValue == nullptr) {
+        co_return;
+    }
+    QPointer<DeskClient> guard(this);
+    std::exception_ptr failure;
+    try {
+        if (!typeValue->is_string()) {
+            throw FormatError(QStringLiteral("The message type is not a text"));
+        }
+        const QString type = QString::fromStdString(typeValue->get<std::string>());
+        const std::optional<ControlReceiver> receiver = controlReceiver(type);
+        const bool hosting = host();
+        if (!receiver || (*receiver == ControlReceiver::Host && !hosting) ||
+            (*receiver == ControlReceiver::Controller && hosting)) {
+            co_return;
+        }
+        auto handling = dispatchControl(message, type);
+        co_await std::move(handling);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !guard || !hasSession() || this->sessionId() != sessionId) {
+        co_return;
+    }
+    error_ = QStringLiteral("A message from your partner could not be used: ") + userMessage(failure);
+    media_->errorSessionId = sessionId;
+    emit changed();
+}
+
+QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& type) {
+    if (type == QLatin1String("hello")) {
+        const Json* methods = json::member(message, "methods");
+        media_->enrolPossible =
+            methods != nullptr && methods->is_array() &&
+            std::find(methods->begin(), methods->end(), Json("device-key")) != methods->end();
+        emit changed();
+    } else if (type == QLatin1String("recording")) {
+        receiveRecording(message);
+    } else if (type == QLatin1String("heartbeat")) {
+        // The input helper's own heartbeat follows this one once remote input is wired in.
+        if (const auto seq = json::integer(message, "seq")) {
+            media_->peerHeartbeatSeq = *seq;
+        }
+    } else if (type == QLatin1String("features")) {
+        receiveFeatures(message);
+    } else if (type == QLatin1String("stop")) {
+        const Json* reason = json::member(message, "reason");
+        const QString accepted = peerStopReason(reason != nullptr ? *reason : Json(), !host());
+        EndOptions options;
+        options.fromPeer = true;
+        options.peerEndedBy = stopEnder(message, viewerRole());
+        auto ending = end(accepted, options);
+        co_await std::move(ending);
+    } else if (type == QLatin1String("signaling")) {
+        partnerSignaling(message);
+    } else if (type == QLatin1String("media.offer")) {
+        if (validMediaOffer(message)) {
+            auto answering = receiveMediaOffer(message);
+            co_await std::move(answering);
+        }
+    } else if (type == QLatin1String("media.answer")) {
+        if (validMediaAnswer(message)) {
+            receiveMediaAnswer(message);
+        }
+    }
+    // "input" (host) and "input.blocked" (controller) belong to remote input. Messages of the
+    // features still to come (sign-in, window, inactivity, chat, clipboard, permission hints, sound
+    // requests, quality) are ignored until their handlers exist.
+}
+
+bool DeskClient::sendControl(const Json& message) {
+    if (controlSender) {
+        return controlSender(message);
+    }
+    rtc::DataChannel* channel = media_->controlChannel.data();
+    if (channel == nullptr || !channel->isOpen()) {
+        return false;
+    }
+    return channel->sendText(
+        QString::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
+
+void DeskClient::sendStop(const QString& reason, const EndOptions& options) {
+    Json stop = {{"v", 1}, {"type", "stop"}, {"reason", reason.toStdString()}};
+    if (options.remote && options.endedBy) {
+        if (const auto role = endedByRole(Json(options.endedBy->toStdString()))) {
+            stop["endedBy"] = role->toStdString();
+        }
+    }
+    sendControl(stop);
+}
+
+void DeskClient::announce() {
+    if (!hasSession()) {
+        return;
+    }
+    media_->featuresAnnounced = true;
+    if (host()) {
+        media_->featuresDigest = canShareAudio_;
+        sendControl(featuresMessage(canShareAudio_));
+    } else {
+        sendControl(featuresMessage(std::nullopt));
+    }
+}
+
+void DeskClient::receiveFeatures(const Json& message) {
+    std::optional<PeerFeatures> features = readFeatures(message);
+    if (!features) {
+        return;
+    }
+    media_->peerFeatures = std::move(*features);
+    if (!media_->featuresAnnounced || (host() && media_->featuresDigest != canShareAudio_)) {
+        announce();
+    }
+    emit changed();
+}
+
+void DeskClient::receiveRecording(const Json& message) {
+    const auto state = json::text(message, "state", 16);
+    if (state != std::optional<std::string>("started") && state != std::optional<std::string>("stopped")) {
+        return;
+    }
+    const bool started = *state == "started";
+    media_->peerRecording = started;
+    sendControl({{"v", 1}, {"type", "recording.seen"}, {"state", *state}});
+    const QVariantMap name{{QStringLiteral("name"), peerName()}};
+    notify(corvane::tr(started ? QStringLiteral("{name} is recording this session")
+                               : QStringLiteral("{name} stopped recording"),
+                       name));
+    emit changed();
+}
+
+void DeskClient::controlHeartbeat() {
+    if (!hasSession() || host() || peerInterrupted()) {
+        return;
+    }
+    sendControl({{"v", 1}, {"type", "heartbeat"}, {"seq", nextControlSeq()}});
+}
+
+}  // namespace corvane

@@ -1,0 +1,97 @@
+#pragma once
+// What one live session holds of the WebRTC layer inside a DeskClient: the peer connection, its
+// channels, the host's captures and senders, the control channel's per-session state and the
+// renegotiation in flight. A session's end replaces the whole value, so nothing of it can outlive
+// the session by being forgotten in a reset.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "rtc/connection_route.h"
+#include "rtc/signaling_values.h"
+#include "session/peer_features.h"
+
+namespace corvane {
+
+namespace rtc {
+class AudioSender;
+class DataChannel;
+class PeerConnection;
+class RemoteAudio;
+class ScreenCapture;
+class SoundCapture;
+class VideoSender;
+}  // namespace rtc
+
+// The controller's answer to one of the host's renegotiation offers, once it arrived or the wait
+// was given up.
+class PendingAnswer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void complete(const QString& sdp);
+    void fail(const QString& why);
+    bool isSettled() const { return settled_; }
+    const std::optional<QString>& sdp() const { return sdp_; }
+    const QString& failure() const { return failure_; }
+
+signals:
+    void settled();
+
+private:
+    bool settled_ = false;
+    std::optional<QString> sdp_;
+    QString failure_;
+};
+
+struct SessionMedia {
+    SessionMedia();
+    ~SessionMedia();
+    SessionMedia(const SessionMedia&) = delete;
+    SessionMedia& operator=(const SessionMedia&) = delete;
+
+    // Peer connection and signals.
+    QString sessionId;  // the session the connection was built for
+    std::unique_ptr<rtc::PeerConnection> connection;
+    std::vector<rtc::IceCandidate> pendingCandidates;
+    bool remoteDescriptionSet = false;
+    std::optional<rtc::ConnectionRoute> route;
+    rtc::VideoSender* videoSender = nullptr;  // host; owned by the connection
+    rtc::AudioSender* audioSender = nullptr;
+    rtc::RemoteAudio* remoteAudio = nullptr;  // controller; owned by the connection
+
+    // The host's captures: the approved screen, and the computer's sound once it is shared.
+    std::unique_ptr<rtc::ScreenCapture> screen;
+    std::unique_ptr<rtc::SoundCapture> sound;
+
+    // Control channel.
+    QPointer<rtc::DataChannel> controlChannel;
+    QPointer<rtc::DataChannel> filesChannel;
+    bool controlOpened = false;
+    PeerFeatures peerFeatures;
+    bool featuresAnnounced = false;
+    std::optional<bool> featuresDigest;  // host: the sound availability last announced
+    bool enrolPossible = false;
+    bool peerRecording = false;
+    std::optional<qint64> peerHeartbeatSeq;  // host: the last heartbeat's "seq"
+    std::optional<QString> errorSessionId;
+
+    // Renegotiation: a marker per run, compared by identity.
+    std::shared_ptr<int> renegotiating;       // host
+    std::shared_ptr<int> renegotiationOffer;  // controller
+    QHash<QString, QPointer<PendingAnswer>> renegotiations;
+};
+
+// The timers of a live session; they belong to the client and are stopped when the session ends.
+struct SessionTimers {
+    QString interruptSessionId;  // the session an interruption was noticed in
+    QTimer route;                // re-reads the route every 5 s once connected
+    QTimer heartbeat;            // controller: the control heartbeat every second
+};
+
+}  // namespace corvane

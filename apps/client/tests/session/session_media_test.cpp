@@ -1,0 +1,178 @@
+// Two desks through the local service with real peer connections: the host's screen reaches the
+// controller, the control channel runs, the route is reported, relays are used or required, sound
+// joins mid-session, and a forged fingerprint ends the session.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "../rtc/turn_server.h"
+#include "rtc/remote_audio.h"
+#include "rtc/sound_capture.h"
+#include "rtc/video_renderer.h"
+#include "support/desk_fixture.h"
+
+using namespace corvane;
+using corvane::rtc::testing::TurnServer;
+using corvane::testing::DeskStorage;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+
+namespace {
+
+class SessionMediaTest : public corvane::testing::DeskFixture {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+    }
+
+    void startDesks(const service::ServiceConfig& config = {}, bool relayOnly = false) {
+        startService(config);
+        hostStorage_.preferences.setValue("relayOnly", relayOnly);
+        controllerStorage_.preferences.setValue("relayOnly", relayOnly);
+        host_ = onlineDesk(hostStorage_, "Office PC");
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+    }
+
+    void request() {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    }
+
+    void accept() {
+        runTask(host_->consent(true));
+        ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    }
+
+    // Connected, with the control channel open and the features exchanged.
+    void connectSession() {
+        request();
+        accept();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return host_->peerConnected() && controller_->peerConnected() &&
+                       controller_->peerFeatures().has("media.renegotiate") &&
+                       host_->peerFeatures().has("media.renegotiate");
+            },
+            15000))
+            << controller_->display().toStdString() << " / " << controller_->error().toStdString();
+    }
+
+    void bothEnded() {
+        ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 10000));
+    }
+
+    DeskStorage hostStorage_;
+    DeskStorage controllerStorage_;
+    std::unique_ptr<DeskClient> host_;
+    std::unique_ptr<DeskClient> controller_;
+};
+
+}  // namespace
+
+TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheControlChannelRunning) {
+    startDesks();
+    connectSession();
+    EXPECT_EQ(controller_->display(), "Connected");
+    EXPECT_EQ(host_->display(), "Connected");
+    // The host shows its own capture; the controller the decoded picture of it.
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+    EXPECT_FALSE(controller_->videoRenderer()->latestFrame().isNull());
+    EXPECT_TRUE(waitUntil([&] { return host_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+    EXPECT_TRUE(host_->screenMayBeShared());
+    EXPECT_FALSE(controller_->screenMayBeShared());
+
+    ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }));
+    EXPECT_EQ(controller_->route()->label(), "Direct");
+    EXPECT_EQ(host_->route()->toString(), "local=host remote=host");
+
+    // Heartbeats flow every second, numbered by the controller's counter.
+    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq() >= 2; }, 5000));
+    EXPECT_LE(*host_->peerHeartbeatSeq(), controller_->controlSeq());
+
+    // The controller stops: the host hears it, and both let go of the media.
+    runTask(controller_->end(controller_->ownStopCode()));
+    bothEnded();
+    EXPECT_EQ(host_->hostNotice(), "Laptop ended the session");
+    EXPECT_FALSE(controller_->videoRenderer()->streamAttached());
+    EXPECT_FALSE(host_->peerConnected());
+    EXPECT_FALSE(controller_->route());
+    EXPECT_TRUE(host_->screenMayBeShared());  // until its capture is released
+    EXPECT_TRUE(waitUntil([&] { return !host_->screenMayBeShared(); }, 3000));
+
+    // The counter goes on in the next session: sequence numbers never repeat within a client.
+    const int seq = controller_->controlSeq();
+    connectSession();
+    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 5000));
+    EXPECT_GT(*host_->peerHeartbeatSeq(), seq);
+}
+
+TEST_F(SessionMediaTest, RelayOnlyGoesThroughTheServicesTurnServer) {
+    if (!TurnServer::installed()) {
+        GTEST_SKIP() << "coturn is not installed";
+    }
+    TurnServer turn(TurnServer::SharedSecret{"turn-secret"});
+    ASSERT_TRUE(turn.start()) << turn.log().toStdString();
+    service::ServiceConfig config;
+    config.ice.turnUrls = {QString("turn:127.0.0.1:%1").arg(turn.port()).toStdString()};
+    config.ice.turnSecret = "turn-secret";
+    startDesks(config, true);
+    connectSession();
+    ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }));
+    EXPECT_EQ(controller_->route()->label(), "Relayed (TURN)");
+    EXPECT_EQ(host_->route()->label(), "Relayed (TURN)");
+    EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+}
+
+TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
+    startDesks();
+    request();
+    // Chosen while the request waits, so it holds for this request's peer.
+    controller_->setRelayOnly(true);
+    EXPECT_TRUE(controller_->relayOnly());
+    accept();
+    bothEnded();
+    EXPECT_EQ(controller_->display(),
+              "Relay-only is selected on this device, but this service offers no TURN relay.");
+    // Not while a session runs.
+    controller_->setRelayOnly(false);
+    EXPECT_FALSE(controller_->relayOnly());
+}
+
+TEST_F(SessionMediaTest, SoundJoinsMidSessionByARenegotiationOverTheControlChannel) {
+    startDesks();
+    connectSession();
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->streamAttached(); }));
+    EXPECT_EQ(controller_->remoteAudio(), nullptr);
+    if (rtc::SoundCapture::computerSoundUnavailable()) {
+        host_->openSound = [] {
+            return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::TestTone);
+        };
+    }
+    runTask(host_->startSound());
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller_->remoteAudio() && controller_->remoteAudio()->decodedChunks() > 10; }));
+    // Sound is heard only with "audio.listen" granted, which this session lacks.
+    EXPECT_FALSE(controller_->remoteAudio()->playing());
+    EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
+    EXPECT_EQ(controller_->error(), "");
+}
+
+TEST_F(SessionMediaTest, AForgedFingerprintEndsTheSession) {
+    startDesks();
+    // A party in the middle puts its own certificate's fingerprint into the controller's offer.
+    service_->setSignalRewrite([](const std::string& kind, service::Json& payload) {
+        if (kind == "offer") {
+            static const QRegularExpression fingerprint("a=fingerprint:sha-256 [0-9A-F]{2}");
+            payload["sdp"] = QString::fromStdString(payload["sdp"].get<std::string>())
+                                 .replace(fingerprint, "a=fingerprint:sha-256 00")
+                                 .toStdString();
+        }
+    });
+    request();
+    accept();
+    bothEnded();
+    EXPECT_EQ(host_->hostNotice(), "The connection could not be verified; the session was ended for safety");
+    EXPECT_FALSE(host_->peerConnected());
+}
