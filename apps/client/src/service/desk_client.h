@@ -315,10 +315,6 @@ public:
     bool peerRecording() const;
     // Host: the "seq" of the last control heartbeat received in this session.
     std::optional<qint64> peerHeartbeatSeq() const;
-    // The controller's counter of control heartbeats and input messages; never reset.
-    int controlSeq() const { return controlSeq_; }
-    // Raises controlSeq by one and answers the new value, for the next heartbeat or input.
-    int nextControlSeq() { return ++controlSeq_; }
     // One decoded control message of the session sessionId; completes when handled.
     QCoro::Task<> receiveControl(Json message, QString sessionId);
     // Controller: the heartbeat sent every second while the connection is not interrupted.
@@ -720,7 +716,6 @@ private:
     rtc::VideoRenderer* videoRenderer_;
     std::unique_ptr<SessionMedia> media_;
     std::unique_ptr<SessionTimers> timers_;
-    int controlSeq_ = 0;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;
 };

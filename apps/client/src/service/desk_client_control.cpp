@@ -128,10 +128,16 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
     } else if (type == QLatin1String("recording")) {
         receiveRecording(message);
     } else if (type == QLatin1String("heartbeat")) {
-        // The input helper's own heartbeat follows this one once remote input is wired in.
         if (const auto seq = json::integer(message, "seq")) {
             media_->peerHeartbeatSeq = *seq;
         }
+        auto forwarding = helperHeartbeat(sessionId());
+        co_await std::move(forwarding);
+    } else if (type == QLatin1String("input")) {
+        auto admitting = remoteInput(message, sessionId());
+        co_await std::move(admitting);
+    } else if (type == QLatin1String("input.blocked")) {
+        inputBlocked(message);
     } else if (type == QLatin1String("features")) {
         receiveFeatures(message);
     } else if (type == QLatin1String("stop")) {
@@ -154,9 +160,8 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
             receiveMediaAnswer(message);
         }
     }
-    // "input" (host) and "input.blocked" (controller) belong to remote input. Messages of the
-    // features still to come (sign-in, window, inactivity, chat, clipboard, permission hints, sound
-    // requests, quality) are ignored until their handlers exist.
+    // Messages of the features still to come (sign-in, window, inactivity, chat, clipboard, permission hints,
+    // sound requests, quality) are ignored until their handlers exist.
 }
 
 bool DeskClient::sendControl(const Json& message) {
@@ -225,7 +230,7 @@ void DeskClient::controlHeartbeat() {
     if (!hasSession() || host() || peerInterrupted()) {
         return;
     }
-    sendControl({{"v", 1}, {"type", "heartbeat"}, {"seq", nextControlSeq()}});
+    sendControl({{"v", 1}, {"type", "heartbeat"}, {"seq", ++controlSeq_}});
 }
 
 }  // namespace corvane
