@@ -1,6 +1,7 @@
 // Two desks through the local service with real peer connections: the host's screen reaches the
 // controller, the control channel runs, the route is reported, relays are used or required, sound
-// joins mid-session, and a forged fingerprint ends the session.
+// joins mid-session, a forged fingerprint ends the session, and a restart of the service leaves
+// the running media alone.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -175,4 +176,37 @@ TEST_F(SessionMediaTest, AForgedFingerprintEndsTheSession) {
     bothEnded();
     EXPECT_EQ(host_->hostNotice(), "The connection could not be verified; the session was ended for safety");
     EXPECT_FALSE(host_->peerConnected());
+}
+
+TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
+    service::ServiceConfig config;
+    config.limits.restartWindowMs = 500;
+    startDesks(config);
+    connectSession();
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 5000));
+    const QString id = textOf(*host_->session(), "id");
+
+    service_->restart();
+    ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId() && controller_->heldSessionId(); }));
+    // Meanwhile the peer connection alone carries the session.
+    const int heartbeatWhileHeld = *host_->peerHeartbeatSeq();
+    const qint64 frameWhileHeld = controller_->videoRenderer()->latestFrame().cacheKey();
+    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatWhileHeld; }, 3000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameWhileHeld; }, 3000));
+
+    ASSERT_TRUE(waitUntil([&] { return !host_->heldSessionId() && !controller_->heldSessionId(); }, 15000))
+        << host_->display().toStdString();
+    EXPECT_EQ(textOf(*controller_->session(), "id"), id);
+    EXPECT_EQ(controller_->display(), "Connected");
+    EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
+    const int heartbeatResumed = *host_->peerHeartbeatSeq();
+    const qint64 frameResumed = controller_->videoRenderer()->latestFrame().cacheKey();
+    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatResumed; }, 3000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameResumed; }, 3000));
+    // Neither side heard of its partner being away for long enough to say so.
+    EXPECT_FALSE(host_->partnerAwayLine());
+    EXPECT_EQ(controller_->error(), "");
 }
