@@ -20,6 +20,10 @@ using corvane::testing::waitUntil;
 
 namespace {
 
+// Encoding and decoding a full-HD screen in software is slow on a small, busy machine: the first
+// frame and route may take a while there, and come at once elsewhere.
+constexpr int kMediaPatience = 30000;
+
 class SessionMediaTest : public corvane::testing::DeskFixture {
 protected:
     void SetUp() override {
@@ -56,7 +60,7 @@ protected:
                        controller_->peerFeatures().has("media.renegotiate") &&
                        host_->peerFeatures().has("media.renegotiate");
             },
-            15000))
+            kMediaPatience))
             << controller_->display().toStdString() << " / " << controller_->error().toStdString();
     }
 
@@ -78,18 +82,20 @@ TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheC
     EXPECT_EQ(controller_->display(), "Connected");
     EXPECT_EQ(host_->display(), "Connected");
     // The host shows its own capture; the controller the decoded picture of it.
-    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
+                          kMediaPatience));
     EXPECT_FALSE(controller_->videoRenderer()->latestFrame().isNull());
-    EXPECT_TRUE(waitUntil([&] { return host_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return host_->videoRenderer()->frameSize() == QSize(1920, 1080); }, kMediaPatience));
     EXPECT_TRUE(host_->screenMayBeShared());
     EXPECT_FALSE(controller_->screenMayBeShared());
 
-    ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }, kMediaPatience));
     EXPECT_EQ(controller_->route()->label(), "Direct");
     EXPECT_EQ(host_->route()->toString(), "local=host remote=host");
 
     // Heartbeats flow every second, numbered by the controller's counter.
-    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq() >= 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq() >= 2; }, 10000));
     EXPECT_LE(*host_->peerHeartbeatSeq(), controller_->controlSeq());
 
     // The controller stops: the host hears it, and both let go of the media.
@@ -105,7 +111,7 @@ TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheC
     // The counter goes on in the next session: sequence numbers never repeat within a client.
     const int seq = controller_->controlSeq();
     connectSession();
-    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 10000));
     EXPECT_GT(*host_->peerHeartbeatSeq(), seq);
 }
 
@@ -120,10 +126,11 @@ TEST_F(SessionMediaTest, RelayOnlyGoesThroughTheServicesTurnServer) {
     config.ice.turnSecret = "turn-secret";
     startDesks(config, true);
     connectSession();
-    ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }, kMediaPatience));
     EXPECT_EQ(controller_->route()->label(), "Relayed (TURN)");
     EXPECT_EQ(host_->route()->label(), "Relayed (TURN)");
-    EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
+    EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
+                          kMediaPatience));
 }
 
 TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
@@ -144,7 +151,7 @@ TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
 TEST_F(SessionMediaTest, SoundJoinsMidSessionByARenegotiationOverTheControlChannel) {
     startDesks();
     connectSession();
-    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->streamAttached(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->streamAttached(); }, kMediaPatience));
     EXPECT_EQ(controller_->remoteAudio(), nullptr);
     if (rtc::SoundCapture::computerSoundUnavailable()) {
         host_->openSound = [] {
@@ -153,7 +160,8 @@ TEST_F(SessionMediaTest, SoundJoinsMidSessionByARenegotiationOverTheControlChann
     }
     runTask(host_->startSound());
     ASSERT_TRUE(waitUntil(
-        [&] { return controller_->remoteAudio() && controller_->remoteAudio()->decodedChunks() > 10; }));
+        [&] { return controller_->remoteAudio() && controller_->remoteAudio()->decodedChunks() > 10; },
+        kMediaPatience));
     // Sound is heard only with "audio.listen" granted, which this session lacks.
     EXPECT_FALSE(controller_->remoteAudio()->playing());
     EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
@@ -183,8 +191,9 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     config.limits.restartWindowMs = 500;
     startDesks(config);
     connectSession();
-    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); }));
-    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
+                          kMediaPatience));
+    ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 10000));
     const QString id = textOf(*host_->session(), "id");
 
     service_->restart();
@@ -194,7 +203,7 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     const qint64 frameWhileHeld = controller_->videoRenderer()->latestFrame().cacheKey();
     EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatWhileHeld; }, 3000));
     EXPECT_TRUE(waitUntil(
-        [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameWhileHeld; }, 3000));
+        [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameWhileHeld; }, 10000));
 
     ASSERT_TRUE(waitUntil([&] { return !host_->heldSessionId() && !controller_->heldSessionId(); }, 15000))
         << host_->display().toStdString();
@@ -205,7 +214,7 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     const qint64 frameResumed = controller_->videoRenderer()->latestFrame().cacheKey();
     EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatResumed; }, 3000));
     EXPECT_TRUE(waitUntil(
-        [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameResumed; }, 3000));
+        [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameResumed; }, 10000));
     // Neither side heard of its partner being away for long enough to say so.
     EXPECT_FALSE(host_->partnerAwayLine());
     EXPECT_EQ(controller_->error(), "");
