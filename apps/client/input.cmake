@@ -53,20 +53,21 @@ if(CORVANE_BUILD_TESTS)
     target_compile_definitions(helper_client_test PRIVATE CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>")
     add_dependencies(helper_client_test corvane-input)
     set_tests_properties(helper_client_test PROPERTIES RESOURCE_LOCK xvfb_input)
-    # Two desk clients through the local service with a real corvane-input on the host.
+    # Two desk clients through the local service with a real corvane-input on the host; the X case
+    # runs over a real peer connection, so like the other desks against a live service it runs alone.
     if(TARGET corvane_service_core AND TARGET x_event_recorder)
       corvane_add_test(desk_input_test
         SOURCES
           ${CMAKE_CURRENT_LIST_DIR}/tests/input/desk_input_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/input/support/fake_back_end.cpp
-        LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session" TIMEOUT 180)
+        LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 180)
       target_include_directories(desk_input_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/input
                                                          ${CMAKE_CURRENT_LIST_DIR}/tests)
       target_compile_definitions(desk_input_test PRIVATE
         CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
         X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>")
       add_dependencies(desk_input_test corvane-input x_event_recorder)
-      set_tests_properties(desk_input_test PROPERTIES RESOURCE_LOCK xvfb_input)
+      set_tests_properties(desk_input_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()
 endif()

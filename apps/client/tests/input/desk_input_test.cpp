@@ -1,6 +1,6 @@
 // Remote input between two desk clients through the local service and a real corvane-input: the
-// controller's events reach an X client on the host's Xvfb display, and the helper failures that
-// would leave control dead reach the person at the host.
+// controller's events reach an X client on the host's Xvfb display over the session's real control
+// channel, and the helper failures that would leave control dead reach the person at the host.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,15 +32,24 @@ protected:
         host_ = onlineDesk(hostStorage_, "Office PC");
         controller_ = onlineDesk(controllerStorage_, "Laptop");
         ASSERT_TRUE(waitUntil([&] { return !host_->initializing(); }));
+        host_->setControlEligible(true);
+    }
+
+    // For the cases about what the host does with input: no screen capture and no peer
+    // connection, only a stand-in for the session's control data channel.
+    void startDesksWithoutMedia() {
+        startDesks();
         for (DeskClient* desk : {host_.get(), controller_.get()}) {
             desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+            desk->captureScreen = [](DeskClient&, std::optional<QString>, bool) -> QCoro::Task<bool> {
+                co_return false;
+            };
         }
-        host_->setControlEligible(true);
         connectControlChannel();
     }
 
-    // Stands in for the session's control data channel: each message arrives on the other desk
-    // from the event loop, and goes to the handler the channel's dispatcher uses for its type.
+    // Each message arrives on the other desk from the event loop, and goes to the handler the
+    // channel's dispatcher uses for its type.
     void connectControlChannel() {
         controller_->controlSender = [this](const Json& message) {
             QTimer::singleShot(0, host_.get(), [this, message] {
@@ -120,7 +129,7 @@ private:
 
 }  // namespace
 
-TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHost) {
+TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHostOverThePeerConnection) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         GTEST_SKIP() << "no X display";
     }
@@ -131,6 +140,14 @@ TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHost) {
     EventRecorder recorder;
     startControlledSession();
     ASSERT_TRUE(controller_->canControl());
+    // The real peer connection: the events go out only once the control channel is open.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return host_->peerConnected() && controller_->peerConnected() &&
+                   controller_->peerFeatures().has("media.renegotiate");
+        },
+        15000))
+        << controller_->display().toStdString() << " / " << controller_->error().toStdString();
 
     for (const char* text :
          {R"({"kind":"pointer_move","x":0.05,"y":0.05,"button":0})",
@@ -164,7 +181,7 @@ exec sed -u -e '/"type":"capabilities"/{s/.*"requestId":"\([^"]*\)".*/{"ok":true
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
-    startDesks();
+    startDesksWithoutMedia();
     ASSERT_TRUE(host_->inputSupported());
     startControlledSession();
     ASSERT_TRUE(controller_->canControl());
@@ -181,7 +198,7 @@ exec sed -u -e '/"type":"capabilities"/{s/.*"requestId":"\([^"]*\)".*/{"ok":true
 
 TEST_F(DeskInputTest, ARefusedSystemConsentKeepsKeyboardAndMouseOffWithItsReason) {
     corvane::testing::FakeBackEnd fake;
-    startDesks();
+    startDesksWithoutMedia();
     ASSERT_TRUE(host_->inputSupported());
     // The helper started for the session asks for the system's consent, and the person says no.
     fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
@@ -196,7 +213,7 @@ TEST_F(DeskInputTest, ARefusedSystemConsentKeepsKeyboardAndMouseOffWithItsReason
 
 TEST_F(DeskInputTest, InputMessagesCarryTheEpochAndARisingSequenceAndNothingLeavesWithoutControl) {
     corvane::testing::FakeBackEnd fake;
-    startDesks();
+    startDesksWithoutMedia();
     std::vector<Json> sent;
     controller_->controlSender = [&](const Json& message) {
         sent.push_back(message);
@@ -218,7 +235,7 @@ TEST_F(DeskInputTest, InputMessagesCarryTheEpochAndARisingSequenceAndNothingLeav
 
 TEST_F(DeskInputTest, TheHelpersGrantFollowsControlOffAndOnAndTheEndReleasesWhatIsHeld) {
     corvane::testing::FakeBackEnd fake;
-    startDesks();
+    startDesksWithoutMedia();
     startControlledSession();
     const auto pressesAndReleases = [&] {
         const std::vector<std::string> log = fake.log();
