@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCoroProcess>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -55,8 +56,15 @@ QString NativeInput::executable() {
 }
 
 QCoro::Task<> NativeInput::start() {
+    const QString program = executable();
+    // QProcess reports a missing program only through its error signal, which the start below
+    // does not wait for: without this check the start-up would hang for the whole time limit.
+    if (!QFileInfo(program).isExecutable()) {
+        throw std::runtime_error(
+            QStringLiteral("%1 is missing or not executable").arg(program).toStdString());
+    }
     auto* process = new QProcess;
-    process->setProgram(executable());
+    process->setProgram(program);
     process->setArguments(
         {QStringLiteral("--stdio"), QStringLiteral("--protect-pid"), QString::number(pid_)});
     process->setStandardErrorFile(QProcess::nullDevice());
