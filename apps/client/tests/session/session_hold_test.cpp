@@ -49,6 +49,7 @@ protected:
     // the "signaling" messages straight to the partner.
     static void wirePeers(DeskClient& host, DeskClient& controller) {
         for (DeskClient* desk : {&host, &controller}) {
+            withoutMedia(*desk);
             desk->startPeer = [](DeskClient& self) -> QCoro::Task<> {
                 self.onPeerConnected();
                 co_return;

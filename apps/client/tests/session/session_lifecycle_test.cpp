@@ -19,13 +19,9 @@ protected:
         startService(config);
         host_ = onlineDesk(hostStorage_, "Office PC");
         controller_ = onlineDesk(controllerStorage_, "Laptop");
-        // Media is not part of these tests: accepting starts no peer connection.
-        for (DeskClient* desk : {host_.get(), controller_.get()}) {
-            desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
-            desk->captureScreen = [](DeskClient&, std::optional<QString>, bool) -> QCoro::Task<bool> {
-                co_return false;
-            };
-        }
+        // Media is not part of these tests.
+        withoutMedia(*host_);
+        withoutMedia(*controller_);
     }
 
     // The controller asks; both desks see the pending request.
@@ -142,7 +138,7 @@ TEST_F(SessionLifecycleTest, ASecondRequestIsDeclinedAsBusyWithoutHarmingTheSess
 
     DeskStorage otherStorage;
     auto other = onlineDesk(otherStorage, "Stranger");
-    other->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+    withoutMedia(*other);
     runTask(other->request(host_->publicId()));
     ASSERT_TRUE(waitUntil([&] {
         return !other->session() && !other->requesting() && other->display() != "Waiting for approval";

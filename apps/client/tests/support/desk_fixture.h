@@ -67,6 +67,15 @@ protected:
         return desk;
     }
 
+    // Sessions of this desk run without media: accepting starts no peer connection and captures
+    // nothing.
+    static void withoutMedia(DeskClient& desk) {
+        desk.startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+        desk.captureScreen = [](DeskClient&, std::optional<QString>, bool) -> QCoro::Task<bool> {
+            co_return false;
+        };
+    }
+
     std::unique_ptr<service::Service> service_;
     QString endpoint_;
 };
