@@ -307,6 +307,9 @@ public:
     void setRelayOnly(bool value);
     // This desk shares its screen, or a capture of an ended session is still being released.
     bool screenMayBeShared() const;
+    // The display id when remote input can reach that display of this computer, else none; asks
+    // the input helper, so the answer follows the displays as they are now.
+    QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
 
     // ---- control channel (desk_client_control.cpp) ----------------------------------------------
     const PeerFeatures& peerFeatures() const;
@@ -603,6 +606,8 @@ private:
     void sendSignal(const QString& kind, const Json& payload);
     // The end of a session: the peer, its channels and captures go, its timers stop.
     void releasePeer(const QString& endedId);
+    // The consent the host was giving was refused by the service: its capture is let go at once.
+    void dropPendingCapture();
 
     // control channel
     void bindChannel(rtc::DataChannel* channel);

@@ -75,9 +75,7 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
     } catch (...) {
     }
     if (updateRequired) {
-        if (slot_.record) {
-            slot_.record->granted.clear();
-        }
+        dropPendingCapture();
         const Json body = {{"accept", false}, {"capabilities", Json::array()}};
         try {
             co_await api("POST", sessionPath(id, "consent"), body);

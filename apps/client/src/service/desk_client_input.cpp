@@ -85,6 +85,22 @@ QCoro::Task<> DeskClient::probeInput() {
     co_await input->native.close();
 }
 
+QCoro::Task<std::optional<QString>> DeskClient::controlTargetFor(QString displayId) {
+    if (!inputSupported_) {
+        co_return std::nullopt;
+    }
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->native.probe();
+    bool found = false;
+    for (const Json& display : input->native.displays()) {
+        if (display.is_object() && textOf(display, "id") == displayId) {
+            found = true;
+        }
+    }
+    co_await input->native.close();
+    co_return found ? std::optional<QString>(displayId) : std::nullopt;
+}
+
 // ---- controller -------------------------------------------------------------------------------
 
 void DeskClient::sendInput(const Json& event) {

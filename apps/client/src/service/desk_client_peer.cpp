@@ -101,6 +101,15 @@ QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, boo
     co_return media_->sound != nullptr;
 }
 
+void DeskClient::dropPendingCapture() {
+    media_->screen.reset();
+    media_->sound.reset();
+    if (slot_.record) {
+        slot_.record->granted.clear();
+    }
+    emit changed();
+}
+
 bool DeskClient::peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const {
     return hasSession() && this->sessionId() == sessionId && media_->connection.get() == connection &&
            connection != nullptr;

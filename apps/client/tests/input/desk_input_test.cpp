@@ -137,6 +137,11 @@ TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHostOverThe
     qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
     startDesks();
     ASSERT_TRUE(host_->inputSupported()) << host_->inputStatus().toStdString();
+    // Control is offered for a screen the helper can reach, and for no other.
+    ASSERT_FALSE(host_->nativeInput().displays().empty());
+    const QString screen = textOf(host_->nativeInput().displays()[0], "id");
+    EXPECT_EQ(runTask(host_->controlTargetFor(screen)), screen);
+    EXPECT_EQ(runTask(host_->controlTargetFor("no-such-screen")), std::nullopt);
     EventRecorder recorder;
     startControlledSession();
     ASSERT_TRUE(controller_->canControl());
