@@ -21,6 +21,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_promise_reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_elements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sample_tap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/tap_feed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sample_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_stopper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_bus_watch.cpp

@@ -43,7 +43,8 @@ struct AudioSender::Input {
     }
 };
 
-AudioSender::AudioSender(GstElement* pipeline) : input_(std::make_shared<Input>()) {
+AudioSender::AudioSender(GstElement* pipeline)
+    : input_(std::make_shared<Input>()), feed_([input = input_](GstSample* sample) { input->push(sample); }) {
     auto elements = makeElements({"appsrc", "audioconvert", "audioresample", "opusenc", "rtpopuspay"});
     elements.push_back(capsFilter(kRtpCaps));
     g_object_set(elements[0], "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(20),
@@ -57,35 +58,18 @@ AudioSender::AudioSender(GstElement* pipeline) : input_(std::make_shared<Input>(
     addLinked(GST_BIN(pipeline), elements);
 }
 
-AudioSender::~AudioSender() {
-    setSource(nullptr);
-}
+AudioSender::~AudioSender() = default;
 
 void AudioSender::bind(GstElement* webrtc, int mline) {
     linkSendOnly(webrtc, mline, rtpCaps_.get());
-    bound_ = true;
-    subscribe();
+    feed_.bind();
 }
 
 void AudioSender::setSource(const SoundCapture* capture) {
-    if (source_) {
-        source_->unsubscribe(sourceToken_);
-        sourceToken_ = 0;
-        source_.reset();
-        trackId_.clear();
-    }
     if (capture == nullptr) {
-        return;
-    }
-    source_ = capture->samples();
-    trackId_ = capture->trackId();
-    subscribe();
-}
-
-void AudioSender::subscribe() {
-    // Chunks pushed before the branch reaches webrtcbin would stop it with a not-linked error.
-    if (bound_ && source_ && sourceToken_ == 0) {
-        sourceToken_ = source_->subscribe([input = input_](GstSample* sample) { input->push(sample); });
+        feed_.setSource(nullptr, QString());
+    } else {
+        feed_.setSource(capture->samples(), capture->trackId());
     }
 }
 
@@ -94,8 +78,8 @@ StreamFigures AudioSender::figures() const {
     figures.kind = MediaKind::Audio;
     figures.outbound = true;
     figures.ssrc = payloaderSsrc(payloader_.get());
-    if (!trackId_.isEmpty()) {
-        figures.trackIdentifier = trackId_;
+    if (!feed_.trackId().isEmpty()) {
+        figures.trackIdentifier = feed_.trackId();
     }
     return figures;
 }

@@ -12,6 +12,7 @@
 
 #include "rtc/gst_ref.h"
 #include "rtc/stats_shaping.h"
+#include "rtc/tap_feed.h"
 
 namespace corvane::rtc {
 
@@ -27,25 +28,20 @@ public:
 
     // As VideoSender::bind.
     void bind(GstElement* webrtc, int mline);
-    bool bound() const { return bound_; }
+    bool bound() const { return feed_.bound(); }
 
     void setSource(const SoundCapture* capture);
-    bool hasSource() const { return source_ != nullptr; }
+    bool hasSource() const { return feed_.hasSource(); }
 
     StreamFigures figures() const;
 
     struct Input;
 
 private:
-    void subscribe();
-
     std::shared_ptr<Input> input_;
     GstRef<GstElement> payloader_;
     GstRef<GstElement> rtpCaps_;
-    bool bound_ = false;
-    int sourceToken_ = 0;
-    std::shared_ptr<SampleTap> source_;
-    QString trackId_;
+    TapFeed feed_;  // after input_, which it feeds
 };
 
 }  // namespace corvane::rtc

@@ -95,7 +95,9 @@ struct VideoSender::Branch {
     }
 };
 
-VideoSender::VideoSender(GstElement* pipeline) : branch_(std::make_shared<Branch>()) {
+VideoSender::VideoSender(GstElement* pipeline)
+    : branch_(std::make_shared<Branch>()),
+      feed_([branch = branch_](GstSample* sample) { branch->push(sample); }) {
     auto elements =
         makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue", "vp8enc", "rtpvp8pay"});
     elements.push_back(capsFilter(kRtpCaps));
@@ -142,35 +144,18 @@ VideoSender::VideoSender(GstElement* pipeline) : branch_(std::make_shared<Branch
     addLinked(GST_BIN(pipeline), elements);
 }
 
-VideoSender::~VideoSender() {
-    setSource(nullptr);
-}
+VideoSender::~VideoSender() = default;
 
 void VideoSender::bind(GstElement* webrtc, int mline) {
     linkSendOnly(webrtc, mline, branch_->rtpCaps.get());
-    bound_ = true;
-    subscribe();
+    feed_.bind();
 }
 
 void VideoSender::setSource(const ScreenCapture* capture) {
-    if (source_) {
-        source_->unsubscribe(sourceToken_);
-        sourceToken_ = 0;
-        source_.reset();
-        trackId_.clear();
-    }
     if (capture == nullptr) {
-        return;
-    }
-    source_ = capture->frames();
-    trackId_ = capture->trackId();
-    subscribe();
-}
-
-void VideoSender::subscribe() {
-    // Frames pushed before the branch reaches webrtcbin would stop it with a not-linked error.
-    if (bound_ && source_ && sourceToken_ == 0) {
-        sourceToken_ = source_->subscribe([branch = branch_](GstSample* sample) { branch->push(sample); });
+        feed_.setSource(nullptr, QString());
+    } else {
+        feed_.setSource(capture->frames(), capture->trackId());
     }
 }
 
@@ -190,8 +175,8 @@ StreamFigures VideoSender::figures() const {
     figures.kind = MediaKind::Video;
     figures.outbound = true;
     figures.ssrc = payloaderSsrc(branch_->payloader.get());
-    if (!trackId_.isEmpty()) {
-        figures.trackIdentifier = trackId_;
+    if (!feed_.trackId().isEmpty()) {
+        figures.trackIdentifier = feed_.trackId();
     }
     GstPad* encoderSink = gst_element_get_static_pad(branch_->encoder.get(), "sink");
     if (GstCaps* caps = gst_pad_get_current_caps(encoderSink)) {

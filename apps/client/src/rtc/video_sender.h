@@ -13,6 +13,7 @@
 
 #include "rtc/sender_parameters.h"
 #include "rtc/stats_shaping.h"
+#include "rtc/tap_feed.h"
 
 namespace corvane::rtc {
 
@@ -30,7 +31,7 @@ public:
     // Connects the branch to webrtcbin as the send-only sender of m-line `mline`. Throws RtcError
     // when webrtcbin refuses the pad.
     void bind(GstElement* webrtc, int mline);
-    bool bound() const { return bound_; }
+    bool bound() const { return feed_.bound(); }
 
     // What is sent: the capture's frames, or nothing (none). The capture may go away first.
     void setSource(const ScreenCapture* capture);
@@ -44,13 +45,8 @@ public:
     struct Branch;
 
 private:
-    void subscribe();
-
     std::shared_ptr<Branch> branch_;
-    bool bound_ = false;
-    int sourceToken_ = 0;
-    std::shared_ptr<SampleTap> source_;
-    QString trackId_;
+    TapFeed feed_;  // after branch_, which it feeds
 };
 
 }  // namespace corvane::rtc
