@@ -532,6 +532,13 @@ private:
     QCoro::Task<> signedIn(Json answer);
     QCoro::Task<> bindAccount();
     QCoro::Task<std::optional<QString>> deviceTokenForSignOut();
+    // Asks the service to e-mail a code; the wait before the next ask goes to `resendAt`, also
+    // when the service answers with a rate limit. None when this client went away meanwhile.
+    QCoro::Task<std::optional<CodeChallenge>> askForCode(QString path, Json body, ApiAuth auth,
+                                                         std::optional<milliseconds> AccountState::*resendAt);
+    // Marks this desk as signing out until the returned token is dropped: a demand of a sign-in
+    // meanwhile is the service's echo of the sign-out, not news for the user.
+    std::shared_ptr<void> markSigningOut();
     bool connectedOrTrying() const;
     QCoro::Task<> endOwnSession();
     QCoro::Task<> forgetDesk();

@@ -10,33 +10,43 @@
 
 namespace corvane {
 
+QCoro::Task<std::optional<CodeChallenge>> DeskClient::askForCode(
+    QString path, Json body, ApiAuth auth, std::optional<milliseconds> AccountState::*resendAt) {
+    QPointer<DeskClient> guard(this);
+    Json answer;
+    try {
+        answer = co_await api("POST", path, body, auth);
+    } catch (const ApiError& error) {
+        if (const auto wait = rateLimitWait(error); guard && wait) {
+            account_.*resendAt = now() + std::chrono::seconds(*wait);
+            emit changed();
+        }
+        throw;
+    }
+    if (!guard) {
+        co_return std::nullopt;
+    }
+    const std::optional<CodeChallenge> challenge = parseCodeChallenge(answer);
+    if (!challenge) {
+        throw unreadableAnswerError();
+    }
+    account_.*resendAt = now() + std::chrono::seconds(challenge->resendAfterSeconds);
+    co_return challenge;
+}
+
 QCoro::Task<> DeskClient::startSignIn(QString email) {
     const QString address = normalizeEmail(email);
     if (!validEmail(address)) {
         throw ApiError(400, QStringLiteral("INVALID_EMAIL"), invalidEmailText());
     }
     const Json body = {{"email", address.toStdString()}};
-    QPointer<DeskClient> guard(this);
-    Json answer;
-    try {
-        answer = co_await api("POST", QStringLiteral("/v1/auth/email/start"), body, ApiAuth::None);
-    } catch (const ApiError& error) {
-        if (const auto wait = rateLimitWait(error); guard && wait) {
-            account_.signInResendAt = now() + std::chrono::seconds(*wait);
-            emit changed();
-        }
-        throw;
-    }
-    if (!guard) {
-        co_return;
-    }
-    const auto challenge = parseCodeChallenge(answer);
+    const std::optional<CodeChallenge> challenge = co_await askForCode(
+        QStringLiteral("/v1/auth/email/start"), body, ApiAuth::None, &AccountState::signInResendAt);
     if (!challenge) {
-        throw unreadableAnswerError();
+        co_return;
     }
     account_.signInEmail = address;
     account_.signInChallengeId = challenge->challengeId;
-    account_.signInResendAt = now() + std::chrono::seconds(challenge->resendAfterSeconds);
     account_.codeSent = true;
     emit changed();
 }

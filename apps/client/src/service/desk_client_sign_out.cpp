@@ -8,6 +8,15 @@
 
 namespace corvane {
 
+std::shared_ptr<void> DeskClient::markSigningOut() {
+    account_.signingOut = true;
+    return std::shared_ptr<void>(nullptr, [client = QPointer<DeskClient>(this)](void*) {
+        if (client) {
+            client->account_.signingOut = false;
+        }
+    });
+}
+
 QCoro::Task<std::optional<QString>> DeskClient::deviceTokenForSignOut() {
     if (!identity_.deviceToken.isEmpty()) {
         co_return identity_.deviceToken;
@@ -46,17 +55,7 @@ QCoro::Task<> DeskClient::signOut() {
     if (!guard) {
         co_return;
     }
-    // Set for the whole operation, whichever way it ends: a demand of a sign-in meanwhile is the
-    // service's echo of this sign-out, not news for the user.
-    struct SigningOut {
-        QPointer<DeskClient> client;
-        ~SigningOut() {
-            if (client) {
-                client->account_.signingOut = false;
-            }
-        }
-    } signingOut{guard};
-    account_.signingOut = true;
+    const std::shared_ptr<void> signingOut = markSigningOut();  // for the whole operation
     co_await endOwnSession();
     Json body = Json::object();
     if (token) {
@@ -94,26 +93,12 @@ QCoro::Task<> DeskClient::requestDeletionCode() {
         throw ApiError(401, QStringLiteral("SIGN_IN_REQUIRED"), signInToContinueText());
     }
     const Json body = Json::object();
-    QPointer<DeskClient> guard(this);
-    Json answer;
-    try {
-        answer = co_await api("POST", QStringLiteral("/v1/account/deletion-code"), body, ApiAuth::Account);
-    } catch (const ApiError& error) {
-        if (const auto wait = rateLimitWait(error); guard && wait) {
-            account_.deletionResendAt = now() + std::chrono::seconds(*wait);
-            emit changed();
-        }
-        throw;
-    }
-    if (!guard) {
+    const std::optional<CodeChallenge> challenge = co_await askForCode(
+        QStringLiteral("/v1/account/deletion-code"), body, ApiAuth::Account, &AccountState::deletionResendAt);
+    if (!challenge) {
         co_return;
     }
-    const auto challenge = parseCodeChallenge(answer);
-    if (!challenge) {
-        throw unreadableAnswerError();
-    }
     account_.deletionChallengeId = challenge->challengeId;
-    account_.deletionResendAt = now() + std::chrono::seconds(challenge->resendAfterSeconds);
     emit changed();
 }
 
@@ -124,15 +109,7 @@ QCoro::Task<int> DeskClient::deleteAccount(QString code) {
     const QString sent = *account_.deletionChallengeId;
     const bool wasConnected = connectedOrTrying();
     QPointer<DeskClient> guard(this);
-    struct SigningOut {
-        QPointer<DeskClient> client;
-        ~SigningOut() {
-            if (client) {
-                client->account_.signingOut = false;
-            }
-        }
-    } signingOut{guard};
-    account_.signingOut = true;
+    const std::shared_ptr<void> signingOut = markSigningOut();
     co_await endOwnSession();
     const Json body = {{"challengeId", sent.toStdString()}, {"code", code.trimmed().toStdString()}};
     Json answer;
