@@ -286,6 +286,7 @@ public:
 
     // ---- hold through a short loss of the service -----------------------------------------------
     std::optional<QString> heldSessionId() const { return hold_.heldSessionId; }
+    bool holdsSession() const { return hold_.heldSessionId.has_value(); }
     bool serviceRestarting() const { return hold_.serviceRestarting; }
     // The status lines while this desk or its partner is away from the service.
     std::optional<QString> holdLine() const;
@@ -508,6 +509,8 @@ private:
     void scheduleReconnect();
     void replacedElsewhere();
     void closeSocket();
+    // Whether the hub or any of its tabs passes the test.
+    bool anyTab(bool (DeskClient::*test)() const) const;
     bool anySessionHeld() const;
     bool anySessionLive() const;
     QString readableError(std::exception_ptr failure) const;

@@ -2,6 +2,7 @@
 // watchdog, reconnect and the ways the connection ends.
 #include <QCoroTimer>
 #include <QCoroWebSocket>
+#include <algorithm>
 
 #include "corvane/json/strict.h"
 #include "service/close_kind.h"
@@ -68,30 +69,18 @@ milliseconds DeskClient::watchdogLimit() const {
     return anySessionLive() ? liveWatchdogFor(link_.graceSeconds) : idleWatchdog;
 }
 
-bool DeskClient::anySessionHeld() const {
+bool DeskClient::anyTab(bool (DeskClient::*test)() const) const {
     const DeskClient* h = hub();
-    if (h->heldSessionId()) {
-        return true;
-    }
-    for (const DeskClient* tab : h->hub_.satellites) {
-        if (tab->heldSessionId()) {
-            return true;
-        }
-    }
-    return false;
+    return (h->*test)() || std::any_of(h->hub_.satellites.begin(), h->hub_.satellites.end(),
+                                       [test](const DeskClient* tab) { return (tab->*test)(); });
+}
+
+bool DeskClient::anySessionHeld() const {
+    return anyTab(&DeskClient::holdsSession);
 }
 
 bool DeskClient::anySessionLive() const {
-    const DeskClient* h = hub();
-    if (h->liveTimers()) {
-        return true;
-    }
-    for (const DeskClient* tab : h->hub_.satellites) {
-        if (tab->liveTimers()) {
-            return true;
-        }
-    }
-    return false;
+    return anyTab(&DeskClient::liveTimers);
 }
 
 QString DeskClient::connectErrorMessage(const std::exception& error) const {
