@@ -8,10 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Service.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "service/desk_client.h"
+#include "support/bench_desks.h"
 
 using namespace corvane;
 
@@ -53,12 +50,10 @@ int main(int argc, char** argv) {
     service::ServiceConfig config;
     config.port = 0;
     service::Service service(config);
-    QString problem;
-    if (!service.start(&problem)) {
-        std::fprintf(stderr, "service: %s\n", qPrintable(problem));
+    const QString endpoint = bench::startLocalService(service);
+    if (endpoint.isEmpty()) {
         return 1;
     }
-    const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
     constexpr int kRuns = 40;
     std::vector<double> fresh;
     std::vector<double> known;

@@ -7,48 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "Service.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "service/desk_client.h"
+#include "support/bench_desks.h"
 
 using namespace corvane;
+using corvane::bench::BenchDesk;
+using corvane::bench::spinUntil;
 
 namespace {
-
-struct Desk {
-    platform::MemoryPreferences preferences;
-    platform::MemorySecureStore secrets;
-    std::unique_ptr<DeskClient> client;
-
-    Desk(const QString& endpoint, const QString& name) {
-        preferences.setValue("endpoint", endpoint);
-        preferences.setValue("name", name);
-        DeskClientSetup setup;
-        setup.servicesEnabled = true;
-        setup.preferences = &preferences;
-        setup.secrets = &secrets;
-        client = std::make_unique<DeskClient>(setup);
-        client->startPeer = [](DeskClient& self) -> QCoro::Task<> {
-            self.onPeerConnected();
-            co_return;
-        };
-        client->initialize();
-    }
-};
-
-template <typename Condition>
-bool spinUntil(Condition condition, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-    }
-    return true;
-}
 
 bool fail(const char* what) {
     std::printf("{\"name\":\"client.session_resume\",\"error\":\"%s\"}\n", what);
@@ -64,14 +29,19 @@ int main(int argc, char** argv) {
     config.limits.setGrace(15);
     config.limits.restartWindowMs = 300;
     service::Service service(config);
-    QString problem;
-    if (!service.start(&problem)) {
-        std::fprintf(stderr, "service: %s\n", qPrintable(problem));
+    const QString endpoint = bench::startLocalService(service);
+    if (endpoint.isEmpty()) {
         return 1;
     }
-    const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
-    Desk host(endpoint, QStringLiteral("Host"));
-    Desk controller(endpoint, QStringLiteral("Controller"));
+    // The peer connection is stood in for: it connects at once.
+    const auto connectAtOnce = [](DeskClient& desk) {
+        desk.startPeer = [](DeskClient& self) -> QCoro::Task<> {
+            self.onPeerConnected();
+            co_return;
+        };
+    };
+    BenchDesk host(endpoint, QStringLiteral("Host"), connectAtOnce);
+    BenchDesk controller(endpoint, QStringLiteral("Controller"), connectAtOnce);
     DeskClient& h = *host.client;
     DeskClient& c = *controller.client;
     if (!spinUntil([&] { return h.online() && c.online(); }, 10000)) {

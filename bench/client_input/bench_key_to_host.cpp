@@ -15,39 +15,21 @@
 #include <optional>
 #include <vector>
 
-#include "Service.h"
 #include "key_window_process.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "service/desk_client.h"
+#include "support/bench_desks.h"
 
 // Last: Xlib's macros (KeyPress, None, Bool) would break the headers above.
 #include <X11/X.h>
 
 using namespace corvane;
+using corvane::bench::BenchDesk;
+using corvane::bench::spinUntil;
 
 namespace {
 
 constexpr int kWarmUp = 50;
 constexpr int kKeys = 500;  // each a press and a release
 constexpr const char* kFigures[] = {"client_input.key_to_host_ms_p50", "client_input.key_to_host_ms_p99"};
-
-struct Desk {
-    platform::MemoryPreferences preferences;
-    platform::MemorySecureStore secrets;
-    std::unique_ptr<DeskClient> client;
-
-    Desk(const QString& endpoint, const QString& name) {
-        preferences.setValue("endpoint", endpoint);
-        preferences.setValue("name", name);
-        DeskClientSetup setup;
-        setup.servicesEnabled = true;
-        setup.preferences = &preferences;
-        setup.secrets = &secrets;
-        client = std::make_unique<DeskClient>(setup);
-        client->initialize();
-    }
-};
 
 // Runs the event loop until the X client reports an event of this type (KeyPress or KeyRelease);
 // when it arrived there, or nothing after five seconds.
@@ -90,19 +72,6 @@ std::int64_t now() {
         .count();
 }
 
-template <typename Condition>
-bool spinUntil(Condition condition, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 int fail(const char* what) {
     for (const char* name : kFigures) {
         std::printf("{\"name\":\"%s\",\"error\":\"%s\"}\n", name, what);
@@ -142,14 +111,12 @@ int main(int argc, char** argv) {
     service::ServiceConfig config;
     config.port = 0;
     service::Service service(config);
-    QString problem;
-    if (!service.start(&problem)) {
-        std::fprintf(stderr, "service: %s\n", qPrintable(problem));
+    const QString endpoint = bench::startLocalService(service);
+    if (endpoint.isEmpty()) {
         return 1;
     }
-    const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
-    Desk host(endpoint, QStringLiteral("Host"));
-    Desk controller(endpoint, QStringLiteral("Controller"));
+    BenchDesk host(endpoint, QStringLiteral("Host"));
+    BenchDesk controller(endpoint, QStringLiteral("Controller"));
     DeskClient& h = *host.client;
     DeskClient& c = *controller.client;
     if (!spinUntil([&] { return h.online() && c.online() && !h.initializing(); }, 10000)) {
