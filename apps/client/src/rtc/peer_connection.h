@@ -93,6 +93,8 @@ signals:
     void securityFailure(const QString& why);
 
 private:
+    // Asks webrtcbin for an offer or an answer ("create-offer" / "create-answer").
+    QCoro::Task<SessionDescription> createDescription(const char* signal, SessionDescription::Type type);
     friend struct PeerConnectionHooks;
 
     void disableUpnp();

@@ -25,22 +25,22 @@ QCoro::Task<void> applyDescription(GstElement* webrtc, const char* signal, Sessi
 
 }  // namespace
 
-QCoro::Task<SessionDescription> PeerConnection::createOffer() {
+QCoro::Task<SessionDescription> PeerConnection::createDescription(const char* signal,
+                                                                  SessionDescription::Type type) {
     ensureOpen();
     GstPromiseReply reply;
-    g_signal_emit_by_name(webrtc(), "create-offer", nullptr, reply.promise());
+    g_signal_emit_by_name(webrtc(), signal, nullptr, reply.promise());
     auto future = reply.reply();
     const StructureRef result = co_await future;
-    co_return fromReply(result, SessionDescription::Type::Offer);
+    co_return fromReply(result, type);
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createOffer() {
+    return createDescription("create-offer", SessionDescription::Type::Offer);
 }
 
 QCoro::Task<SessionDescription> PeerConnection::createAnswer() {
-    ensureOpen();
-    GstPromiseReply reply;
-    g_signal_emit_by_name(webrtc(), "create-answer", nullptr, reply.promise());
-    auto future = reply.reply();
-    const StructureRef result = co_await future;
-    co_return fromReply(result, SessionDescription::Type::Answer);
+    return createDescription("create-answer", SessionDescription::Type::Answer);
 }
 
 QCoro::Task<void> PeerConnection::setLocalDescription(SessionDescription description) {
