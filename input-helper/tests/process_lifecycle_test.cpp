@@ -218,13 +218,20 @@ TEST(Heartbeat, HeldInputIsReleasedThreeSecondsAfterTheGrantEvenWhileInputsFlowA
 TEST(Heartbeat, HeartbeatsKeepHeldInputAndItsReleaseFollowsTheLastOne) {
     HelperProcess helper;
     hold_shift(helper);
+    // Besides the key: a character pressed as a key of the layout, and a button.
+    ASSERT_EQ(result_of(helper.request(input_request("k", "S", 1, 2, key_event("key_down", "Digit1", "!")))),
+              Json::object());
+    ASSERT_EQ(result_of(helper.request(input_request("b", "S", 1, 3, button_event("pointer_down", 2)))),
+              Json::object());
+    ASSERT_THAT(helper.take_log(), ElementsAre("keycode 11 down", "button 2 down"));
     Clock::time_point lastHeartbeat;
     for (int i = 0; i < 4; ++i) {
         EXPECT_THAT(helper.take_log(900ms), IsEmpty());
         ASSERT_EQ(result_of(helper.request(heartbeat_request("h", "S", 1))), Json::object());
         lastHeartbeat = Clock::now();
     }
-    ASSERT_TRUE(helper.wait_for_log("key Shift up", 5s).has_value());
+    EXPECT_THAT(helper.wait_for_log("button 2 up", 5s),
+                ::testing::Optional(ElementsAre("key Shift up", "keycode 11 up", "button 2 up")));
     EXPECT_GE(ms_since(lastHeartbeat), 2950);
     EXPECT_LE(ms_since(lastHeartbeat), 3800);
     // An expired grant is never refused as expired: the next heartbeat simply re-arms it.
