@@ -86,11 +86,21 @@ TEST_F(X11Injection, KeysOnTheLayoutAndCharactersWithoutAKeyReachTheFocusedClien
     EXPECT_EQ(key("key_down", "KeyE", "\u20ac"), kPerformed);
     EXPECT_EQ(key("key_down", "F5", "F5"), kPerformed);
     EXPECT_EQ(key("key_up", "F5", "F5"), kPerformed);
-    EXPECT_THAT(recorder_->events_until("key_release 0xffc2"),
+    // A named key the layout lacks is held on a spare keycode until its release.
+    EXPECT_EQ(key("key_down", "F20", "F20"), kPerformed);
+    EXPECT_EQ(key("key_up", "F20", "F20"), kPerformed);
+    // A shortcut from a controller with another layout: Control and the Cyrillic es on KeyC is Ctrl+C.
+    EXPECT_EQ(key("key_down", "ControlLeft", "Control"), kPerformed);
+    EXPECT_EQ(key("key_down", "KeyC", "\u0441"), kPerformed);
+    EXPECT_EQ(key("key_up", "KeyC", "\u0441"), kPerformed);
+    EXPECT_EQ(key("key_up", "ControlLeft", "Control"), kPerformed);
+    EXPECT_THAT(recorder_->events_until("key_release 0xffe3"),
                 Optional(ElementsAre("key_press 0x71", "key_release 0x71", "key_press 0xffe1",
                                      "key_press 0x41", "key_release 0x41", "key_release 0xffe1",
                                      "key_press 0xe9", "key_release 0xe9", "key_press 0x20ac",
-                                     "key_release 0x20ac", "key_press 0xffc2", "key_release 0xffc2")));
+                                     "key_release 0x20ac", "key_press 0xffc2", "key_release 0xffc2",
+                                     "key_press 0xffd1", "key_release 0xffd1", "key_press 0xffe3",
+                                     "key_press 0x63", "key_release 0x63", "key_release 0xffe3")));
 }
 
 TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {
