@@ -53,7 +53,7 @@ struct Service::Parts final : AccountEvents {
           settings(db),
           deviceAuth(devices, config.accounts),
           accountAuth(accounts),
-          registration(devices, clock, config.accounts),
+          registration(devices, clock, config.accounts, config.rotateTokens),
           mailer(outbox, clock, faults),
           codes(challenges, mailer, clock, config.limits),
           limits(config.limits),
@@ -61,7 +61,7 @@ struct Service::Parts final : AccountEvents {
           operations(accounts, devices, deviceAuth, codes, limits, clock, config.limits, *this),
           announcements(settings, clock),
           desks(clock, config.limits, faults),
-          sessions(sessionStore, devices, missed, desks, clock, config.limits),
+          sessions(sessionStore, devices, missed, desks, clock, config.limits, config.presence),
           signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
           frontend(router, config.limits.maxBodyBytes) {
         router.setGate([this](const RestRequest&) {
@@ -70,7 +70,7 @@ struct Service::Parts final : AccountEvents {
                                "The service is restarting. Try again in a moment.");
             }
         });
-        addDeviceRoutes(router, registration, accountAuth, deviceAuth, devices, missed);
+        addDeviceRoutes(router, registration, accountAuth, deviceAuth, devices, missed, config.presence);
         addAuthRoutes(router, signIn, operations, accountAuth, announcements, config);
         addSessionRoutes(router, sessions, deviceAuth, config, clock);
         addAddressBookRoutes(router, book, deviceAuth, config.limits, clock);

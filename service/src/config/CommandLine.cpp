@@ -70,8 +70,15 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption adminPort(QStringLiteral("test-admin-port"),
                                        QStringLiteral("Port of the test interface; 0 picks one (default 0)."),
                                        QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOptions(
-        {listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, admin, adminPort});
+    const QCommandLineOption rotateTokens(
+        QStringLiteral("rotate-tokens"),
+        QStringLiteral("Hand out a new device token at every re-registration (for testing desks)."));
+    const QCommandLineOption withoutPresence(
+        QStringLiteral("without-presence"),
+        QStringLiteral("Leave the online-visibility feature out, as a service without it (for testing "
+                       "desks)."));
+    parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, admin,
+                       adminPort, rotateTokens, withoutPresence});
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
     }
@@ -142,6 +149,8 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         return failure(QStringLiteral("--test-admin-port needs a number from 0 to 65535"));
     }
     config.adminPort = static_cast<quint16>(adminPortNumber);
+    config.rotateTokens = parser.isSet(rotateTokens);
+    config.presence = !parser.isSet(withoutPresence);
     return {std::move(config), {}, 0};
 }
 

@@ -68,6 +68,11 @@ struct ServiceConfig {
     Limits limits;
     bool testAdmin = false;
     quint16 adminPort = 0;
+    // Test tooling, to see desks cope with services that behave otherwise:
+    // every re-registration hands out a new device token, and the old one stops working;
+    bool rotateTokens = false;
+    // the online-visibility feature is left out: its path answers 404 and every desk is shown.
+    bool presence = true;
 };
 
 }  // namespace corvane::service

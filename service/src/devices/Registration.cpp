@@ -78,6 +78,11 @@ Registered Registration::updateDesk(const std::string& deviceId, const std::stri
     }
     devices_.updateDetails(device->id, details.name, details.platform, details.capabilities,
                            details.unattended);
+    if (rotateTokens_) {
+        const IssuedCredential credential = issueCredential(device->id);
+        devices_.setTokenHash(device->id, credential.hash);
+        return {device->id, credential.text, device->publicId};
+    }
     return {device->id, token, device->publicId};
 }
 

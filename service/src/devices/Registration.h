@@ -1,8 +1,9 @@
 #pragma once
 // POST /v1/devices/register: a desk gets its device id, token and nine-digit desk ID, and later
 // re-registers with them to update its name, capabilities and unattended offer. Re-registration keeps
-// the identity and the token (a desk that failed to store a rotated token would lose its desk ID).
-// With the account credential the desk becomes one of the account's devices.
+// the identity and, unless told to rotate tokens, the token (a desk that failed to store a rotated
+// token would lose its desk ID). With the account credential the desk becomes one of the account's
+// devices.
 #include <optional>
 #include <string>
 
@@ -24,8 +25,8 @@ struct Registered {
 
 class Registration {
 public:
-    Registration(DeviceStore& devices, const Clock& clock, AccountsMode accounts)
-        : devices_(devices), clock_(clock), accounts_(accounts) {}
+    Registration(DeviceStore& devices, const Clock& clock, AccountsMode accounts, bool rotateTokens)
+        : devices_(devices), clock_(clock), accounts_(accounts), rotateTokens_(rotateTokens) {}
 
     Registered registerDesk(const Json& body, const std::optional<SignedInAccount>& account);
 
@@ -37,6 +38,7 @@ private:
     DeviceStore& devices_;
     const Clock& clock_;
     AccountsMode accounts_;
+    bool rotateTokens_;
 };
 
 }  // namespace corvane::service

@@ -1,5 +1,6 @@
 #pragma once
-// /v1/devices/...: registration, online visibility and missed requests.
+// /v1/devices/...: registration, online visibility (unless the service leaves that feature out, when
+// its path is unknown as on a service without it) and missed requests.
 #include "accounts/AccountAuth.h"
 #include "devices/DeviceAuth.h"
 #include "devices/Registration.h"
@@ -9,6 +10,6 @@
 namespace corvane::service {
 
 void addDeviceRoutes(Router& router, Registration& registration, AccountAuth& accountAuth,
-                     DeviceAuth& deviceAuth, DeviceStore& devices, MissedStore& missed);
+                     DeviceAuth& deviceAuth, DeviceStore& devices, MissedStore& missed, bool presence);
 
 }  // namespace corvane::service

@@ -16,13 +16,15 @@ Json peerMessage(const std::string& sessionId, Role role, const char* state) {
 }  // namespace
 
 SessionService::SessionService(SessionStore& sessions, DeviceStore& devices, MissedStore& missed,
-                               DeskLink& desks, const Clock& clock, const Limits& limits)
+                               DeskLink& desks, const Clock& clock, const Limits& limits,
+                               bool honourVisibility)
     : sessions_(sessions),
       devices_(devices),
       missed_(missed),
       desks_(desks),
       clock_(clock),
       limits_(limits),
+      honourVisibility_(honourVisibility),
       pairLimiter_(limits.pairRequests, limits.pairWindowMs) {}
 
 void SessionService::restore() {
@@ -66,7 +68,8 @@ Session SessionService::request(const DeviceRecord& controller, const SessionReq
     if (!contains(offered, kScreenView)) {
         throw ApiError(409, code::kCapabilityUnavailable, "That desk cannot share its screen.");
     }
-    if (!target->visible || target->signedOut || !desks_.isOnline(target->id)) {
+    const bool hidden = honourVisibility_ && !target->visible;
+    if (hidden || target->signedOut || !desks_.isOnline(target->id)) {
         missed_.add(target->id, {now, controller.name, controller.publicId, request.unattended});
         throw std::move(
             ApiError(409, code::kTargetUnavailable,

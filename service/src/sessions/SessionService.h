@@ -27,8 +27,10 @@ struct SessionRequest {
 
 class SessionService {
 public:
+    // honourVisibility: a desk that chose to be hidden is offline to others (the service offers the
+    // online-visibility feature).
     SessionService(SessionStore& sessions, DeviceStore& devices, MissedStore& missed, DeskLink& desks,
-                   const Clock& clock, const Limits& limits);
+                   const Clock& clock, const Limits& limits, bool honourVisibility);
 
     // After a restart: every established session waits a grace for both desks to claim it back;
     // pending requests end.
@@ -79,6 +81,7 @@ private:
     DeskLink& desks_;
     const Clock& clock_;
     const Limits& limits_;
+    bool honourVisibility_;
     WindowLimiter pairLimiter_;
     std::unordered_map<std::string, LiveSession> live_;
     std::unordered_map<std::string, std::unordered_set<std::string>> liveByDevice_;

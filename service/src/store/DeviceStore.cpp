@@ -96,6 +96,10 @@ void DeviceStore::updateDetails(const std::string& id, const std::string& name, 
         .run();
 }
 
+void DeviceStore::setTokenHash(const std::string& id, const std::string& tokenHash) {
+    Sql(db_, "UPDATE devices SET token_hash = ? WHERE id = ?").bindBlob(tokenHash).bind(id).run();
+}
+
 void DeviceStore::bindAccount(const std::string& id, const std::string& accountId) {
     Sql(db_, "UPDATE devices SET account_id = ?, signed_out = 0 WHERE id = ?").bind(accountId).bind(id).run();
 }

@@ -41,6 +41,7 @@ public:
     bool insert(const DeviceRecord& device);
     void updateDetails(const std::string& id, const std::string& name, const std::string& platform,
                        const std::vector<std::string>& capabilities, bool unattended);
+    void setTokenHash(const std::string& id, const std::string& tokenHash);
     void bindAccount(const std::string& id, const std::string& accountId);
     void setSignedOut(const std::string& id, bool signedOut);
     void setBlocked(const std::string& id, bool blocked);

@@ -1,4 +1,6 @@
 // Registration, the device credential, visibility and the sign-in configuration, over plain HTTP.
+#include <QTemporaryDir>
+
 #include "support/ServiceFixture.h"
 
 using namespace corvane::service;
@@ -40,6 +42,35 @@ TEST_F(Devices, ReRegistrationKeepsTheIdentityAndUpdatesTheDetails) {
     OnlineDesk controller = registerOnline("Controller");
     ASSERT_EQ(requestSession(controller.desk, desk).status, 201);
     EXPECT_EQ(host.socket->expect("session.requested")["session"]["hostName"], "Front desk");
+}
+
+class RotatingTokens : public ServiceFixture {
+protected:
+    void configure(ServiceConfig& c) override { c.rotateTokens = true; }
+};
+
+TEST_F(RotatingTokens, ReRegistrationHandsOutANewTokenAndRetiresTheOldOne) {
+    const Desk desk = registerDesk("Office PC");
+    const Reply again = rest->call("POST", "/v1/devices/register", registration(desk, "Office PC"));
+    ASSERT_EQ(again.status, 200) << again.body.dump();
+    EXPECT_EQ(again.body["deviceId"], desk.deviceId);
+    EXPECT_EQ(again.body["publicId"], desk.publicId);
+    Desk rotated = desk;
+    rotated.token = again.body["token"];
+    EXPECT_NE(rotated.token, desk.token);
+
+    EXPECT_EQ(rest->call("GET", "/v1/devices/me/presence", std::nullopt, bearer(desk.token)).code(),
+              "DEVICE_UNKNOWN");
+    EXPECT_EQ(rest->call("POST", "/v1/devices/register", registration(desk, "Office PC")).code(),
+              "DEVICE_UNKNOWN");
+    DeskSocket stale(service->port());
+    stale.authenticate(desk.token);
+    auto closed = stale.waitClosed();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->reason, "DEVICE_UNKNOWN");
+
+    EXPECT_EQ(rest->call("GET", "/v1/devices/me/presence", std::nullopt, bearer(rotated.token)).status, 200);
+    EXPECT_EQ(goOnline(rotated).authenticated["deviceId"], desk.deviceId);
 }
 
 TEST_F(Devices, AWrongIdentityIsUnknownSoTheDeskRegistersAnew) {
@@ -156,4 +187,34 @@ TEST_F(Devices, UnknownPathsMethodsAndHugeBodiesAreRefusedCleanly) {
     EXPECT_EQ(huge.status, 413);
     EXPECT_EQ(huge.code(), "PAYLOAD_TOO_LARGE");
     EXPECT_EQ(rest->call("GET", "/v1/auth/config").status, 200) << "the service is still answering";
+}
+
+class PresenceLeftOut : public ServiceFixture {
+protected:
+    void configure(ServiceConfig& c) override {
+        ASSERT_TRUE(folder.isValid());
+        c.databasePath = folder.filePath(QStringLiteral("service.sqlite"));
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(PresenceLeftOut, AServiceWithoutVisibilityAnswersItsPathAsUnknownAndShowsEveryDesk) {
+    const Desk host = registerDesk("Office PC");
+    const Desk controller = registerDesk("Controller");
+    ASSERT_EQ(
+        rest->call("PUT", "/v1/devices/me/presence", Json{{"visible", false}}, bearer(host.token)).status,
+        200);
+
+    config.presence = false;
+    restartService();
+    for (const auto& [method, body] : std::vector<std::pair<std::string, std::optional<Json>>>{
+             {"GET", std::nullopt}, {"PUT", Json{{"visible", true}}}}) {
+        const Reply reply = rest->call(method, "/v1/devices/me/presence", body, bearer(host.token));
+        EXPECT_EQ(reply.status, 404) << method;
+    }
+    // The desk that hid itself before is reachable: this service cannot hide desks.
+    OnlineDesk online = goOnline(host);
+    EXPECT_EQ(online.authenticated["features"], Json({"session.resume", "session.multi", "missed"}));
+    EXPECT_EQ(requestSession(controller, host).status, 201);
+    online.socket->expect("session.requested");
 }

@@ -172,6 +172,23 @@ TEST_F(Program, TheAdminInterfaceDrivesFaultsAndReadsTheOutbox) {
     EXPECT_EQ(rest.call("GET", "/v1/auth/config").code(), "SERVICE_RESTARTING");
 }
 
+TEST_F(Program, TestOptionsRotateTokensAndLeaveVisibilityOut) {
+    start(
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+         QStringLiteral(":memory:"), QStringLiteral("--rotate-tokens"), QStringLiteral("--without-presence")},
+        false);
+    RestClient rest(port);
+    const Reply desk = rest.call("POST", "/v1/devices/register", registration("Desk"));
+    Json again = registration("Desk");
+    again["deviceId"] = desk.body["deviceId"];
+    again["token"] = desk.body["token"];
+    const Reply rotated = rest.call("POST", "/v1/devices/register", again);
+    ASSERT_EQ(rotated.status, 200) << rotated.body.dump();
+    EXPECT_NE(rotated.body["token"], desk.body["token"]);
+    EXPECT_EQ(rest.call("GET", "/v1/devices/me/presence", std::nullopt, bearer(rotated.body["token"])).status,
+              404);
+}
+
 TEST_F(Program, SigtermTellsDesksTheServiceRestartsAndExitsCleanly) {
     start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
            QStringLiteral(":memory:")},
