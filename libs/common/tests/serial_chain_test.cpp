@@ -97,24 +97,30 @@ TEST(SerialChain, WaitingStepsFailWhenTheChainCloses) {
     app();
     bool closed = false;
     bool ran = false;
-    {
-        SerialChain chain;
-        auto slow = []() -> QCoro::Task<> { co_await sleepMs(20); };
-        auto mark = [&]() -> QCoro::Task<> {
-            ran = true;
-            co_return;
-        };
-        auto busy = [&]() -> QCoro::Task<> { co_await chain.run(slow); };
-        auto waiting = [&]() -> QCoro::Task<> {
-            try {
-                co_await chain.run(mark);
-            } catch (const ChainClosed&) {
-                closed = true;
-            }
-        };
-        busy();
-        waiting();
-    }
+    bool slowDone = false;
+    std::optional<SerialChain> chain(std::in_place);
+    auto slow = []() -> QCoro::Task<> { co_await sleepMs(20); };
+    auto mark = [&]() -> QCoro::Task<> {
+        ran = true;
+        co_return;
+    };
+    // The coroutine lambdas outlive the chain: their steps resume after it is gone.
+    auto busy = [&]() -> QCoro::Task<> {
+        co_await chain->run(slow);
+        slowDone = true;
+    };
+    auto waiting = [&]() -> QCoro::Task<> {
+        try {
+            co_await chain->run(mark);
+        } catch (const ChainClosed&) {
+            closed = true;
+        }
+    };
+    busy();
+    waiting();
+    chain.reset();
     ASSERT_TRUE(spinUntil([&] { return closed; }));
     EXPECT_FALSE(ran);
+    // The running step still finishes, and nothing of it is left behind.
+    ASSERT_TRUE(spinUntil([&] { return slowDone; }));
 }
