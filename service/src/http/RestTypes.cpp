@@ -1,13 +1,14 @@
 #include "http/RestTypes.h"
 
+#include "protocol/JsonInput.h"
+
 namespace corvane::service {
 
 Json RestRequest::body() const {
     if (rawBody.trimmed().isEmpty()) {
         return Json::object();
     }
-    auto parsed =
-        corvane::json::parse(std::string_view(rawBody.constData(), static_cast<std::size_t>(rawBody.size())),
+    auto parsed = parseInput(std::string_view(rawBody.constData(), static_cast<std::size_t>(rawBody.size())),
                              static_cast<std::size_t>(rawBody.size()));
     if (!parsed) {
         throw invalidField("body");

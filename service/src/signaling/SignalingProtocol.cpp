@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "protocol/BodyReader.h"
+#include "protocol/JsonInput.h"
 #include "util/IsoTime.h"
 
 namespace corvane::service {
@@ -52,7 +53,7 @@ void SignalingProtocol::onFrame(SignalingConnection* connection, const QString& 
         return;
     }
     const std::string utf8 = text.toStdString();
-    auto message = corvane::json::parse(utf8, static_cast<std::size_t>(config_.limits.maxFrameBytes));
+    auto message = parseInput(utf8, static_cast<std::size_t>(config_.limits.maxFrameBytes));
     const std::string* type = nullptr;
     if (message && message->is_object()) {
         if (const Json* value = corvane::json::member(*message, "type");

@@ -186,6 +186,9 @@ TEST_F(Devices, UnknownPathsMethodsAndHugeBodiesAreRefusedCleanly) {
     const Reply huge = rest->callRaw("POST", "/v1/devices/register", QByteArray(64 * 1024, ' '));
     EXPECT_EQ(huge.status, 413);
     EXPECT_EQ(huge.code(), "PAYLOAD_TOO_LARGE");
+    const Reply deep =
+        rest->callRaw("POST", "/v1/devices/register", QByteArray(8000, '[') + QByteArray(8000, ']'));
+    EXPECT_EQ(deep.code(), "INVALID_REQUEST");
     EXPECT_EQ(rest->call("GET", "/v1/auth/config").status, 200) << "the service is still answering";
 }
 

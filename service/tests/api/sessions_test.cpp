@@ -141,6 +141,19 @@ TEST_F(Sessions, SignalsTravelOnlyBetweenTheTwoDesksInTheirRoles) {
     host.socket->expectQuiet();
 }
 
+TEST_F(Sessions, ADeeplyNestedSignalIsRefusedNotRelayed) {
+    const std::string id = acceptedSession(controller, host);
+    // About 120 KB: inside the frame limit, but a relay would recurse 60,000 levels deep.
+    const QString nested = QString(60'000, QLatin1Char('[')) + QString(60'000, QLatin1Char(']'));
+    controller.socket->sendText(
+        QStringLiteral(
+            R"({"type":"signal","sessionId":"%1","kind":"offer","payload":{"sdp":%2,"type":"offer"}})")
+            .arg(QString::fromStdString(id), nested));
+    EXPECT_EQ(controller.socket->expect("error")["error"]["code"], "INVALID_REQUEST");
+    host.socket->expectQuiet();
+    EXPECT_EQ(post(controller.desk, id, "end", {{"reason", "controller_stopped"}}).status, 200);
+}
+
 TEST_F(Sessions, SignalsBeforeAcceptanceAreRefused) {
     ASSERT_EQ(requestSession(controller.desk, host.desk).status, 201);
     const std::string id = controller.socket->expect("session.requested")["session"]["id"];

@@ -119,6 +119,9 @@ TEST_F(Signaling, BadFramesAreAnsweredWithErrorsAndTheSocketStays) {
         {QStringLiteral("{\"type\":\"signal\"}"), "INVALID_REQUEST"},
         {QStringLiteral("{\"type\":\"session.connected\",\"sessionId\":\"nope\"}"), "SESSION_NOT_FOUND"},
         {QStringLiteral("{\"type\":\"session.authenticated\",\"sessionId\":[]}"), "INVALID_REQUEST"},
+        {QStringLiteral("{\"type\":\"teleport\",\"x\":") + QString(50'000, QLatin1Char('[')) +
+             QString(50'000, QLatin1Char(']')) + QLatin1Char('}'),
+         "INVALID_REQUEST"},
     };
     for (const auto& c : cases) {
         desk.socket->sendText(c.frame);
