@@ -38,6 +38,9 @@ RecorderProcess::RecorderProcess(int x, int y, int width, int height, std::vecto
     stdout_ = LineChannel(output[0]);
     const auto line = stdout_.read_line(std::chrono::seconds(5));
     ready_ = line && line->starts_with("ready ");
+    if (ready_) {
+        window_ = std::stoul(line->substr(line->rfind(' ') + 1));
+    }
 }
 
 RecorderProcess::~RecorderProcess() {

@@ -13,7 +13,7 @@ namespace corvane::input::testing {
 
 class RecorderProcess {
 public:
-    // Window at (x, y) with the given size; options "focus" and "grab-keyboard".
+    // Window at (x, y) with the given size; options "focus", "grab-keyboard" and "parent=<window>".
     RecorderProcess(int x, int y, int width, int height, std::vector<std::string> options);
     ~RecorderProcess();
     RecorderProcess(const RecorderProcess&) = delete;
@@ -21,6 +21,7 @@ public:
 
     bool ready() const { return pid_ > 0 && ready_; }
     pid_t pid() const { return pid_; }
+    unsigned long window() const { return window_; }
     // The events up to the line equal to last, without motion lines (last included unless it is a
     // motion); none when last did not come in time.
     std::optional<std::vector<std::string>> events_until(
@@ -35,6 +36,7 @@ private:
     int stdin_ = -1;
     LineChannel stdout_;
     bool ready_ = false;
+    unsigned long window_ = 0;
 };
 
 }  // namespace corvane::input::testing

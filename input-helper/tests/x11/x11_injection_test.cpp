@@ -151,5 +151,20 @@ TEST_F(X11Injection, WindowsOfAProtectedProcessGetNoPressesOrKeys) {
     EXPECT_EQ(send(button_event("pointer_up", 0)), kPerformed);
 }
 
+TEST_F(X11Injection, KeysForAProtectedWindowInsideTheFocusedOneAreRefused) {
+    // Keys go to the window under the pointer when it lies inside the focused window, here a window
+    // that a protected process made inside the focused client's window (as embedding does).
+    RecorderProcess embedded(50, 50, 100, 100, {"parent=" + std::to_string(recorder_->window())});
+    ASSERT_TRUE(embedded.ready());
+    start_helper({"--stdio", "--protect-pid", std::to_string(embedded.pid())});
+    EXPECT_EQ(send(move_event(200.0 / 1919, 200.0 / 1079)), kPerformed);
+    EXPECT_EQ(key("key_down", "KeyQ", "q"), Json({{"applied", false}, {"blocked", "host_app_window"}}));
+    // Beside the embedded window the focused client takes keys again.
+    EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
+    EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
+    EXPECT_THAT(recorder_->events_until("key_press 0x77"), Optional(ElementsAre("key_press 0x77")));
+    EXPECT_THAT(embedded.take_events(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace corvane::input::testing

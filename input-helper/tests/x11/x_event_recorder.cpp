@@ -1,8 +1,10 @@
 // A small X client for the Xvfb tests: it maps one window and writes every input event that reaches
 // it to standard output, one line each, until its standard input closes.
 //
-//   x_event_recorder <x> <y> <width> <height> [focus] [grab-keyboard]
+//   x_event_recorder <x> <y> <width> <height> [focus] [grab-keyboard] [parent=<window>]
 //
+// With parent=, the window is made inside that window of another client (as embedding does), at
+// x and y within it.
 // First line: "ready <pid> <window>". Then "motion <root-x> <root-y>", "button_press <n>",
 // "button_release <n>", "key_press <keysym-hex>", "key_release <keysym-hex>".
 #include <X11/XKBlib.h>
@@ -65,14 +67,19 @@ void report(XEvent& event) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: x_event_recorder x y width height [focus] [grab-keyboard]\n");
+        std::fprintf(stderr,
+                     "usage: x_event_recorder x y width height [focus] [grab-keyboard] [parent=<window>]\n");
         return 2;
     }
     bool focus = false;
     bool grab = false;
+    Window parent = None;
     for (int i = 5; i < argc; ++i) {
         focus = focus || std::strcmp(argv[i], "focus") == 0;
         grab = grab || std::strcmp(argv[i], "grab-keyboard") == 0;
+        if (std::strncmp(argv[i], "parent=", 7) == 0) {
+            parent = std::strtoul(argv[i] + 7, nullptr, 10);
+        }
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -91,7 +98,7 @@ int main(int argc, char** argv) {
     attributes.event_mask = PointerMotionMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask |
                             KeyReleaseMask | StructureNotifyMask;
     const Window window = XCreateWindow(
-        display, DefaultRootWindow(display), std::atoi(argv[1]), std::atoi(argv[2]),
+        display, parent != None ? parent : DefaultRootWindow(display), std::atoi(argv[1]), std::atoi(argv[2]),
         static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])), 0,
         CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
     XMapRaised(display, window);

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "lib/notice_writer.h"
 #include "native/desktop_notice.h"
@@ -39,11 +40,12 @@ public:
 private:
     // Why another desktop has the input, or none.
     std::optional<std::string> other_desktop_reason();
-    // The deepest window under the pointer and its top-level window, or a failure text.
-    std::variant<std::pair<Window, Window>, std::string> pointer_windows();
+    // The windows under the pointer from its top-level window down to the deepest one (none when
+    // the pointer is over the root window), or a failure text.
+    std::variant<std::vector<Window>, std::string> pointer_windows();
     std::variant<ProcessId, std::string> window_owner(Window window);
     std::optional<ProcessId> net_wm_pid(Window window);
-    OwnerLookup owners_of(std::initializer_list<Window> windows);
+    OwnerLookup owners_of(const std::vector<Window>& windows);
 
     std::shared_ptr<X11Connection> connection_;
     DesktopNotice desktopNotice_;
