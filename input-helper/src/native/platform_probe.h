@@ -23,9 +23,10 @@ class PlatformProbe {
 public:
     virtual ~PlatformProbe() = default;
 
-    // Owners of the window under the pointer and of its top-level window, top-level first.
+    // Owners of the windows under the pointer that a press may reach, top-level first.
     virtual OwnerLookup windows_under_cursor() = 0;
-    // Owners of the active top-level window and of the window with the keyboard focus.
+    // Owners of the windows that keys may reach: the active top-level window, the window with the
+    // keyboard focus and any window under the pointer inside it.
     virtual OwnerLookup focus_windows() = 0;
     // The "guard" of the capabilities answer.
     virtual std::string guard_name() = 0;

@@ -166,5 +166,20 @@ TEST_F(X11Injection, KeysForAProtectedWindowInsideTheFocusedOneAreRefused) {
     EXPECT_THAT(embedded.take_events(), IsEmpty());
 }
 
+TEST_F(X11Injection, PressesAndWheelOverAWindowInsideAProtectedOneAreRefused) {
+    // A press that the window under the pointer does not take passes up to its ancestors, so a
+    // protected window anywhere between it and the top-level window refuses the press.
+    RecorderProcess guarded(20, 20, 300, 200, {"parent=" + std::to_string(recorder_->window())});
+    ASSERT_TRUE(guarded.ready());
+    RecorderProcess inner(20, 20, 100, 100, {"parent=" + std::to_string(guarded.window())});
+    ASSERT_TRUE(inner.ready());
+    start_helper({"--stdio", "--protect-pid", std::to_string(guarded.pid())});
+    const Json refused{{"applied", false}, {"blocked", "host_app_window"}};
+    EXPECT_EQ(send(move_event(190.0 / 1919, 190.0 / 1079)), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_down", 0)), refused);
+    EXPECT_EQ(send(Json{{"kind", "wheel"}, {"deltaX", 0}, {"deltaY", 100}}), refused);
+    EXPECT_THAT(inner.take_events(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace corvane::input::testing
