@@ -164,29 +164,51 @@ TEST_F(Sessions, SignalsBeforeAcceptanceAreRefused) {
 
 TEST_F(Sessions, AStrangerCannotActOnAnotherDesksSession) {
     OnlineDesk stranger = registerOnline("Stranger");
-    const std::string id = acceptedSession(controller, host);
+    ASSERT_EQ(requestSession(controller.desk, host.desk).status, 201);
+    const std::string pending = host.socket->expect("session.requested")["session"]["id"];
+    controller.socket->expect("session.requested");
+    OnlineDesk otherHost = registerOnline("Other host");
+    const std::string accepted = acceptedSession(controller, otherHost);
+    ASSERT_EQ(requestSession(controller.desk, otherHost.desk).status, 201);
+    const std::string ended = otherHost.socket->expect("session.requested")["session"]["id"];
+    controller.socket->expect("session.requested");
+    ASSERT_EQ(post(controller.desk, ended, "end", {{"reason", "request_cancelled"}}).status, 200);
+    otherHost.socket->expect("session.ended");
+    controller.socket->expect("session.ended");
 
-    EXPECT_EQ(post(stranger.desk, id, "end", {{"reason", "controller_stopped"}}).code(), "SESSION_NOT_FOUND");
-    EXPECT_EQ(
-        post(stranger.desk, id, "consent", {{"accept", true}, {"capabilities", {"screen.view"}}}).code(),
-        "SESSION_NOT_FOUND");
-    EXPECT_EQ(post(stranger.desk, id, "permissions", {{"capabilities", {"screen.view"}}}).code(),
-              "SESSION_NOT_FOUND");
-    EXPECT_EQ(rest->call("GET", "/v1/ice-servers?sessionId=" + id, std::nullopt, bearer(stranger.desk.token))
-                  .code(),
-              "SESSION_NOT_FOUND");
-    stranger.socket->send(
-        {{"type", "signal"}, {"sessionId", id}, {"kind", "candidate"}, {"payload", Json::object()}});
-    EXPECT_EQ(stranger.socket->expect("error")["error"]["code"], "SESSION_NOT_FOUND");
-    stranger.socket->send({{"type", "session.connected"}, {"sessionId", id}});
-    EXPECT_EQ(stranger.socket->expect("error")["error"]["code"], "SESSION_NOT_FOUND");
+    for (const std::string& id : {pending, accepted, ended}) {
+        EXPECT_EQ(
+            post(stranger.desk, id, "consent", {{"accept", true}, {"capabilities", {"screen.view"}}}).code(),
+            "SESSION_NOT_FOUND");
+        EXPECT_EQ(post(stranger.desk, id, "end", {{"reason", "controller_stopped"}}).code(),
+                  "SESSION_NOT_FOUND");
+        EXPECT_EQ(post(stranger.desk, id, "permissions", {{"capabilities", {"screen.view"}}}).code(),
+                  "SESSION_NOT_FOUND");
+        EXPECT_EQ(
+            rest->call("GET", "/v1/ice-servers?sessionId=" + id, std::nullopt, bearer(stranger.desk.token))
+                .code(),
+            "SESSION_NOT_FOUND");
+        for (const Json& frame :
+             {Json{{"type", "signal"}, {"sessionId", id}, {"kind", "candidate"}, {"payload", Json::object()}},
+              Json{{"type", "session.connected"}, {"sessionId", id}},
+              Json{{"type", "session.authenticated"}, {"sessionId", id}}}) {
+            stranger.socket->send(frame);
+            Json error = stranger.socket->expect("error");
+            EXPECT_EQ(error["error"]["code"], "SESSION_NOT_FOUND") << frame.dump();
+            EXPECT_EQ(error["sessionId"], id);
+        }
+    }
     EXPECT_EQ(rest->call("GET", "/v1/sessions", std::nullopt, bearer(stranger.desk.token)).body["sessions"],
               Json::array());
 
-    // Nothing reached the two desks, and the session still stands.
-    host.socket->expectQuiet();
-    controller.socket->expectQuiet();
-    EXPECT_EQ(post(controller.desk, id, "end", {{"reason", "controller_stopped"}}).status, 200);
+    // Nothing reached the desks, and both sessions still stand.
+    for (OnlineDesk* desk : {&host, &controller, &otherHost}) {
+        desk->socket->expectQuiet();
+    }
+    EXPECT_EQ(
+        post(host.desk, pending, "consent", {{"accept", true}, {"capabilities", {"screen.view"}}}).status,
+        200);
+    EXPECT_EQ(post(controller.desk, accepted, "end", {{"reason", "controller_stopped"}}).status, 200);
 }
 
 TEST_F(Sessions, OnlyTheHostAnswersARequest) {
