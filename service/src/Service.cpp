@@ -64,10 +64,14 @@ struct Service::Parts final : AccountEvents {
           sessions(sessionStore, devices, missed, desks, clock, config.limits, config.presence),
           signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
           frontend(router, config.limits.maxBodyBytes) {
-        router.setGate([this](const RestRequest&) {
+        router.setGate([this](const RestRequest& request) {
             if (this->faults.restarting(this->clock.nowMs())) {
                 throw ApiError(503, code::kServiceRestarting,
                                "The service is restarting. Try again in a moment.");
+            }
+            if (const Refusal* refusal =
+                    refusalFor(this->faults.refusals, request.method, request.segments)) {
+                throw refusal->error;
             }
         });
         addDeviceRoutes(router, registration, accountAuth, deviceAuth, devices, missed, config.presence);
@@ -248,6 +252,10 @@ void Service::setSignalRewrite(std::function<void(const std::string& kind, Json&
 
 void Service::setMailUnavailable(bool unavailable) {
     faults_.mailUnavailable = unavailable;
+}
+
+void Service::setRefusals(std::vector<Refusal> refusals) {
+    faults_.refusals = std::move(refusals);
 }
 
 void Service::restart() {

@@ -42,6 +42,8 @@ public:
     bool signOutDesk(const std::string& deviceId);
     void setAnswerDelay(int ms);
     void setMailUnavailable(bool unavailable);
+    // From now on these requests are refused with their errors; an empty list ends the refusals.
+    void setRefusals(std::vector<Refusal> refusals);
     // A party in the middle: rewrite sees every relayed signal's payload and may change it.
     void setSignalRewrite(std::function<void(const std::string& kind, Json& payload)> rewrite);
     // Closes every signalling socket with 1012 and refuses new work for the restart window; sessions

@@ -73,6 +73,17 @@ void addAdminRoutes(Router& router, Service& service) {
         if (auto mail = fields.optionalBoolean("mailUnavailable")) {
             service.setMailUnavailable(*mail);
         }
+        if (fields.has("refusals")) {
+            const Json& list = *corvane::json::member(body, "refusals");
+            if (!list.is_array() || list.size() > 32) {
+                throw invalidField("refusals");
+            }
+            std::vector<Refusal> refusals;
+            for (const auto& entry : list) {
+                refusals.push_back(readRefusal(entry));
+            }
+            service.setRefusals(std::move(refusals));
+        }
         return RestReply::ok(Json::object());
     });
 }

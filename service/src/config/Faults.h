@@ -1,10 +1,13 @@
 #pragma once
-// Faults tests switch on to see how desks cope: slow answers, a mail outage, a restart window and
-// a party in the middle that rewrites the signals it relays.
+// Faults tests switch on to see how desks cope: slow answers, a mail outage, a restart window,
+// refused requests and a party in the middle that rewrites the signals it relays.
 #include <QtGlobal>
 #include <functional>
 #include <string>
 
+#include <vector>
+
+#include "config/Refusal.h"
 #include "corvane/json/strict.h"
 
 namespace corvane::service {
@@ -13,6 +16,7 @@ struct Faults {
     int answerDelayMs = 0;         // REST answers and signalling frames wait this long
     bool mailUnavailable = false;  // codes cannot be sent
     qint64 restartingUntilMs = 0;  // until then new work is refused as "restarting"
+    std::vector<Refusal> refusals;
     // Changes the payload of each signal ("offer", "answer", "candidate") before it is relayed.
     std::function<void(const std::string& kind, corvane::json::Json& payload)> rewriteSignal;
 

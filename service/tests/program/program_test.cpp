@@ -168,6 +168,46 @@ TEST_F(Program, TheAdminInterfaceDrivesFaultsAndReadsTheOutbox) {
     EXPECT_EQ(admin.call("POST", "/admin/desks/" + deviceId + "/unblock").status, 200);
     EXPECT_EQ(admin.call("POST", "/admin/desks/nobody/sign-out").status, 404);
 
+    // Requests are refused with the error asked for, until the refusals end.
+    const Json refusals = {{"refusals",
+                            {{{"method", "POST"},
+                              {"path", "/v1/auth/email/start"},
+                              {"status", 503},
+                              {"code", "CAPACITY"},
+                              {"message", "The service is full."},
+                              {"retryAfter", 30}},
+                             {{"method", "POST"},
+                              {"path", "/v1/sessions/*/consent"},
+                              {"status", 409},
+                              {"code", "UPDATE_REQUIRED"},
+                              {"cause", "min_version"}}}}};
+    ASSERT_EQ(admin.call("PUT", "/admin/faults", refusals).status, 200);
+    Reply full = rest.call("POST", "/v1/auth/email/start", Json{{"email", "cy@example.com"}});
+    EXPECT_EQ(full.status, 503);
+    EXPECT_EQ(full.body["error"], Json({{"code", "CAPACITY"}, {"message", "The service is full."}}));
+    EXPECT_EQ(full.retryAfter, "30");
+    Reply update =
+        rest.call("POST", "/v1/sessions/any-id/consent", Json::object(), bearer(desk.body["token"]));
+    EXPECT_EQ(update.status, 409);
+    EXPECT_EQ(update.code(), "UPDATE_REQUIRED");
+    EXPECT_EQ(update.body["error"]["cause"], "min_version");
+    EXPECT_EQ(rest.call("POST", "/v1/sessions/any-id/end", Json{{"reason", "host_stopped"}},
+                        bearer(desk.body["token"]))
+                  .code(),
+              "SESSION_NOT_FOUND")
+        << "other paths are answered as ever";
+    for (const Json& bad :
+         {Json{{"method", "GET"}, {"path", "/admin/status"}, {"status", 500}, {"code", "X"}},
+          Json{{"method", "GET"}, {"path", "/v1/x"}, {"status", 200}, {"code", "X"}},
+          Json{{"method", "GET"}, {"path", "/v1/x"}, {"status", 500}, {"code", "lower"}}}) {
+        EXPECT_EQ(admin.call("PUT", "/admin/faults", Json{{"refusals", {bad}}}).code(), "INVALID_REQUEST")
+            << bad.dump();
+    }
+    ASSERT_EQ(admin.call("PUT", "/admin/faults", Json{{"refusals", Json::array()}}).status, 200);
+    EXPECT_EQ(
+        rest.call("POST", "/v1/sessions/any-id/consent", Json::object(), bearer(desk.body["token"])).code(),
+        "INVALID_REQUEST");
+
     EXPECT_EQ(admin.call("POST", "/admin/restart").status, 200);
     EXPECT_EQ(rest.call("GET", "/v1/auth/config").code(), "SERVICE_RESTARTING");
 }
