@@ -600,7 +600,9 @@ private:
     QStringList narrowLocally(const QSet<QString>& removed);
     void afterNarrowing(const QSet<QString>& previous, bool notice);
     QCoro::Task<> syncPermissions();
-    void confirmForwardedEnds(const Json& history);
+    // Reports the peer-told ends stored before the history was asked for (count) that it still shows
+    // live; true when it reported any, so the history is worth fetching again.
+    QCoro::Task<bool> confirmForwardedEnds(Json history, int count);
     bool sendControl(const Json& message);
 
     // peer connection

@@ -116,6 +116,9 @@ QCoro::Task<> DeskClient::loadAccount() {
     }
     QPointer<DeskClient> guard(this);
     co_await loadStoredAccount();
+    if (!guard) {
+        co_return;
+    }
     try {
         co_await loadAuthConfig(kConfigLimit);
     } catch (...) {

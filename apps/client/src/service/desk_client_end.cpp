@@ -192,9 +192,9 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     }
 }
 
-void DeskClient::confirmForwardedEnds(const Json& history) {
+QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
     if (slot_.forwardedEnds.isEmpty()) {
-        return;
+        co_return false;
     }
     QHash<QString, QString> states;
     for (const Json& entry : history) {
@@ -202,9 +202,10 @@ void DeskClient::confirmForwardedEnds(const Json& history) {
             states.insert(textOf(entry, "id"), textOf(entry, "state"));
         }
     }
-    bool reportedAny = false;
+    // Only ends stored before this history was asked for can be judged by it.
+    QList<std::pair<QString, QString>> reports;
     for (auto it = slot_.forwardedEnds.begin(); it != slot_.forwardedEnds.end();) {
-        if (it->second.after >= lists_.refreshCount) {
+        if (it->second.after >= count) {
             ++it;
             continue;
         }
@@ -216,8 +217,7 @@ void DeskClient::confirmForwardedEnds(const Json& history) {
               state == QLatin1String("connected"))) {
             continue;
         }
-        reportEnd(id, forwarded.code, false, milliseconds(3000));
-        reportedAny = true;
+        reports.append({id, forwarded.code});
         if (!forwarded.shown.isEmpty()) {
             if (forwarded.host && forwarded.shown == notices_.hostNotice) {
                 setHostNotice(forwarded.label);
@@ -227,9 +227,18 @@ void DeskClient::confirmForwardedEnds(const Json& history) {
             }
         }
     }
-    if (reportedAny) {
-        emit changed();
+    if (reports.isEmpty()) {
+        co_return false;
     }
+    emit changed();
+    QPointer<DeskClient> guard(this);
+    for (const auto& [id, code] : reports) {
+        co_await reportEnd(id, code, false, milliseconds(3000));
+        if (!guard) {
+            co_return false;
+        }
+    }
+    co_return true;
 }
 
 }  // namespace corvane

@@ -18,20 +18,37 @@ QCoro::Task<> DeskClient::refresh() {
         co_return;
     }
     QPointer<DeskClient> guard(this);
-    ++lists_.refreshCount;
-    const int count = lists_.refreshCount;
     const Json book = co_await api("GET", QStringLiteral("/v1/address-book"));
+    if (!guard) {
+        co_return;
+    }
+    const milliseconds bookAt = now();
+    // Raised before the history is asked for: ends stored from here on are judged by a later one.
+    const int count = ++lists_.refreshCount;
     const Json sessions = co_await api("GET", QStringLiteral("/v1/sessions"));
     if (!guard) {
         co_return;
     }
     lists_.addressBook = listOf(book, {"entries", "devices"});
     lists_.history = listOf(sessions, {"sessions"});
-    lists_.addressBookLoadedAt = now();
+    lists_.addressBookLoadedAt = bookAt;
     refusalsFromHistory();
-    Q_UNUSED(count);
-    confirmForwardedEnds(lists_.history);
     emit changed();
+    const bool reported = co_await confirmForwardedEnds(lists_.history, count);
+    if (!guard) {
+        co_return;
+    }
+    if (reported) {
+        // The service has just been told of ends its history still showed as live.
+        try {
+            co_await refresh();
+        } catch (...) {
+            // This refresh succeeded; the next one shows the ends.
+        }
+        if (!guard) {
+            co_return;
+        }
+    }
     if (isSatellite()) {
         quietly(hub()->refresh());
     }

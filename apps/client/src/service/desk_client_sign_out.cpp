@@ -57,6 +57,9 @@ QCoro::Task<> DeskClient::signOut() {
     }
     const std::shared_ptr<void> signingOut = markSigningOut();  // for the whole operation
     co_await endOwnSession();
+    if (!guard) {
+        co_return;
+    }
     Json body = Json::object();
     if (token) {
         body["deviceToken"] = token->toStdString();
@@ -111,6 +114,9 @@ QCoro::Task<int> DeskClient::deleteAccount(QString code) {
     QPointer<DeskClient> guard(this);
     const std::shared_ptr<void> signingOut = markSigningOut();
     co_await endOwnSession();
+    if (!guard) {
+        co_return 0;
+    }
     const Json body = {{"challengeId", sent.toStdString()}, {"code", code.trimmed().toStdString()}};
     Json answer;
     try {

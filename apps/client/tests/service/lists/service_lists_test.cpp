@@ -98,6 +98,36 @@ TEST_F(ServiceListsTest, MissedRequestsAreListedAndClearedAndHistoryNamesDesks) 
     EXPECT_EQ(controller->deskName(hostId), QStringLiteral("Office PC"));
 }
 
+TEST_F(ServiceListsTest, AnEndThePeerToldIsConfirmedAndTheHistoryShowsIt) {
+    DeskStorage hostStorage;
+    auto host = onlineDesk(hostStorage, "Office PC");
+    DeskStorage controllerStorage;
+    auto controller = onlineDesk(controllerStorage, "Laptop");
+    withoutMedia(*host);
+    withoutMedia(*controller);
+    runTask(controller->request(host->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host->pending() && controller->pending(); }));
+    runTask(host->consent(true, std::nullopt, ConsentChoice()));
+    ASSERT_TRUE(waitUntil([&] { return host->active() && controller->active(); }));
+    const std::string id = controller->session()->at("id").get<std::string>();
+    const auto stateInHistory = [&] {
+        for (const Json& entry : controller->history()) {
+            if (entry.value("id", "") == id) {
+                return entry.value("state", "");
+            }
+        }
+        return std::string("(missing)");
+    };
+
+    // The peer names a reason only the service gives: the end is kept until a history fetched
+    // after it shows the session still live, then reported, and the history fetched again.
+    EndOptions fromPeer;
+    fromPeer.fromPeer = true;
+    runTask(controller->end("account_suspended", fromPeer));
+    EXPECT_EQ(controller->display(), "Office PC ended the session");
+    EXPECT_EQ(stateInHistory(), "ended");
+}
+
 TEST_F(ServiceListsTest, AnnouncementsFollowTheirLinkRulesAndStayDismissed) {
     service_->setAnnouncement({{"id", "maint-1"},
                                {"text", "Maintenance\ntonight"},
