@@ -214,6 +214,38 @@ TEST_F(ServiceListsTest, OnlineVisibilityFollowsTheSetting) {
     EXPECT_TRUE(serviceFlag());
 }
 
+TEST_F(ServiceListsTest, OnlineVisibilityOnAServiceThatCannotHideADesk) {
+    service::ServiceConfig config;
+    config.presence = false;
+    startService(config);
+    DeskStorage storage;
+    auto desk = onlineDesk(storage, "Front desk");
+    bool showOnline = false;
+    DeskPresenceLink link(*desk);
+    PresenceSync sync([&] { return showOnline; });
+
+    // Hiding is asked for, but the service has no visibility feature: the panel says so, and the
+    // flag is only read, never written.
+    sync.check(&link);
+    ASSERT_TRUE(waitUntil([&] { return !sync.busy() && sync.supported() == false; }));
+    EXPECT_EQ(sync.state(), PresenceState::Unsupported);
+    EXPECT_EQ(presenceStateText(sync.state()),
+              "This service cannot hide a desk's status yet; others who know this desk still see it.");
+    EXPECT_EQ(sync.serviceVisible(), true);
+
+    // Shown again: nothing to say and nothing to send.
+    showOnline = true;
+    sync.check(&link);
+    EXPECT_FALSE(sync.busy());
+    EXPECT_EQ(sync.state(), PresenceState::Synced);
+
+    // Offline the service's answer is still known; hiding again stays unsupported.
+    runTask(desk->goOffline());
+    showOnline = false;
+    sync.check(&link);
+    EXPECT_EQ(sync.state(), PresenceState::Unsupported);
+}
+
 TEST_F(ServiceListsTest, OnlineVisibilityShowsAFailureToHide) {
     DeskStorage storage;
     auto desk = onlineDesk(storage, "Front desk");
