@@ -51,6 +51,9 @@ SystemBrightness::SystemBrightness(QObject* parent) : QObject(parent) {
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
+        // The slot's QDBusVariant is looked up by name when the signal is connected; until the type
+        // is registered that lookup fails and the subscription silently never happens.
+        qRegisterMetaType<QDBusVariant>();
         bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
         askPortal();
