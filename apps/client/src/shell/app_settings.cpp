@@ -65,36 +65,25 @@ void AppSettings::load() {
 }
 
 void AppSettings::readStored() {
-    using platform::asBool;
-    using platform::asText;
-    if (auto v = preferences_.value(kTheme)) {
-        theme_ = themeFromName(require(asText(*v))).value_or(AppTheme::Dark);
-    } else {
-        theme_ = AppTheme::Dark;
-    }
-    if (auto v = preferences_.value(kLanguage)) {
-        const QString code = require(asText(*v));
-        language_ = isSupportedLanguage(code) ? code : QStringLiteral("en");
-    }
-    if (auto v = preferences_.value(kTimeZone)) {
-        const QString zone = require(asText(*v));
-        timeZone_ = validZone(zone) ? zone : QStringLiteral("auto");
-    }
-    if (auto v = preferences_.value(kScreenshots)) {
-        screenshots_ = require(asBool(*v));
-    }
-    if (auto v = preferences_.value(kCaptureFolder)) {
-        captureFolder_ = require(asText(*v));
-    }
-    if (auto v = preferences_.value(kShowOnline)) {
-        showOnline_ = require(asBool(*v));
-    }
-    if (auto v = preferences_.value(kKeepChat)) {
-        keepChat_ = require(asBool(*v));
-    }
-    if (auto v = preferences_.value(kChatFolder)) {
-        chatFolder_ = require(asText(*v));
-    }
+    // A missing key gives its default; a value of the wrong kind throws and ends the reading.
+    const auto text = [this](const QString& key) -> std::optional<QString> {
+        const auto stored = preferences_.value(key);
+        return stored ? std::optional<QString>(require(platform::asText(*stored))) : std::nullopt;
+    };
+    const auto flag = [this](const QString& key, bool missing) {
+        const auto stored = preferences_.value(key);
+        return stored ? require(platform::asBool(*stored)) : missing;
+    };
+    theme_ = themeFromName(text(kTheme).value_or(QString())).value_or(AppTheme::Dark);
+    const QString code = text(kLanguage).value_or(QStringLiteral("en"));
+    language_ = isSupportedLanguage(code) ? code : QStringLiteral("en");
+    const QString zone = text(kTimeZone).value_or(QStringLiteral("auto"));
+    timeZone_ = validZone(zone) ? zone : QStringLiteral("auto");
+    screenshots_ = flag(kScreenshots, true);
+    captureFolder_ = text(kCaptureFolder);
+    showOnline_ = flag(kShowOnline, true);
+    keepChat_ = flag(kKeepChat, false);
+    chatFolder_ = text(kChatFolder);
 }
 
 void AppSettings::update(const SettingsUpdate& change) {

@@ -32,8 +32,9 @@ class AppSettings : public QObject {
 public:
     explicit AppSettings(platform::Preferences& preferences, QObject* parent = nullptr);
 
-    // Reads the stored settings. Never fails: reading stops at the first unreadable or wrongly
-    // typed value, which keeps its default like the ones after it. Applies language and zone.
+    // Reads the stored settings; a missing key gives its default. Never fails: reading stops at the
+    // first unreadable or wrongly typed value, which keeps what it had (the default at start) like
+    // the ones after it. Applies language and zone, then notifies.
     void load();
     bool loadingBegun() const { return loadingBegun_; }
 

@@ -37,6 +37,27 @@ TEST(AppSettings, NothingStoredGivesTheDefaults) {
     EXPECT_EQ(l.notified, 1);
 }
 
+TEST(AppSettings, AKeyGoneSinceTheLastLoadGivesItsDefault) {
+    Loaded l;
+    l.store.setValue("settings.language", "hi");
+    l.store.setValue("settings.timeZone", "UTC");
+    l.store.setValue("settings.screenshots", false);
+    l.store.setValue("settings.captureFolder", "/tmp/shots");
+    l.store.setValue("settings.keepChat", true);
+    l.settings.load();
+    for (const char* key : {"settings.language", "settings.timeZone", "settings.screenshots",
+                            "settings.captureFolder", "settings.keepChat"}) {
+        l.store.remove(key);
+    }
+    l.settings.load();
+    EXPECT_EQ(l.settings.language(), "en");
+    EXPECT_EQ(appLanguage(), "en");
+    EXPECT_EQ(l.settings.timeZone(), "auto");
+    EXPECT_TRUE(l.settings.screenshots());
+    EXPECT_FALSE(l.settings.captureFolder());
+    EXPECT_FALSE(l.settings.keepChat());
+}
+
 TEST(AppSettings, StoredValuesLoadAsTextOrTyped) {
     Loaded l;
     // A file store gives text back; a typed store gives the type written.
