@@ -10,6 +10,12 @@ namespace {
 
 std::optional<QTimeZone> chosenZone;
 
+// Qt offers fixed offsets named "UTC+05:00" and the like beside the database's zones; they are no
+// IANA names, so they are neither accepted nor offered.
+bool qtOffsetName(const QString& name) {
+    return name.startsWith(QLatin1String("UTC")) && name != QLatin1String("UTC");
+}
+
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -20,7 +26,7 @@ bool validZone(const QString& name) {
     if (name == QLatin1String("auto")) {
         return true;
     }
-    return !name.isEmpty() && QTimeZone::isTimeZoneIdAvailable(name.toUtf8());
+    return !name.isEmpty() && !qtOffsetName(name) && QTimeZone::isTimeZoneIdAvailable(name.toUtf8());
 }
 
 void setTimeZone(const QString& name) {
@@ -74,7 +80,7 @@ const QStringList& zoneNames() {
         QStringList all;
         for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) {
             const QString name = QString::fromUtf8(id);
-            if (name != QLatin1String("UTC") && !name.startsWith(QLatin1String("Etc/"))) {
+            if (!name.startsWith(QLatin1String("UTC")) && !name.startsWith(QLatin1String("Etc/"))) {
                 all.append(name);
             }
         }

@@ -47,6 +47,8 @@ TEST_F(TimeZoneTest, ValidZonesAndFallbackToLocalTime) {
     EXPECT_TRUE(validZone("Europe/Berlin"));
     EXPECT_FALSE(validZone("Mars/Olympus_Mons"));
     EXPECT_FALSE(validZone(""));
+    EXPECT_TRUE(validZone("UTC"));
+    EXPECT_FALSE(validZone("UTC+05:00"));  // Qt's fixed offsets are no zones of the database
     setTimeZone("Mars/Olympus_Mons");
     const QDateTime moment = utc(2024, 7, 1, 10, 0);
     EXPECT_EQ(inZone(moment), moment.toLocalTime());
@@ -81,6 +83,7 @@ TEST_F(TimeZoneTest, ZoneNamesStartWithUtcAndSkipEtc) {
     EXPECT_EQ(names.first(), "UTC");
     EXPECT_EQ(names.count("UTC"), 1);
     EXPECT_TRUE(names.filter(QRegularExpression("^Etc/")).isEmpty());
+    EXPECT_TRUE(names.filter(QRegularExpression("^UTC.")).isEmpty());
     EXPECT_TRUE(names.contains("Asia/Kolkata"));
     EXPECT_TRUE(std::is_sorted(names.begin() + 1, names.end()));
 }
