@@ -1,5 +1,6 @@
 #include "shell/corvane_app.h"
 
+#include <QLocale>
 #include <QMainWindow>
 
 #include "shell/app_settings.h"
@@ -15,6 +16,9 @@ CorvaneApp::CorvaneApp(QMainWindow& window, AppSettings& settings, bool backgrou
       settings_(settings),
       brightness_(new SystemBrightness(this)),
       shell_(new DeskShell(background)) {
+    // Texts are English and times follow their own fixed formats: English (United States) is the
+    // one locale, whatever the desktop's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     window_.setWindowTitle(QStringLiteral("Corvane"));
     window_.setCentralWidget(shell_);
     connect(&settings_, &AppSettings::changed, this, &CorvaneApp::build);

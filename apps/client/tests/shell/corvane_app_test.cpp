@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 
@@ -40,6 +41,7 @@ TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
     QMainWindow window;
     auto* root = new CorvaneApp(window, settings, /*background=*/true);
     EXPECT_EQ(window.windowTitle(), "Corvane");
+    EXPECT_EQ(QLocale().name(), "en_US");
     EXPECT_EQ(window.palette().color(QPalette::Window), lightPalette().surfaceBackground);
     EXPECT_TRUE(root->shell()->background());
     auto* home = window.findChild<QPushButton*>("nav-home");
@@ -53,4 +55,30 @@ TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
     EXPECT_EQ(window.palette().color(QPalette::Window), darkPalette().surfaceBackground);
     EXPECT_EQ(&palette(), &darkPalette());
     EXPECT_EQ(home->text(), "Home");
+}
+
+TEST(CorvaneApp, SystemThemeFollowsThePlatformWhileRunning) {
+    app();
+    const QPalette platformBefore = QGuiApplication::palette();
+    const auto setPlatformWindow = [](const QColor& colour) {
+        QPalette platform = QGuiApplication::palette();
+        platform.setColor(QPalette::Window, colour);
+        QGuiApplication::setPalette(platform);
+    };
+    setPlatformWindow(Qt::white);
+    platform::MemoryPreferences store;
+    store.setValue("settings.theme", "system");
+    AppSettings settings(store);
+    settings.load();
+    QMainWindow window;
+    new CorvaneApp(window, settings, /*background=*/false);
+    EXPECT_EQ(&palette(), &lightPalette());
+    EXPECT_EQ(window.palette().color(QPalette::Window), lightPalette().surfaceBackground);
+
+    setPlatformWindow(QColor(0x202020));
+    EXPECT_EQ(&palette(), &darkPalette());
+    EXPECT_EQ(window.palette().color(QPalette::Window), darkPalette().surfaceBackground);
+    // The application's own palette keeps telling the platform's brightness.
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0x202020));
+    QGuiApplication::setPalette(platformBefore);
 }
