@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the project. Build folder: $CORVANE_BUILD_DIR (default ./build); the
+# Configures and builds the project. Build folder: $CORVANE_BUILD_DIR (default ./build); build type
+# $CORVANE_BUILD_TYPE (default RelWithDebInfo), warnings as errors with CORVANE_WERROR=ON. The
 # compiler cache lives outside the clone so fresh clones reuse it. Extra arguments go to CMake.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,6 +8,10 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 mkdir -p "$CCACHE_DIR"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CORVANE_BUILD_TYPE:-RelWithDebInfo} \
-    -DCORVANE_WERROR=${CORVANE_WERROR:-OFF} "$@" >/dev/null
+# Only what is asked for explicitly goes into the cache: a later run without it (scripts/run.sh after
+# scripts/test.sh) keeps the flags as they are instead of rebuilding everything with others.
+options=()
+[ -z "${CORVANE_BUILD_TYPE:-}" ] || options+=("-DCMAKE_BUILD_TYPE=$CORVANE_BUILD_TYPE")
+[ -z "${CORVANE_WERROR:-}" ] || options+=("-DCORVANE_WERROR=$CORVANE_WERROR")
+cmake -S "$root" -B "$build" -G Ninja "${options[@]}" "$@" >/dev/null
 ninja -C "$build"
