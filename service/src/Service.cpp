@@ -215,6 +215,15 @@ bool Service::dropDesk(const std::string& deviceId) {
     return true;
 }
 
+bool Service::silenceDesk(const std::string& deviceId) {
+    SignalingConnection* connection = parts_->desks.of(deviceId);
+    if (connection == nullptr) {
+        return false;
+    }
+    connection->silenced = true;
+    return true;
+}
+
 bool Service::blockDesk(const std::string& deviceId) {
     if (!parts_->devices.byId(deviceId)) {
         return false;

@@ -37,6 +37,8 @@ public:
 
     // Faults. The desk functions answer false for a desk that is unknown (or, for drop, offline).
     bool dropDesk(const std::string& deviceId);
+    // The desk's socket stays open and the service still hears it, but sends it nothing more.
+    bool silenceDesk(const std::string& deviceId);
     bool blockDesk(const std::string& deviceId);
     bool unblockDesk(const std::string& deviceId);
     bool signOutDesk(const std::string& deviceId);

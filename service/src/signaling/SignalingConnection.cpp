@@ -40,7 +40,7 @@ SignalingConnection::~SignalingConnection() {
 }
 
 void SignalingConnection::send(const corvane::json::Json& message) {
-    if (closing_ || gone_) {
+    if (closing_ || gone_ || silenced) {
         return;
     }
     const QString text = QString::fromStdString(message.dump());

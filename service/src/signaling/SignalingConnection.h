@@ -35,6 +35,7 @@ public:
     bool authenticated = false;
     bool resumeOffered = false;  // the desk can hold sessions, and the service offers a grace
     bool mayHold = true;
+    bool silenced = false;  // a fault: frames to the desk are dropped, the socket stays open
     qint64 openedAtMs;
     qint64 lastFrameAtMs;
 
