@@ -24,6 +24,11 @@ QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::option
         request.body = QByteArray::fromStdString(body->dump());
     }
     request.firstByteLimit = firstByteLimit;
+    // A caller that can wait only briefly (an end report while reconnecting) bounds the whole
+    // exchange, not only its start.
+    if (firstByteLimit < milliseconds(12000)) {
+        request.totalLimit = firstByteLimit;
+    }
     // The reply arrives after a wait: the hub outlives its tabs, so it owns the exchange.
     QPointer<DeskClient> guard(hubClient);
     const RestResponse response = co_await sendRest(*hubClient->network_, std::move(request));
