@@ -169,6 +169,7 @@ void DeskClient::setHostNotice(const QString& text) {
     notices_.hostNotice = text;
     notices_.hostNoticeAt =
         text.isEmpty() ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTime());
+    slot_.endReason.clear();
 }
 
 QStringList DeskClient::localCapabilities() const {

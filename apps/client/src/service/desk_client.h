@@ -107,6 +107,7 @@ public:
     QString localNotice() const { return notices_.localNotice; }
     int localNoticeSeq() const { return notices_.localNoticeSeq; }
     QString hostNotice() const { return notices_.hostNotice; }
+    // A new status note replaces the end reason an older one explained. Does not notify.
     void setHostNotice(const QString& text);
 
     // ---- REST ---------------------------------------------------------------------------------

@@ -46,7 +46,7 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
     if (!tab->hasSession() && tab->hub_.tabRequestId) {
         noteClosedRequest(*tab->hub_.tabRequestId);
     }
-    if (tab->hasSession()) {
+    if (tab->hasSession() && !tab->slot_.ending) {
         co_await tab->end(tab->ownStopCode());
     }
     hub_.satellites.removeOne(tab);
@@ -57,7 +57,10 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
 }
 
 void DeskClient::dropTab() {
-    link_.reconnectTimer.stop();
+    clearHold();
+    slot_.ownRequestTimer.stop();
+    slot_.ownRequestPending.reset();
+    hold_.lineTicker.stop();
 }
 
 void DeskClient::adoptHub() {
@@ -237,7 +240,9 @@ QString DeskClient::tabLabel() const {
             }
         }
     }
-    return QStringLiteral("New session");
+    // Before the session is known (or when it names no desk ID): the desk this tab asked for.
+    const QString asked = formatDeskId(slot_.lastTarget);
+    return asked.isEmpty() ? QStringLiteral("New session") : asked;
 }
 
 }  // namespace corvane

@@ -372,6 +372,11 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
     if (link_.generation != attempt) {
         co_return;
     }
+    // A request still waiting for its echo will not hear it on this socket.
+    ownRequestSeen(std::nullopt);
+    for (DeskClient* tab : hub_.satellites) {
+        tab->ownRequestSeen(std::nullopt);
+    }
     const CloseKind kind = classifyClose(code, reason);
     if (!link_.online && reason.contains(QLatin1String("DEVICE_UNKNOWN"))) {
         co_await endHeld();
@@ -537,7 +542,7 @@ QCoro::Task<bool> DeskClient::serviceError(Json message) {
     const Json* text = error != nullptr ? json::member(*error, "message") : nullptr;
     if (!link_.online && code == QLatin1String("DEVICE_UNKNOWN")) {
         co_await endHeld();
-        forgetIdentity();
+        co_await forgetIdentity();
     } else if (code == QLatin1String("SIGN_IN_REQUIRED")) {
         co_await endHeld();
         signInRequired(false);

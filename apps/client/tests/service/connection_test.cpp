@@ -1,10 +1,13 @@
 // The desk client against the real local service on loopback: registration and identity, the
 // signalling connection and every way it ends, and a tab sharing the hub's socket.
 #include <gtest/gtest.h>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QUuid>
 
 #include "platform/keychain_secure_store.h"
+#include "service/wire/user_message.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;
@@ -13,6 +16,27 @@ using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
 using ConnectionTest = corvane::testing::DeskFixture;
+
+namespace {
+
+// A secure store that takes its time to read, as a desktop keyring that asks to be unlocked.
+class SlowSecrets final : public platform::SecureStore {
+public:
+    SlowSecrets(platform::SecureStore& inner, std::chrono::milliseconds delay)
+        : inner_(inner), delay_(delay) {}
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        co_await QCoro::sleepFor(delay_);
+        co_return co_await inner_.read(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override { return inner_.write(key, value); }
+    QCoro::Task<> remove(QString key) override { return inner_.remove(key); }
+
+private:
+    platform::SecureStore& inner_;
+    std::chrono::milliseconds delay_;
+};
+
+}  // namespace
 
 TEST_F(ConnectionTest, RegistersAndKeepsItsIdentityPerEndpoint) {
     DeskStorage storage;
@@ -62,6 +86,21 @@ TEST_F(ConnectionTest, IdentityLivesInTheDesktopKeyring) {
     ASSERT_TRUE(waitUntil([&] { return again->online(); }));
     EXPECT_EQ(again->publicId(), publicId);
     runTask(keyring.remove("identity:" + endpoint_));
+}
+
+TEST_F(ConnectionTest, ASlowKeyringIsShownOnlyWhileItTakesLongerThanASecond) {
+    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(1500)}) {
+        SCOPED_TRACE(delay.count());
+        DeskStorage storage;
+        SlowSecrets secrets(storage.secrets, delay);
+        auto desk = startDesk(storage, &secrets);
+        int most = 0;
+        QObject::connect(desk.get(), &DeskClient::changed,
+                         [&] { most = std::max(most, desk->keyringWaits()); });
+        ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 15000)) << desk->error().toStdString();
+        EXPECT_EQ(most, delay.count() > 1000 ? 1 : 0);
+        EXPECT_EQ(desk->keyringWaits(), 0);
+    }
 }
 
 TEST_F(ConnectionTest, UnknownIdentityIsReplacedAndTheUserIsTold) {
@@ -126,6 +165,34 @@ TEST_F(ConnectionTest, ReconnectsAfterTheServiceDropsOrRestarts) {
     EXPECT_EQ(desk->deviceId(), deviceId);
 }
 
+TEST_F(ConnectionTest, HeartbeatsKeepTheDeskOnlineAndItsWatchdogNoticesASilentService) {
+    service::ServiceConfig config;
+    config.limits.idleSilenceMs = 14000;  // an idle desk beats about every 10 s
+    startService(config);
+    DeskStorage storage;
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }));
+    QStringList lines;
+    QObject::connect(desk.get(), &DeskClient::changed, [&] {
+        if (lines.isEmpty() || lines.last() != desk->display()) {
+            lines << desk->display();
+        }
+    });
+    const int generation = desk->generation();
+    ASSERT_TRUE(service_->silenceDesk(desk->deviceId().toStdString()));
+    QElapsedTimer silent;
+    silent.start();
+    // Past the service's silence limit the desk is still on the same socket: its heartbeats reach
+    // the service, which would otherwise have closed it.
+    EXPECT_FALSE(waitUntil([&] { return desk->generation() != generation; }, 22000));
+    EXPECT_TRUE(desk->online());
+    // The service sends nothing back, so after 30 s the desk gives the socket up and connects again.
+    ASSERT_TRUE(waitUntil([&] { return desk->generation() != generation; }, 15000));
+    EXPECT_GE(silent.elapsed(), 28000);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 10000)) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("Reconnecting to the service…")) << lines.join(" | ").toStdString();
+}
+
 TEST_F(ConnectionTest, ASecondConnectionReplacesTheFirst) {
     DeskStorage storage;
     auto first = startDesk(storage);
@@ -138,6 +205,26 @@ TEST_F(ConnectionTest, ASecondConnectionReplacesTheFirst) {
     EXPECT_FALSE(waitUntil([&] { return first->connecting() || first->online(); }, 2500));
     runTask(first->useItHere());
     ASSERT_TRUE(waitUntil([&] { return first->online() && second->replaced(); }));
+}
+
+TEST_F(ConnectionTest, ADeskReplacedDuringASessionSaysTheSessionWasLost) {
+    DeskStorage hostStorage;
+    auto host = onlineDesk(hostStorage, "Office PC");
+    DeskStorage controllerStorage;
+    auto controller = onlineDesk(controllerStorage, "Laptop");
+    withoutMedia(*host);
+    withoutMedia(*controller);
+    runTask(controller->request(host->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host->pending(); }));
+    runTask(host->consent(true));
+    ASSERT_TRUE(waitUntil([&] { return host->active() && controller->active(); }));
+
+    auto elsewhere = startDesk(hostStorage);  // the host's identity, in another window
+    ASSERT_TRUE(waitUntil([&] { return host->replaced() && !host->session(); }));
+    EXPECT_EQ(host->display(),
+              "The connection was lost. This desk went online in another Corvane window or on another "
+              "computer.");
+    EXPECT_FALSE(waitUntil([&] { return host->connecting() || host->online(); }, 2000));
 }
 
 TEST_F(ConnectionTest, BlockedAndSignedOutDesksStayOffline) {
@@ -185,6 +272,32 @@ TEST_F(ConnectionTest, UnreachableServiceIsWordedAndRetried) {
     runTask(desk->goOffline());
 }
 
+TEST_F(ConnectionTest, ServiceErrorsReachThePersonAsTheServiceWordsThem) {
+    DeskStorage storage;
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }));
+    // An error message on the socket becomes the error line; the connection stays.
+    desk->send({{"type", "no.such.message"}});
+    ASSERT_TRUE(waitUntil([&] { return !desk->error().isEmpty(); }));
+    EXPECT_EQ(desk->error(), "Unknown message type: no.such.message");
+    EXPECT_TRUE(desk->online());
+    // A refused request gives the service's sentence.
+    try {
+        runTask(desk->api("GET", "/v1/no-such-path"));
+        ADD_FAILURE() << "the service answered";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.status, 404);
+        EXPECT_EQ(userMessage(error), "No such path");
+    }
+    // A connect while the service restarts names the reason and is tried again.
+    runTask(desk->goOffline());
+    service_->restart();
+    runTask(desk->connect());
+    EXPECT_EQ(desk->connectProblem(), "The service is restarting. Try again in a moment.");
+    EXPECT_EQ(desk->error(), "The service is restarting. Try again in a moment.");  // it was online before
+    ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 10000)) << desk->display().toStdString();
+}
+
 TEST_F(ConnectionTest, ATabSharesTheHubSocketAndGetsItsOwnMessages) {
     DeskStorage hostStorage;
     auto host = startDesk(hostStorage);
@@ -212,7 +325,13 @@ TEST_F(ConnectionTest, ATabSharesTheHubSocketAndGetsItsOwnMessages) {
     ASSERT_TRUE(waitUntil([&] { return tabTypes.contains("session.requested"); }));
     EXPECT_FALSE(hubTypes.contains("session.requested"));
 
+    // The label names the desk a tab asked for until the session gives a name.
+    DeskClient* unanswered = controller->openSession();
+    EXPECT_THROW(runTask(unanswered->request("987654321")), ApiError);
+    EXPECT_EQ(unanswered->tabLabel(), "987 654 321");
+
     runTask(controller->closeSession(tab));
+    runTask(controller->closeSession(unanswered));
     EXPECT_TRUE(controller->satellites().isEmpty());
 }
 
