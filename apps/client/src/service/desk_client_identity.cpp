@@ -146,10 +146,10 @@ QCoro::Task<Json> DeskClient::registerDesk() {
             identity_.identityRecordEndpoint.reset();
         }
     }
-    // The store holds nothing usable (nothing, or only the "{}" of a write check) while the service
-    // issued an identity that the store then failed to keep: reuse it, or every retry would make
-    // the service mint another device.
-    if (!identity && identity_.identityRecord && identity_.identityRecord->endpoint == identity_.endpoint) {
+    // An identity the service issued but the store failed to keep is newer than anything the store
+    // holds (the "{}" of a write check, or the token before a rotation): it goes first, or every
+    // retry would make the service mint another device, or present a token it has retired.
+    if (identity_.identityRecord && identity_.identityRecord->endpoint == identity_.endpoint) {
         identity = identity_.identityRecord;
     }
     const bool unattended = advertiseUnattended();

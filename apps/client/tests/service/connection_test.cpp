@@ -136,6 +136,41 @@ TEST_F(ConnectionTest, AnIdentityTheStoreFailedToKeepIsReusedNotMintedAgain) {
     EXPECT_TRUE(kept.contains(desk->deviceId()));
 }
 
+TEST_F(ConnectionTest, ARotatedTokenIsKeptSoTheDeskKeepsItsIdentity) {
+    service::ServiceConfig config;
+    config.rotateTokens = true;  // every registration of a known desk hands out a new token
+    startService(config);
+    DeskStorage storage;
+    QString deviceId;
+    QString publicId;
+    {
+        auto desk = startDesk(storage);
+        ASSERT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+        deviceId = desk->deviceId();
+        publicId = desk->publicId();
+        const QString before = storage.secrets.entries().value("identity:" + endpoint_);
+        runTask(desk->rename("Front desk"));
+        EXPECT_NE(storage.secrets.entries().value("identity:" + endpoint_), before);
+
+        // The store refuses the next rotated token: the desk holds it for its next registration
+        // instead of presenting the retired one from the store.
+        storage.secrets.setWritable(false);
+        EXPECT_THROW(runTask(desk->rename("Back desk")), KeyringUnavailable);
+        runTask(desk->goOffline());
+        storage.secrets.setWritable(true);
+        runTask(desk->connect());
+        ASSERT_TRUE(waitUntil([&] { return desk->online(); })) << desk->error().toStdString();
+        EXPECT_EQ(desk->deviceId(), deviceId);
+        EXPECT_TRUE(desk->error().isEmpty()) << desk->error().toStdString();
+    }
+    // What the store kept works at the next start.
+    auto again = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return again->online(); })) << again->error().toStdString();
+    EXPECT_EQ(again->deviceId(), deviceId);
+    EXPECT_EQ(again->publicId(), publicId);
+    EXPECT_TRUE(again->error().isEmpty()) << again->error().toStdString();
+}
+
 TEST_F(ConnectionTest, RenameReachesTheServiceAndThePreferences) {
     DeskStorage storage;
     auto desk = startDesk(storage);
