@@ -30,6 +30,7 @@
 #include "service/client_info.h"
 #include "service/lists/announcement.h"
 #include "service/lists/missed_requests.h"
+#include "service/peer_disconnect.h"
 #include "session/capabilities.h"
 #include "session/peer_features.h"
 #include "session/refusal_memory.h"
@@ -575,6 +576,7 @@ private:
         bool permissionsUnsynced = false;
         QTimer waitTimer;
         QList<std::pair<QString, ForwardedEnd>> forwardedEnds;
+        std::optional<PeerDisconnect> recentPeerDisconnect;
     };
     bool hasSession() const { return session_.has_value(); }
     QString sessionId() const;

@@ -153,6 +153,15 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
             link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
         }
     }
+    if (existed) {
+        slot_.recentPeerDisconnect.reset();
+        if (options.fromPeer && link_.online && reason == QLatin1String("peer_disconnected") &&
+            options.peerEndedBy == role) {
+            slot_.recentPeerDisconnect =
+                PeerDisconnect{now(), hub()->link_.generation, hosted,
+                               hosted ? notices_.hostNotice : QString(), link_.display};
+        }
+    }
     slot_.ending = false;
     emit changed();
 

@@ -720,9 +720,16 @@ QCoro::Task<> DeskClient::goOffline(bool remember) {
 void DeskClient::replacedElsewhere() {
     link_.replaced = true;
     link_.connectProblem.clear();
-    const bool hadSession = hasSession();
+    const auto record = std::exchange(slot_.recentPeerDisconnect, std::nullopt);
+    const bool explained =
+        record && explainsReplacement(*record, link_.generation, now(), notices_.hostNotice, link_.display);
+    const bool hadSession = hasSession() || explained;
     disconnect(kReplacedText, false, 4409);
     const QString label = endReasonLabel(QStringLiteral("connection_lost"), QStringLiteral("host"));
+    if (explained && record->host) {
+        setHostNotice(label);
+        slot_.endReason = QStringLiteral("connection_lost");
+    }
     link_.display = hadSession ? label + QStringLiteral(". ") + kReplacedText : kReplacedText;
     emit changed();
 }

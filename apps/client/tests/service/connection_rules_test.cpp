@@ -6,6 +6,7 @@
 #include "service/close_kind.h"
 #include "service/connection_timing.h"
 #include "service/endpoints.h"
+#include "service/peer_disconnect.h"
 
 using namespace corvane;
 using std::chrono::milliseconds;
@@ -151,4 +152,33 @@ TEST(ClientInfo, MembersAreFittedAndEmptyOnesLeftOut) {
     const ClientInfo odd{"not a version", "", ""};
     EXPECT_FALSE(odd.toJson().contains("version"));
     EXPECT_EQ(fitText(QString::fromUtf8("ab\xc3\xa9"), 3), "ab");  // a code point is never split
+}
+
+TEST(ReplacedElsewhere, ARecentPeerDisconnectExplainsItOnlyWhileItsLineIsShown) {
+    using std::chrono::milliseconds;
+    const PeerDisconnect controller{milliseconds(50000), 3, false, QString(), "The host stopped"};
+    const PeerDisconnect host{milliseconds(50000), 3, true, "The controller stopped", "Ready to connect"};
+    struct Case {
+        const char* what;
+        PeerDisconnect record;
+        int generation;
+        long long nowMs;
+        QString hostNotice;
+        QString display;
+        bool explains;
+    } cases[] = {
+        {"controller, same line", controller, 3, 55000, "", "The host stopped", true},
+        {"controller, exactly 10 s", controller, 3, 60000, "", "The host stopped", true},
+        {"controller, too old", controller, 3, 60001, "", "The host stopped", false},
+        {"clock before the record", controller, 3, 49999, "", "The host stopped", false},
+        {"another connection", controller, 4, 55000, "", "The host stopped", false},
+        {"controller line replaced", controller, 3, 55000, "", "Ready to connect", false},
+        {"host, notice still shown", host, 3, 51000, "The controller stopped", "Offline", true},
+        {"host notice replaced", host, 3, 51000, "Someone asked to connect", "Ready to connect", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(explainsReplacement(c.record, c.generation, milliseconds(c.nowMs), c.hostNotice, c.display),
+                  c.explains)
+            << c.what;
+    }
 }
