@@ -682,6 +682,16 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
     const QString keptLine = keepLine ? link_.display : QString();
     if (sessionWasRunning) {
         end(QStringLiteral("connection_lost"));
+    } else {
+        // No session, but a request or capture of one may have been under way.
+        QPointer<DeskClient> guard(this);
+        EndOptions leftovers;
+        leftovers.display = message;
+        leftovers.remote = true;
+        co_await end(message, leftovers);
+        if (!guard) {
+            co_return;
+        }
     }
     closeSocket();
     link_.display = message;
