@@ -1,6 +1,7 @@
 #include "service/account/account_model.h"
 
 #include "corvane/json/strict.h"
+#include "service/wire/names.h"
 
 namespace corvane {
 
@@ -60,7 +61,7 @@ std::optional<AccountDevice> AccountDevice::fromJson(const Json& value) {
     AccountDevice device;
     device.deviceId = *deviceId;
     device.publicId = textOr(value, "publicId");
-    device.name = textOr(value, "name");
+    device.name = displayName(textOr(value, "name"));
     device.platform = textOr(value, "platform");
     device.status = textOr(value, "status");
     device.lastSeen = nonEmptyText(value, "lastSeen");

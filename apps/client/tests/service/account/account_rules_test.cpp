@@ -54,7 +54,7 @@ TEST(AccountAnswers, DevicesAreReadEntryByEntry) {
          Json::array(
              {{{"deviceId", "d-1"},
                {"publicId", "123456789"},
-               {"name", "Front"},
+               {"name", "Front\u202E gpj.exe\n"},
                {"platform", "linux"},
                {"status", "offline"},
                {"lastSeen", "2024-03-05T10:00:00Z"},
@@ -71,6 +71,7 @@ TEST(AccountAnswers, DevicesAreReadEntryByEntry) {
     ASSERT_EQ(parsed->devices->size(), 2);
     const AccountDevice& first = parsed->devices->at(0);
     EXPECT_EQ(first.publicId, "123456789");
+    EXPECT_EQ(first.name, "Front gpj.exe");  // shown to a person: no direction override, no break
     EXPECT_EQ(first.lastSeen, QStringLiteral("2024-03-05T10:00:00Z"));
     EXPECT_TRUE(first.wakeable());
     const AccountDevice& second = parsed->devices->at(1);
