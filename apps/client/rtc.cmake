@@ -65,6 +65,10 @@ if(CORVANE_BUILD_TESTS)
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
   corvane_add_test(rtc_peer_connection_test SOURCES ${rtc_tests}/peer_connection_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120)
+  # Descriptions of other WebRTC implementations, from the fixtures next to the test.
+  corvane_add_test(rtc_standard_peer_test SOURCES ${rtc_tests}/standard_peer_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60)
+  target_compile_definitions(rtc_standard_peer_test PRIVATE CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
   corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp

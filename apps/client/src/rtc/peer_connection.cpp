@@ -3,6 +3,7 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <QTimer>
+#include <QUuid>
 #include <QtDebug>
 
 #include "rtc/audio_sender.h"
@@ -94,7 +95,9 @@ struct PeerConnectionHooks {
 };
 
 PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* parent)
-    : QObject(parent), relay_(ThreadRelay::create(this)) {
+    : QObject(parent),
+      relay_(ThreadRelay::create(this)),
+      localStreamId_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     ensureGstreamer();
     qRegisterMetaType<corvane::rtc::PeerState>();
     qRegisterMetaType<corvane::rtc::IceCandidate>();

@@ -10,6 +10,10 @@
 // local network. After the connection comes up the certificate the peer presented is compared with
 // the fingerprint it signalled, which webrtcbin does not do; a mismatch is reported, never
 // "connected".
+//
+// Every track this side sends belongs to one local stream: each description it creates names that
+// stream in the track's section (a=msid), which webrtcbin leaves out and without which a peer
+// takes a track to belong to no stream.
 #include <gst/gst.h>
 
 #include <QCoroTask>
@@ -74,6 +78,9 @@ public:
     VideoSender* addVideoSender();
     AudioSender* addAudioSender();
 
+    // The one stream of every track this side sends.
+    const QString& localStreamId() const { return localStreamId_; }
+
     PeerState state() const { return state_; }
     // W3C-shaped statistics, with what this layer measures itself added.
     QCoro::Task<StatsReports> stats();
@@ -106,6 +113,7 @@ private:
     void addRemoteVideo(const std::shared_ptr<RemoteVideo>& video);
     void addRemoteAudio(const std::shared_ptr<RemoteAudio>& audio);
     void bindSenders();
+    void sendsOn(int mline);
     std::optional<QString> descriptionProperty(const char* name) const;
     GstElement* webrtc() const;
     void ensureOpen() const;
@@ -123,6 +131,8 @@ private:
     bool securityFailed_ = false;
     bool relayOnly_ = false;
     int localCandidates_ = 0;
+    QString localStreamId_;
+    std::vector<SentTrack> sentTracks_;
     std::vector<std::unique_ptr<VideoSender>> videoSenders_;
     std::vector<std::unique_ptr<AudioSender>> audioSenders_;
     std::vector<std::shared_ptr<RemoteVideo>> remoteVideos_;

@@ -8,6 +8,7 @@
 #include "rtc/rtc_error.h"
 #include "rtc/session_description_text.h"
 #include "rtc/video_sender.h"
+#include "rtc/webrtc_pads.h"
 
 namespace corvane::rtc {
 
@@ -28,11 +29,17 @@ QCoro::Task<void> applyDescription(GstElement* webrtc, const char* signal, Sessi
 QCoro::Task<SessionDescription> PeerConnection::createDescription(const char* signal,
                                                                   SessionDescription::Type type) {
     ensureOpen();
+    QPointer<PeerConnection> self(this);
     GstPromiseReply reply;
     g_signal_emit_by_name(webrtc(), signal, nullptr, reply.promise());
     auto future = reply.reply();
     const StructureRef result = co_await future;
-    co_return fromReply(result, type);
+    SessionDescription description = fromReply(result, type);
+    if (!self || self->closed_) {
+        throw RtcError(QStringLiteral("the connection closed"));
+    }
+    description.sdp = withStream(description.sdp, self->localStreamId_, self->sentTracks_);
+    co_return description;
 }
 
 QCoro::Task<SessionDescription> PeerConnection::createOffer() {
@@ -115,13 +122,19 @@ void PeerConnection::bindSenders() {
     for (auto& sender : videoSenders_) {
         if (!sender->bound() && video) {
             sender->bind(webrtc(), *video);
+            sendsOn(*video);
         }
     }
     for (auto& sender : audioSenders_) {
         if (!sender->bound() && audio) {
             sender->bind(webrtc(), *audio);
+            sendsOn(*audio);
         }
     }
+}
+
+void PeerConnection::sendsOn(int mline) {
+    sentTracks_.push_back({mline, nameSenderStream(webrtc(), mline, localStreamId_)});
 }
 
 }  // namespace corvane::rtc

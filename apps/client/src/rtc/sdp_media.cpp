@@ -64,4 +64,46 @@ std::optional<int> firstSectionOf(const std::vector<MediaSection>& sections, Med
     return std::nullopt;
 }
 
+QString withStream(const QString& sdp, const QString& streamId, const std::vector<SentTrack>& tracks) {
+    const std::vector<MediaSection> sections = mediaSections(sdp);
+    const auto lineFor = [&](int section) -> std::optional<QString> {
+        if (section < 0 || section >= static_cast<int>(sections.size())) {
+            return std::nullopt;
+        }
+        const MediaSection& media = sections[static_cast<std::size_t>(section)];
+        const bool sends =
+            media.direction == MediaDirection::SendOnly || media.direction == MediaDirection::SendRecv;
+        if (!sends || media.streamId) {
+            return std::nullopt;
+        }
+        for (const SentTrack& track : tracks) {
+            if (track.section == section) {
+                return QStringLiteral("a=msid:%1 %2").arg(streamId, track.trackId);
+            }
+        }
+        return std::nullopt;
+    };
+    const QString end = sdp.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = sdp.split(end);
+    const bool closed = !lines.isEmpty() && lines.last().isEmpty();
+    if (closed) {
+        lines.removeLast();
+    }
+    QStringList out;
+    int section = -1;
+    for (const QString& line : std::as_const(lines)) {
+        if (line.startsWith(QLatin1String("m="))) {
+            if (const auto msid = lineFor(section)) {
+                out << *msid;
+            }
+            ++section;
+        }
+        out << line;
+    }
+    if (const auto msid = lineFor(section)) {
+        out << *msid;
+    }
+    return out.join(end) + (closed ? end : QString());
+}
+
 }  // namespace corvane::rtc

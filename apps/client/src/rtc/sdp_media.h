@@ -26,4 +26,16 @@ std::vector<MediaSection> mediaSections(const QString& sdp);
 // Index of the first section of that kind, or none.
 std::optional<int> firstSectionOf(const std::vector<MediaSection>& sections, MediaKind kind);
 
+// A track this side sends, and the section it is sent in.
+struct SentTrack {
+    int section = 0;  // m-line index
+    QString trackId;
+    bool operator==(const SentTrack&) const = default;
+};
+
+// sdp with "a=msid:<streamId> <trackId>" added to the section of each track, so a peer sees every
+// track together with its stream. A section that does not send, or already names a stream, stays
+// as it is.
+QString withStream(const QString& sdp, const QString& streamId, const std::vector<SentTrack>& tracks);
+
 }  // namespace corvane::rtc

@@ -27,6 +27,24 @@ void linkSendOnly(GstElement* webrtc, int mline, GstElement* upstream) {
     }
 }
 
+QString nameSenderStream(GstElement* webrtc, int mline, const QString& streamId) {
+    const QByteArray name = "sink_" + QByteArray::number(mline);
+    GstPad* sink = gst_element_get_static_pad(webrtc, name.constData());
+    if (sink == nullptr) {
+        throw RtcError(QStringLiteral("no sender is linked to webrtcbin for m-line %1").arg(mline));
+    }
+    g_object_set(sink, "msid", streamId.toUtf8().constData(), nullptr);
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(sink, "transceiver", &transceiver, nullptr);
+    gst_object_unref(sink);
+    if (transceiver == nullptr) {
+        throw RtcError(QStringLiteral("the sender for m-line %1 has no transceiver").arg(mline));
+    }
+    const QString trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
+    gst_object_unref(transceiver);
+    return trackId;
+}
+
 std::uint32_t payloaderSsrc(GstElement* payloader) {
     GstStructure* stats = nullptr;
     g_object_get(payloader, "stats", &stats, nullptr);

@@ -18,6 +18,7 @@
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
+#include "session/description_text.h"
 
 namespace corvane {
 
@@ -273,7 +274,7 @@ QCoro::Task<> DeskClient::signal(Json message) {
     QPointer<DeskClient> guard(this);
     rtc::SessionDescription remote;
     remote.type = hosting ? rtc::SessionDescription::Type::Offer : rtc::SessionDescription::Type::Answer;
-    remote.sdp = textOf(payload, "sdp");
+    remote.sdp = descriptionText(payload);
     auto applying = connection->setRemoteDescription(remote);
     co_await std::move(applying);
     if (!guard || !peerCurrent(connection, id)) {

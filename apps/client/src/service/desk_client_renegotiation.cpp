@@ -11,6 +11,7 @@
 #include "rtc/sound_capture.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
+#include "session/description_text.h"
 #include "session/peer_features.h"
 
 namespace corvane {
@@ -158,7 +159,7 @@ QCoro::Task<> DeskClient::answerOffer(Json offer) {
     QPointer<DeskClient> guard(this);
     QString failure;
     try {
-        auto answering = rtc::answerRenegotiation(connection, textOf(offer, "sdp"));
+        auto answering = rtc::answerRenegotiation(connection, descriptionText(offer));
         const rtc::SessionDescription answer = co_await std::move(answering);
         if (!guard || !peerCurrent(connection, id)) {
             co_return;

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "corvane/json/strict.h"
+#include "session/description_text.h"
 
 namespace corvane {
 
@@ -11,7 +12,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxIdUnits = 64;
-constexpr std::size_t kMaxSdpUnits = 65536;
 
 bool nonEmptyText(const Json& message, const char* key, std::size_t maxUnits) {
     const auto value = json::text(message, key, maxUnits);
@@ -76,7 +76,7 @@ std::optional<ControlReceiver> controlReceiver(const QString& type) {
 
 bool validMediaOffer(const Json& message) {
     return json::text(message, "type", 64) == std::optional<std::string>("media.offer") &&
-           nonEmptyText(message, "id", kMaxIdUnits) && nonEmptyText(message, "sdp", kMaxSdpUnits);
+           nonEmptyText(message, "id", kMaxIdUnits) && nonEmptyText(message, "sdp", kMaxDescriptionUnits);
 }
 
 bool validMediaAnswer(const Json& message) {
@@ -85,7 +85,7 @@ bool validMediaAnswer(const Json& message) {
         return false;
     }
     const Json* error = json::member(message, "error");
-    return nonEmptyText(message, "sdp", kMaxSdpUnits) || (error != nullptr && error->is_string());
+    return nonEmptyText(message, "sdp", kMaxDescriptionUnits) || (error != nullptr && error->is_string());
 }
 
 }  // namespace corvane

@@ -22,3 +22,38 @@ TEST(MediaSections, ReadsKindMidDirectionAndStream) {
     EXPECT_EQ(firstSectionOf(expected, MediaKind::Application), 2);
     EXPECT_EQ(firstSectionOf(mediaSections("v=0\n"), MediaKind::Video), std::nullopt);
 }
+
+TEST(WithStream, NamesTheStreamInEachSendingSectionOfATrack) {
+    struct Case {
+        const char* what;
+        QString sdp;
+        std::vector<SentTrack> tracks;
+        QString expected;
+    };
+    const QString video = "m=video 9 UDP/TLS/RTP/SAVPF 96\r\na=mid:video0\r\na=sendonly\r\n";
+    const QString audio = "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=mid:audio1\r\na=sendonly\r\n";
+    const QString data = "m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\na=mid:application2\r\n";
+    const QString head = "v=0\r\nt=0 0\r\n";
+    const std::vector<Case> cases = {
+        {"each track in its own section",
+         head + video + audio + data,
+         {{0, "t-video"}, {1, "t-audio"}},
+         head + video + "a=msid:s1 t-video\r\n" + audio + "a=msid:s1 t-audio\r\n" + data},
+        {"the last section, with line feeds alone",
+         QString(head + video).replace("\r\n", "\n"),
+         {{0, "t-video"}},
+         QString(head + video + "a=msid:s1 t-video\r\n").replace("\r\n", "\n")},
+        {"a section that does not send stays",
+         head + "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=inactive\r\n" + data,
+         {{0, "t-audio"}},
+         head + "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=inactive\r\n" + data},
+        {"a section that names a stream already stays",
+         head + video + "a=msid:other t\r\n" + audio,
+         {{0, "t-video"}, {1, "t-audio"}},
+         head + video + "a=msid:other t\r\n" + audio + "a=msid:s1 t-audio\r\n"},
+        {"no track, or one for a section that is not there", head + video, {{3, "t-video"}}, head + video},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withStream(c.sdp, "s1", c.tracks), c.expected) << c.what;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "session/control_messages.h"
+#include "session/description_text.h"
 #include "session/peer_features.h"
 
 using namespace corvane;
@@ -112,4 +113,33 @@ TEST(MediaMessages, OffersAndAnswersAreCheckedBeforeUse) {
     EXPECT_FALSE(validMediaAnswer(J{{"type", "media.answer"}, {"inReplyTo", "o1"}, {"sdp", ""}}));
     EXPECT_FALSE(validMediaAnswer(J{{"type", "media.answer"}, {"inReplyTo", "o1"}, {"error", 5}}));
     EXPECT_FALSE(validMediaAnswer(J{{"type", "media.answer"}, {"inReplyTo", 1}, {"sdp", sdp}}));
+}
+
+TEST(Descriptions, AreReadUpTo64KiBOfUtf16Units) {
+    const std::string longest(65536, 'x');
+    // Characters beyond U+FFFF count twice, as the partner's engine counts them.
+    std::string wide;
+    for (int i = 0; i < 32768; ++i) {
+        wide += "\xF0\x9F\x98\x80";
+    }
+    struct Case {
+        J carrier;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {J{{"sdp", "v=0\r\n"}}, "v=0\r\n"},
+        {J{{"sdp", longest}}, QString::fromStdString(longest)},
+        {J{{"sdp", longest + "x"}}, ""},
+        {J{{"sdp", wide}}, QString::fromStdString(wide)},
+        {J{{"sdp", wide + "x"}}, ""},
+        {J{{"sdp", 5}}, ""},
+        {J::object(), ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString read = descriptionText(cases[i].carrier);
+        EXPECT_TRUE(read == cases[i].expected) << "case " << i << " read " << read.size() << " units";
+    }
+    // The control channel's offers and answers share the limit.
+    EXPECT_TRUE(validMediaOffer(J{{"type", "media.offer"}, {"id", "o1"}, {"sdp", longest}}));
+    EXPECT_TRUE(validMediaAnswer(J{{"type", "media.answer"}, {"inReplyTo", "o1"}, {"sdp", longest}}));
 }

@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTimer>
 
+#include "../rtc/standard_sdp.h"
 #include "../rtc/turn_server.h"
 #include "rtc/remote_audio.h"
+#include "rtc/sdp_media.h"
+#include "rtc/sdp_transport.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
+#include "session/description_text.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;
+using corvane::rtc::testing::candidateLines;
+using corvane::rtc::testing::standardSdp;
 using corvane::rtc::testing::TurnServer;
 using corvane::testing::DeskStorage;
 using corvane::testing::runTask;
@@ -73,6 +80,66 @@ protected:
     std::unique_ptr<DeskClient> host_;
     std::unique_ptr<DeskClient> controller_;
 };
+
+// The session part of sdp, then each media section, each with its line ends.
+QStringList partsOf(const QString& sdp) {
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype at = sdp.indexOf("\r\nm="); at >= 0; at = sdp.indexOf("\r\nm=", at + 2)) {
+        parts << sdp.mid(start, at + 2 - start);
+        start = at + 2;
+    }
+    parts << sdp.mid(start);
+    return parts;
+}
+
+// A fixture written as a standard engine writes it, in place of a description of ours: its codecs,
+// extensions, candidates and streams, with the ICE credentials, fingerprint, BUNDLE group, section
+// ids and SSRCs of ours, so the session still comes up on what our side really uses.
+QString asStandard(const QString& fixture, const QString& own) {
+    const rtc::TransportSummary transport = rtc::transportOf(own);
+    const QStringList ours = partsOf(own);
+    QStringList parts = partsOf(standardSdp(fixture));
+    if (transport.error || transport.sections.empty() || ours.size() != parts.size()) {
+        return own;
+    }
+    const rtc::TransportSection& used = transport.sections.front();
+    const auto line = [](const char* pattern) {
+        return QRegularExpression(pattern, QRegularExpression::MultilineOption);
+    };
+    static const QRegularExpression ufrag = line("^a=ice-ufrag:[^\r]*");
+    static const QRegularExpression pwd = line("^a=ice-pwd:[^\r]*");
+    static const QRegularExpression fingerprint = line("^a=fingerprint:[^\r]*");
+    static const QRegularExpression bundle = line("^a=group:BUNDLE[^\r]*");
+    static const QRegularExpression mid = line("^a=mid:[^\r]*");
+    static const QRegularExpression ssrc = line("^a=ssrc:(\\d+) ");
+    static const QRegularExpression ssrcLine = line("^a=ssrc:[^\r]*\r\n");
+    parts[0].replace(bundle, "a=group:" + transport.bundle);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString& part = parts[i];
+        part.replace(ufrag, "a=ice-ufrag:" + used.ufrag.value_or(""))
+            .replace(pwd, "a=ice-pwd:" + used.pwd.value_or(""))
+            .replace(fingerprint, "a=fingerprint:" + used.fingerprint.value_or(""))
+            .replace(mid, "a=mid:" + rtc::mediaSections(ours[i]).front().mid);
+        const QRegularExpressionMatch theirs = ssrc.match(part);
+        const QRegularExpressionMatch mine = ssrc.match(ours[i]);
+        if (theirs.hasMatch() && mine.hasMatch()) {
+            part.replace(theirs.captured(), mine.captured());
+        } else if (theirs.hasMatch()) {
+            part.remove(ssrcLine);
+        }
+    }
+    return parts.join(QString());
+}
+
+// sdp with a standard engine's twenty candidates at the end of its first section, as an engine
+// that does not trickle sends them.
+QString withTwentyCandidates(QString sdp) {
+    const QString candidates = candidateLines(standardSdp("standard_answer.sdp"));
+    const qsizetype first = sdp.indexOf("\r\nm=");
+    const qsizetype second = first < 0 ? -1 : sdp.indexOf("\r\nm=", first + 2);
+    return second < 0 ? sdp + candidates : sdp.insert(second + 2, candidates);
+}
 
 }  // namespace
 
@@ -184,6 +251,65 @@ TEST_F(SessionMediaTest, AForgedFingerprintEndsTheSession) {
     bothEnded();
     EXPECT_EQ(host_->hostNotice(), "The connection could not be verified; the session was ended for safety");
     EXPECT_FALSE(host_->peerConnected());
+}
+
+TEST_F(SessionMediaTest, DescriptionsOfAStandardPeerAreTakenOnBothSides) {
+    startDesks();
+    // The controller's offer and the host's answer arrive as a standard engine writes them, each
+    // larger than 4 KiB.
+    QString offerSent;
+    QString answerOwn;
+    QString answerSent;
+    service_->setSignalRewrite([&](const std::string& kind, service::Json& payload) {
+        if (kind == "offer") {
+            offerSent = asStandard("standard_offer.sdp", descriptionText(payload));
+            payload["sdp"] = offerSent.toStdString();
+        } else if (kind == "answer") {
+            answerOwn = descriptionText(payload);
+            answerSent = asStandard("standard_answer.sdp", answerOwn);
+            payload["sdp"] = answerSent.toStdString();
+        }
+    });
+    connectSession();
+    EXPECT_GT(offerSent.size(), 6000);
+    EXPECT_GT(answerSent.size(), 4096);
+    EXPECT_EQ(offerSent.count("a=candidate:"), 20);
+    EXPECT_EQ(answerSent.count("a=candidate:"), 20);
+    EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
+                          kMediaPatience));
+    // The host's own answer puts its tracks in one stream, as a standard peer needs them.
+    const std::vector<rtc::MediaSection> answered = rtc::mediaSections(answerOwn);
+    ASSERT_EQ(answered.size(), 3u);
+    EXPECT_EQ(answered[0].direction, rtc::MediaDirection::SendOnly);
+    ASSERT_TRUE(answered[0].streamId);
+    EXPECT_EQ(answered[1].streamId, answered[0].streamId);
+
+    // Sound added later: the host's offer over the control channel carries its candidates too.
+    if (rtc::SoundCapture::computerSoundUnavailable()) {
+        host_->openSound = [] {
+            return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::TestTone);
+        };
+    }
+    const QString sessionId = textOf(*host_->session(), "id");
+    QString renegotiationOffer;
+    host_->controlSender = [&](const Json& message) {
+        Json carried = message;
+        if (textOf(message, "type") == "media.offer") {
+            renegotiationOffer = withTwentyCandidates(descriptionText(message));
+            carried["sdp"] = renegotiationOffer.toStdString();
+        }
+        QTimer::singleShot(0, controller_.get(),
+                           [&, carried] { controller_->receiveControl(carried, sessionId); });
+        return true;
+    };
+    runTask(host_->startSound());
+    EXPECT_GT(renegotiationOffer.size(), 4096);
+    EXPECT_TRUE(waitUntil(
+        [&] { return controller_->remoteAudio() && controller_->remoteAudio()->decodedChunks() > 10; },
+        kMediaPatience));
+    EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
+    EXPECT_EQ(controller_->error(), "");
+    EXPECT_EQ(host_->error(), "");
 }
 
 TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
