@@ -306,6 +306,8 @@ public:
     std::optional<rtc::ConnectionRoute> route() const;
     // The host's sound as the controller receives it; none until a sound track arrived.
     rtc::RemoteAudio* remoteAudio() const;
+    // Remote candidates waiting for the remote description.
+    int pendingCandidateCount() const;
     // The user's relay-only choice; ignored while a session runs.
     void setRelayOnly(bool value);
     // This desk shares its screen, or a capture of an ended session is still being released.

@@ -64,6 +64,10 @@ rtc::RemoteAudio* DeskClient::remoteAudio() const {
     return media_->remoteAudio;
 }
 
+int DeskClient::pendingCandidateCount() const {
+    return static_cast<int>(media_->pendingCandidates.size());
+}
+
 bool DeskClient::screenMayBeShared() const {
     return (hasSession() && host()) || screenShareCount_ > 0;
 }
@@ -246,7 +250,9 @@ QCoro::Task<> DeskClient::signal(Json message) {
             candidate.sdpMLineIndex = static_cast<int>(*index);
         }
         if (!media_->remoteDescriptionSet || !media_->connection) {
-            media_->pendingCandidates.push_back(candidate);
+            if (media_->pendingCandidates.size() < kMaxPendingCandidates) {
+                media_->pendingCandidates.push_back(candidate);
+            }
             co_return;
         }
         try {

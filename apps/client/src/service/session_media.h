@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,12 @@ private:
     QString failure_;
 };
 
+// Remote candidates kept while the remote description is not set. A peer gathers a few per
+// network interface (host candidates per address family and protocol, one server-reflexive, one
+// relayed per TURN server and transport): a few dozen even on a computer with many interfaces.
+// More come only from a partner that floods, and those are dropped.
+inline constexpr std::size_t kMaxPendingCandidates = 100;
+
 struct SessionMedia {
     SessionMedia();
     ~SessionMedia();
@@ -58,7 +65,7 @@ struct SessionMedia {
     // Peer connection and signals.
     QString sessionId;  // the session the connection was built for
     std::unique_ptr<rtc::PeerConnection> connection;
-    std::vector<rtc::IceCandidate> pendingCandidates;
+    std::vector<rtc::IceCandidate> pendingCandidates;  // in arrival order, at most kMaxPendingCandidates
     bool remoteDescriptionSet = false;
     std::optional<rtc::ConnectionRoute> route;
     rtc::VideoSender* videoSender = nullptr;  // host; owned by the connection

@@ -2,6 +2,7 @@
 // host, refusal memory, ends from either side and permission changes with their epochs.
 #include <gtest/gtest.h>
 
+#include "service/session_media.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;
@@ -220,4 +221,26 @@ TEST_F(SessionLifecycleTest, APeerCannotEndASessionInTheServicesName) {
     fromPeer.fromPeer = true;
     runTask(controller_->end("account_suspended", fromPeer));
     EXPECT_EQ(controller_->display(), "Office PC ended the session");
+}
+
+TEST_F(SessionLifecycleTest, CandidatesBeforeTheDescriptionAreKeptOnlyUpToTheirBound) {
+    requestSession();
+    acceptWith(ConsentChoice());
+    int handled = 0;
+    QObject::connect(host_.get(), &DeskClient::eventHandled,
+                     [&](const QString& type) { handled += type == "signal" ? 1 : 0; });
+    // A partner floods candidates before it ever sends its offer.
+    const int sent = 3 * static_cast<int>(kMaxPendingCandidates);
+    const std::string sessionId = textOf(*controller_->session(), "id").toStdString();
+    for (int i = 0; i < sent; ++i) {
+        const std::string candidate =
+            "candidate:1 1 udp 2122260223 192.0.2.1 " + std::to_string(20000 + i) + " typ host";
+        controller_->send({{"type", "signal"},
+                           {"sessionId", sessionId},
+                           {"kind", "candidate"},
+                           {"payload", {{"candidate", candidate}, {"sdpMid", "0"}, {"sdpMLineIndex", 0}}}});
+    }
+    ASSERT_TRUE(waitUntil([&] { return handled == sent; })) << handled;
+    EXPECT_EQ(host_->pendingCandidateCount(), static_cast<int>(kMaxPendingCandidates));
+    EXPECT_TRUE(host_->active());
 }
