@@ -7,9 +7,13 @@
 namespace corvane::rtc {
 
 GstWebRTCSessionDescription* toWebrtc(const SessionDescription& description) {
+    const QByteArray text = description.sdp.toUtf8();
+    if (text.isEmpty()) {
+        // The parser treats an empty buffer as a programming error.
+        throw RtcError(QStringLiteral("the session description could not be read"));
+    }
     GstSDPMessage* sdp = nullptr;
     gst_sdp_message_new(&sdp);
-    const QByteArray text = description.sdp.toUtf8();
     if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(text.constData()),
                                      static_cast<guint>(text.size()), sdp) != GST_SDP_OK ||
         gst_sdp_message_medias_len(sdp) == 0) {

@@ -5,6 +5,7 @@
 #include "corvane/testing/print_qstring.h"
 #include "peer_pair.h"
 #include "rtc/data_channel.h"
+#include "rtc/rtc_error.h"
 #include "rtc/sdp_media.h"
 #include "rtc/sdp_transport.h"
 #include "standard_sdp.h"
@@ -31,6 +32,14 @@ QString payloadsOf(const QString& sdp, const QString& media) {
 }
 
 }  // namespace
+
+namespace corvane::rtc {
+void PrintTo(const MediaSection& section, std::ostream* out) {
+    *out << "{kind " << static_cast<int>(section.kind) << ", mid " << section.mid.toStdString()
+         << ", direction " << static_cast<int>(section.direction) << ", stream "
+         << section.streamId.value_or("none").toStdString() << "}";
+}
+}  // namespace corvane::rtc
 
 TEST_F(StandardPeerTest, TheHostAnswersAStandardOfferWithItsTracksInOneStream) {
     const QString offer = standardSdp("standard_offer.sdp");
@@ -94,4 +103,17 @@ TEST_F(StandardPeerTest, TheControllerTakesAStandardAnswer) {
     EXPECT_EQ(sections[0].streamId, "6d0b7f3e-2a91-4c58-9e17-b4f2a8c05d63");
     EXPECT_EQ(sections[1].streamId, sections[0].streamId);
     EXPECT_EQ(applied.count(QStringLiteral("a=candidate:")), 20);
+}
+
+TEST_F(StandardPeerTest, AnEmptyDescriptionIsRefusedWithoutUpsettingTheParser) {
+    // What a description over the limit is read as.
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "GStreamer-SDP", G_LOG_LEVEL_CRITICAL,
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); },
+        &criticals);
+    PeerConnection host(PeerConfiguration{});
+    EXPECT_THROW(runTask(host.setRemoteDescription({SessionDescription::Type::Offer, QString()})), RtcError);
+    g_log_remove_handler("GStreamer-SDP", handler);
+    EXPECT_EQ(criticals, 0);
 }

@@ -270,7 +270,7 @@ TEST_F(SessionMediaTest, DescriptionsOfAStandardPeerAreTakenOnBothSides) {
             payload["sdp"] = answerSent.toStdString();
         }
     });
-    connectSession();
+    ASSERT_NO_FATAL_FAILURE(connectSession());
     EXPECT_GT(offerSent.size(), 6000);
     EXPECT_GT(answerSent.size(), 4096);
     EXPECT_EQ(offerSent.count("a=candidate:"), 20);
