@@ -2,21 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "native/session/lock_answer.h"
+#include "native/session/recent_answer.h"
 
 namespace corvane::input {
 namespace {
 
 class ScriptedSource : public LockSource {
 public:
-    explicit ScriptedSource(LockAnswer answer) : answer_(std::move(answer)) {}
+    explicit ScriptedSource(LockAnswer answer) : answer(std::move(answer)) {}
     LockAnswer read() override {
         ++reads;
-        return answer_;
+        return answer;
     }
+    LockAnswer answer;
     int reads = 0;
-
-private:
-    LockAnswer answer_;
 };
 
 TEST(DesktopLockRules, TheFirstSourceThatIsLockedOrUnreadableDecidesAndLaterOnesAreNotAsked) {
@@ -48,6 +47,25 @@ TEST(DesktopLockRules, TheFirstSourceThatIsLockedOrUnreadableDecidesAndLaterOnes
         }
         EXPECT_EQ(asked, c.asked) << (c.reason ? *c.reason : "none");
     }
+}
+
+TEST(DesktopLockRules, AnAnswerServesTheChecksOfAShortTimeAndIsThenAskedAgain) {
+    using namespace std::chrono_literals;
+    ScriptedSource source(LockAnswer::unlocked());
+    std::chrono::steady_clock::time_point now{};
+    RecentAnswer recent(source, 100ms, [&] { return now; });
+    EXPECT_EQ(recent.read().kind, LockAnswer::Kind::Unlocked);
+    source.answer = LockAnswer::locked("the session is locked");
+    now += 99ms;
+    EXPECT_EQ(recent.read().kind, LockAnswer::Kind::Unlocked);
+    now += 1ms;
+    EXPECT_EQ(recent.read().text, "the session is locked");
+    EXPECT_EQ(source.reads, 2);
+    // A clock that went back does not keep an old answer.
+    source.answer = LockAnswer::unlocked();
+    now -= 1s;
+    EXPECT_EQ(recent.read().kind, LockAnswer::Kind::Unlocked);
+    EXPECT_EQ(source.reads, 3);
 }
 
 TEST(DesktopLockRules, OnlyAMissingBusServiceOrAnswerCountsAsAbsent) {

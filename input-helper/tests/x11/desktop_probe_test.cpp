@@ -122,6 +122,11 @@ TEST_F(DesktopProbe, UnlockingTheSessionLetsInputThroughAgain) {
     ASSERT_TRUE(recorder.wait_for("ready "));
     EXPECT_EQ(send(key_event("key_down", "KeyQ", "q")), kSecureDesktop);
     bus_->set_locked(false);
+    // The helper hears of the unlock within a tenth of a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (move_to(300, 300) != kPerformed && std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_EQ(move_to(301, 301), kPerformed);
     // Its press never reached the desktop: the release has nothing to let go.
     EXPECT_EQ(send(key_event("key_up", "KeyQ", "q")), kPerformed);
     EXPECT_EQ(send(key_event("key_down", "KeyW", "w")), kPerformed);
