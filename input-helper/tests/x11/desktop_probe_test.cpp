@@ -4,8 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/helper_process.h"
 #include "x11/fake_desktop_bus.h"
@@ -114,6 +119,30 @@ TEST_F(DesktopProbe, ALogindThatDoesNotAnswerHoldsInputBack) {
     start_helper(FakeLogind{.silent = true});
     EXPECT_EQ(type_key(), kSecureDesktop);
     EXPECT_THAT(helper_->take_stderr(), HasSubstr("org.freedesktop.DBus.Error.NoReply"));
+}
+
+TEST_F(DesktopProbe, ABusThatTakesConnectionsButNeverAnswersHoldsInputBackWithoutStallingTheHelper) {
+    char directory[] = "/tmp/corvane-hung-bus-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string path = std::string(directory) + "/bus";
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    {
+        BusEnvironment environment("unix:path=" + path);
+        HelperProcess helper(HelperLaunch{.fake = false});
+        ASSERT_EQ(result_of(helper.request(grant_request("g", "S", 1))).at("allowControl"), true);
+        // Answered within the two seconds the application waits for a reply.
+        helper.send_line(line_of(input_request("i", "S", 1, 1, key_event("key_down", "F13", "F13"))));
+        EXPECT_EQ(result_of(helper.read_reply(std::chrono::seconds(2))), kSecureDesktop);
+        EXPECT_THAT(helper.take_stderr(), HasSubstr("the session's lock state cannot be read"));
+    }
+    close(listener);
+    unlink(path.c_str());
+    rmdir(directory);
 }
 
 TEST_F(DesktopProbe, UnlockingTheSessionLetsInputThroughAgain) {

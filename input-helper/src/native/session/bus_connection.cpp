@@ -98,6 +98,33 @@ void BusConnection::drop() {
     }
 }
 
+std::optional<BusError> BusConnection::greet(DBusConnection* connection) {
+    // libdbus waits for the bus's side of the authentication without any limit, so it is driven
+    // here under the same short wait as every call.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    while (!dbus_connection_get_is_authenticated(connection)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !dbus_connection_get_is_connected(connection)) {
+            return BusError{DBUS_ERROR_NO_REPLY, "the bus did not complete the authentication"};
+        }
+        dbus_connection_read_write(connection, static_cast<int>(left.count()));
+    }
+    BusMessage hello(
+        dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"));
+    if (!hello) {
+        return BusError{DBUS_ERROR_NO_MEMORY, "cannot build the greeting"};
+    }
+    ScopedError error;
+    DBusMessage* greeted =
+        dbus_connection_send_with_reply_and_block(connection, hello.get(), timeoutMs_, &error.error);
+    if (greeted == nullptr) {
+        return error.take();
+    }
+    dbus_message_unref(greeted);
+    return std::nullopt;
+}
+
 std::variant<DBusConnection*, BusError> BusConnection::connect() {
     if (connection_ != nullptr && dbus_connection_get_is_connected(connection_)) {
         return connection_;
@@ -114,10 +141,10 @@ std::variant<DBusConnection*, BusError> BusConnection::connect() {
     }
     // A bus that goes away must not take the helper with it.
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    if (!dbus_bus_register(connection, &error.error)) {
+    if (auto failure = greet(connection)) {
         dbus_connection_close(connection);
         dbus_connection_unref(connection);
-        return error.take();
+        return *failure;
     }
     connection_ = connection;
     return connection_;

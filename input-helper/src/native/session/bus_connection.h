@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,6 +55,8 @@ public:
 private:
     // The connection, or why there is none.
     std::variant<DBusConnection*, BusError> connect();
+    // Authenticates and says hello to the bus; the error when that fails or takes too long.
+    std::optional<BusError> greet(DBusConnection* connection);
     void drop();
 
     BusKind kind_;
