@@ -42,7 +42,7 @@ std::variant<std::string, BusError> LogindLock::session_path() {
     if (auto* path = std::get_if<std::string>(&display); path != nullptr && *path == "/") {
         return BusError{kNoSessionForPid, "the user has no graphical session"};
     }
-    // The graphical session may change; it is looked up again at every check.
+    // The user's graphical session may change; it is looked up again at every check.
     return display;
 }
 
@@ -55,13 +55,9 @@ LockAnswer LogindLock::read() {
     std::variant<bool, BusError> locked = BusError{};
     if (auto* path = std::get_if<std::string>(&session)) {
         locked = locked_hint(*path);
-        // A session that ended (the helper's own cannot, a graphical one can) is looked up afresh.
+        // The session is gone (its user logged out); the next check looks it up again.
         if (auto* error = std::get_if<BusError>(&locked); error != nullptr && error->name == kUnknownObject) {
             session_.reset();
-            session = session_path();
-            if (auto* again = std::get_if<std::string>(&session)) {
-                locked = locked_hint(*again);
-            }
         }
     }
     const BusError* error = std::get_if<BusError>(&session);
