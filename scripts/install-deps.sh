@@ -14,7 +14,9 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-pulseaudio
   # X11 capture and input injection
   libx11-dev libxtst-dev libxext-dev libxrandr-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libxcb-xkb-dev libxkbfile-dev x11-xkb-utils
+  libxcb-xkb-dev libxkbfile-dev x11-xkb-utils libxss-dev
+  # the input helper asks the desktop session (logind, screen saver) whether it is locked
+  libdbus-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools coturn iproute2 procps

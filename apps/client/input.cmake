@@ -19,6 +19,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/pending_reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/native_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/control_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/portal_consent.cpp
@@ -34,6 +35,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS "input;unit")
   corvane_add_test(host_input_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_input_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/input/control_display_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "input;unit")
   corvane_add_test(helper_failures_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/helper_failures_test.cpp

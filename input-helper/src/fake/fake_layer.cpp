@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ipc/utf8.h"
+#include "native/display_choice.h"
 
 namespace corvane::input {
 namespace {
@@ -21,16 +22,32 @@ LayerError FakeLayer::act(std::string_view operation, const std::string& action)
     return std::nullopt;
 }
 
-std::optional<ScreenSize> FakeLayer::target_display_size() {
-    const ScreenSize size = world_->script().screen;
-    if (size.width == 0 || size.height == 0) {
+std::optional<Display> FakeLayer::target() {
+    const FakeScript& script = world_->script();
+    if (!script.displays.empty()) {
+        return addressed_display(script.displays, selected_);
+    }
+    if (script.screen.width == 0 || script.screen.height == 0) {
         return std::nullopt;
     }
-    return size;
+    return Display{"screen", "screen", 0, 0, script.screen.width, script.screen.height, true};
+}
+
+std::optional<ScreenSize> FakeLayer::target_display_size() {
+    const auto display = target();
+    if (!display) {
+        return std::nullopt;
+    }
+    return ScreenSize{display->width, display->height};
 }
 
 LayerError FakeLayer::move_pointer(std::int32_t x, std::int32_t y) {
-    return act("move", "move " + std::to_string(x) + " " + std::to_string(y));
+    const auto display = target();
+    if (!display) {
+        return std::string("the addressed display is gone");
+    }
+    const auto [screenX, screenY] = screen_position(*display, x, y);
+    return act("move", "move " + std::to_string(screenX) + " " + std::to_string(screenY));
 }
 
 LayerError FakeLayer::press_button(std::uint8_t button, KeyAction action) {
@@ -67,6 +84,7 @@ std::vector<Display> FakeLayer::displays() {
 
 std::optional<std::string> FakeLayer::select_display(const std::optional<std::string>& displayId) {
     if (!displayId) {
+        selected_.reset();
         return std::nullopt;
     }
     const auto& displays = world_->script().displays;
@@ -75,6 +93,7 @@ std::optional<std::string> FakeLayer::select_display(const std::optional<std::st
     if (!known) {
         return kDisplayRefusedMessage;
     }
+    selected_ = displayId;
     world_->log("display " + *displayId);
     return std::nullopt;
 }

@@ -30,8 +30,12 @@ public:
 private:
     // The scripted failure of the operation, or none after logging the action.
     LayerError act(std::string_view operation, const std::string& action);
+    // The display moves address: the selected or primary one of the scripted displays, or without
+    // any the scripted screen.
+    std::optional<Display> target();
 
     std::shared_ptr<FakeWorld> world_;
+    std::optional<std::string> selected_;
 };
 
 }  // namespace corvane::input

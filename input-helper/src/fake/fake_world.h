@@ -16,8 +16,9 @@
 //   "keyBlockReason": text or null, "controlRefusal": {"code", "message"} or null,
 //   "consentResult": {...}, "consentError": {"code", "message"}, "fault": text (reported once),
 //   "layout": {"<char>": [keycode, shiftState] or null}, "displays": [{"id", "width", "height", ...}]
-// Log lines: "move X Y", "button N down|up", "scroll vertical|horizontal N", "key NAME down|up",
-// "keycode N down|up", "text C", "display ID", "consent TOKEN|- TIMEOUT", "host_window ...".
+//                                    (with displays, moves address the selected or primary one)
+// Log lines: "move X Y" (the screen position), "button N down|up", "scroll vertical|horizontal N", "key NAME
+// down|up", "keycode N down|up", "text C", "display ID", "consent TOKEN|- TIMEOUT", "host_window ...".
 #include <cstdint>
 #include <deque>
 #include <map>

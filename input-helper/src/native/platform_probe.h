@@ -30,7 +30,7 @@ public:
     virtual OwnerLookup focus_windows() = 0;
     // The "guard" of the capabilities answer.
     virtual std::string guard_name() = 0;
-    // False while another desktop (a locker, a grab, a prompt) has the input.
+    // False while another desktop (a locked session, a screen locker, a prompt) has the input.
     virtual bool input_desktop_is_own() = 0;
     // "elevated_window" when a process of the list is more privileged than the helper.
     virtual std::optional<std::string> window_owner_check(const std::vector<ProcessId>& pids) = 0;

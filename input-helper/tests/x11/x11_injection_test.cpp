@@ -1,5 +1,5 @@
-// Under Xvfb: input injected by corvane-input reaches another X client, and the X11 probe keeps it
-// away from a client holding the keyboard grab and from windows of protected processes.
+// Under Xvfb: input injected by corvane-input reaches another X client, also one holding the
+// keyboard grab, and the X11 probe keeps it away from windows of protected processes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -115,23 +115,16 @@ TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {
                                      "button_release 2")));
 }
 
-TEST_F(X11Injection, KeyboardGrabOfAnotherClientBlocksInput) {
+TEST_F(X11Injection, AKeyboardGrabOfAnotherClientIsNoOtherDesktop) {
     start_helper();
-    {
-        RecorderProcess grabber(600, 600, 100, 100, {"grab-keyboard"});
-        ASSERT_TRUE(grabber.ready());
-        EXPECT_EQ(key("key_down", "KeyQ", "q"), Json({{"applied", false}, {"blocked", "secure_desktop"}}));
-        EXPECT_EQ(send(move_event(kInsideX, kInsideY)),
-                  Json({{"applied", false}, {"ignored", "secure_desktop"}}));
-        EXPECT_THAT(grabber.take_events(), IsEmpty());
-        EXPECT_EQ(helper_->take_stderr(),
-                  "corvane-input: another desktop has the input (the keyboard is grabbed by another client); "
-                  "input waits\n");
-        EXPECT_EQ(key("key_up", "KeyQ", "q"), Json({{"applied", false}, {"blocked", "secure_desktop"}}));
-    }
-    EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
-    EXPECT_THAT(recorder_->events_until("key_press 0x77"), Optional(ElementsAre("key_press 0x77")))
-        << "nothing blocked while the grab was held arrives later";
+    // Menus and drags hold grabs all the time; keys go where X sends them, to the grabbing client.
+    RecorderProcess grabber(600, 600, 100, 100, {"grab-keyboard"});
+    ASSERT_TRUE(grabber.ready());
+    EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
+    EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
+    EXPECT_THAT(grabber.events_until("key_release 0x71"),
+                Optional(ElementsAre("key_press 0x71", "key_release 0x71")));
+    EXPECT_EQ(helper_->take_stderr(), "");
 }
 
 TEST_F(X11Injection, WindowsOfAProtectedProcessGetNoPressesOrKeys) {

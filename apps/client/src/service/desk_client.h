@@ -278,6 +278,9 @@ public:
     std::function<std::unique_ptr<rtc::SoundCapture>()> openSound;
     // Set by the consent road: the chosen screen can take remote input.
     void setControlEligible(bool eligible) { controlEligible_ = eligible; }
+    // The display the helper's grants name: the screen captured for this session (see
+    // controlDisplayFor); none without a captured screen.
+    std::optional<QString> controlDisplayId() const;
 
     // ---- peer connection state ------------------------------------------------------------------
     // The session's peer connection reached the connected state; the first time in a session the

@@ -5,10 +5,13 @@
 #include <QPointer>
 
 #include "core/errors.h"
+#include "input/control_display.h"
 #include "input/helper_failures.h"
 #include "input/input_blocked.h"
+#include "rtc/screen_capture.h"
 #include "service/desk_client.h"
 #include "service/desk_input.h"
+#include "service/session_media.h"
 
 namespace corvane {
 
@@ -34,7 +37,7 @@ void DeskClient::setUpInput() {
         .sessionEpoch = [this] { return static_cast<std::int64_t>(epoch()); },
         .authorizedHost = [this] { return authorizedHost(*this); },
         .gateOpen = [this] { return input_->host.gate().open(); },
-        .displayId = [] { return std::optional<QString>(); },
+        .displayId = [this] { return controlDisplayId(); },
         .ensurePortalConsent = [this] { return input_->portal.ensure(); },
         .clearQueue = [this] { input_->host.queue().clear(); },
     };
@@ -68,6 +71,14 @@ void DeskClient::setUpInput() {
         }
     };
     QObject::connect(this, &DeskClient::permissionsChanged, this, &DeskClient::inputPermissionsChanged);
+}
+
+std::optional<QString> DeskClient::controlDisplayId() const {
+    std::optional<QString> captured;
+    if (media_->screen && media_->screen->target().kind == rtc::CaptureTarget::Kind::Display) {
+        captured = media_->screen->target().displayId;
+    }
+    return controlDisplayFor(captured, input_->native.displays());
 }
 
 NativeInput& DeskClient::nativeInput() {

@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "input/native_input.h"
+#include "rtc/capture_sources.h"
 #include "support/desk_fixture.h"
 #include "support/fake_back_end.h"
 
@@ -265,4 +267,40 @@ TEST_F(DeskInputTest, TheHelpersGrantFollowsControlOffAndOnAndTheEndReleasesWhat
     runTask(controller_->end(controller_->ownStopCode()));
     EXPECT_TRUE(waitUntil([&] { return !host_->session() && pressesAndReleases() == std::pair(2L, 2L); }));
     EXPECT_FALSE(host_->nativeInput().running());
+}
+
+TEST_F(DeskInputTest, TheGrantNamesTheCapturedScreenSoThatTheControllersPointerLandsOnIt) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    // The host shares the screen that capture lists first...
+    const std::vector<rtc::CaptureSource> sources = rtc::captureSources(QSize());
+    ASSERT_FALSE(sources.empty());
+    const QString captured = sources.front().target.displayId;
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    for (DeskClient* desk : {host_.get(), controller_.get()}) {
+        desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+    }
+    connectControlChannel();
+    // ...while its helper knows a second screen to the right, the primary one.
+    fake.control(
+        Json{{"displays",
+              {{{"id", captured.toStdString()}, {"width", 1920}, {"height", 1080}},
+               {{"id", "DP-2"}, {"x", 1920}, {"width", 1280}, {"height", 1024}, {"primary", true}}}}});
+    startControlledSession();
+    EXPECT_EQ(host_->controlDisplayId(), captured);
+
+    controller_->sendInput(event(R"({"kind":"pointer_move","x":0.5,"y":0.5})"));
+    const auto firstMove = [&]() -> std::optional<std::string> {
+        for (const std::string& line : fake.log()) {
+            if (line.starts_with("move ")) {
+                return line;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return firstMove().has_value(); }));
+    EXPECT_EQ(firstMove(), "move 960 540") << "the middle of the captured screen";
+    EXPECT_THAT(fake.log(), ::testing::Contains("display " + captured.toStdString()));
 }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "native/display_choice.h"
+
 namespace corvane::input {
 namespace {
 
@@ -93,9 +95,9 @@ LayerError X11InputLayer::move_pointer(std::int32_t x, std::int32_t y) {
     if (!target) {
         return "simulating input failed: (could not get the dimensions of the screen)";
     }
+    const auto [screenX, screenY] = screen_position(*target, x, y);
     connection_->begin();
-    XTestFakeMotionEvent(connection_->display(), connection_->screen(), target->x + x, target->y + y,
-                         CurrentTime);
+    XTestFakeMotionEvent(connection_->display(), connection_->screen(), screenX, screenY, CurrentTime);
     return connection_->sync_error("XTestFakeMotionEvent");
 }
 

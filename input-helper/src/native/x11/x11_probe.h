@@ -1,11 +1,13 @@
 #pragma once
-// The X11 form of the probe. "Another desktop has the input" means another client holds the
-// keyboard grab (a screen locker, a password prompt). A screen saver that merely blanks the screen
-// does not count: refusing input while it runs would leave nothing that could wake it, and every
-// locker is seen by its grab. Window owners come from
-// the X-Resource extension, or _NET_WM_PID of a window of this host. Whenever the probe cannot
-// tell whether a target is safe (an X error, an unknown owner, an unreadable /proc entry), it
-// answers as if it were not: input is refused rather than let through.
+// The X11 form of the probe. "Another desktop has the input" means that the desktop says it is
+// locked: logind's lock hint of this session, the screen-saver service, or a screen-saver client of
+// the X screen-saver extension (see native/session/lock_answer.h for what counts when a source is
+// missing or cannot be read). A keyboard or pointer grab does not count: menus, combo boxes and
+// drag and drop hold grabs all the time, and the only way to see a grab is to try one, which takes
+// the focus from the window the person at the host is typing in. Window owners come from the
+// X-Resource extension, or _NET_WM_PID of a window of this host. Whenever the probe cannot tell
+// whether a target is safe (an X error, an unknown owner, an unreadable /proc entry), it answers as
+// if it were not: input is refused rather than let through.
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +18,10 @@
 #include "lib/notice_writer.h"
 #include "native/desktop_notice.h"
 #include "native/platform_probe.h"
+#include "native/session/session_locks.h"
 #include "native/x11/process_credentials.h"
 #include "native/x11/x11_connection.h"
+#include "native/x11/x_saver_lock.h"
 
 namespace corvane::input {
 
@@ -48,6 +52,8 @@ private:
     OwnerLookup owners_of(const std::vector<Window>& windows);
 
     std::shared_ptr<X11Connection> connection_;
+    XSaverLock xSaver_;
+    SessionLocks sessionLocks_;
     DesktopNotice desktopNotice_;
     std::optional<ProcessCredentials> ownCredentials_;
     bool hasXRes_ = false;
