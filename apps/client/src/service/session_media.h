@@ -68,6 +68,7 @@ struct SessionMedia {
     // The host's captures: the approved screen, and the computer's sound once it is shared.
     std::unique_ptr<rtc::ScreenCapture> screen;
     std::unique_ptr<rtc::SoundCapture> sound;
+    bool captured = false;  // a capture was made in this session, even when already let go
 
     // Control channel.
     QPointer<rtc::DataChannel> controlChannel;

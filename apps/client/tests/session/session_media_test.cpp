@@ -1,7 +1,7 @@
 // Two desks through the local service with real peer connections: the host's screen reaches the
 // controller, the control channel runs, the route is reported, relays are used or required, sound
-// joins mid-session, a forged fingerprint ends the session, and a restart of the service leaves
-// the running media alone.
+// joins mid-session, a forged fingerprint ends the session, Stop stops the
+// sharing at once, and a restart of the service leaves the running media alone.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -11,11 +11,14 @@
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "support/desk_fixture.h"
+#include "support/screen_colour.h"
 
 using namespace corvane;
 using corvane::rtc::testing::TurnServer;
 using corvane::testing::DeskStorage;
 using corvane::testing::runTask;
+using corvane::testing::ScreenPainter;
+using corvane::testing::showsColour;
 using corvane::testing::waitUntil;
 
 namespace {
@@ -218,4 +221,35 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     // Neither side heard of its partner being away for long enough to say so.
     EXPECT_FALSE(host_->partnerAwayLine());
     EXPECT_EQ(controller_->error(), "");
+}
+
+TEST_F(SessionMediaTest, StopEndsTheSharingAtOnceWhileASlowServiceHearsOfIt) {
+    // The screen is blue while shared and turns red right after Stop: no red picture may leave.
+    const QRgb shared = qRgb(0, 0, 255);
+    const QRgb afterStop = qRgb(255, 0, 0);
+    ScreenPainter screen;
+    ASSERT_TRUE(screen.paint(shared));
+    startDesks();
+    connectSession();
+    ASSERT_TRUE(waitUntil([&] { return showsColour(controller_->videoRenderer()->latestFrame(), shared); },
+                          kMediaPatience));
+    int redPictures = 0;
+    QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, [&] {
+        redPictures += showsColour(controller_->videoRenderer()->latestFrame(), afterStop) ? 1 : 0;
+    });
+    service_->setAnswerDelay(2500);
+    bool stopped = false;
+    const auto stop = [&]() -> QCoro::Task<> {
+        co_await host_->end(host_->ownStopCode());
+        stopped = true;
+    };
+    stop();
+    ASSERT_TRUE(screen.paint(afterStop));
+    // The end report still waits for the service, but the capture is already let go.
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(host_->hasLocalStream());
+    EXPECT_FALSE(host_->videoRenderer()->streamAttached());
+    ASSERT_TRUE(waitUntil([&] { return stopped && !controller_->session(); }, 15000));
+    EXPECT_EQ(redPictures, 0);
+    EXPECT_EQ(controller_->display(), "Office PC ended the session");
 }
