@@ -100,6 +100,7 @@ QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, boo
             sound.reset();
         }
     }
+    media_->sessionId = sessionId();
     media_->screen = std::move(screen);
     media_->sound = std::move(sound);
     media_->captured = true;

@@ -56,7 +56,7 @@ struct SessionMedia {
     SessionMedia& operator=(const SessionMedia&) = delete;
 
     // Peer connection and signals.
-    QString sessionId;  // the session the connection was built for
+    QString sessionId;  // the session the capture and the connection were made for
     std::unique_ptr<rtc::PeerConnection> connection;
     std::vector<rtc::IceCandidate> pendingCandidates;
     bool remoteDescriptionSet = false;

@@ -384,3 +384,37 @@ TEST_F(DeskInputTest, AnUnverifiedPartnerGetsNothingMoreAfterTheCheckAndItsInput
     EXPECT_EQ(std::count(log.begin(), log.end(), "button 0 down"), 0);
     EXPECT_EQ(host_->hostNotice(), "The connection could not be verified; the session was ended for safety");
 }
+
+TEST_F(DeskInputTest, ACaptureForARequestThatEndedDuringTheHelpersConsentIsLetGo) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    for (DeskClient* desk : {host_.get(), controller_.get()}) {
+        desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+    }
+    // The helper asks for the system's consent before control can be granted; while that dialog
+    // shows, the service ends the request.
+    fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    QObject::connect(host_.get(), &DeskClient::changed, host_.get(), [this] {
+        if (host_->consentPrompt() && host_->session()) {
+            EndOptions byService;
+            byService.remote = true;
+            byService.endedBy = QStringLiteral("controller");
+            host_->end(QStringLiteral("request_cancelled"), byService);
+        }
+    });
+    ConsentChoice choice;
+    choice.control = true;
+    try {
+        runTask(host_->consent(true, std::nullopt, choice));
+        ADD_FAILURE() << "the consent went through";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "Request is no longer active");
+    }
+    EXPECT_FALSE(host_->session());
+    EXPECT_FALSE(host_->hasLocalStream());
+}
