@@ -287,6 +287,8 @@ public:
     void onPeerConnected();
     bool peerConnected() const { return peer_.connected; }
     bool peerInterrupted() const { return peer_.interruptTimer.isActive(); }
+    // The engine's report of the peer connection's state: an interruption has 10 s to heal.
+    void peerStateChanged(rtc::PeerState state);
 
     // ---- hold through a short loss of the service -----------------------------------------------
     std::optional<QString> heldSessionId() const { return hold_.heldSessionId; }
@@ -616,7 +618,6 @@ private:
     QCoro::Task<> startPeerConnection();
     QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
     QCoro::Task<> signal(Json message);
-    void peerStateChanged(rtc::PeerState state);
     void peerSecurityFailure(const QString& why);
     QCoro::Task<> refreshRoute(rtc::PeerConnection* connection);
     void onRemoteVideo(rtc::RemoteVideo* video);

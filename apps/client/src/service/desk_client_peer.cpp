@@ -330,7 +330,7 @@ void DeskClient::peerStateChanged(rtc::PeerState state) {
     }
     const bool first = !peer_.connected;
     onPeerConnected();
-    if (!first || !peer_.connected) {
+    if (!first || !peer_.connected || !media_->connection) {
         return;
     }
     refreshRoute(media_->connection.get());

@@ -1,7 +1,12 @@
 // Two desks through the real local service: request, consent, refusal, time-out, cancel, a busy
-// host, refusal memory, ends from either side and permission changes with their epochs.
+// host, refusal memory, ends from either side, permission changes with their epochs, a peer
+// connection's interruption, messages a party in the middle changed, and a closed tab's request.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "rtc/peer_connection.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;
@@ -220,4 +225,107 @@ TEST_F(SessionLifecycleTest, APeerCannotEndASessionInTheServicesName) {
     fromPeer.fromPeer = true;
     runTask(controller_->end("account_suspended", fromPeer));
     EXPECT_EQ(controller_->display(), "Office PC ended the session");
+}
+
+TEST_F(SessionLifecycleTest, AnInterruptedConnectionHasTenSecondsToComeBack) {
+    requestSession();
+    acceptWith(ConsentChoice());
+    controller_->peerStateChanged(rtc::PeerState::Connected);
+    EXPECT_EQ(controller_->display(), "Connected");
+    EXPECT_TRUE(controller_->peerConnected());
+
+    // Back within the time: the session goes on as before.
+    const QString interrupted = "The connection was interrupted. Waiting for it to come back…";
+    controller_->peerStateChanged(rtc::PeerState::Disconnected);
+    EXPECT_EQ(controller_->display(), interrupted);
+    EXPECT_TRUE(controller_->peerInterrupted());
+    controller_->peerStateChanged(rtc::PeerState::Connected);
+    EXPECT_EQ(controller_->display(), "Connected");
+    EXPECT_FALSE(controller_->peerInterrupted());
+    EXPECT_TRUE(controller_->active());
+
+    // Not back: the session ends 10 s after the interruption began, however often it is reported.
+    QElapsedTimer since;
+    since.start();
+    controller_->peerStateChanged(rtc::PeerState::Disconnected);
+    QTimer::singleShot(6000, controller_.get(),
+                       [this] { controller_->peerStateChanged(rtc::PeerState::Disconnected); });
+    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }, 20000));
+    EXPECT_GE(since.elapsed(), 9500);
+    EXPECT_LT(since.elapsed(), 14000);
+    EXPECT_EQ(controller_->display(), "The connection was lost");
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+    EXPECT_EQ(host_->hostNotice(), "The connection was lost");
+
+    // A failed connection ends at once.
+    requestSession();
+    acceptWith(ConsentChoice());
+    controller_->peerStateChanged(rtc::PeerState::Failed);
+    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }, 3000));
+    EXPECT_EQ(controller_->display(), "The connection was lost");
+}
+
+TEST_F(SessionLifecycleTest, AChangedRepeatOfTheRequestOrAcceptanceEndsTheSessionForSafety) {
+    struct Case {
+        const char* type;
+        const char* key;  // changed in the repeat; none: repeated as it is
+        bool accepted;
+    } cases[] = {{"session.requested", nullptr, false},
+                 {"session.requested", "hostDeviceId", false},
+                 {"session.requested", "mode", false},
+                 {"session.accepted", nullptr, true},
+                 {"session.accepted", "controllerDeviceId", true},
+                 {"session.accepted", "mode", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + (c.key != nullptr ? c.key : "unchanged"));
+        requestSession();
+        if (c.accepted) {
+            acceptWith(ConsentChoice());
+        }
+        Json session = *host_->session();
+        if (c.key != nullptr) {
+            session[c.key] = std::string(c.key) == "mode" ? "unattended" : "someone-else";
+        }
+        bool marked = false;
+        const auto marker =
+            QObject::connect(host_.get(), &DeskClient::eventHandled,
+                             [&](const QString& type) { marked = marked || type == "marker"; });
+        const std::string hostId = host_->deviceId().toStdString();
+        ASSERT_TRUE(service_->sendToDesk(hostId, {{"type", c.type}, {"session", session}}));
+        ASSERT_TRUE(service_->sendToDesk(hostId, {{"type", "marker"}}));
+        ASSERT_TRUE(waitUntil([&] { return marked; }));
+        QObject::disconnect(marker);
+        if (c.key == nullptr) {
+            EXPECT_TRUE(host_->session().has_value());
+            EXPECT_EQ(host_->pending(), !c.accepted);
+            runTask(controller_->end(controller_->ownStopCode()));
+        } else {
+            EXPECT_FALSE(host_->session());
+            EXPECT_EQ(host_->hostNotice(),
+                      "The service changed this session's details; it was ended for safety");
+        }
+        ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+    }
+}
+
+TEST_F(SessionLifecycleTest, ARequestOfATabClosedBeforeItsEchoIsCancelled) {
+    DeskClient* tab = controller_->openSession();
+    ASSERT_NE(tab, nullptr);
+    withoutMedia(*tab);
+    bool hostAsked = false;
+    QObject::connect(host_.get(), &DeskClient::eventHandled,
+                     [&](const QString& type) { hostAsked = hostAsked || type == "session.requested"; });
+    // The tab goes while its request is on its way, before the service's echo can arrive.
+    const auto ask = [tab, target = host_->publicId()]() -> QCoro::Task<> {
+        try {
+            co_await tab->request(target);
+        } catch (...) {
+        }
+    };
+    ask();
+    ASSERT_TRUE(tab->requesting());
+    runTask(controller_->closeSession(tab));
+    ASSERT_TRUE(waitUntil([&] { return hostAsked && !host_->session(); }, 15000));
+    EXPECT_EQ(host_->hostNotice(), "Laptop cancelled the request");
+    EXPECT_FALSE(controller_->session());
 }

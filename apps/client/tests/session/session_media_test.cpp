@@ -1,6 +1,6 @@
 // Two desks through the local service with real peer connections: the host's screen reaches the
 // controller, the control channel runs, the route is reported, relays are used or required, sound
-// joins mid-session, a forged fingerprint ends the session, Stop stops the
+// joins mid-session, a forged fingerprint or a second description ends the session, Stop stops the
 // sharing at once, and a restart of the service leaves the running media alone.
 #include <gtest/gtest.h>
 
@@ -252,4 +252,38 @@ TEST_F(SessionMediaTest, StopEndsTheSharingAtOnceWhileASlowServiceHearsOfIt) {
     ASSERT_TRUE(waitUntil([&] { return stopped && !controller_->session(); }, 15000));
     EXPECT_EQ(redPictures, 0);
     EXPECT_EQ(controller_->display(), "Office PC ended the session");
+}
+
+TEST_F(SessionMediaTest, ASecondDescriptionThroughTheServiceEndsTheSessionAsTampered) {
+    startDesks();
+    for (const bool toHost : {true, false}) {
+        SCOPED_TRACE(toHost ? "to the host" : "to the controller");
+        connectSession();
+        DeskClient& target = toHost ? *host_ : *controller_;
+        const std::string id = textOf(*target.session(), "id").toStdString();
+        const auto signal = [&](const char* kind) {
+            const Json payload = {{"sdp", "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n"},
+                                  {"type", kind}};
+            ASSERT_TRUE(service_->sendToDesk(
+                target.deviceId().toStdString(),
+                {{"type", "signal"}, {"sessionId", id}, {"kind", kind}, {"payload", payload}}));
+        };
+        bool markerHandled = false;
+        const auto connection =
+            QObject::connect(&target, &DeskClient::eventHandled,
+                             [&](const QString& type) { markerHandled = markerHandled || type == "marker"; });
+        // A description of the kind this desk sends itself changes nothing.
+        signal(toHost ? "answer" : "offer");
+        ASSERT_TRUE(service_->sendToDesk(target.deviceId().toStdString(), {{"type", "marker"}}));
+        ASSERT_TRUE(waitUntil([&] { return markerHandled; }));
+        QObject::disconnect(connection);
+        EXPECT_TRUE(target.active() && target.peerConnected());
+        // A second one of the kind it takes means someone else is negotiating.
+        signal(toHost ? "offer" : "answer");
+        bothEnded();
+        const QString line = "The service changed this session's details; it was ended for safety";
+        EXPECT_EQ(toHost ? host_->hostNotice() : controller_->display(), line);
+        EXPECT_EQ(toHost ? controller_->display() : host_->hostNotice(),
+                  toHost ? "Office PC ended the session" : "Laptop ended the session");
+    }
 }
