@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 
 #include "rtc/peer_connection.h"
 #include "support/desk_fixture.h"
@@ -306,6 +307,72 @@ TEST_F(SessionLifecycleTest, AChangedRepeatOfTheRequestOrAcceptanceEndsTheSessio
         }
         ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
     }
+}
+
+TEST_F(SessionLifecycleTest, RefusalsReadAsTheControllerSeesThem) {
+    runTask(controller_->saveDevice(host_->publicId(), "Office"));
+    // The service's refusal of every request from now on.
+    const auto refuse = [&](int status, const char* code, const char* cause = nullptr,
+                            std::optional<int> retryAfter = std::nullopt) {
+        service::Json refusal = {{"method", "POST"},
+                                 {"path", "/v1/sessions"},
+                                 {"status", status},
+                                 {"code", code},
+                                 {"message", "The service says no."}};
+        if (cause != nullptr) {
+            refusal["cause"] = cause;
+        }
+        if (retryAfter) {
+            refusal["retryAfter"] = *retryAfter;
+        }
+        service_->setRefusals({service::readRefusal(refusal)});
+    };
+    const auto refusedWith = [&](const QString& deskId, bool unattended = false) -> QString {
+        try {
+            runTask(controller_->request(deskId, unattended));
+        } catch (const ApiError& e) {
+            EXPECT_FALSE(controller_->requesting());
+            return QString::fromUtf8(e.what());
+        }
+        ADD_FAILURE() << "the request went through";
+        return {};
+    };
+    struct Case {
+        std::function<void()> refusal;
+        QString target;
+        const char* line;
+    } cases[] = {
+        {[&] { service_->setRefusals({}); }, "987654321",
+         "This desk is not available. It may be offline, busy or the ID may be wrong."},
+        {[&] { refuse(409, "TARGET_UNAVAILABLE", "offline_notified"); }, host_->publicId(),
+         "This desk is offline. Its owner has been notified."},
+        {[&] { refuse(409, "TARGET_UNAVAILABLE", "offline_recorded"); }, host_->publicId(),
+         "This desk is offline. Its owner will see that you tried when it is back online."},
+        {[&] { refuse(409, "CAPABILITY_UNAVAILABLE"); }, host_->publicId(),
+         "That desk cannot share its screen."},
+        {[&] { refuse(429, "RATE_LIMITED"); }, host_->publicId(),
+         "Too many connection requests. Wait a few minutes before trying again."},
+        {[&] { refuse(403, "SOMETHING_NEW"); }, host_->publicId(), "The service says no."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.refusal();
+        EXPECT_EQ(refusedWith(c.target), c.line);
+        EXPECT_EQ(controller_->display(), c.line);
+    }
+
+    // A pair-limit wait names the desk as it is saved here; the display keeps its line and the
+    // wait is told on its own.
+    refuse(429, "RATE_LIMITED", "pair_limit", 120);
+    const QString before = controller_->display();
+    EXPECT_EQ(refusedWith(host_->publicId()), "Too many requests to Office. Wait 2 min before trying again.");
+    EXPECT_EQ(controller_->display(), before);
+    EXPECT_EQ(controller_->waitText(host_->publicId(), false),
+              "This desk isn't taking new requests right now. Try again in 2 min.");
+    // An unattended request's pair-limit wait keeps that wording, and the saved name, while it lasts.
+    const QString pairLimitLine = "Too many requests to Office. Wait 2 min before trying again.";
+    EXPECT_EQ(refusedWith(host_->publicId(), true), pairLimitLine);
+    EXPECT_EQ(controller_->waitText(host_->publicId(), true), pairLimitLine);
 }
 
 TEST_F(SessionLifecycleTest, ARequestOfATabClosedBeforeItsEchoIsCancelled) {
