@@ -65,6 +65,9 @@ struct Service::Parts final : AccountEvents {
           signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
           frontend(router, config.limits.maxBodyBytes) {
         router.setGate([this](const RestRequest& request) {
+            if (this->faults.watchRequests) {
+                this->faults.watchRequests(request.method, request.segments);
+            }
             if (this->faults.restarting(this->clock.nowMs())) {
                 throw ApiError(503, code::kServiceRestarting,
                                "The service is restarting. Try again in a moment.");
@@ -257,6 +260,19 @@ void Service::setAnswerDelay(int ms) {
 
 void Service::setSignalRewrite(std::function<void(const std::string& kind, Json& payload)> rewrite) {
     faults_.rewriteSignal = std::move(rewrite);
+}
+
+void Service::watchRequests(
+    std::function<void(const std::string& method, const std::vector<std::string>& path)> watch) {
+    faults_.watchRequests = std::move(watch);
+}
+
+bool Service::sendToDesk(const std::string& deviceId, const Json& message) {
+    if (!parts_->desks.isOnline(deviceId)) {
+        return false;
+    }
+    parts_->desks.send(deviceId, message);
+    return true;
 }
 
 void Service::setMailUnavailable(bool unavailable) {

@@ -48,6 +48,11 @@ public:
     void setRefusals(std::vector<Refusal> refusals);
     // A party in the middle: rewrite sees every relayed signal's payload and may change it.
     void setSignalRewrite(std::function<void(const std::string& kind, Json& payload)> rewrite);
+    // A party in the middle: the desk gets message as if the service had sent it.
+    bool sendToDesk(const std::string& deviceId, const Json& message);
+    // watch sees the method and path segments of every REST request as it arrives.
+    void watchRequests(
+        std::function<void(const std::string& method, const std::vector<std::string>& path)> watch);
     // Closes every signalling socket with 1012 and refuses new work for the restart window; sessions
     // wait their grace for both desks to come back.
     void restart();

@@ -242,6 +242,8 @@ public:
     bool host() const;
     bool pending() const;
     bool active() const { return session_.has_value() && !pending(); }
+    // The session is ending: nothing of it is shown, sent or controlled any more.
+    bool ending() const { return slot_.ending; }
     bool sessionUnattended() const;
     QString peerName() const;
     QString ownStopCode() const;
@@ -288,6 +290,8 @@ public:
     void onPeerConnected();
     bool peerConnected() const { return peer_.connected; }
     bool peerInterrupted() const { return peer_.interruptTimer.isActive(); }
+    // The engine's report of the peer connection's state: an interruption has 10 s to heal.
+    void peerStateChanged(rtc::PeerState state);
 
     // ---- hold through a short loss of the service -----------------------------------------------
     std::optional<QString> heldSessionId() const { return hold_.heldSessionId; }
@@ -315,6 +319,8 @@ public:
     void setRelayOnly(bool value);
     // This desk shares its screen, or a capture of an ended session is still being released.
     bool screenMayBeShared() const;
+    // The host holds a capture of its screen (made at consent, let go when the session ends).
+    bool hasLocalStream() const;
     // The display id when remote input can reach that display of this computer, else none; asks
     // the input helper, so the answer follows the displays as they are now.
     QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
@@ -617,7 +623,6 @@ private:
     QCoro::Task<> startPeerConnection();
     QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
     QCoro::Task<> signal(Json message);
-    void peerStateChanged(rtc::PeerState state);
     void peerSecurityFailure(const QString& why);
     QCoro::Task<> refreshRoute(rtc::PeerConnection* connection);
     void onRemoteVideo(rtc::RemoteVideo* video);
@@ -626,6 +631,10 @@ private:
     void sendSignal(const QString& kind, const Json& payload);
     // The end of a session: the peer, its channels and captures go, its timers stop.
     void releasePeer(const QString& endedId);
+    // Nothing more of the screen or sound leaves this desk, and the capture is let go.
+    void stopSharing();
+    // The peer may be someone in the middle: nothing more is sent to it or taken from it.
+    void cutOffPeer();
     // The consent the host was giving was refused by the service: its capture is let go at once.
     void dropPendingCapture();
 

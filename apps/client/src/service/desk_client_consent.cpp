@@ -1,8 +1,11 @@
 // The host's answer to an attended request: capture, the grant, and the consent to the service.
 #include "corvane/json/strict.h"
+#include "rtc/screen_capture.h"
+#include "rtc/sound_capture.h"
 #include "service/api_answer.h"
 #include "service/desk_client.h"
 #include "service/endpoints.h"
+#include "service/session_media.h"
 
 namespace corvane {
 
@@ -14,6 +17,19 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
     const QString id = this->sessionId();
     QPointer<DeskClient> guard(this);
     auto stillCurrent = [&] { return guard && this->sessionId() == id; };
+    // A capture that finished for a request that is gone is let go at once: no screen stays
+    // captured for nobody.
+    auto stillAsked = [&] {
+        if (stillCurrent() && pending()) {
+            return;
+        }
+        if (!stillCurrent() && media_->sessionId == id && (media_->screen || media_->sound)) {
+            media_->screen.reset();
+            media_->sound.reset();
+            emit changed();
+        }
+        throw StateError(QStringLiteral("Request is no longer active"));
+    };
     if (accept && update_.hint && json::boolean(*update_.hint, "required") == true) {
         throw StateError(
             QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
@@ -23,7 +39,6 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
     try {
         QStringList grant;
         if (accept) {
-            const bool controlAllowed = co_await consentControl(choice.control);
             const bool wantSound = choice.audio && canShareAudio_;
             bool soundShared = false;
             if (captureScreen) {
@@ -32,13 +47,17 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
             if (!guard) {
                 co_return;
             }
-            if (!stillCurrent() || !pending()) {
-                throw StateError(QStringLiteral("Request is no longer active"));
-            }
+            stillAsked();
             if (wantSound && !soundShared) {
                 localNotify(QStringLiteral(
                     "This computer's sound could not be started. The session goes on without it."));
             }
+            // The helper's probe may ask the person at this desk, and the request may end meanwhile.
+            const bool controlAllowed = co_await consentControl(choice.control);
+            if (!guard) {
+                co_return;
+            }
+            stillAsked();
             const QStringList requested = stringsOf(*session_, "capabilities");
             grant = consentGrant(soundShared, choice, controlAllowed, localCapabilities(),
                                  QSet<QString>(requested.begin(), requested.end()));

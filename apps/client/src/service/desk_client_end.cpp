@@ -125,6 +125,12 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     }
     slot_.requestDeadline.reset();
 
+    // Stop takes effect at once, not once the service has heard of it: the screen and sound stop
+    // leaving this desk, the capture is let go, and remote input is shut out past its epoch with
+    // the helper stopped (which lets go of whatever it held).
+    stopSharing();
+    inputSessionEnded();
+
     bool reported = false;
     if (existed && !options.remote && !options.fromPeer && link_.online) {
         co_await reportEnd(id, reason, true, milliseconds(3000));
@@ -136,7 +142,6 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
 
     sendStop(reason, options);
     session_.reset();
-    inputSessionEnded();
     slot_.record.reset();
     forgetPeerState();
     slot_.requestTimer.stop();

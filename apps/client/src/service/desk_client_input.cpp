@@ -19,10 +19,10 @@ namespace {
 
 const QString kControl = QStringLiteral("input.control");
 
-// The host of an attended session is authorised from the start; this desk takes no unattended
-// sessions yet.
+// The host of an attended session is authorised from the start until its end begins; this desk
+// takes no unattended sessions yet.
 bool authorizedHost(const DeskClient& client) {
-    return client.host() && !client.sessionUnattended();
+    return client.host() && !client.sessionUnattended() && !client.ending();
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void DeskClient::setUpInput() {
         .stopRemoteControl = [this](const QString& reason) { stopRemoteControl(reason); },
     };
     ControllerInputPort controllerPort{
-        .canSend = [this] { return canControl() && !peerInterrupted(); },
+        .canSend = [this] { return canControl() && !peerInterrupted() && !slot_.ending; },
         .sessionId = [this] { return sessionId(); },
         .sendNow =
             [this](const Json& event) {

@@ -72,6 +72,10 @@ bool DeskClient::screenMayBeShared() const {
     return (hasSession() && host()) || screenShareCount_ > 0;
 }
 
+bool DeskClient::hasLocalStream() const {
+    return media_->screen != nullptr;
+}
+
 void DeskClient::setRelayOnly(bool value) {
     if (hasSession() && !pending()) {
         return;
@@ -101,8 +105,10 @@ QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, boo
             sound.reset();
         }
     }
+    media_->sessionId = sessionId();
     media_->screen = std::move(screen);
     media_->sound = std::move(sound);
+    media_->captured = true;
     co_return media_->sound != nullptr;
 }
 
@@ -331,7 +337,7 @@ void DeskClient::peerStateChanged(rtc::PeerState state) {
     }
     const bool first = !peer_.connected;
     onPeerConnected();
-    if (!first || !peer_.connected) {
+    if (!first || !peer_.connected || !media_->connection) {
         return;
     }
     refreshRoute(media_->connection.get());
@@ -339,6 +345,7 @@ void DeskClient::peerStateChanged(rtc::PeerState state) {
 }
 
 void DeskClient::peerSecurityFailure(const QString& why) {
+    cutOffPeer();
     error_ = QStringLiteral("The connection could not be verified: %1").arg(why);
     EndOptions options;
     options.display =
@@ -379,10 +386,40 @@ void DeskClient::onRemoteAudio(rtc::RemoteAudio* audio) {
     emit changed();
 }
 
+void DeskClient::stopSharing() {
+    if (rtc::VideoSender* sender = std::exchange(media_->videoSender, nullptr)) {
+        sender->setSource(nullptr);
+    }
+    if (rtc::AudioSender* sender = std::exchange(media_->audioSender, nullptr)) {
+        sender->setSource(nullptr);
+    }
+    if (media_->screen || media_->sound) {
+        videoRenderer_->setSource(nullptr);  // the host's preview of its own capture
+        media_->screen.reset();
+        media_->sound.reset();
+    }
+}
+
+// Runs before anything else may: every step here takes effect at once, none waits.
+void DeskClient::cutOffPeer() {
+    stopSharing();
+    inputSessionEnded();
+    for (rtc::DataChannel* channel : {media_->controlChannel.data(), media_->filesChannel.data()}) {
+        if (channel != nullptr) {
+            QObject::disconnect(channel, nullptr, this, nullptr);
+        }
+    }
+    media_->controlChannel = nullptr;
+    media_->filesChannel = nullptr;
+    if (media_->connection) {
+        media_->connection->close();  // stops the engine; the end disposes of the connection
+    }
+}
+
 void DeskClient::releasePeer(const QString& endedId) {
     timers_->route.stop();
     timers_->heartbeat.stop();
-    const bool sharedScreen = media_->screen != nullptr;
+    const bool sharedScreen = media_->captured;
     std::unique_ptr<SessionMedia> ended = std::exchange(media_, std::make_unique<SessionMedia>());
     for (const QPointer<PendingAnswer>& waiting : std::as_const(ended->renegotiations)) {
         if (waiting) {

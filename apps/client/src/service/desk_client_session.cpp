@@ -231,8 +231,8 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
             text = QStringLiteral(
                 "This desk is offline. Its owner will see that you tried when it is back online.");
         } else {
-            text = sessionRequestMessage(code, slot_.lastTarget, kind, cause == QLatin1String("pair_limit"),
-                                         e.retryAfter, unattended);
+            text = sessionRequestMessage(code, deskName(slot_.lastTarget).value_or(QString()), kind,
+                                         cause == QLatin1String("pair_limit"), e.retryAfter, unattended);
         }
         if (code == QLatin1String("RATE_LIMITED") && e.retryAfter.value_or(0) > 0) {
             const bool pairLimit = cause == QLatin1String("pair_limit");
@@ -264,7 +264,7 @@ bool DeskClient::waitIsLockout(const QString& deskId, bool unattended) const {
 }
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
-    return refusals_.waitText(deskId, std::nullopt, unattended, deskId);
+    return refusals_.waitText(deskId, std::nullopt, unattended, deskName(deskId).value_or(QString()));
 }
 
 void DeskClient::scheduleWaitExpiry() {

@@ -63,7 +63,7 @@ struct SessionMedia {
     SessionMedia& operator=(const SessionMedia&) = delete;
 
     // Peer connection and signals.
-    QString sessionId;  // the session the connection was built for
+    QString sessionId;  // the session the capture and the connection were made for
     std::unique_ptr<rtc::PeerConnection> connection;
     std::vector<rtc::IceCandidate> pendingCandidates;  // in arrival order, at most kMaxPendingCandidates
     bool remoteDescriptionSet = false;
@@ -75,6 +75,7 @@ struct SessionMedia {
     // The host's captures: the approved screen, and the computer's sound once it is shared.
     std::unique_ptr<rtc::ScreenCapture> screen;
     std::unique_ptr<rtc::SoundCapture> sound;
+    bool captured = false;  // a capture was made in this session, even when already let go
 
     // Control channel.
     QPointer<rtc::DataChannel> controlChannel;

@@ -1,8 +1,10 @@
 // Remote input between two desk clients through the local service and a real corvane-input: the
 // controller's events reach an X client on the host's Xvfb display over the session's real control
-// channel, and the helper failures that would leave control dead reach the person at the host.
+// channel, the helper failures that would leave control dead reach the person at the host, and
+// nothing reaches the host once either side stopped or the partner failed its check.
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -11,8 +13,10 @@
 
 #include "input/native_input.h"
 #include "rtc/capture_sources.h"
+#include "rtc/video_renderer.h"
 #include "support/desk_fixture.h"
 #include "support/fake_back_end.h"
+#include "support/screen_colour.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
@@ -267,6 +271,154 @@ TEST_F(DeskInputTest, TheHelpersGrantFollowsControlOffAndOnAndTheEndReleasesWhat
     runTask(controller_->end(controller_->ownStopCode()));
     EXPECT_TRUE(waitUntil([&] { return !host_->session() && pressesAndReleases() == std::pair(2L, 2L); }));
     EXPECT_FALSE(host_->nativeInput().running());
+}
+
+TEST_F(DeskInputTest, InputAfterStopReachesNothingWhileASlowServiceHearsOfTheEnd) {
+    corvane::testing::FakeBackEnd fake;
+    startDesksWithoutMedia();
+    const auto presses = [&] {
+        const std::vector<std::string> log = fake.log();
+        return std::count(log.begin(), log.end(), "button 0 down");
+    };
+    const Json press = event(R"({"kind":"pointer_down","button":0})");
+    const Json release = event(R"({"kind":"pointer_up","button":0})");
+    for (const bool hostStops : {true, false}) {
+        SCOPED_TRACE(hostStops ? "the host stops" : "the controller stops");
+        service_->setAnswerDelay(0);
+        startControlledSession();
+        // The stand-in channel carries input to the host's session for as long as the host has it.
+        const QString id = textOf(*host_->session(), "id");
+        controller_->controlSender = [this, id](const Json& message) {
+            QTimer::singleShot(0, host_.get(), [this, message, id] {
+                if (message.value("type", "") == "input") {
+                    host_->remoteInput(message, id);
+                }
+            });
+            return true;
+        };
+        const long before = presses();
+        controller_->sendInput(press);
+        controller_->sendInput(release);
+        ASSERT_TRUE(waitUntil([&] { return presses() == before + 1; }));
+
+        // The service takes seconds to answer the end report, and to tell the partner.
+        service_->setAnswerDelay(2500);
+        DeskClient& stopping = hostStops ? *host_ : *controller_;
+        bool stopped = false;
+        const auto stop = [&]() -> QCoro::Task<> {
+            co_await stopping.end(stopping.ownStopCode());
+            stopped = true;
+        };
+        stop();
+        EXPECT_FALSE(stopped);
+        controller_->sendInput(press);
+        controller_->sendInput(release);
+        ASSERT_TRUE(
+            waitUntil([&] { return stopped && !host_->session() && !controller_->session(); }, 15000));
+        EXPECT_EQ(presses(), before + 1);
+        if (hostStops) {
+            EXPECT_FALSE(host_->nativeInput().running());
+        }
+    }
+}
+
+TEST_F(DeskInputTest, AnUnverifiedPartnerGetsNothingMoreAfterTheCheckAndItsInputReachesNothing) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    // Once both descriptions went through, the service answers slowly: the host's end report then
+    // waits seconds for it, which must not matter.
+    bool answered = false;
+    service_->setSignalRewrite([this, &answered](const std::string& kind, service::Json& payload) {
+        // A party in the middle puts another certificate's fingerprint into the controller's offer,
+        // so the desk that reaches the host is not the one the host was told of.
+        if (kind == "offer") {
+            static const QRegularExpression fingerprint("a=fingerprint:sha-256 [0-9A-F]{2}");
+            payload["sdp"] = QString::fromStdString(payload["sdp"].get<std::string>())
+                                 .replace(fingerprint, "a=fingerprint:sha-256 00")
+                                 .toStdString();
+        } else if (kind == "answer") {
+            answered = true;
+        } else if (answered) {
+            service_->setAnswerDelay(2500);
+        }
+    });
+    // The screen is blue until the check failed, then red: no red picture may leave.
+    const QRgb afterCheck = qRgb(255, 0, 0);
+    corvane::testing::ScreenPainter screen;
+    ASSERT_TRUE(screen.paint(qRgb(0, 0, 255)));
+    int redPictures = 0;
+    QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, [&] {
+        redPictures += corvane::testing::showsColour(controller_->videoRenderer()->latestFrame(), afterCheck);
+    });
+    startControlledSession();
+    ASSERT_TRUE(controller_->canControl());
+    const Json press = event(R"({"kind":"pointer_down","button":0})");
+    const Json release = event(R"({"kind":"pointer_up","button":0})");
+    QTimer clicks;
+    QObject::connect(&clicks, &QTimer::timeout, [&] {
+        controller_->sendInput(press);
+        controller_->sendInput(release);
+    });
+    clicks.start(50);
+
+    ASSERT_TRUE(
+        waitUntil([&] { return host_->error().startsWith("The connection could not be verified"); }, 30000))
+        << host_->display().toStdString() << " / " << host_->hostNotice().toStdString() << " / "
+        << controller_->display().toStdString();
+    ASSERT_TRUE(screen.paint(afterCheck));
+    bool controllerHeardTheHost = false;
+    bool hostHeardTheController = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controllerHeardTheHost = controllerHeardTheHost || !controller_->peerFeatures().names.isEmpty();
+            hostHeardTheController = hostHeardTheController || host_->peerHeartbeatSeq().has_value();
+            return !host_->session() && !controller_->session();
+        },
+        20000));
+    clicks.stop();
+    EXPECT_EQ(redPictures, 0);
+    EXPECT_FALSE(controllerHeardTheHost);
+    EXPECT_FALSE(hostHeardTheController);
+    const std::vector<std::string> log = fake.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "button 0 down"), 0);
+    EXPECT_EQ(host_->hostNotice(), "The connection could not be verified; the session was ended for safety");
+}
+
+TEST_F(DeskInputTest, ACaptureForARequestThatEndedDuringTheHelpersConsentIsLetGo) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    corvane::testing::FakeBackEnd fake;
+    startDesks();
+    for (DeskClient* desk : {host_.get(), controller_.get()}) {
+        desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+    }
+    // The helper asks for the system's consent before control can be granted; while that dialog
+    // shows, the service ends the request.
+    fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    QObject::connect(host_.get(), &DeskClient::changed, host_.get(), [this] {
+        if (host_->consentPrompt() && host_->session()) {
+            EndOptions byService;
+            byService.remote = true;
+            byService.endedBy = QStringLiteral("controller");
+            host_->end(QStringLiteral("request_cancelled"), byService);
+        }
+    });
+    ConsentChoice choice;
+    choice.control = true;
+    try {
+        runTask(host_->consent(true, std::nullopt, choice));
+        ADD_FAILURE() << "the consent went through";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "Request is no longer active");
+    }
+    EXPECT_FALSE(host_->session());
+    EXPECT_FALSE(host_->hasLocalStream());
 }
 
 TEST_F(DeskInputTest, TheGrantNamesTheCapturedScreenSoThatTheControllersPointerLandsOnIt) {

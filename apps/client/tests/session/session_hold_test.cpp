@@ -248,3 +248,24 @@ TEST_F(SessionHoldTest, APeersStopWhileItWasAwayIsReportedOnlyAfterItsGrace) {
     waitUntil([&] { return waited.elapsed() > 1000; });
     EXPECT_EQ(service_->liveSessions(), 1u) << id.toStdString();
 }
+
+TEST_F(SessionHoldTest, AnEndWhileTheServiceIsAwayIsReportedOnceItIsBack) {
+    restartWith(20, 3000);  // the service refuses work for 3 s, well inside the grace
+    startLiveSession(*host_, *controller_);
+    const std::string id = sessionIdOf(*host_).toStdString();
+    int reports = 0;
+    service_->watchRequests([&](const std::string& method, const std::vector<std::string>& path) {
+        reports += method == "POST" && path == std::vector<std::string>{"v1", "sessions", id, "end"};
+    });
+    controller_->controlSender = nullptr;  // the peer connection carries nothing either
+    service_->restart();
+    ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId() && controller_->heldSessionId(); }));
+    runTask(controller_->end(controller_->ownStopCode()));
+    EXPECT_EQ(controller_->display(), "You ended the session");
+    EXPECT_EQ(reports, 1) << "tried at once, and refused while the service restarts";
+    // Back online, the report is made again. The service has ended the session by then: the
+    // controller came back without it.
+    ASSERT_TRUE(waitUntil([&] { return controller_->online() && reports == 2; }, 15000)) << reports;
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+    EXPECT_EQ(service_->liveSessions(), 0u);
+}

@@ -1,7 +1,13 @@
 // Two desks through the real local service: request, consent, refusal, time-out, cancel, a busy
-// host, refusal memory, ends from either side and permission changes with their epochs.
+// host, refusal memory, ends from either side, permission changes with their epochs, a peer
+// connection's interruption, messages a party in the middle changed, and a closed tab's request.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+
+#include "rtc/peer_connection.h"
 #include "service/session_media.h"
 #include "support/desk_fixture.h"
 
@@ -221,6 +227,175 @@ TEST_F(SessionLifecycleTest, APeerCannotEndASessionInTheServicesName) {
     fromPeer.fromPeer = true;
     runTask(controller_->end("account_suspended", fromPeer));
     EXPECT_EQ(controller_->display(), "Office PC ended the session");
+}
+
+TEST_F(SessionLifecycleTest, AnInterruptedConnectionHasTenSecondsToComeBack) {
+    requestSession();
+    acceptWith(ConsentChoice());
+    controller_->peerStateChanged(rtc::PeerState::Connected);
+    EXPECT_EQ(controller_->display(), "Connected");
+    EXPECT_TRUE(controller_->peerConnected());
+
+    // Back within the time: the session goes on as before.
+    const QString interrupted = "The connection was interrupted. Waiting for it to come back…";
+    controller_->peerStateChanged(rtc::PeerState::Disconnected);
+    EXPECT_EQ(controller_->display(), interrupted);
+    EXPECT_TRUE(controller_->peerInterrupted());
+    controller_->peerStateChanged(rtc::PeerState::Connected);
+    EXPECT_EQ(controller_->display(), "Connected");
+    EXPECT_FALSE(controller_->peerInterrupted());
+    EXPECT_TRUE(controller_->active());
+
+    // Not back: the session ends 10 s after the interruption began, however often it is reported.
+    QElapsedTimer since;
+    since.start();
+    controller_->peerStateChanged(rtc::PeerState::Disconnected);
+    QTimer::singleShot(6000, controller_.get(),
+                       [this] { controller_->peerStateChanged(rtc::PeerState::Disconnected); });
+    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }, 20000));
+    EXPECT_GE(since.elapsed(), 9500);
+    EXPECT_LT(since.elapsed(), 14000);
+    EXPECT_EQ(controller_->display(), "The connection was lost");
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+    EXPECT_EQ(host_->hostNotice(), "The connection was lost");
+
+    // A failed connection ends at once.
+    requestSession();
+    acceptWith(ConsentChoice());
+    controller_->peerStateChanged(rtc::PeerState::Failed);
+    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }, 3000));
+    EXPECT_EQ(controller_->display(), "The connection was lost");
+}
+
+TEST_F(SessionLifecycleTest, AChangedRepeatOfTheRequestOrAcceptanceEndsTheSessionForSafety) {
+    struct Case {
+        const char* type;
+        const char* key;  // changed in the repeat; none: repeated as it is
+        bool accepted;
+    } cases[] = {{"session.requested", nullptr, false},
+                 {"session.requested", "hostDeviceId", false},
+                 {"session.requested", "mode", false},
+                 {"session.accepted", nullptr, true},
+                 {"session.accepted", "controllerDeviceId", true},
+                 {"session.accepted", "mode", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + (c.key != nullptr ? c.key : "unchanged"));
+        requestSession();
+        if (c.accepted) {
+            acceptWith(ConsentChoice());
+        }
+        Json session = *host_->session();
+        if (c.key != nullptr) {
+            session[c.key] = std::string(c.key) == "mode" ? "unattended" : "someone-else";
+        }
+        bool marked = false;
+        const auto marker =
+            QObject::connect(host_.get(), &DeskClient::eventHandled,
+                             [&](const QString& type) { marked = marked || type == "marker"; });
+        const std::string hostId = host_->deviceId().toStdString();
+        ASSERT_TRUE(service_->sendToDesk(hostId, {{"type", c.type}, {"session", session}}));
+        ASSERT_TRUE(service_->sendToDesk(hostId, {{"type", "marker"}}));
+        ASSERT_TRUE(waitUntil([&] { return marked; }));
+        QObject::disconnect(marker);
+        if (c.key == nullptr) {
+            EXPECT_TRUE(host_->session().has_value());
+            EXPECT_EQ(host_->pending(), !c.accepted);
+            runTask(controller_->end(controller_->ownStopCode()));
+        } else {
+            EXPECT_FALSE(host_->session());
+            EXPECT_EQ(host_->hostNotice(),
+                      "The service changed this session's details; it was ended for safety");
+        }
+        ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+    }
+}
+
+TEST_F(SessionLifecycleTest, RefusalsReadAsTheControllerSeesThem) {
+    runTask(controller_->saveDevice(host_->publicId(), "Office"));
+    // The service's refusal of every request from now on.
+    const auto refuse = [&](int status, const char* code, const char* cause = nullptr,
+                            std::optional<int> retryAfter = std::nullopt) {
+        service::Json refusal = {{"method", "POST"},
+                                 {"path", "/v1/sessions"},
+                                 {"status", status},
+                                 {"code", code},
+                                 {"message", "The service says no."}};
+        if (cause != nullptr) {
+            refusal["cause"] = cause;
+        }
+        if (retryAfter) {
+            refusal["retryAfter"] = *retryAfter;
+        }
+        service_->setRefusals({service::readRefusal(refusal)});
+    };
+    const auto refusedWith = [&](const QString& deskId, bool unattended = false) -> QString {
+        try {
+            runTask(controller_->request(deskId, unattended));
+        } catch (const ApiError& e) {
+            EXPECT_FALSE(controller_->requesting());
+            return QString::fromUtf8(e.what());
+        }
+        ADD_FAILURE() << "the request went through";
+        return {};
+    };
+    struct Case {
+        std::function<void()> refusal;
+        QString target;
+        const char* line;
+    } cases[] = {
+        {[&] { service_->setRefusals({}); }, "987654321",
+         "This desk is not available. It may be offline, busy or the ID may be wrong."},
+        {[&] { refuse(409, "TARGET_UNAVAILABLE", "offline_notified"); }, host_->publicId(),
+         "This desk is offline. Its owner has been notified."},
+        {[&] { refuse(409, "TARGET_UNAVAILABLE", "offline_recorded"); }, host_->publicId(),
+         "This desk is offline. Its owner will see that you tried when it is back online."},
+        {[&] { refuse(409, "CAPABILITY_UNAVAILABLE"); }, host_->publicId(),
+         "That desk cannot share its screen."},
+        {[&] { refuse(429, "RATE_LIMITED"); }, host_->publicId(),
+         "Too many connection requests. Wait a few minutes before trying again."},
+        {[&] { refuse(403, "SOMETHING_NEW"); }, host_->publicId(), "The service says no."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.refusal();
+        EXPECT_EQ(refusedWith(c.target), c.line);
+        EXPECT_EQ(controller_->display(), c.line);
+    }
+
+    // A pair-limit wait names the desk as it is saved here; the display keeps its line and the
+    // wait is told on its own.
+    refuse(429, "RATE_LIMITED", "pair_limit", 120);
+    const QString before = controller_->display();
+    EXPECT_EQ(refusedWith(host_->publicId()), "Too many requests to Office. Wait 2 min before trying again.");
+    EXPECT_EQ(controller_->display(), before);
+    EXPECT_EQ(controller_->waitText(host_->publicId(), false),
+              "This desk isn't taking new requests right now. Try again in 2 min.");
+    // An unattended request's pair-limit wait keeps that wording, and the saved name, while it lasts.
+    const QString pairLimitLine = "Too many requests to Office. Wait 2 min before trying again.";
+    EXPECT_EQ(refusedWith(host_->publicId(), true), pairLimitLine);
+    EXPECT_EQ(controller_->waitText(host_->publicId(), true), pairLimitLine);
+}
+
+TEST_F(SessionLifecycleTest, ARequestOfATabClosedBeforeItsEchoIsCancelled) {
+    DeskClient* tab = controller_->openSession();
+    ASSERT_NE(tab, nullptr);
+    withoutMedia(*tab);
+    bool hostAsked = false;
+    QObject::connect(host_.get(), &DeskClient::eventHandled,
+                     [&](const QString& type) { hostAsked = hostAsked || type == "session.requested"; });
+    // The tab goes while its request is on its way, before the service's echo can arrive.
+    const auto ask = [tab, target = host_->publicId()]() -> QCoro::Task<> {
+        try {
+            co_await tab->request(target);
+        } catch (...) {
+        }
+    };
+    ask();
+    ASSERT_TRUE(tab->requesting());
+    runTask(controller_->closeSession(tab));
+    ASSERT_TRUE(waitUntil([&] { return hostAsked && !host_->session(); }, 15000));
+    EXPECT_EQ(host_->hostNotice(), "Laptop cancelled the request");
+    EXPECT_FALSE(controller_->session());
 }
 
 TEST_F(SessionLifecycleTest, CandidatesBeforeTheDescriptionAreKeptOnlyUpToTheirBound) {

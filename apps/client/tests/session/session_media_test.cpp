@@ -1,7 +1,7 @@
 // Two desks through the local service with real peer connections: the host's screen reaches the
 // controller, the control channel runs, the route is reported, relays are used or required, sound
-// joins mid-session, a forged fingerprint ends the session, and a restart of the service leaves
-// the running media alone.
+// joins mid-session, a forged fingerprint or a second description ends the session, Stop stops the
+// sharing at once, and a restart of the service leaves the running media alone.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -16,6 +16,7 @@
 #include "rtc/video_renderer.h"
 #include "session/description_text.h"
 #include "support/desk_fixture.h"
+#include "support/screen_colour.h"
 
 using namespace corvane;
 using corvane::rtc::testing::candidateLines;
@@ -23,6 +24,8 @@ using corvane::rtc::testing::standardSdp;
 using corvane::rtc::testing::TurnServer;
 using corvane::testing::DeskStorage;
 using corvane::testing::runTask;
+using corvane::testing::ScreenPainter;
+using corvane::testing::showsColour;
 using corvane::testing::waitUntil;
 
 namespace {
@@ -344,4 +347,69 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     // Neither side heard of its partner being away for long enough to say so.
     EXPECT_FALSE(host_->partnerAwayLine());
     EXPECT_EQ(controller_->error(), "");
+}
+
+TEST_F(SessionMediaTest, StopEndsTheSharingAtOnceWhileASlowServiceHearsOfIt) {
+    // The screen is blue while shared and turns red right after Stop: no red picture may leave.
+    const QRgb shared = qRgb(0, 0, 255);
+    const QRgb afterStop = qRgb(255, 0, 0);
+    ScreenPainter screen;
+    ASSERT_TRUE(screen.paint(shared));
+    startDesks();
+    connectSession();
+    ASSERT_TRUE(waitUntil([&] { return showsColour(controller_->videoRenderer()->latestFrame(), shared); },
+                          kMediaPatience));
+    int redPictures = 0;
+    QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, [&] {
+        redPictures += showsColour(controller_->videoRenderer()->latestFrame(), afterStop) ? 1 : 0;
+    });
+    service_->setAnswerDelay(2500);
+    bool stopped = false;
+    const auto stop = [&]() -> QCoro::Task<> {
+        co_await host_->end(host_->ownStopCode());
+        stopped = true;
+    };
+    stop();
+    ASSERT_TRUE(screen.paint(afterStop));
+    // The end report still waits for the service, but the capture is already let go.
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(host_->hasLocalStream());
+    EXPECT_FALSE(host_->videoRenderer()->streamAttached());
+    ASSERT_TRUE(waitUntil([&] { return stopped && !controller_->session(); }, 15000));
+    EXPECT_EQ(redPictures, 0);
+    EXPECT_EQ(controller_->display(), "Office PC ended the session");
+}
+
+TEST_F(SessionMediaTest, ASecondDescriptionThroughTheServiceEndsTheSessionAsTampered) {
+    startDesks();
+    for (const bool toHost : {true, false}) {
+        SCOPED_TRACE(toHost ? "to the host" : "to the controller");
+        connectSession();
+        DeskClient& target = toHost ? *host_ : *controller_;
+        const std::string id = textOf(*target.session(), "id").toStdString();
+        const auto signal = [&](const char* kind) {
+            const Json payload = {{"sdp", "v=0\r\no=- 1 1 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n"},
+                                  {"type", kind}};
+            ASSERT_TRUE(service_->sendToDesk(
+                target.deviceId().toStdString(),
+                {{"type", "signal"}, {"sessionId", id}, {"kind", kind}, {"payload", payload}}));
+        };
+        bool markerHandled = false;
+        const auto connection =
+            QObject::connect(&target, &DeskClient::eventHandled,
+                             [&](const QString& type) { markerHandled = markerHandled || type == "marker"; });
+        // A description of the kind this desk sends itself changes nothing.
+        signal(toHost ? "answer" : "offer");
+        ASSERT_TRUE(service_->sendToDesk(target.deviceId().toStdString(), {{"type", "marker"}}));
+        ASSERT_TRUE(waitUntil([&] { return markerHandled; }));
+        QObject::disconnect(connection);
+        EXPECT_TRUE(target.active() && target.peerConnected());
+        // A second one of the kind it takes means someone else is negotiating.
+        signal(toHost ? "offer" : "answer");
+        bothEnded();
+        const QString line = "The service changed this session's details; it was ended for safety";
+        EXPECT_EQ(toHost ? host_->hostNotice() : controller_->display(), line);
+        EXPECT_EQ(toHost ? controller_->display() : host_->hostNotice(),
+                  toHost ? "Office PC ended the session" : "Laptop ended the session");
+    }
 }

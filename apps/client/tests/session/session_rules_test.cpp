@@ -1,9 +1,11 @@
-// The pure rules of a session: grants, the record's checks, request texts and the refusal memory.
+// The pure rules of a session: grants, the record's checks, request texts, the host's texts and the
+// refusal memory.
 #include <gtest/gtest.h>
 
 #include "corvane/testing/print_qstring.h"
 #include "service/desk_client.h"
 #include "session/capabilities.h"
+#include "session/host_session.h"
 #include "session/refusal_memory.h"
 #include "session/request_texts.h"
 #include "session/session_record.h"
@@ -137,4 +139,63 @@ TEST(SessionPath, ServiceIdsAreEncoded) {
     EXPECT_EQ(DeskClient::sessionPath("abc-1", "end"), "/v1/sessions/abc-1/end");
     EXPECT_EQ(DeskClient::sessionPath("../devices/me?x=1#f", "consent"),
               "/v1/sessions/..%2Fdevices%2Fme%3Fx%3D1%23f/consent");
+}
+
+TEST(HostTexts, TheBannerSaysWithWhomWhatAndHow) {
+    struct Case {
+        bool authorized;
+        bool control;
+        std::optional<QString> extra;
+        bool unattended;
+        const char* line;
+    } cases[] = {
+        {true, false, std::nullopt, false, "Sharing your screen with Laptop · View only"},
+        {true, true, "Relayed (TURN)", false,
+         "Sharing your screen with Laptop · Control allowed · Relayed (TURN)"},
+        {false, true, "Direct", false, "Sharing your screen with Laptop · Control allowed · Direct"},
+        {false, true, "Direct", true, "Unattended request from Laptop · verifying, nothing is shared yet"},
+        {true, false, "Direct", true, "Unattended session with Laptop · View only · Direct"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hostBannerSummary(c.authorized, c.control, "Laptop", c.extra, c.unattended), c.line);
+    }
+}
+
+TEST(HostTexts, RefusedSignInReasonsFallBackToTheGeneralOnes) {
+    struct Case {
+        const char* code;
+        const char* auth;
+        const char* authenticatorCode;
+    } cases[] = {
+        {"bad_credentials", "wrong password or invalid device signature", "wrong authenticator code"},
+        {"not_trusted", "that device is not trusted here, or its key has changed",
+         "that device is not trusted here, or its key has changed"},
+        {"locked_out", "locked out after too many failed attempts",
+         "locked out after too many wrong authenticator codes"},
+        {"timeout", "it did not answer in time", "no authenticator code arrived in time"},
+        {"unsupported", "the sign-in method could not be used", "the sign-in method could not be used"},
+        {"", "the sign-in failed", "the sign-in failed"},
+        {"Bad_Credentials", "the sign-in failed", "the sign-in failed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hostAuthReason(c.code), c.auth) << c.code;
+        EXPECT_EQ(hostCodeReason(c.code), c.authenticatorCode) << c.code;
+    }
+}
+
+TEST(HostTexts, SizesInBinaryUnitsWithOneDecimal) {
+    struct Case {
+        qint64 bytes;
+        const char* text;
+    } cases[] = {{0, "0 B"},
+                 {1023, "1023 B"},
+                 {1024, "1.0 KiB"},
+                 {1536, "1.5 KiB"},
+                 {1024 * 1024 - 1, "1024.0 KiB"},
+                 {2 * 1024 * 1024, "2.0 MiB"},
+                 {5LL * 1024 * 1024 * 1024 + 512LL * 1024 * 1024, "5.5 GiB"},
+                 {2LL * 1024 * 1024 * 1024 * 1024, "2048.0 GiB"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(humanSize(c.bytes), c.text) << c.bytes;
+    }
 }

@@ -1,0 +1,66 @@
+#pragma once
+// The test's X screen painted one colour, so a test can tell pictures captured after a moment from
+// those captured before it. Include after every other header: Xlib's macros are taken back here.
+#include <QImage>
+#include <QRgb>
+#include <cstdlib>
+
+#include <X11/Xlib.h>
+#undef Bool
+#undef None
+#undef Status
+#undef Success
+#undef True
+#undef False
+#undef Always
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef Expose
+#undef CursorShape
+#undef FontChange
+
+namespace corvane::testing {
+
+// Paints the root window of $DISPLAY. Keeps its connection while it lives: an X server without
+// clients starts afresh, with its own background.
+class ScreenPainter {
+public:
+    ScreenPainter() : display_(XOpenDisplay(nullptr)) {}
+    ~ScreenPainter() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    ScreenPainter(const ScreenPainter&) = delete;
+    ScreenPainter& operator=(const ScreenPainter&) = delete;
+
+    // False when the display could not be opened.
+    bool paint(QRgb colour) {
+        if (display_ == nullptr) {
+            return false;
+        }
+        const Window root = DefaultRootWindow(display_);
+        XSetWindowBackground(display_, root, colour & 0xffffffu);
+        XClearWindow(display_, root);
+        XSync(display_, 0);
+        return true;
+    }
+
+private:
+    Display* display_;
+};
+
+// The picture shows about this colour a quarter in from its top left corner, away from the
+// pointer that starts in the middle (the video on its way is lossy).
+inline bool showsColour(const QImage& picture, QRgb colour) {
+    if (picture.isNull()) {
+        return false;
+    }
+    const QRgb seen = picture.pixel(picture.width() / 4, picture.height() / 4);
+    return std::abs(qRed(seen) - qRed(colour)) < 48 && std::abs(qGreen(seen) - qGreen(colour)) < 48 &&
+           std::abs(qBlue(seen) - qBlue(colour)) < 48;
+}
+
+}  // namespace corvane::testing
