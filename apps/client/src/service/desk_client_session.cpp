@@ -6,6 +6,7 @@
 #include "service/api_answer.h"
 #include "service/desk_client.h"
 #include "service/endpoints.h"
+#include "service/quietly.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/end_reason_labels.h"
 #include "service/wire/end_reasons.h"
@@ -110,7 +111,8 @@ QSet<QString> DeskClient::capabilities() const {
 }
 
 bool DeskClient::canControl() const {
-    return session_ && !pending() && !host() && capabilities().contains(QStringLiteral("input.control"));
+    return session_ && !pending() && !host() && !awaitingAuth() &&
+           capabilities().contains(QStringLiteral("input.control"));
 }
 
 milliseconds DeskClient::requestWindow(const Json& session) {
@@ -210,6 +212,10 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
         }
         const QString code = e.code.value_or(QString());
         const QString cause = e.cause.value_or(QString());
+        if (code == QLatin1String("TARGET_UNAVAILABLE") && accountsOn() && signedIn()) {
+            // The account's list of desks may say more about this one than it did.
+            quietly(refreshAccount());
+        }
         if (code == QLatin1String("UPDATE_REQUIRED") && cause == QLatin1String("min_version")) {
             const QString text = serviceText(
                 e, QStringLiteral(
@@ -231,8 +237,8 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
             text = QStringLiteral(
                 "This desk is offline. Its owner will see that you tried when it is back online.");
         } else {
-            text = sessionRequestMessage(code, slot_.lastTarget, kind, cause == QLatin1String("pair_limit"),
-                                         e.retryAfter, unattended);
+            text = sessionRequestMessage(code, deskName(slot_.lastTarget).value_or(QString()), kind,
+                                         cause == QLatin1String("pair_limit"), e.retryAfter, unattended);
         }
         if (code == QLatin1String("RATE_LIMITED") && e.retryAfter.value_or(0) > 0) {
             const bool pairLimit = cause == QLatin1String("pair_limit");
@@ -263,8 +269,16 @@ bool DeskClient::waitIsLockout(const QString& deskId, bool unattended) const {
     return refusals_.waitIsLockout(deskId, unattended);
 }
 
+std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unattended) const {
+    const auto wait = waitFor(deskId, unattended);
+    if (!wait) {
+        return std::nullopt;
+    }
+    return QDateTime::currentDateTimeUtc().addMSecs(wait->count());
+}
+
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
-    return refusals_.waitText(deskId, std::nullopt, unattended, deskId);
+    return refusals_.waitText(deskId, std::nullopt, unattended, deskName(deskId).value_or(QString()));
 }
 
 void DeskClient::scheduleWaitExpiry() {
