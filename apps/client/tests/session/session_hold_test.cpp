@@ -239,7 +239,9 @@ TEST_F(SessionHoldTest, AnAnswerThatDoesNotMatchTheHeldSessionEndsIt) {
 }
 
 TEST_F(SessionHoldTest, ANarrowingWhileTheServiceIsAwayReachesItOnceBack) {
-    restartWith(10, 3000);  // away long enough to look at both desks meanwhile
+    // Away long enough to look at both desks meanwhile, and back well within the ~5 s a held
+    // session waits under a grace of 10 s.
+    restartWith(10, 1500);
     startLiveSession(*host_, *controller_);
     ASSERT_TRUE(controller_->capabilities().contains("chat"));
     ASSERT_TRUE(controller_->canControl());
@@ -270,7 +272,9 @@ TEST_F(SessionHoldTest, ANarrowingWhileTheServiceIsAwayReachesItOnceBack) {
     ASSERT_TRUE(host_->heldSessionId()) << "the service came back too early to tell";
     ASSERT_TRUE(waitUntil([&] { return !host_->heldSessionId() && host_->online(); }, 15000));
     // The narrowed set reaches the service once, and both desks take its epoch.
-    ASSERT_TRUE(waitUntil([&] { return controller_->epoch() == 1 && host_->epoch() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->epoch() == 1 && host_->epoch() == 1; }))
+        << "epochs " << host_->epoch() << " / " << controller_->epoch() << ", unsynced "
+        << host_->permissionsUnsynced() << ", " << host_->error().toStdString();
     EXPECT_FALSE(host_->permissionsUnsynced());
     EXPECT_FALSE(controller_->capabilities().contains("chat"));
     EXPECT_FALSE(controller_->canControl());

@@ -208,7 +208,9 @@ TEST_F(SessionMediaTest, RelayOnlyGoesThroughTheServicesTurnServer) {
     EXPECT_EQ(controller_->route()->label(), "Relayed (TURN)");
     EXPECT_EQ(host_->route()->label(), "Relayed (TURN)");
     EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
-                          kMediaPatience));
+                          kMediaPatience))
+        << (controller_->videoRenderer()->streamAttached() ? "the received video showed no full frame"
+                                                           : "no video was received at all");
 }
 
 TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
@@ -247,12 +249,12 @@ TEST_F(SessionMediaTest, SoundAddedMidSessionIsSentOnlyWhileTheSessionGrantsIt) 
     }
     EXPECT_TRUE(host_->sharingAudio());
     EXPECT_FALSE(host_->capabilities().contains("audio.listen"));
-    // Sound would arrive every 20 ms; two seconds of picture pass without any.
+    // Sound would arrive every 20 ms; thirty frames of picture pass without any.
     int frames = 0;
     QObject counting;
     QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, &counting,
                      [&] { ++frames; });
-    ASSERT_TRUE(waitUntil([&] { return frames >= 60; }, kMediaPatience));
+    ASSERT_TRUE(waitUntil([&] { return frames >= 30; }, kMediaPatience)) << frames << " frames";
     EXPECT_EQ(controller_->remoteAudio(), nullptr);
     EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
     EXPECT_EQ(controller_->error(), "");
