@@ -165,6 +165,16 @@ void DeskClient::localNotify(const QString& text) {
     ++notices_.localNoticeSeq;
 }
 
+void DeskClient::dismissError() {
+    if (error_.isEmpty()) {
+        return;
+    }
+    error_.clear();
+    // A later end of the session then leaves a newer line alone.
+    media_->errorSessionId.reset();
+    emit changed();
+}
+
 void DeskClient::setHostNotice(const QString& text) {
     notices_.hostNotice = text;
     notices_.hostNoticeAt =

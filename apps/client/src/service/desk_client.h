@@ -103,11 +103,14 @@ public:
     bool initializing() const { return initializing_; }
     bool servicesEnabled() const { return servicesEnabled_; }
     QString error() const { return error_; }
+    // The person dismissed the error line.
+    void dismissError();
     QString notice() const { return notices_.notice; }
     int noticeSeq() const { return notices_.noticeSeq; }
     QString localNotice() const { return notices_.localNotice; }
     int localNoticeSeq() const { return notices_.localNoticeSeq; }
     QString hostNotice() const { return notices_.hostNotice; }
+    std::optional<QDateTime> hostNoticeAt() const { return notices_.hostNoticeAt; }
     // A new status note replaces the end reason an older one explained. Does not notify.
     void setHostNotice(const QString& text);
 
@@ -142,6 +145,8 @@ public:
     void send(const Json& message);
     QString display() const { return link_.display; }
     bool online() const { return link_.online; }
+    // Online at least once in this run.
+    bool everOnline() const { return link_.everOnline; }
     bool connecting() const { return link_.connecting; }
     bool replaced() const { return link_.replaced; }
     bool offlineChosen() const { return link_.offlineChosen; }
@@ -251,14 +256,25 @@ public:
     int epoch() const;
     QSet<QString> capabilities() const;
     bool canControl() const;
+    // Host: the controller may use keyboard and mouse now.
+    bool remoteControlLive() const;
+    // Host: the capabilities the permissions sheet offers as switches; empty unless hosting a live,
+    // authorised session.
+    QStringList hostPermissionChoices() const;
+    // Controller: the session's one-line status, and the banner's summary built on it.
+    QString controllerStatusLine() const;
+    QString controllerSummary() const;
     bool requesting() const { return slot_.requesting; }
     QString lastTarget() const { return slot_.lastTarget; }
+    bool lastUnattended() const { return slot_.unattendedRequest; }
     std::optional<QString> refusalAction() const { return slot_.refusalAction; }
     QString endReason() const { return slot_.endReason; }
     std::optional<QDateTime> requestDeadline() const { return slot_.requestDeadline; }
     bool permissionsUnsynced() const { return slot_.permissionsUnsynced; }
     OwnRefusal ownRefusal(const QString& deskId) const { return refusals_.ownRefusal(deskId); }
     std::optional<milliseconds> waitFor(const QString& deskId, bool unattended) const;
+    // When that wait ends, on the wall clock.
+    std::optional<QDateTime> waitUntil(const QString& deskId, bool unattended) const;
     bool waitIsLockout(const QString& deskId, bool unattended) const;
     std::optional<QString> waitText(const QString& deskId, bool unattended) const;
     // How long a request can be answered: expiresAt − createdAt when in (0, 600] s, else 60 s.
@@ -340,6 +356,12 @@ public:
     // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
     // Host: adds the computer's sound to the running session. Throws StateError when it could not.
     QCoro::Task<> startSound();
+    // Host: the permissions sheet's sound switch. Sound is sent only while "audio.listen" is
+    // granted.
+    QCoro::Task<> setAudio(bool on);
+    bool canStartSoundLater() const;
+    // Host: this computer's sound belongs to the session (sent or not).
+    bool sharingAudio() const;
 
     // ---- remote input (desk_client_input.cpp) ---------------------------------------------------
     // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
@@ -356,6 +378,8 @@ public:
     void releaseKeys();
     bool typing() const;
     QString typingStatus() const;
+    // The keyboard dialog drops a stale line when it opens while nothing is typed.
+    void clearTypingStatus();
     // Controller: the host's "input.blocked".
     void inputBlocked(const Json& message);
     // Host: the controller's "input" and "heartbeat" on the control channel of the session. A
@@ -611,8 +635,22 @@ private:
     QCoro::Task<> endUnseenRequest(QString reason);
     QCoro::Task<> retryPendingEndReport();
     QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
-    QStringList narrowLocally(const QSet<QString>& removed);
-    void afterNarrowing(const QSet<QString>& previous, bool notice);
+    void narrowLocally(const QStringList& removed);
+    void afterNarrowing(const QStringList& previous, bool notice);
+    // Controller: the host's "permission" hint.
+    void receivePermissionHint(const Json& message);
+    // Throws the state error that every widening meets while the session is held.
+    void refuseWideningWhileHolding() const;
+    // The session's requestedCapabilities, else its capabilities.
+    QSet<QString> requestedCaps() const;
+    // Host: attended, or admitted by unattended sign-in.
+    bool hostAuthorized() const;
+    // Controller: an unattended session whose sign-in has not succeeded.
+    bool awaitingAuth() const;
+    // The host's sound is fed to its sender, and the controller plays what it receives, only
+    // while "audio.listen" is granted.
+    void applyLocalAudio();
+    void applyRemoteAudio();
     QCoro::Task<> syncPermissions();
     // Reports the peer-told ends stored before the history was asked for (count) that it still shows
     // live; true when it reported any, so the history is worth fetching again.
@@ -700,6 +738,8 @@ private:
     void inputSessionStarted();
     void inputSessionEnded();
     void inputPermissionsChanged();
+    // Host: the helper's grant follows a new set from the service.
+    void followHelperGrant();
     void helperExited();
     QCoro::Task<> regrantInput();
     QCoro::Task<> revokeInput();

@@ -159,9 +159,11 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
         if (validMediaAnswer(message)) {
             receiveMediaAnswer(message);
         }
+    } else if (type == QLatin1String("permission")) {
+        receivePermissionHint(message);
     }
-    // Messages of the features still to come (sign-in, window, inactivity, chat, clipboard, permission hints,
-    // sound requests, quality) are ignored until their handlers exist.
+    // Messages of the features still to come (sign-in, window, inactivity, chat, clipboard, sound
+    // requests, quality) are ignored until their handlers exist.
 }
 
 bool DeskClient::sendControl(const Json& message) {

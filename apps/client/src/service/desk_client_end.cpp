@@ -198,7 +198,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
             co_await reportEnd(id, reason, true, milliseconds(12000));
         }
     }
-    if (guard && link_.online && !isSatellite()) {
+    if (guard && link_.online) {
         try {
             co_await refresh();
         } catch (...) {

@@ -19,12 +19,6 @@ namespace {
 
 const QString kControl = QStringLiteral("input.control");
 
-// The host of an attended session is authorised from the start until its end begins; this desk
-// takes no unattended sessions yet.
-bool authorizedHost(const DeskClient& client) {
-    return client.host() && !client.sessionUnattended() && !client.ending();
-}
-
 }  // namespace
 
 void DeskClient::setUpInput() {
@@ -35,14 +29,14 @@ void DeskClient::setUpInput() {
     HelperSessionPort helperPort{
         .sessionId = currentSession,
         .sessionEpoch = [this] { return static_cast<std::int64_t>(epoch()); },
-        .authorizedHost = [this] { return authorizedHost(*this); },
+        .authorizedHost = [this] { return hostAuthorized(); },
         .gateOpen = [this] { return input_->host.gate().open(); },
         .displayId = [this] { return controlDisplayId(); },
         .ensurePortalConsent = [this] { return input_->portal.ensure(); },
         .clearQueue = [this] { input_->host.queue().clear(); },
     };
     HostInputPort hostPort{
-        .authorizedHost = [this] { return authorizedHost(*this); },
+        .authorizedHost = [this] { return hostAuthorized(); },
         .sessionId = currentSession,
         .noteActivity = [] {},  // this desk keeps no inactivity limit yet
         .sendControl = [this](const Json& message) { sendControl(message); },
@@ -138,6 +132,10 @@ QString DeskClient::typingStatus() const {
     return input_->controller.typingStatus();
 }
 
+void DeskClient::clearTypingStatus() {
+    input_->controller.clearTypingStatus();
+}
+
 void DeskClient::inputBlocked(const Json& message) {
     if (!session_ || host()) {
         return;
@@ -217,28 +215,58 @@ QCoro::Task<bool> DeskClient::consentControl(bool chosen) {
 }
 
 QCoro::Task<> DeskClient::setControl(bool on) {
-    if (!authorizedHost(*this) || pending()) {
+    if (!active() || !hostAuthorized() || !inputSupported_ || !controlEligible_) {
         co_return;
     }
     const std::shared_ptr<DeskInput> input = input_;
+    const QString id = sessionId();
+    QPointer<DeskClient> guard(this);
     if (on) {
-        if (!inputSupported_ || !controlEligible_) {
-            co_return;
-        }
+        refuseWideningWhileHolding();
         try {
             co_await readyForControl();
         } catch (const HelperError& e) {
             throw StateError(QStringLiteral("Keyboard and mouse stay off: %1").arg(helperFailureText(e)));
         }
-        co_await setPermission(kControl, true);
+        if (!guard || sessionId() != id) {
+            co_return;
+        }
+        if (slot_.record && !slot_.record->granted.contains(kControl)) {
+            slot_.record->granted << kControl;
+        }
+        QStringList widened = stringsOf(*session_, "capabilities");
+        if (!widened.contains(kControl)) {
+            widened << kControl;
+        }
+        // Remote input starts once the service sends the new set.
+        co_await postPermissions(id, widened, false);
         co_return;
     }
     input->host.gate().grant(epoch(), false);
-    input->host.queue().clear();
-    if (input->native.running()) {
-        co_await input->helper.revoke();
+    if (slot_.record) {
+        slot_.record->granted.removeAll(kControl);
     }
-    co_await setPermission(kControl, false);
+    input->host.queue().clear();
+    // The helper lets go of what it holds before the service hears of it; both are awaited.
+    std::optional<QCoro::Task<>> revoking;
+    if (input->native.running()) {
+        revoking.emplace(input->helper.revoke());
+    }
+    narrowLocally({kControl});
+    std::exception_ptr failure;
+    if (guard && sessionId() == id) {
+        try {
+            co_await postPermissions(id, stringsOf(*session_, "capabilities"), true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (revoking) {
+        co_await std::move(*revoking);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void DeskClient::inputSessionRequested() {
@@ -247,7 +275,7 @@ void DeskClient::inputSessionRequested() {
 
 void DeskClient::inputSessionStarted() {
     if (host()) {
-        input_->host.gate().grant(epoch(), authorizedHost(*this) && capabilities().contains(kControl));
+        input_->host.gate().grant(epoch(), hostAuthorized() && capabilities().contains(kControl));
     }
 }
 
@@ -262,14 +290,17 @@ void DeskClient::inputPermissionsChanged() {
         return;
     }
     InputGate& gate = input_->host.gate();
-    gate.grant(epoch(), authorizedHost(*this) && capabilities().contains(kControl));
+    gate.grant(epoch(), hostAuthorized() && capabilities().contains(kControl));
     if (!gate.open()) {
         input_->host.queue().clear();
     }
-    if (!input_->native.available() || input_->helper.grantedEpoch() < 0) {
+}
+
+void DeskClient::followHelperGrant() {
+    if (!host() || pending() || !input_->native.available() || input_->helper.grantedEpoch() < 0) {
         return;
     }
-    if (gate.open()) {
+    if (input_->host.gate().open()) {
         regrantInput();
     } else {
         revokeInput();

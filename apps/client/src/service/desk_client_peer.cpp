@@ -18,6 +18,7 @@
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
+#include "session/close_resources.h"
 #include "session/description_text.h"
 
 namespace corvane {
@@ -30,16 +31,33 @@ constexpr int kHeartbeatMs = 1000;
 
 const QString kInterrupted = QStringLiteral("The connection was interrupted. Waiting for it to come back…");
 
-// Stops what an ended session held. The client may be gone by the time this finishes.
-QCoro::Task<> closeSessionMedia(std::unique_ptr<SessionMedia> media) {
-    for (rtc::DataChannel* channel : {media->controlChannel.data(), media->filesChannel.data()}) {
-        if (channel != nullptr) {
-            channel->close();
+// Stops what an ended session held, one thing after another; failed reports the first failure.
+// The client may be gone by the time this finishes, and an action given up on may still run: each
+// keeps the media alive until it is done.
+QCoro::Task<> closeSessionMedia(std::shared_ptr<SessionMedia> media,
+                                std::function<void(std::exception_ptr)> failed) {
+    QList<CloseAction> actions;
+    for (const QPointer<rtc::DataChannel>& channel : {media->controlChannel, media->filesChannel}) {
+        if (channel) {
+            actions << [media, channel]() -> QCoro::Task<> {
+                if (channel) {
+                    channel->close();
+                }
+                co_return;
+            };
         }
     }
     if (media->connection) {
-        auto closing = media->connection->close();
-        co_await std::move(closing);
+        actions << [media]() -> QCoro::Task<> {
+            auto closing = media->connection->close();
+            if (!co_await std::move(closing)) {
+                throw StateError(QStringLiteral("the peer connection did not stop in time"));
+            }
+        };
+    }
+    const QList<std::exception_ptr> failures = co_await closeResources(std::move(actions));
+    if (!failures.isEmpty()) {
+        failed(failures.first());
     }
 }
 
@@ -206,9 +224,7 @@ QCoro::Task<> DeskClient::startPeerConnection() {
         media_->videoSender = connection->addVideoSender();
         media_->videoSender->setSource(media_->screen.get());
         media_->audioSender = connection->addAudioSender();
-        if (media_->sound) {
-            media_->audioSender->setSource(media_->sound.get());
-        }
+        applyLocalAudio();
         videoRenderer_->setSource(media_->screen->frames());
         QObject::connect(connection, &rtc::PeerConnection::dataChannel, this,
                          [this, connection, id](rtc::DataChannel* channel) {
@@ -436,9 +452,18 @@ void DeskClient::releasePeer(const QString& endedId) {
     if (sharedScreen) {
         // The screen counts as shared until its capture is really let go.
         ++screenShareCount_;
-        QTimer::singleShot(1000, this, [this] { --screenShareCount_; });
+        QTimer::singleShot(1000, this, [this] {
+            --screenShareCount_;
+            emit changed();
+        });
     }
-    closeSessionMedia(std::move(ended));
+    QPointer<DeskClient> self(this);
+    closeSessionMedia(std::move(ended), [self](std::exception_ptr failure) {
+        if (self) {
+            self->error_ = cleanupErrorLine(failure);
+            emit self->changed();
+        }
+    });
 }
 
 }  // namespace corvane

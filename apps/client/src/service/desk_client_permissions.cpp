@@ -1,23 +1,72 @@
 // Capability changes during a live session: the host narrows at once and tells the controller,
-// the service raises the epoch and sends the new set to both desks.
+// the service raises the epoch and sends the new set to both desks. Also the lines that tell
+// each side what the session allows now.
 #include "corvane/json/strict.h"
+#include "rtc/connection_route.h"
 #include "service/desk_client.h"
 #include "service/retryable.h"
+#include "session/permission_rules.h"
+#include "session/status_line.h"
 
 namespace corvane {
 
-QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
-    if ((sessionId && *sessionId != this->sessionId()) || !host() || pending()) {
-        co_return;
+namespace {
+
+const QString kControl = QStringLiteral("input.control");
+const QString kAudio = QStringLiteral("audio.listen");
+
+}  // namespace
+
+QSet<QString> DeskClient::requestedCaps() const {
+    if (!session_) {
+        return {};
     }
-    const QStringList requested = session_ ? stringsOf(*session_, "requestedCapabilities") : QStringList();
-    if (on && (!requested.contains(capability) || !localCapabilities().contains(capability))) {
-        co_return;
-    }
-    if (on && heldSessionId()) {
+    const Json* requested = json::member(*session_, "requestedCapabilities");
+    const QStringList list = requested != nullptr && requested->is_array()
+                                 ? stringsOf(*session_, "requestedCapabilities")
+                                 : stringsOf(*session_, "capabilities");
+    return QSet<QString>(list.begin(), list.end());
+}
+
+bool DeskClient::hostAuthorized() const {
+    // This desk admits no unattended session yet: only an attended one is authorised, from the
+    // start until its end begins.
+    return host() && !sessionUnattended() && !ending();
+}
+
+bool DeskClient::awaitingAuth() const {
+    // No unattended sign-in succeeds on this desk yet.
+    return session_ && !host() && sessionUnattended();
+}
+
+void DeskClient::refuseWideningWhileHolding() const {
+    if (heldSessionId()) {
         throw StateError(
             QStringLiteral("You can allow more once Corvane is back in touch with the service. Turning "
                            "things off and Stop work now."));
+    }
+}
+
+QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
+    if (sessionId && *sessionId != this->sessionId()) {
+        co_return;
+    }
+    if (capability == kControl) {
+        co_await setControl(on);
+        co_return;
+    }
+    if (capability == kAudio) {
+        co_await setAudio(on);
+        co_return;
+    }
+    if (!active() || !hostAuthorized()) {
+        co_return;
+    }
+    if (on && (!requestedCaps().contains(capability) || !localCapabilities().contains(capability))) {
+        co_return;
+    }
+    if (on) {
+        refuseWideningWhileHolding();
     }
     QStringList updated = stringsOf(*session_, "capabilities");
     if (on) {
@@ -57,12 +106,12 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
     }
 }
 
-QStringList DeskClient::narrowLocally(const QSet<QString>& removed) {
+void DeskClient::narrowLocally(const QStringList& removed) {
     if (!host() || !session_) {
-        return {};
+        return;
     }
-    const QSet<QString> previous = capabilities();
-    QStringList narrowed = stringsOf(*session_, "capabilities");
+    const QStringList previous = stringsOf(*session_, "capabilities");
+    QStringList narrowed = previous;
     for (const QString& id : removed) {
         narrowed.removeAll(id);
     }
@@ -72,20 +121,31 @@ QStringList DeskClient::narrowLocally(const QSet<QString>& removed) {
         {"v", 1}, {"type", "permission"}, {"permissionEpoch", epoch()}, {"capabilities", jsonList(narrowed)}};
     sendControl(hint);
     emit changed();
-    return {};
 }
 
-void DeskClient::afterNarrowing(const QSet<QString>& previous, bool notice) {
-    Q_UNUSED(previous);
-    Q_UNUSED(notice);
+void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
+    // The input gate and the host's queue follow the set at once.
     emit permissionsChanged();
+    if (host()) {
+        applyLocalAudio();
+    } else {
+        applyRemoteAudio();
+    }
+    if (!notice || !session_) {
+        return;
+    }
+    if (const auto text = permissionChangeNotice(peerRawName().value_or(QString()), previous,
+                                                 stringsOf(*session_, "capabilities"))) {
+        notify(*text);
+    }
 }
 
 void DeskClient::applyPermissions(const Json& message) {
     if (!session_ || textOf(message, "sessionId") != sessionId()) {
         return;
     }
-    const QSet<QString> previous = capabilities();
+    const bool notice = !host() && !pending() && !awaitingAuth();
+    const QStringList previous = stringsOf(*session_, "capabilities");
     const Json* list = json::member(message, "capabilities");
     const QStringList updated = host() && slot_.record
                                     ? slot_.record->narrow(list != nullptr ? *list : Json())
@@ -94,7 +154,22 @@ void DeskClient::applyPermissions(const Json& message) {
     if (auto epochValue = json::integer(message, "permissionEpoch")) {
         (*session_)["permissionEpoch"] = *epochValue;
     }
-    afterNarrowing(previous, !host() && !pending());
+    afterNarrowing(previous, notice);
+    followHelperGrant();
+}
+
+void DeskClient::receivePermissionHint(const Json& message) {
+    if (!session_ || host() || pending()) {
+        return;
+    }
+    const QStringList previous = stringsOf(*session_, "capabilities");
+    const std::optional<QStringList> narrowed = narrowedByHint(previous, epoch(), message);
+    if (!narrowed) {
+        return;
+    }
+    (*session_)["capabilities"] = jsonList(*narrowed);
+    afterNarrowing(previous, !awaitingAuth());
+    emit changed();
 }
 
 QCoro::Task<> DeskClient::syncPermissions() {
@@ -112,6 +187,43 @@ QCoro::Task<> DeskClient::syncPermissions() {
             slot_.permissionsUnsynced = true;
         }
     }
+}
+
+bool DeskClient::remoteControlLive() const {
+    return active() && hostAuthorized() && capabilities().contains(kControl);
+}
+
+QStringList DeskClient::hostPermissionChoices() const {
+    if (!active() || !hostAuthorized()) {
+        return {};
+    }
+    return corvane::hostPermissionChoices(requestedCaps(), localCapabilities(),
+                                          inputSupported_ && controlEligible_,
+                                          sharingAudio() || canStartSoundLater());
+}
+
+QString DeskClient::controllerStatusLine() const {
+    ControllerStatus status;
+    status.live = session_ && !host() && peer_.connected && !peerInterrupted() && !awaitingAuth();
+    status.holdLine = holdLine();
+    status.partnerAwayLine = partnerAwayLine();
+    status.reconnectedRecently = reconnectedRecently();
+    status.unattended = sessionUnattended();
+    status.peerName = peerName();
+    status.hostPublicId = session_ ? textOf(*session_, "hostPublicId") : QString();
+    status.canControl = canControl();
+    status.controlSeen = slot_.controlSeen;
+    status.offered = slot_.offeredCapabilities;
+    if (const auto known = route()) {
+        status.routeLabel = known->label();
+    }
+    status.display = link_.display;
+    return corvane::controllerStatusLine(status);
+}
+
+QString DeskClient::controllerSummary() const {
+    // No received-video figures are kept yet, so the quality text never follows.
+    return corvane::controllerSummary(controllerStatusLine(), std::nullopt);
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "rtc/audio_sender.h"
 #include "rtc/next_signal.h"
 #include "rtc/peer_connection.h"
+#include "rtc/remote_audio.h"
 #include "rtc/renegotiation.h"
 #include "rtc/sound_capture.h"
 #include "service/desk_client.h"
@@ -21,8 +22,37 @@ namespace {
 constexpr std::chrono::milliseconds kAnswerWait(15000);
 
 const QString kSoundFailed = QStringLiteral("This computer's sound could not be started.");
+const QString kAudio = QStringLiteral("audio.listen");
 
 }  // namespace
+
+bool DeskClient::sharingAudio() const {
+    return media_->sound != nullptr;
+}
+
+bool DeskClient::canStartSoundLater() const {
+    const QString audio = kAudio;
+    return active() && hostAuthorized() && !sessionUnattended() && !sharingAudio() && media_->connection &&
+           media_->screen && canShareAudio_ &&
+           media_->peerFeatures.has(QStringLiteral("media.renegotiate")) && requestedCaps().contains(audio) &&
+           localCapabilities().contains(audio);
+}
+
+void DeskClient::applyLocalAudio() {
+    if (media_->audioSender == nullptr) {
+        return;
+    }
+    const bool send = sharingAudio() && capabilities().contains(kAudio);
+    if (send != media_->audioSender->hasSource()) {
+        media_->audioSender->setSource(send ? media_->sound.get() : nullptr);
+    }
+}
+
+void DeskClient::applyRemoteAudio() {
+    if (media_->remoteAudio != nullptr) {
+        media_->remoteAudio->setPlaying(capabilities().contains(kAudio));
+    }
+}
 
 QCoro::Task<> DeskClient::startSound() {
     if (!hasSession() || !host() || pending() || !media_->connection || !media_->audioSender) {
@@ -31,6 +61,7 @@ QCoro::Task<> DeskClient::startSound() {
     if (media_->sound) {
         co_return;
     }
+    refuseWideningWhileHolding();
     const QString id = sessionId();
     QPointer<DeskClient> guard(this);
     std::unique_ptr<rtc::SoundCapture> sound = openSound ? openSound() : nullptr;
@@ -38,8 +69,9 @@ QCoro::Task<> DeskClient::startSound() {
         throw StateError(kSoundFailed);
     }
     sound->start();
-    media_->audioSender->setSource(sound.get());
+    // Part of the session from now on, but sent only once "audio.listen" is granted.
     media_->sound = std::move(sound);
+    applyLocalAudio();
     std::exception_ptr failure;
     try {
         auto renegotiating = renegotiate(id);
@@ -47,14 +79,62 @@ QCoro::Task<> DeskClient::startSound() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) {
+    if (failure) {
+        if (guard && hasSession() && sessionId() == id) {
+            media_->sound.reset();
+            applyLocalAudio();
+        }
+        std::rethrow_exception(failure);
+    }
+    if (!guard || !hasSession() || sessionId() != id) {
+        throw StateError(kSoundFailed);
+    }
+    refuseWideningWhileHolding();
+    QStringList widened = stringsOf(*session_, "capabilities");
+    if (!widened.contains(kAudio)) {
+        widened << kAudio;
+    }
+    if (slot_.record && !slot_.record->granted.contains(kAudio)) {
+        slot_.record->granted << kAudio;
+    }
+    try {
+        co_await postPermissions(id, widened, false);
+    } catch (const StateError&) {
+        throw;
+    } catch (...) {
+        throw StateError(kSoundFailed);
+    }
+    if (guard) {
+        applyLocalAudio();
+    }
+}
+
+QCoro::Task<> DeskClient::setAudio(bool on) {
+    if (on && canStartSoundLater()) {
+        co_await startSound();
         co_return;
     }
-    if (guard && hasSession() && sessionId() == id && media_->audioSender) {
-        media_->audioSender->setSource(nullptr);
-        media_->sound.reset();
+    if (!active() || !hostAuthorized() || !sharingAudio()) {
+        co_return;
     }
-    std::rethrow_exception(failure);
+    QStringList updated = stringsOf(*session_, "capabilities");
+    if (on) {
+        refuseWideningWhileHolding();
+        if (!updated.contains(kAudio)) {
+            updated << kAudio;
+        }
+        if (slot_.record && !slot_.record->granted.contains(kAudio)) {
+            slot_.record->granted << kAudio;
+        }
+    } else {
+        updated.removeAll(kAudio);
+        if (slot_.record) {
+            slot_.record->granted.removeAll(kAudio);
+        }
+        // Silent at once: the narrowing stops feeding the sender.
+        narrowLocally({kAudio});
+    }
+    co_await postPermissions(sessionId(), updated, !on);
 }
 
 QCoro::Task<> DeskClient::renegotiate(QString sessionId) {

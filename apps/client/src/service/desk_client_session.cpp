@@ -6,6 +6,7 @@
 #include "service/api_answer.h"
 #include "service/desk_client.h"
 #include "service/endpoints.h"
+#include "service/quietly.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/end_reason_labels.h"
 #include "service/wire/end_reasons.h"
@@ -110,7 +111,8 @@ QSet<QString> DeskClient::capabilities() const {
 }
 
 bool DeskClient::canControl() const {
-    return session_ && !pending() && !host() && capabilities().contains(QStringLiteral("input.control"));
+    return session_ && !pending() && !host() && !awaitingAuth() &&
+           capabilities().contains(QStringLiteral("input.control"));
 }
 
 milliseconds DeskClient::requestWindow(const Json& session) {
@@ -210,6 +212,10 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
         }
         const QString code = e.code.value_or(QString());
         const QString cause = e.cause.value_or(QString());
+        if (code == QLatin1String("TARGET_UNAVAILABLE") && accountsOn() && signedIn()) {
+            // The account's list of desks may say more about this one than it did.
+            quietly(refreshAccount());
+        }
         if (code == QLatin1String("UPDATE_REQUIRED") && cause == QLatin1String("min_version")) {
             const QString text = serviceText(
                 e, QStringLiteral(
@@ -261,6 +267,14 @@ std::optional<milliseconds> DeskClient::waitFor(const QString& deskId, bool unat
 
 bool DeskClient::waitIsLockout(const QString& deskId, bool unattended) const {
     return refusals_.waitIsLockout(deskId, unattended);
+}
+
+std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unattended) const {
+    const auto wait = waitFor(deskId, unattended);
+    if (!wait) {
+        return std::nullopt;
+    }
+    return QDateTime::currentDateTimeUtc().addMSecs(wait->count());
 }
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {

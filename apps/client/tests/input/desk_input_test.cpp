@@ -456,3 +456,46 @@ TEST_F(DeskInputTest, TheGrantNamesTheCapturedScreenSoThatTheControllersPointerL
     EXPECT_EQ(firstMove(), "move 960 540") << "the middle of the captured screen";
     EXPECT_THAT(fake.log(), ::testing::Contains("display " + captured.toStdString()));
 }
+
+TEST_F(DeskInputTest, ThePermissionSwitchForKeyboardAndMouseAsksWhatTurningControlOnAsks) {
+    corvane::testing::FakeBackEnd fake;
+    startDesksWithoutMedia();
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    runTask(host_->consent(true, std::nullopt, ConsentChoice()));
+    ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    const QString id = textOf(*host_->session(), "id");
+    ASSERT_EQ(host_->hostPermissionChoices().first(), "input.control");
+
+    // A screen that cannot take remote input offers no switch, and the switch does nothing.
+    host_->setControlEligible(false);
+    EXPECT_FALSE(host_->hostPermissionChoices().contains("input.control"));
+    runTask(host_->setPermission("input.control", true, id));
+    // The system's consent is asked first, and a refusal keeps control off with its reason.
+    host_->setControlEligible(true);
+    fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
+    fake.control(Json::parse(R"({"consentError":{"code":"CONSENT_DENIED","message":"No"}})"));
+    try {
+        runTask(host_->setPermission("input.control", true, id));
+        ADD_FAILURE() << "control was allowed without the system's consent";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Keyboard and mouse stay off: the system dialog did not allow remote interaction");
+    }
+    EXPECT_EQ(host_->epoch(), 0) << "nothing reached the service";
+    EXPECT_FALSE(controller_->canControl());
+
+    // With the consent given, the switch allows control once the service says so.
+    fake.control(Json::parse(R"({"consentResult":{"restoreToken":"t1"}})"));
+    runTask(host_->setPermission("input.control", true, id));
+    ASSERT_TRUE(waitUntil([&] { return controller_->canControl() && host_->remoteControlLive(); }));
+    EXPECT_EQ(host_->epoch(), 1);
+
+    // The keyboard dialog drops the line a broken-off typing left.
+    controller_->typeText("a line long enough to be paced");
+    controller_->stopTyping();
+    EXPECT_TRUE(controller_->typingStatus().startsWith("Stopped after "))
+        << controller_->typingStatus().toStdString();
+    controller_->clearTypingStatus();
+    EXPECT_EQ(controller_->typingStatus(), "");
+}

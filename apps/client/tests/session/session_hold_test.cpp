@@ -2,12 +2,16 @@
 // one desk's socket drops, the desks hold the session and claim it back; past the grace, or when
 // the service's answer does not match, the session ends for safety.
 #include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 
 #include "support/desk_fixture.h"
+#include "support/stand_in_helper.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
@@ -21,32 +25,44 @@ class SessionHoldTest : public corvane::testing::DeskFixture {
 protected:
     void SetUp() override { startWith(10); }
 
-    void startWith(int graceSeconds, qint64 restartWindowMs = 500) {
+    void startWith(int graceSeconds, qint64 restartWindowMs = 500, std::optional<qint64> liveSilenceMs = {}) {
         service::ServiceConfig config;
         config.limits.setGrace(graceSeconds);
         config.limits.restartWindowMs = restartWindowMs;
+        if (liveSilenceMs) {
+            config.limits.liveSilenceMs = *liveSilenceMs;
+        }
         startService(config);
         host_ = onlineDesk(hostStorage_, "Office PC");
         controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_TRUE(waitUntil([&] { return host_->inputSupported(); })) << host_->inputStatus().toStdString();
+        host_->setControlEligible(true);
         wirePeers(*host_, *controller_);
     }
 
     static bool deliver(const Json& message, DeskClient& to) {
-        if (message.value("type", "") == "signaling") {
+        const std::string type = message.value("type", "");
+        if (type == "signaling") {
             to.partnerSignaling(message);
+        } else if (type == "permission") {
+            QTimer::singleShot(0, &to, [&to, message] {
+                if (to.session()) {
+                    to.receiveControl(message, textOf(*to.session(), "id"));
+                }
+            });
         }
         return true;
     }
 
-    void restartWith(int graceSeconds, qint64 restartWindowMs) {
+    void restartWith(int graceSeconds, qint64 restartWindowMs, std::optional<qint64> liveSilenceMs = {}) {
         host_.reset();
         controller_.reset();
         service_.reset();
-        startWith(graceSeconds, restartWindowMs);
+        startWith(graceSeconds, restartWindowMs, liveSilenceMs);
     }
 
     // Stands in for the peer connection: it connects at once, and the control channel carries
-    // the "signaling" messages straight to the partner.
+    // the "signaling" and "permission" messages to the partner.
     static void wirePeers(DeskClient& host, DeskClient& controller) {
         for (DeskClient* desk : {&host, &controller}) {
             withoutMedia(*desk);
@@ -62,7 +78,9 @@ protected:
     static void startLiveSession(DeskClient& host, DeskClient& controller) {
         runTask(controller.request(host.publicId()));
         ASSERT_TRUE(waitUntil([&] { return host.pending() && controller.pending(); }));
-        runTask(host.consent(true, std::nullopt, ConsentChoice()));
+        ConsentChoice withControl;
+        withControl.control = true;
+        runTask(host.consent(true, std::nullopt, withControl));
         ASSERT_TRUE(waitUntil([&] { return host.peerConnected() && controller.peerConnected(); }));
         // The service keeps a session through an outage once both desks reported it connected;
         // give those reports a moment to arrive.
@@ -75,6 +93,8 @@ protected:
         return desk.session() ? textOf(*desk.session(), "id") : QString();
     }
 
+    // Lets the host offer keyboard and mouse; outlives the desks.
+    corvane::testing::StandInHelper helper_;
     DeskStorage hostStorage_;
     DeskStorage controllerStorage_;
     std::unique_ptr<DeskClient> host_;
@@ -85,6 +105,7 @@ protected:
 
 TEST_F(SessionHoldTest, TheSessionSurvivesARestartOfTheService) {
     startLiveSession(*host_, *controller_);
+    ASSERT_TRUE(controller_->canControl());
     const QString id = sessionIdOf(*host_);
     service_->restart();
     ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId() && controller_->heldSessionId(); }));
@@ -104,7 +125,9 @@ TEST_F(SessionHoldTest, TheSessionSurvivesARestartOfTheService) {
     EXPECT_EQ(sessionIdOf(*controller_), id);
     EXPECT_TRUE(host_->reconnectedRecently());
     EXPECT_EQ(host_->display(), "Connected");
-    EXPECT_TRUE(controller_->canControl() || !host_->capabilities().contains("input.control"));
+    // What the session allowed holds on both sides.
+    EXPECT_TRUE(controller_->canControl());
+    EXPECT_TRUE(host_->remoteControlLive());
     EXPECT_EQ(service_->liveSessions(), 1u);
     // The line about the reconnect goes away again on its own.
     ASSERT_TRUE(waitUntil([&] { return !host_->reconnectedRecently(); }, 5000));
@@ -216,21 +239,52 @@ TEST_F(SessionHoldTest, AnAnswerThatDoesNotMatchTheHeldSessionEndsIt) {
 }
 
 TEST_F(SessionHoldTest, ANarrowingWhileTheServiceIsAwayReachesItOnceBack) {
+    // Away long enough to look at both desks meanwhile, and back well within the ~5 s a held
+    // session waits under a grace of 10 s.
+    restartWith(10, 1500);
     startLiveSession(*host_, *controller_);
     ASSERT_TRUE(controller_->capabilities().contains("chat"));
+    ASSERT_TRUE(controller_->canControl());
     service_->restart();
     ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId().has_value(); }));
     runTask(host_->setPermission("chat", false));
-    EXPECT_FALSE(host_->capabilities().contains("chat"));  // at once, service or not
-    // Allowing more needs the service.
-    EXPECT_THROW(runTask(host_->setPermission("chat", true)), StateError);
-    ASSERT_TRUE(waitUntil([&] { return !host_->heldSessionId() && host_->online(); }, 15000));
-    ASSERT_TRUE(waitUntil([&] { return controller_->epoch() == 1 && host_->epoch() == 1; }));
+    runTask(host_->setPermission("input.control", false));
+    // At once on both desks, service or not: the host's hint reaches the controller.
+    EXPECT_FALSE(host_->capabilities().contains("chat"));
+    EXPECT_FALSE(host_->remoteControlLive());
+    ASSERT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
     EXPECT_FALSE(controller_->capabilities().contains("chat"));
+    EXPECT_EQ(controller_->epoch(), 0);
+    EXPECT_EQ(controller_->notice(),
+              "Office PC turned off keyboard and mouse control. You can still view the screen.");
+    EXPECT_TRUE(host_->permissionsUnsynced());
+    // Allowing more needs the service.
+    for (const char* capability : {"chat", "input.control"}) {
+        try {
+            runTask(host_->setPermission(capability, true));
+            ADD_FAILURE() << capability << " was allowed while the service was away";
+        } catch (const StateError& e) {
+            EXPECT_STREQ(e.what(),
+                         "You can allow more once Corvane is back in touch with the service. Turning things "
+                         "off and Stop work now.");
+        }
+    }
+    ASSERT_TRUE(host_->heldSessionId()) << "the service came back too early to tell";
+    ASSERT_TRUE(waitUntil([&] { return !host_->heldSessionId() && host_->online(); }, 15000));
+    // The narrowed set reaches the service once, and both desks take its epoch.
+    ASSERT_TRUE(waitUntil([&] { return controller_->epoch() == 1 && host_->epoch() == 1; }))
+        << "epochs " << host_->epoch() << " / " << controller_->epoch() << ", unsynced "
+        << host_->permissionsUnsynced() << ", " << host_->error().toStdString();
+    EXPECT_FALSE(host_->permissionsUnsynced());
+    EXPECT_FALSE(controller_->capabilities().contains("chat"));
+    EXPECT_FALSE(controller_->canControl());
     EXPECT_FALSE(host_->capabilities().contains("chat"));
 }
 
 TEST_F(SessionHoldTest, APeersStopWhileItWasAwayIsReportedOnlyAfterItsGrace) {
+    // Once its session has ended the host beats at the idle pace, which this service would take
+    // for a lost desk while it still counts the session as connected.
+    restartWith(10, 500, 60000);
     startLiveSession(*host_, *controller_);
     const QString id = sessionIdOf(*host_);
     // The controller's signalling is gone; it stops the session over the peer connection only.
@@ -240,13 +294,23 @@ TEST_F(SessionHoldTest, APeersStopWhileItWasAwayIsReportedOnlyAfterItsGrace) {
     host_->partnerSignaling(lost);
     EndOptions fromPeer;
     fromPeer.fromPeer = true;
-    runTask(host_->end("app_closed", fromPeer));
-    EXPECT_FALSE(host_->session());
-    // The service still keeps the session for the controller's grace: nobody reported it yet.
     QElapsedTimer waited;
     waited.start();
-    waitUntil([&] { return waited.elapsed() > 1000; });
-    EXPECT_EQ(service_->liveSessions(), 1u) << id.toStdString();
+    runTask(host_->end("app_closed", fromPeer));
+    EXPECT_FALSE(host_->session());
+    // The controller finds its way back within its grace and claims the session again, so only
+    // the host's report can end it there: not before the grace and 5 s more have passed.
+    ASSERT_TRUE(waitUntil([&] { return controller_->online() && !controller_->heldSessionId(); }, 15000));
+    EXPECT_EQ(sessionIdOf(*controller_), id);
+    ASSERT_TRUE(waitUntil([&] { return service_->liveSessions() == 0; }, 25000)) << id.toStdString();
+    // 10 s of grace and 5 s more; a coarse timer may fire up to 5 % early.
+    EXPECT_GE(waited.elapsed(), 14000) << "reported before the controller's grace had passed";
+    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }));
+    runTask(controller_->refresh());
+    const auto entry = std::find_if(controller_->history().begin(), controller_->history().end(),
+                                    [&](const Json& e) { return e.value("id", "") == id.toStdString(); });
+    ASSERT_NE(entry, controller_->history().end());
+    EXPECT_EQ(entry->value("reason", ""), "controller_stopped");
 }
 
 TEST_F(SessionHoldTest, AnEndWhileTheServiceIsAwayIsReportedOnceItIsBack) {

@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "rtc/peer_connection.h"
 #include "service/session_media.h"
+#include "service/wire/desk_ids.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;
@@ -96,10 +98,14 @@ TEST_F(SessionLifecycleTest, AcceptWithANarrowerGrant) {
 
 TEST_F(SessionLifecycleTest, DeclineEndsBothSidesWithTheirTexts) {
     requestSession();
+    EXPECT_FALSE(controller_->lastUnattended());
+    EXPECT_FALSE(host_->hostNoticeAt());
     runTask(host_->consent(false));
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
     EXPECT_EQ(controller_->display(), "Office PC declined the request");
     EXPECT_EQ(host_->hostNotice(), "You declined the request");
+    ASSERT_TRUE(host_->hostNoticeAt());
+    EXPECT_LE(host_->hostNoticeAt()->msecsTo(QDateTime::currentDateTime()), 5000);
     EXPECT_EQ(host_->display(), "Ready to connect");
     EXPECT_EQ(controller_->ownRefusal(host_->publicId()), OwnRefusal::Request);
 }
@@ -199,6 +205,7 @@ TEST_F(SessionLifecycleTest, NarrowingAndWideningRaiseTheEpochOnBothSides) {
 }
 
 TEST_F(SessionLifecycleTest, RefusalMemoryAndTheServiceWait) {
+    runTask(controller_->saveDevice(host_->publicId(), "Front office"));
     // Ask too often: the service answers with a wait, which the controller remembers per desk.
     std::optional<ApiError> limited;
     for (int i = 0; i < 20 && !limited; ++i) {
@@ -213,8 +220,16 @@ TEST_F(SessionLifecycleTest, RefusalMemoryAndTheServiceWait) {
     }
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->code, "RATE_LIMITED");
+    EXPECT_EQ(limited->cause, "pair_limit");
+    // The refusal names the desk as this desk saved it.
+    EXPECT_TRUE(limited->message.startsWith("Too many requests to Front office. Wait "))
+        << limited->message.toStdString();
     const auto wait = controller_->waitFor(host_->publicId(), false);
     ASSERT_TRUE(wait);
+    const auto until = controller_->waitUntil(host_->publicId(), false);
+    ASSERT_TRUE(until);
+    EXPECT_NEAR(QDateTime::currentDateTimeUtc().msecsTo(*until), wait->count(), 1000);
+    EXPECT_FALSE(controller_->waitUntil("987654321", false));
     ASSERT_TRUE(controller_->waitText(host_->publicId(), false));
     EXPECT_TRUE(controller_->waitText(host_->publicId(), false)->startsWith("This desk isn't taking"));
     EXPECT_FALSE(controller_->waitFor("987654321", false));
@@ -418,4 +433,51 @@ TEST_F(SessionLifecycleTest, CandidatesBeforeTheDescriptionAreKeptOnlyUpToTheirB
     ASSERT_TRUE(waitUntil([&] { return handled == sent; })) << handled;
     EXPECT_EQ(host_->pendingCandidateCount(), static_cast<int>(kMaxPendingCandidates));
     EXPECT_TRUE(host_->active());
+}
+
+TEST_F(SessionLifecycleTest, ATabWhoseSessionEndsRefreshesItsLists) {
+    DeskClient* tab = controller_->openSession();
+    ASSERT_NE(tab, nullptr);
+    withoutMedia(*tab);
+    runTask(tab->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending() && tab->pending(); }));
+    const std::string id = tab->session()->value("id", "");
+    runTask(host_->consent(true, std::nullopt, ConsentChoice()));
+    ASSERT_TRUE(waitUntil([&] { return host_->active() && tab->active(); }));
+    runTask(tab->end(tab->ownStopCode()));
+    const auto endedInHistory = [&](const DeskClient& desk) {
+        return std::any_of(desk.history().begin(), desk.history().end(), [&](const Json& entry) {
+            return entry.value("id", "") == id && entry.value("state", "") == "ended";
+        });
+    };
+    EXPECT_TRUE(waitUntil([&] { return endedInHistory(*tab); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return endedInHistory(*controller_); }, 5000));
+}
+
+TEST_F(SessionLifecycleTest, TheControllersLineSaysWhatTheSessionAllows) {
+    EXPECT_TRUE(controller_->everOnline());
+    requestSession();
+    ConsentChoice choice;
+    choice.chat = false;
+    acceptWith(choice);
+    // Without a peer connection the line is the status, and the host offers its switches.
+    EXPECT_EQ(controller_->controllerStatusLine(), "Establishing encrypted connection");
+    EXPECT_EQ(controller_->controllerSummary(), "Establishing encrypted connection");
+    EXPECT_EQ(host_->hostPermissionChoices(),
+              (QStringList{"chat", "files.send", "files.receive", "clipboard.write", "clipboard.read"}));
+    EXPECT_TRUE(controller_->hostPermissionChoices().isEmpty());
+    EXPECT_FALSE(host_->remoteControlLive());
+
+    controller_->onPeerConnected();
+    const QString publicId = formatDeskId(host_->publicId());
+    EXPECT_EQ(
+        controller_->controllerStatusLine(),
+        "Connected to Office PC (" + publicId + ") · View only · this desk doesn't offer remote control");
+
+    // A message the controller cannot use leaves an error line the person can dismiss.
+    runTask(controller_->receiveControl(Json::parse(R"({"v":1,"type":5})"),
+                                        textOf(*controller_->session(), "id")));
+    EXPECT_TRUE(controller_->error().startsWith("A message from your partner could not be used: "));
+    controller_->dismissError();
+    EXPECT_EQ(controller_->error(), "");
 }

@@ -1,7 +1,8 @@
 // Two desks through the local service with real peer connections: the host's screen reaches the
 // controller, the control channel runs, the route is reported, relays are used or required, sound
-// joins mid-session, a forged fingerprint or a second description ends the session, Stop stops the
-// sharing at once, and a restart of the service leaves the running media alone.
+// joins mid-session but is sent only with its grant, a forged fingerprint or a second description
+// ends the session, Stop stops the sharing at once, and a restart of the service leaves the running
+// media alone.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -176,7 +177,18 @@ TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheC
     EXPECT_FALSE(host_->peerConnected());
     EXPECT_FALSE(controller_->route());
     EXPECT_TRUE(host_->screenMayBeShared());  // until its capture is released
-    EXPECT_TRUE(waitUntil([&] { return !host_->screenMayBeShared(); }, 3000));
+    // ...and the screens hear when it no longer may be.
+    {
+        bool sharedAtLastChange = true;
+        QObject listening;
+        QObject::connect(host_.get(), &DeskClient::changed, &listening,
+                         [&] { sharedAtLastChange = host_->screenMayBeShared(); });
+        EXPECT_TRUE(waitUntil([&] { return !sharedAtLastChange; }, 3000));
+        EXPECT_FALSE(host_->screenMayBeShared());
+    }
+    // Everything closed cleanly.
+    EXPECT_EQ(host_->error(), "");
+    EXPECT_EQ(controller_->error(), "");
 
     // The counter goes on in the next session: sequence numbers never repeat within a client.
     const int seq = controller_->controlSeq();
@@ -200,7 +212,9 @@ TEST_F(SessionMediaTest, RelayOnlyGoesThroughTheServicesTurnServer) {
     EXPECT_EQ(controller_->route()->label(), "Relayed (TURN)");
     EXPECT_EQ(host_->route()->label(), "Relayed (TURN)");
     EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
-                          kMediaPatience));
+                          kMediaPatience))
+        << (controller_->videoRenderer()->streamAttached() ? "the received video showed no full frame"
+                                                           : "no video was received at all");
 }
 
 TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
@@ -209,7 +223,8 @@ TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
     // Chosen while the request waits, so it holds for this request's peer.
     controller_->setRelayOnly(true);
     EXPECT_TRUE(controller_->relayOnly());
-    accept();
+    // The controller ends the session as soon as it is accepted; nothing waits for it to run.
+    runTask(host_->consent(true));
     bothEnded();
     EXPECT_EQ(controller_->display(),
               "Relay-only is selected on this device, but this service offers no TURN relay.");
@@ -218,7 +233,7 @@ TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
     EXPECT_FALSE(controller_->relayOnly());
 }
 
-TEST_F(SessionMediaTest, SoundJoinsMidSessionByARenegotiationOverTheControlChannel) {
+TEST_F(SessionMediaTest, SoundAddedMidSessionIsSentOnlyWhileTheSessionGrantsIt) {
     startDesks();
     connectSession();
     ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->streamAttached(); }, kMediaPatience));
@@ -228,12 +243,23 @@ TEST_F(SessionMediaTest, SoundJoinsMidSessionByARenegotiationOverTheControlChann
             return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::TestTone);
         };
     }
-    runTask(host_->startSound());
-    ASSERT_TRUE(waitUntil(
-        [&] { return controller_->remoteAudio() && controller_->remoteAudio()->decodedChunks() > 10; },
-        kMediaPatience));
-    // Sound is heard only with "audio.listen" granted, which this session lacks.
-    EXPECT_FALSE(controller_->remoteAudio()->playing());
+    // The sound joins the running session by a renegotiation over the control channel; this host
+    // does not offer "audio.listen", so the service refuses to grant it and the sound stays unsent.
+    try {
+        runTask(host_->startSound(), kMediaPatience);
+        ADD_FAILURE() << "the service granted sound this host does not offer";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "This computer's sound could not be started.");
+    }
+    EXPECT_TRUE(host_->sharingAudio());
+    EXPECT_FALSE(host_->capabilities().contains("audio.listen"));
+    // Sound would arrive every 20 ms; thirty frames of picture pass without any.
+    int frames = 0;
+    QObject counting;
+    QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, &counting,
+                     [&] { ++frames; });
+    ASSERT_TRUE(waitUntil([&] { return frames >= 30; }, kMediaPatience)) << frames << " frames";
+    EXPECT_EQ(controller_->remoteAudio(), nullptr);
     EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
     EXPECT_EQ(controller_->error(), "");
 }

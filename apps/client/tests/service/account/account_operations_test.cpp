@@ -158,3 +158,25 @@ TEST_F(AccountOperationsTest, EachEndpointHasItsOwnAccount) {
     ASSERT_TRUE(waitUntil([&] { return desk->signedIn(); }));
     EXPECT_EQ(desk->account()->email, "ana@example.org");
 }
+
+TEST_F(AccountOperationsTest, ADeskThatTurnsOutUnavailableIsLookedUpAgainInTheAccount) {
+    service::ServiceConfig config;
+    config.limits.resendWaitMs = 0;  // two desks sign in to one account one after the other
+    startService(config);
+    DeskStorage laptopStorage;
+    auto laptop = signedInDesk(laptopStorage, "ana@example.org");
+    DeskStorage officeStorage;
+    auto office = signedInDesk(officeStorage, "ana@example.org");
+    const QString officeId = office->publicId();
+    const auto officeStatus = [&] {
+        const auto found = laptop->accountDeskById(officeId);
+        return found ? found->status : QString();
+    };
+    runTask(laptop->refreshAccount());
+    ASSERT_EQ(officeStatus(), "online");
+
+    runTask(office->goOffline());
+    // The account still lists the office desk as online, so the laptop asks; the service refuses.
+    EXPECT_THROW(runTask(laptop->request(officeId)), ApiError);
+    EXPECT_TRUE(waitUntil([&] { return officeStatus() == "offline"; }, 5000)) << officeStatus().toStdString();
+}

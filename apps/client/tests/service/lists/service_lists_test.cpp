@@ -70,7 +70,17 @@ TEST_F(ServiceListsTest, MissedRequestsAreListedAndClearedAndHistoryNamesDesks) 
     const QString hostId = host->publicId();
     runTask(host->goOffline());
 
-    EXPECT_THROW(runTask(controller->request(hostId)), ApiError);  // the host is offline
+    // The host is offline: the controller is told so, and the host hears of it once back.
+    const QString offline =
+        QStringLiteral("This desk is offline. Its owner will see that you tried when it is back online.");
+    try {
+        runTask(controller->request(hostId));
+        ADD_FAILURE() << "an offline desk was asked";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.code, "TARGET_UNAVAILABLE");
+        EXPECT_EQ(e.message, offline);
+    }
+    EXPECT_EQ(controller->display(), offline);
     runTask(host->connect());
     ASSERT_TRUE(waitUntil([&] { return host->online() && !host->missed().isEmpty(); }));
     ASSERT_EQ(host->missed().size(), 1);
