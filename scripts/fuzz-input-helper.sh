@@ -11,10 +11,20 @@ seconds="${FUZZ_SECONDS:-60}"
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$repo/input-helper/fuzz" -B "$build" "${generator[@]}" \
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache} CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1
+fi
+mkdir -p "$(dirname "$build")"
+cmake -S "$repo/input-helper/fuzz" -B "$build" "${generator[@]}" "${launcher[@]}" \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 \
     || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target input_helper_request_fuzzer -j "$(nproc)"
+
+# A crash's trace names functions and lines.
+symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
+[ -z "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
 
 # The corpus grows in the build folder; the checked-in seeds stay as they are.
 corpus="$build/corpus"

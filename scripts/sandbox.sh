@@ -6,21 +6,32 @@
 #  - a D-Bus session with gnome-keyring's Secret Service unlocked by a test password;
 #  - a private HOME, so the real user's settings and keyring are never touched.
 # Everything it starts is stopped when the command ends. Usage: scripts/sandbox.sh <command> [args...]
+# When a step cannot be taken, it says which one and what it needs, and exits with 125.
+# `scripts/sandbox.sh true` checks that the harness can start at all.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 <command> [args...]" >&2; exit 2; }
+cannot() {
+    echo "sandbox: cannot $1" >&2
+    exit 125
+}
 
 if [ -z "${CORVANE_SANDBOX_INNER:-}" ]; then
-    [ "$(id -u)" -eq 0 ] || exec sudo -E "$0" "$@"
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null ||
+            cannot "become root: the harness needs root for its network namespace; run it as root or install sudo"
+        exec sudo -E "$0" "$@"
+    fi
+    command -v ip >/dev/null || cannot "find ip: install iproute2 (scripts/install-deps.sh harness)"
     ns="corvane-test-$$"
     cleanup() { ip netns del "$ns" 2>/dev/null || true; }
     trap cleanup EXIT
-    ip netns add "$ns"
-    ip netns exec "$ns" ip link set lo up
-    ip netns exec "$ns" ip link add cv0 type veth peer name cv1
-    ip netns exec "$ns" ip addr add 127.0.0.2/32 dev cv0
-    ip netns exec "$ns" ip link set cv0 up
-    ip netns exec "$ns" ip link set cv1 up
-    ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
+    error=$(ip netns add "$ns" 2>&1) ||
+        cannot "create a network namespace ($error): it needs root with CAP_SYS_ADMIN and a kernel with network namespaces (a container must be privileged; in a chroot, bind-mount its root folder onto itself)"
+    error=$(ip netns exec "$ns" sh -c 'ip link set lo up && ip link add cv0 type veth peer name cv1 &&
+        ip addr add 127.0.0.2/32 dev cv0 && ip link set cv0 up && ip link set cv1 up' 2>&1) ||
+        cannot "set up the namespace's loopback and veth pair ($error): it needs the kernel's veth driver"
+    error=$(ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1 2>&1) ||
+        cannot "turn IPv6 off in the namespace ($error): it needs sysctl (procps) and a writable /proc/sys"
     CORVANE_SANDBOX_INNER=1 CORVANE_SANDBOX_NETNS="$ns" ip netns exec "$ns" "$0" "$@"
     exit $?
 fi
@@ -37,21 +48,31 @@ if [ -z "${CORVANE_SANDBOX_SESSION:-}" ]; then
     for n in $(seq 90 140); do
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
     done
-    [ -n "$display" ] || { echo "sandbox: no free X display" >&2; exit 1; }
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    [ -n "$display" ] || cannot "find a free X display between :90 and :140 (remove stale /tmp/.X*-lock files)"
+    command -v Xvfb >/dev/null || cannot "find Xvfb: install xvfb (scripts/install-deps.sh harness)"
+    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+    for _ in $(seq 1 200); do
+        [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -e "/tmp/.X11-unix/X${display#:}" ] ||
+        cannot "start Xvfb on $display (it needs a writable /tmp and /dev/shm): $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
     export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
     export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
     mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export CORVANE_SANDBOX_SESSION=1 CORVANE_TEST_KEYRING_PASSWORD="corvane-test-keyring"
+    command -v dbus-run-session >/dev/null || cannot "find dbus-run-session: install dbus (scripts/install-deps.sh harness)"
     dbus-run-session -- "$0" "$@"
     exit $?
 fi
 
 # Inside the D-Bus session: unlock a fresh login keyring, then run the command.
-eval "$(printf '%s' "$CORVANE_TEST_KEYRING_PASSWORD" |
-    gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK 2>/dev/null || true
+command -v gnome-keyring-daemon >/dev/null ||
+    cannot "find gnome-keyring-daemon: install gnome-keyring (scripts/install-deps.sh harness)"
+# The Secret Service is reached over the session bus; nothing else from the daemon is needed.
+printf '%s' "$CORVANE_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 ||
+    cannot "start the test keyring (gnome-keyring-daemon --unlock failed)"
 "$@"

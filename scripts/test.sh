@@ -1,13 +1,82 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test inside the isolated harness (private
-# network namespace, Xvfb, unlocked test keyring). Arguments go to CTest, e.g. `-L unit`.
-set -euo pipefail
+# network namespace, Xvfb, unlocked test keyring), then fuzzes corvane-input's request path for
+# FUZZ_SECONDS (default 60; only when no arguments are given). Arguments go to CTest, e.g. `-L unit`.
+# Before installing and building it checks that the harness can start at all. Every phase prints
+# how long it took; the last line is the verdict.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}
-"$root/scripts/install-deps.sh"
-CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build "$root/scripts/build.sh"
-jobs=$(( $(nproc) > 4 ? 4 : $(nproc) ))
-"$root/scripts/sandbox.sh" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
-if [ $# -eq 0 ] && [ -x "$root/scripts/fuzz-input-helper.sh" ]; then
-    FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh"
+
+phase_start=$SECONDS
+phase() {
+    echo "test: $1 ($((SECONDS - phase_start)) s)"
+    phase_start=$SECONDS
+}
+verdict() {
+    echo "test: $1"
+    exit "$2"
+}
+
+# 1. The harness: root for the network namespace, before anything is installed.
+if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    verdict "NOT RUN: the tests need root for their network namespace; run as root or install sudo" 125
 fi
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if ! error=$("${sudo_cmd[@]}" unshare --net true 2>&1); then
+    verdict "NOT RUN: cannot create a network namespace (unshare --net: $error); the tests need root with CAP_SYS_ADMIN (a container must be privileged)" 125
+fi
+log=$(mktemp)
+"$root/scripts/install-deps.sh" harness >"$log" 2>&1 ||
+    { cat "$log"; verdict "NOT RUN: installing the harness's packages failed" 125; }
+rm -f "$log"
+"$root/scripts/sandbox.sh" true || verdict "NOT RUN: the test harness cannot start (see the line above)" 125
+phase "the harness starts"
+
+# 2. Packages and the build.
+"$root/scripts/install-deps.sh" || verdict "NOT RUN: installing packages failed" 1
+phase "packages installed"
+CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build "$root/scripts/build.sh" ||
+    verdict "FAILED: the build failed" 1
+phase "built"
+
+# 3. The tests; their summary is kept for the verdict.
+jobs=$(($(nproc) > 4 ? 4 : $(nproc)))
+ctest_log=$build/ctest.log
+"$root/scripts/sandbox.sh" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" |
+    tee "$ctest_log"
+ctest_status=${PIPESTATUS[0]}
+phase "tests run"
+tests=$(grep -E '^[0-9]+% tests passed' "$ctest_log" | tail -1)
+if [ -z "$tests" ]; then
+    tests="CTest did not finish (exit status $ctest_status)"
+elif [ "$ctest_status" -ne 0 ]; then
+    failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
+    tests="$tests: ${failed% }"
+fi
+
+# 4. The fuzzer, its output in a file.
+fuzz="fuzzer not run (CTest arguments given)"
+fuzz_status=0
+if [ $# -eq 0 ]; then
+    fuzz_log=$build/fuzz-input-helper.log
+    FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1
+    fuzz_status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_log" | tail -1)
+    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$fuzz_log" | tail -1)
+    if [ "$fuzz_status" -eq 0 ]; then
+        fuzz="fuzzer found nothing in ${runs:-?} runs over ${FUZZ_SECONDS:-60} s"
+    elif [ -n "$artifact" ]; then
+        fuzz="fuzzer FOUND A CRASH, input in $artifact"
+    else
+        fuzz="fuzzer FAILED (exit status $fuzz_status)"
+    fi
+    fuzz="$fuzz (log: $fuzz_log)"
+    phase "fuzzed"
+fi
+
+if [ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
+    verdict "PASSED: $tests; $fuzz" 0
+fi
+verdict "FAILED: $tests; $fuzz" 1

@@ -1,6 +1,10 @@
 # The WebRTC layer over webrtcbin: peer connection, data channels, capture, senders, renderer,
 # statistics, and the pure SDP, ICE and statistics helpers under them.
 find_package(PkgConfig REQUIRED)
+# Without Debian's WebRTC development package, scripts/install-deps.sh unpacks its headers here.
+if(EXISTS ${CMAKE_SOURCE_DIR}/.deps/gst-webrtc/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "${CMAKE_SOURCE_DIR}/.deps/gst-webrtc/lib/pkgconfig:$ENV{PKG_CONFIG_PATH}")
+endif()
 pkg_check_modules(CORVANE_GST REQUIRED IMPORTED_TARGET
   gstreamer-1.0 gstreamer-webrtc-1.0 gstreamer-sdp-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 find_package(OpenSSL 3 REQUIRED)

@@ -12,6 +12,9 @@ namespace corvane::service {
 
 enum class SignalKind { Offer, Answer, Candidate };
 
+// The longest session ID a desk may name, in UTF-16 units.
+inline constexpr std::size_t kSessionIdUnits = 64;
+
 Role requireParty(const Session& session, std::string_view deviceId);
 void requireHost(Role role);
 

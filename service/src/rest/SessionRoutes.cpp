@@ -1,5 +1,6 @@
 #include "rest/SessionRoutes.h"
 
+#include "domain/SessionRules.h"
 #include "protocol/BodyReader.h"
 #include "protocol/TextRules.h"
 #include "util/TurnCredentials.h"
@@ -7,8 +8,6 @@
 namespace corvane::service {
 
 namespace {
-
-constexpr std::size_t kSessionIdUnits = 64;
 
 SessionRequest readSessionRequest(const Json& body) {
     const BodyReader fields(body);

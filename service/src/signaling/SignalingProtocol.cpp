@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "domain/SessionRules.h"
 #include "protocol/BodyReader.h"
 #include "protocol/JsonInput.h"
 #include "util/IsoTime.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::size_t kMissedSent = 20;
 constexpr std::size_t kMaxClaims = 16;
-constexpr std::size_t kSessionIdUnits = 64;
 
 std::vector<std::string> optionalTextList(const Json& message, const char* key, std::size_t maxCount,
                                           std::size_t maxUnits) {

@@ -1,6 +1,7 @@
 #include "input/key_values.h"
 
 #include <QtCore/qnamespace.h>
+#include <QList>
 
 namespace corvane {
 namespace {

@@ -14,7 +14,7 @@
 namespace corvane::rtc {
 
 namespace {
-constexpr const char* kRtpCaps =
+constexpr const char* kAudioRtpCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2";
 }  // namespace
 
@@ -46,7 +46,7 @@ struct AudioSender::Input {
 AudioSender::AudioSender(GstElement* pipeline)
     : input_(std::make_shared<Input>()), feed_([input = input_](GstSample* sample) { input->push(sample); }) {
     auto elements = makeElements({"appsrc", "audioconvert", "audioresample", "opusenc", "rtpopuspay"});
-    elements.push_back(capsFilter(kRtpCaps));
+    elements.push_back(capsFilter(kAudioRtpCaps));
     g_object_set(elements[0], "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(20),
                  "leaky-type", 2 /* downstream */, "block", FALSE, nullptr);
     gst_util_set_object_arg(G_OBJECT(elements[3]), "frame-size", "10");

@@ -1,5 +1,7 @@
 #include "rtc/sdp_media.h"
 
+#include <QStringList>
+
 namespace corvane::rtc {
 
 namespace {

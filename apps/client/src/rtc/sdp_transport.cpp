@@ -1,5 +1,6 @@
 #include "rtc/sdp_transport.h"
 
+#include <QStringList>
 #include <array>
 #include <map>
 

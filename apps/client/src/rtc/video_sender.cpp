@@ -19,7 +19,7 @@ namespace corvane::rtc {
 
 namespace {
 
-constexpr const char* kRtpCaps =
+constexpr const char* kVideoRtpCaps =
     "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
 
 std::int64_t nowMs() {
@@ -100,7 +100,7 @@ VideoSender::VideoSender(GstElement* pipeline)
       feed_([branch = branch_](GstSample* sample) { branch->push(sample); }) {
     auto elements =
         makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue", "vp8enc", "rtpvp8pay"});
-    elements.push_back(capsFilter(kRtpCaps));
+    elements.push_back(capsFilter(kVideoRtpCaps));
     const int threads = codecThreads();
     GstElement* appsrc = elements[0];
     g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(2), "leaky-type",

@@ -1,0 +1,24 @@
+# What keeps a cold build on a two-core machine short:
+#  - mold links, when it is installed (install-deps.sh installs it);
+#  - debug information is line tables only: traces still name functions, files and lines, and every
+#    compile takes about a third less time than with full debug information (a Debug build still
+#    has it all);
+#  - the large libraries compile in unity batches: their sources share heavy headers (Qt, QCoro,
+#    nlohmann::json, DeskClient's), which are then parsed and instantiated once per batch instead of
+#    once per file. corvane_unity(<target>) turns it on for one target; CORVANE_UNITY=OFF for all.
+find_program(CORVANE_MOLD mold)
+if(CORVANE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
+option(CORVANE_UNITY "Compile the large libraries in unity batches" ON)
+function(corvane_unity target)
+  if(CORVANE_UNITY)
+    # Eight sources a batch: touching one source recompiles its batch, well under a minute.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch every source is an included file, and GCC takes coroutine frames holding lambdas
+    # for types of a header with no linkage.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
