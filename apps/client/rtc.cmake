@@ -49,6 +49,12 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
 )
+# Xlib's macros (None, Status, Bool, ...) break any Qt header that follows them in a unity batch.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_compile_definitions(corvane_app_core PUBLIC GST_USE_UNSTABLE_API)
 target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr)
 
