@@ -103,12 +103,14 @@ TEST_F(CaptureTest, CapturesOneWindowOrOneDisplayRegion) {
     ofRegion.setSource(regionCapture.frames());
     windowCapture.start();
     regionCapture.start();
-    ASSERT_TRUE(
-        waitUntil([&] { return !ofWindow.latestFrame().isNull() && !ofRegion.latestFrame().isNull(); }));
+    // The first frames may come before the window is painted: wait for the painted ones.
+    const auto blue = [](const VideoRenderer& renderer) {
+        const QImage frame = renderer.latestFrame();
+        return !frame.isNull() && nearly(frame.pixel(160, 100), qRgb(0, 0, 255));
+    };
+    EXPECT_TRUE(waitUntil([&] { return blue(ofWindow) && blue(ofRegion); }));
     EXPECT_EQ(windowCapture.frameSize(), QSize(320, 200));
     EXPECT_EQ(ofRegion.frameSize(), QSize(320, 200));
-    EXPECT_TRUE(nearly(ofWindow.latestFrame().pixel(160, 100), qRgb(0, 0, 255)));
-    EXPECT_TRUE(nearly(ofRegion.latestFrame().pixel(160, 100), qRgb(0, 0, 255)));
 }
 
 TEST_F(CaptureTest, AWindowThatGoesAwayEndsItsCapture) {
