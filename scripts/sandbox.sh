@@ -50,7 +50,9 @@ if [ -z "${CORVANE_SANDBOX_SESSION:-}" ]; then
     done
     [ -n "$display" ] || cannot "find a free X display between :90 and :140 (remove stale /tmp/.X*-lock files)"
     command -v Xvfb >/dev/null || cannot "find Xvfb: install xvfb (scripts/install-deps.sh harness)"
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # -noreset: without it the server resets whenever its last client leaves and drops connections
+    # made meanwhile, so a capture opened right after another one closed would fail.
+    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 200); do
         [ -e "/tmp/.X11-unix/X${display#:}" ] && break
