@@ -9,4 +9,8 @@ endif()
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' start-up settings and leak suppressions, linked into every target made after
+  # this (see the file).
+  add_library(corvane_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
+  link_libraries(corvane_sanitizer_defaults)
 endif()
