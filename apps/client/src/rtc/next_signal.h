@@ -4,7 +4,9 @@
 // QCoro 0.8's qCoro(object, signal) awaits a temporary awaiter inside its own co_await, which
 // g++ 12 destroys twice; its queued resumption then calls into freed memory. This awaiter is a
 // named local of the waiting coroutine instead, and resumes it through a context object of its
-// own, so the resumption happens even when the sender is destroyed meanwhile.
+// own, so the resumption happens even when the sender is destroyed meanwhile. The wake-up is queued
+// and may run after the sender is gone: from then on only the connections are touched, never the
+// sender itself.
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -35,9 +37,9 @@ public:
 private:
     void suspend(std::coroutine_handle<> waiting) {
         waiting_ = waiting;
-        QObject::connect(
+        firedConnection_ = QObject::connect(
             sender_, signal_, &context_, [this] { wake(true); }, Qt::QueuedConnection);
-        QObject::connect(
+        endedConnection_ = QObject::connect(
             sender_, &QObject::destroyed, &context_, [this] { wake(false); }, Qt::QueuedConnection);
         if (limit_) {
             QTimer::singleShot(*limit_, &context_, [this] { wake(false); });
@@ -48,7 +50,8 @@ private:
             return;
         }
         fired_ = fired;
-        QObject::disconnect(sender_, nullptr, &context_, nullptr);
+        QObject::disconnect(firedConnection_);
+        QObject::disconnect(endedConnection_);
         std::exchange(waiting_, nullptr).resume();
     }
 
@@ -56,6 +59,8 @@ private:
     Signal signal_;
     std::optional<std::chrono::milliseconds> limit_;
     QObject context_;
+    QMetaObject::Connection firedConnection_;
+    QMetaObject::Connection endedConnection_;
     std::coroutine_handle<> waiting_;
     bool fired_ = false;
 };

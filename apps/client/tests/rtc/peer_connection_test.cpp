@@ -140,6 +140,23 @@ TEST_F(PeerConnectionTest, BulkTransferIsPacedByTheBufferedAmount) {
     EXPECT_THROW(runTask(std::move(waiting)), RtcError);
 }
 
+// A sender still waiting when its channel is deleted gets a failure, and the wake-up that follows
+// touches nothing of the deleted channel.
+TEST_F(PeerConnectionTest, ASenderWaitingOnADeletedChannelGetsAFailure) {
+    PeerPair pair;
+    Channels channels(pair);
+    runTask(pair.negotiate());
+    DataChannel* files = channels.filesAtController;
+    ASSERT_TRUE(waitUntil([&] { return files->isOpen(); }));
+    files->setBufferMarks(64 * 1024, 16 * 1024);
+    while (files->belowHighMark()) {
+        files->sendBinary(QByteArray(16 * 1024, 'x'));
+    }
+    auto waiting = files->drained();
+    delete files;
+    EXPECT_THROW(runTask(std::move(waiting)), RtcError);
+}
+
 TEST_F(PeerConnectionTest, ADescriptionWithAForgedFingerprintIsCaught) {
     PeerPair pair;
     pair.controller->createDataChannel("corvane.control.v1");
