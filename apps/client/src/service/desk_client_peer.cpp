@@ -31,6 +31,10 @@ const QString kInterrupted = QStringLiteral("The connection was interrupted. Wai
 
 // Stops what an ended session held. The client may be gone by the time this finishes.
 QCoro::Task<> closeSessionMedia(std::unique_ptr<SessionMedia> media) {
+    // The captures go at once: the next session's capture opens its display only once this one's
+    // is closed (rtc/capture_turn.h), and the connection may take a while to close.
+    media->screen.reset();
+    media->sound.reset();
     for (rtc::DataChannel* channel : {media->controlChannel.data(), media->filesChannel.data()}) {
         if (channel != nullptr) {
             channel->close();
