@@ -127,6 +127,7 @@ TEST_F(CaptureTest, CapturesFollowingEachOtherAtOnceEachDeliverFrames) {
 TEST_F(CaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
     ScreenCapture running(CaptureTarget::display("screen", QRect()));
     running.start();
+    ASSERT_TRUE(waitUntil([&] { return running.frameSize().isValid(); }));
     ScreenCapture second(CaptureTarget::display("screen", QRect(0, 0, 320, 200)));
     try {
         second.start();
