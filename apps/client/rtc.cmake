@@ -29,6 +29,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sample_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_stopper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_bus_watch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sound_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_pads.cpp
@@ -71,6 +72,7 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/frame_counter_test.cpp
       ${rtc_tests}/frame_rate_limit_test.cpp
       ${rtc_tests}/sender_parameters_test.cpp
+      ${rtc_tests}/capture_turn_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
   corvane_add_test(rtc_peer_connection_test SOURCES ${rtc_tests}/peer_connection_test.cpp

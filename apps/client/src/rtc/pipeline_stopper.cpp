@@ -80,9 +80,10 @@ QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::millise
     co_return stoppedFlag->load();
 }
 
-void stopPipelineInBackground(GstRef<GstElement> pipeline) {
+void stopPipelineInBackground(GstRef<GstElement> pipeline, std::function<void()> stopped) {
     if (pipeline) {
-        stopOnThread(std::move(pipeline), [] {});
+        stopOnThread(
+            std::move(pipeline), stopped ? std::move(stopped) : [] {});
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <chrono>
+#include <functional>
 
 #include "rtc/gst_ref.h"
 
@@ -16,7 +17,9 @@ namespace corvane::rtc {
 // and is released when it gets there.
 QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit);
 
-// Stops and releases the pipeline in the background; for destructors, which cannot wait.
-void stopPipelineInBackground(GstRef<GstElement> pipeline);
+// Stops and releases the pipeline in the background; for destructors, which cannot wait. stopped,
+// when given, runs on the stopping thread once the pipeline (not none) reached NULL and was
+// released.
+void stopPipelineInBackground(GstRef<GstElement> pipeline, std::function<void()> stopped = {});
 
 }  // namespace corvane::rtc

@@ -5,6 +5,7 @@
 
 #include <QUuid>
 
+#include "rtc/capture_turn.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
 #include "rtc/pipeline_stopper.h"
@@ -26,9 +27,22 @@ ScreenCapture::ScreenCapture(const CaptureTarget& target, const ScreenCaptureOpt
     ensureGstreamer();
 }
 
+namespace {
+
+// An earlier capture normally closes its display within milliseconds of being let go.
+constexpr std::chrono::seconds kEarlierCaptureWait{3};
+
+// Hands a pipeline holding the capture turn to a stopping thread; the turn goes back once the
+// pipeline is stopped and released, and with it the X display of its ximagesrc.
+void stopHoldingTurn(GstRef<GstElement> pipeline) {
+    CaptureTurn::process().stopping();
+    stopPipelineInBackground(std::move(pipeline), [] { CaptureTurn::process().release(); });
+}
+
+}  // namespace
+
 ScreenCapture::~ScreenCapture() {
-    busWatch_.reset();
-    stopPipelineInBackground(std::move(pipeline_));
+    letGo();
     if (windowDisplay_ != nullptr) {
         XCloseDisplay(windowDisplay_);
     }
@@ -39,6 +53,24 @@ void ScreenCapture::start() {
         return;
     }
     guardAgainstX11Errors();
+    switch (CaptureTurn::process().take(kEarlierCaptureWait)) {
+        case CaptureTurn::Taken::Yes:
+            break;
+        case CaptureTurn::Taken::AnotherRuns:
+            throw RtcError(QStringLiteral("another screen capture is running"));
+        case CaptureTurn::Taken::AnotherStillStopping:
+            throw RtcError(QStringLiteral("the previous screen capture is still stopping"));
+    }
+    // Gives the turn back if the pipeline is dropped here on a failure; declared before the
+    // pipeline, so that is gone (and its display closed) first.
+    struct Turn {
+        bool held = true;
+        ~Turn() {
+            if (held) {
+                CaptureTurn::process().release();
+            }
+        }
+    } turn;
     GstRef<GstElement> pipeline = GstRef<GstElement>::adopt(gst_pipeline_new("screen-capture"));
     const auto elements = makeElements({"ximagesrc", "capsfilter", "appsink"});
     GstElement* source = elements[0];
@@ -81,9 +113,10 @@ void ScreenCapture::start() {
     addLinked(GST_BIN(pipeline.get()), elements);
     busWatch_ =
         std::make_unique<PipelineBusWatch>(pipeline.get(), this, [this](const QString& why) { end(why); });
+    turn.held = false;  // from here on the pipeline's stop gives it back
     if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         busWatch_.reset();
-        stopPipelineInBackground(std::move(pipeline));
+        stopHoldingTurn(std::move(pipeline));
         throw RtcError(QStringLiteral("the screen capture could not start"));
     }
     pipeline_ = std::move(pipeline);
@@ -107,9 +140,15 @@ void ScreenCapture::end(const QString& why) {
         return;
     }
     windowCheck_.stop();
-    busWatch_.reset();
-    stopPipelineInBackground(std::move(pipeline_));
+    letGo();
     emit ended(why);
+}
+
+void ScreenCapture::letGo() {
+    busWatch_.reset();
+    if (pipeline_) {
+        stopHoldingTurn(std::move(pipeline_));
+    }
 }
 
 QSize ScreenCapture::frameSize() const {

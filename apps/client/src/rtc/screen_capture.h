@@ -33,7 +33,8 @@ public:
                            QObject* parent = nullptr);
     ~ScreenCapture() override;
 
-    // Starts capturing; throws RtcError when the pipeline cannot be built or started.
+    // Starts capturing; throws RtcError when the pipeline cannot be built or started, or when
+    // another capture of this process runs or is still stopping after a moment (see capture_turn.h).
     void start();
 
     const CaptureTarget& target() const { return target_; }
@@ -52,6 +53,8 @@ private:
     // ximagesrc goes on quietly when its window disappears, so a window capture checks itself.
     void checkWindow();
     void end(const QString& why);
+    // Stops the pipeline in the background; the next capture may open its display once it is done.
+    void letGo();
 
     // What the streaming thread writes; shared with it so it never touches this object.
     struct Output {

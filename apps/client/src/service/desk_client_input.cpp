@@ -22,43 +22,80 @@ const QString kControl = QStringLiteral("input.control");
 }  // namespace
 
 void DeskClient::setUpInput() {
-    auto currentSession = [this]() -> std::optional<QString> {
-        const QString id = sessionId();
+    // The input parts outlive this client while a probe or a helper call still runs with them: every
+    // way back into the client checks that it still exists, and a client that is gone has no session
+    // and no authorised host, so what still runs settles without acting.
+    const QPointer<DeskClient> self(this);
+    auto currentSession = [self]() -> std::optional<QString> {
+        const QString id = self ? self->sessionId() : QString();
         return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    };
+    auto authorized = [self] { return self && self->hostAuthorized(); };
+    auto notifyChanged = [self] {
+        if (self) {
+            emit self->changed();
+        }
     };
     HelperSessionPort helperPort{
         .sessionId = currentSession,
-        .sessionEpoch = [this] { return static_cast<std::int64_t>(epoch()); },
-        .authorizedHost = [this] { return hostAuthorized(); },
-        .gateOpen = [this] { return input_->host.gate().open(); },
-        .displayId = [this] { return controlDisplayId(); },
-        .ensurePortalConsent = [this] { return input_->portal.ensure(); },
-        .clearQueue = [this] { input_->host.queue().clear(); },
+        .sessionEpoch = [self] { return self ? static_cast<std::int64_t>(self->epoch()) : 0; },
+        .authorizedHost = authorized,
+        .gateOpen = [self] { return self && self->input_->host.gate().open(); },
+        .displayId = [self] { return self ? self->controlDisplayId() : std::optional<QString>(); },
+        .ensurePortalConsent =
+            [self] {
+                if (!self) {
+                    throw StateError(QStringLiteral("The session ended"));
+                }
+                return self->input_->portal.ensure();
+            },
+        .clearQueue =
+            [self] {
+                if (self) {
+                    self->input_->host.queue().clear();
+                }
+            },
     };
     HostInputPort hostPort{
-        .authorizedHost = [this] { return hostAuthorized(); },
+        .authorizedHost = authorized,
         .sessionId = currentSession,
         .noteActivity = [] {},  // this desk keeps no inactivity limit yet
-        .sendControl = [this](const Json& message) { sendControl(message); },
-        .changed = [this] { emit changed(); },
-        .stopRemoteControl = [this](const QString& reason) { stopRemoteControl(reason); },
+        .sendControl =
+            [self](const Json& message) {
+                if (self) {
+                    self->sendControl(message);
+                }
+            },
+        .changed = notifyChanged,
+        .stopRemoteControl =
+            [self](const QString& reason) {
+                if (self) {
+                    self->stopRemoteControl(reason);
+                }
+            },
     };
     ControllerInputPort controllerPort{
-        .canSend = [this] { return canControl() && !peerInterrupted() && !slot_.ending; },
-        .sessionId = [this] { return sessionId(); },
+        .canSend =
+            [self] { return self && self->canControl() && !self->peerInterrupted() && !self->slot_.ending; },
+        .sessionId = [self] { return self ? self->sessionId() : QString(); },
         .sendNow =
-            [this](const Json& event) {
-                ++controlSeq_;
-                sendControl(inputMessage(epoch(), controlSeq_, event));
+            [self](const Json& event) {
+                if (self) {
+                    ++self->controlSeq_;
+                    self->sendControl(inputMessage(self->epoch(), self->controlSeq_, event));
+                }
             },
-        .notify = [this](const QString& text) { notify(text); },
-        .typingChanged = [this] { emit changed(); },
+        .notify =
+            [self](const QString& text) {
+                if (self) {
+                    self->notify(text);
+                }
+            },
+        .typingChanged = notifyChanged,
     };
-    input_ = std::make_shared<DeskInput>(
-        *clock_, secrets_, [this] { emit changed(); }, std::move(helperPort), std::move(hostPort),
-        std::move(controllerPort));
-    // A probe may outlive this client; only a helper of a live client reports its end here.
-    QPointer<DeskClient> self(this);
+    input_ = std::make_shared<DeskInput>(*clock_, secrets_, notifyChanged, std::move(helperPort),
+                                         std::move(hostPort), std::move(controllerPort));
+    // Only a helper of a live client reports its end here.
     input_->native.onExit = [self] {
         if (self) {
             self->helperExited();

@@ -36,6 +36,10 @@ const QString kInterrupted = QStringLiteral("The connection was interrupted. Wai
 // keeps the media alive until it is done.
 QCoro::Task<> closeSessionMedia(std::shared_ptr<SessionMedia> media,
                                 std::function<void(std::exception_ptr)> failed) {
+    // The captures go at once: the next session's capture opens its display only once this one's
+    // is closed (rtc/capture_turn.h), and the connection may take a while to close.
+    media->screen.reset();
+    media->sound.reset();
     QList<CloseAction> actions;
     for (const QPointer<rtc::DataChannel>& channel : {media->controlChannel, media->filesChannel}) {
         if (channel) {

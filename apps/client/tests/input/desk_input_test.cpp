@@ -207,6 +207,49 @@ exec sed -u -e '/"type":"capabilities"/{s/.*"requestId":"\([^"]*\)".*/{"ok":true
     EXPECT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
 }
 
+// The host's client goes away while its helper still works on the controller's input and more
+// waits behind it: what runs on once the helper answers finds no session and reaches into nothing
+// of the deleted client.
+TEST_F(DeskInputTest, AHostDeletedWhileItsHelperWorksOnInputIsNotCalledBack) {
+    // A helper that answers "input" requests only once "go" exists, everything else at once.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("helper.sh");
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"sh(#!/bin/sh
+dir=$(dirname "$0")
+while IFS= read -r line; do
+  id=$(printf '%s\n' "$line" | sed -n 's/.*"requestId":"\([^"]*\)".*/\1/p')
+  type=$(printf '%s\n' "$line" | sed -n 's/.*"type":"\([^"]*\)".*/\1/p')
+  if [ "$type" = input ]; then
+    echo input >> "$dir/log"
+    while [ ! -e "$dir/go" ]; do sleep 0.02; done
+  fi
+  printf '{"ok":true,"requestId":"%s","result":{"supported":true}}\n' "$id"
+  [ "$type" = stop ] && [ -e "$dir/go" ] && echo stopped >> "$dir/log" && exit 0
+done
+[ -e "$dir/go" ] && echo stopped >> "$dir/log"
+)sh");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
+    startDesksWithoutMedia();
+    startControlledSession();
+    ASSERT_TRUE(controller_->canControl());
+    auto log = [&] {
+        QFile file(dir.filePath("log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    controller_->sendInput(event(R"({"kind":"key_down","code":"KeyA","key":"a"})"));
+    controller_->sendInput(event(R"({"kind":"key_up","code":"KeyA","key":"a"})"));
+    ASSERT_TRUE(waitUntil([&] { return log().contains("input"); })) << log().toStdString();
+    host_.reset();
+    QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+    // What waited settles without a session, and the session's helper is let go.
+    EXPECT_TRUE(waitUntil([&] { return log().contains("stopped"); })) << log().toStdString();
+}
+
 TEST_F(DeskInputTest, ARefusedSystemConsentKeepsKeyboardAndMouseOffWithItsReason) {
     corvane::testing::FakeBackEnd fake;
     startDesksWithoutMedia();

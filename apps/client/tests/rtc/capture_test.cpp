@@ -3,6 +3,7 @@
 #include "corvane/testing/print_qstring.h"
 #include "peer_pair.h"
 #include "rtc/capture_sources.h"
+#include "rtc/rtc_error.h"
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_renderer.h"
@@ -93,24 +94,50 @@ TEST_F(CaptureTest, ListsDisplaysAndWindowsWithPictures) {
     EXPECT_TRUE(nearly(listed.thumbnail.pixel(100, 70), qRgb(0, 0, 255)));
 }
 
+// One capture at a time (capture_turn.h): the window's, then the region's over the same window.
 TEST_F(CaptureTest, CapturesOneWindowOrOneDisplayRegion) {
     TestWindow window(display);
-    ScreenCapture windowCapture(CaptureTarget::windowWithId(window.id()));
-    ScreenCapture regionCapture(CaptureTarget::display("screen", QRect(600, 300, 320, 200)));
-    VideoRenderer ofWindow;
-    VideoRenderer ofRegion;
-    ofWindow.setSource(windowCapture.frames());
-    ofRegion.setSource(regionCapture.frames());
-    windowCapture.start();
-    regionCapture.start();
-    // The first frames may come before the window is painted: wait for the painted ones.
-    const auto blue = [](const VideoRenderer& renderer) {
-        const QImage frame = renderer.latestFrame();
-        return !frame.isNull() && nearly(frame.pixel(160, 100), qRgb(0, 0, 255));
-    };
-    EXPECT_TRUE(waitUntil([&] { return blue(ofWindow) && blue(ofRegion); }));
-    EXPECT_EQ(windowCapture.frameSize(), QSize(320, 200));
-    EXPECT_EQ(ofRegion.frameSize(), QSize(320, 200));
+    for (const CaptureTarget& target : {CaptureTarget::windowWithId(window.id()),
+                                        CaptureTarget::display("screen", QRect(600, 300, 320, 200))}) {
+        SCOPED_TRACE(target.kind == CaptureTarget::Kind::Window ? "window" : "region");
+        ScreenCapture capture(target);
+        VideoRenderer renderer;
+        renderer.setSource(capture.frames());
+        capture.start();
+        // The first frames may come before the window is painted: wait for the painted ones.
+        EXPECT_TRUE(waitUntil([&] {
+            const QImage frame = renderer.latestFrame();
+            return !frame.isNull() && nearly(frame.pixel(160, 100), qRgb(0, 0, 255));
+        }));
+        EXPECT_EQ(capture.frameSize(), QSize(320, 200));
+        EXPECT_EQ(renderer.frameSize(), QSize(320, 200));
+    }
+}
+
+// A session that ends as the next begins: each capture starts right after the previous one was let
+// go, and each delivers frames. Overlapping, the ending capture's frame grabs and the starting
+// one's display opening used to lock each other out (and corrupt the heap inside Xlib).
+TEST_F(CaptureTest, CapturesFollowingEachOtherAtOnceEachDeliverFrames) {
+    auto capture = std::make_unique<ScreenCapture>(CaptureTarget::display("screen", QRect()));
+    for (int round = 0; round < 30; ++round) {
+        capture->start();
+        ASSERT_TRUE(waitUntil([&] { return capture->frameSize().isValid(); })) << "round " << round;
+        capture = std::make_unique<ScreenCapture>(CaptureTarget::display("screen", QRect()));
+    }
+}
+
+// A second capture while one runs is refused at once, not after a wait.
+TEST_F(CaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
+    ScreenCapture running(CaptureTarget::display("screen", QRect()));
+    running.start();
+    ASSERT_TRUE(waitUntil([&] { return running.frameSize().isValid(); }));
+    ScreenCapture second(CaptureTarget::display("screen", QRect(0, 0, 320, 200)));
+    try {
+        second.start();
+        FAIL() << "two captures ran at once";
+    } catch (const RtcError& error) {
+        EXPECT_STREQ(error.what(), "another screen capture is running");
+    }
 }
 
 TEST_F(CaptureTest, AWindowThatGoesAwayEndsItsCapture) {

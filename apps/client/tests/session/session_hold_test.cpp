@@ -203,6 +203,7 @@ public:
         listening_ = server_.listen(QHostAddress::LocalHost, port);
         QObject::connect(&server_, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket* socket = server_.nextPendingConnection();
+            socket->setParent(this);  // the caller owns what the server hands over
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [socket](const QString& text) {
                 const Json hello = Json::parse(text.toStdString());
                 if (hello.value("type", "") != "authenticate" || !hello.contains("resume")) {

@@ -1,0 +1,42 @@
+#pragma once
+// One X screen capture at a time in this process.
+//
+// ximagesrc grabs the X server for every frame it takes and, inside that grab, needs Xlib's
+// process-wide lock whenever another display was the last one an extension looked up, which is the
+// case as soon as two captures exist. XOpenDisplay holds that lock while it waits for the server,
+// so a capture opening its display while an earlier one still takes frames waits for ever: the
+// server serves only the grabbing capture, and that one waits for the lock. An ending capture
+// overlapping a starting one has also corrupted the heap inside Xlib. So a capture opens its display
+// only once the earlier one has closed its own; a desk hosts one session at a time, so it never
+// needs two captures at once.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace corvane::rtc {
+
+class CaptureTurn {
+public:
+    enum class Taken { Yes, AnotherRuns, AnotherStillStopping };
+
+    // The one turn of this process.
+    static CaptureTurn& process();
+
+    // Holds the turn when it is free. A capture that was let go and is stopping is waited for, up
+    // to limit; one that still runs is not, since only this thread could let it go.
+    Taken take(std::chrono::milliseconds limit);
+    // The capture holding the turn was let go; its pipeline stops on another thread.
+    void stopping();
+    // The capture holding the turn has closed its display (its pipeline reached NULL and was
+    // released). Any thread.
+    void release();
+
+private:
+    enum class State { Free, Running, Stopping };
+
+    std::mutex mutex_;
+    std::condition_variable released_;
+    State state_ = State::Free;
+};
+
+}  // namespace corvane::rtc

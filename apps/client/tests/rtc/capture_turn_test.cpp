@@ -1,0 +1,25 @@
+#include "rtc/capture_turn.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using corvane::rtc::CaptureTurn;
+using namespace std::chrono_literals;
+
+TEST(CaptureTurnTest, OneCaptureAtATime) {
+    CaptureTurn turn;
+    EXPECT_EQ(turn.take(0ms), CaptureTurn::Taken::Yes);
+    // A running capture can only be let go by the thread that would wait: no waiting for it.
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(turn.take(10s), CaptureTurn::Taken::AnotherRuns);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+
+    turn.stopping();
+    EXPECT_EQ(turn.take(10ms), CaptureTurn::Taken::AnotherStillStopping);
+    // The stopping thread gives the turn back while the next capture waits for it.
+    std::thread stopper([&] { turn.release(); });
+    EXPECT_EQ(turn.take(10s), CaptureTurn::Taken::Yes);
+    stopper.join();
+    EXPECT_EQ(turn.take(0ms), CaptureTurn::Taken::AnotherRuns);
+}
