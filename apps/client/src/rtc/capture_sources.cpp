@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "rtc/capture_turn.h"
 #include "rtc/x11_error_guard.h"
 
 // Xlib's macros clash with Qt's names: after every Qt header.
@@ -139,6 +140,8 @@ std::vector<CaptureSource> windowsOf(Display* display, const QSize& size) {
 }  // namespace
 
 std::vector<CaptureSource> captureSources(const QSize& thumbnailSize, const QString& xDisplay) {
+    // An ending capture overlapping this display's opening has corrupted the heap inside Xlib.
+    CaptureTurn::process().waitWhileStopping(std::chrono::seconds(3));
     guardAgainstX11Errors();
     const QByteArray name = xDisplay.toUtf8();
     DisplayPtr display(XOpenDisplay(xDisplay.isEmpty() ? nullptr : name.constData()), &XCloseDisplay);

@@ -20,6 +20,11 @@ CaptureTurn::Taken CaptureTurn::take(std::chrono::milliseconds limit) {
     return Taken::Yes;
 }
 
+void CaptureTurn::waitWhileStopping(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    released_.wait_for(lock, limit, [this] { return state_ != State::Stopping; });
+}
+
 void CaptureTurn::stopping() {
     std::lock_guard lock(mutex_);
     state_ = State::Stopping;

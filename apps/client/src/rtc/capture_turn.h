@@ -25,6 +25,9 @@ public:
     // Holds the turn when it is free. A capture that was let go and is stopping is waited for, up
     // to limit; one that still runs is not, since only this thread could let it go.
     Taken take(std::chrono::milliseconds limit);
+    // Waits, up to limit, for a capture that was let go to close its display, so that another use of
+    // Xlib in this process (listing the screens and windows) does not overlap its last frames.
+    void waitWhileStopping(std::chrono::milliseconds limit);
     // The capture holding the turn was let go; its pipeline stops on another thread.
     void stopping();
     // The capture holding the turn has closed its display (its pipeline reached NULL and was

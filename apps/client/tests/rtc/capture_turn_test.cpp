@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using corvane::rtc::CaptureTurn;
@@ -22,4 +23,23 @@ TEST(CaptureTurnTest, OneCaptureAtATime) {
     EXPECT_EQ(turn.take(10s), CaptureTurn::Taken::Yes);
     stopper.join();
     EXPECT_EQ(turn.take(0ms), CaptureTurn::Taken::AnotherRuns);
+}
+
+TEST(CaptureTurnTest, ListingTheScreensWaitsOnlyForAStoppingCapture) {
+    CaptureTurn turn;
+    // Nothing to wait for, free or running.
+    turn.waitWhileStopping(10s);
+    ASSERT_EQ(turn.take(0ms), CaptureTurn::Taken::Yes);
+    turn.waitWhileStopping(10s);
+
+    turn.stopping();
+    std::atomic<bool> released = false;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(50ms);
+        released.store(true);
+        turn.release();
+    });
+    turn.waitWhileStopping(10s);
+    EXPECT_TRUE(released.load());
+    stopper.join();
 }
