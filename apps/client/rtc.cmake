@@ -36,6 +36,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/audio_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_pad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_streams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_video.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_audio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_renderer.cpp

@@ -16,6 +16,7 @@
 #include "rtc/pipeline_stopper.h"
 #include "rtc/remote_audio.h"
 #include "rtc/remote_pad.h"
+#include "rtc/remote_streams.h"
 #include "rtc/remote_video.h"
 #include "rtc/rtc_error.h"
 #include "rtc/thread_relay.h"
@@ -29,6 +30,7 @@ namespace corvane::rtc {
 struct PeerConnectionHooks {
     std::shared_ptr<ThreadRelay> relay;
     PeerConnection* owner;
+    std::shared_ptr<const RemoteStreams> remoteStreams;
 
     static void free(gpointer data, GClosure*) { delete static_cast<PeerConnectionHooks*>(data); }
 
@@ -79,8 +81,13 @@ struct PeerConnectionHooks {
             return;
         }
         try {
-            const QString media = remotePadInfo(pad).media;
-            if (media == QLatin1String("video")) {
+            const RemotePadInfo info = remotePadInfo(pad);
+            const QString& media = info.media;
+            // A track in no stream is not the host's screen or sound: it is not played.
+            if (info.section && !hooks->remoteStreams->streamOf(*info.section)) {
+                qInfo() << "A received" << media << "track belongs to no stream and is ignored";
+                discardRemotePad(pipeline, pad);
+            } else if (media == QLatin1String("video")) {
                 auto video = std::make_shared<RemoteVideo>(pipeline, pad);
                 hooks->relay->post([owner = hooks->owner, video] { owner->addRemoteVideo(video); });
             } else if (media == QLatin1String("audio")) {
@@ -97,6 +104,7 @@ struct PeerConnectionHooks {
 PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* parent)
     : QObject(parent),
       relay_(ThreadRelay::create(this)),
+      remoteStreams_(std::make_shared<RemoteStreams>()),
       localStreamId_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     ensureGstreamer();
     qRegisterMetaType<corvane::rtc::PeerState>();
@@ -178,7 +186,7 @@ void PeerConnection::applyIceServers(const PeerConfiguration& configuration) {
 void PeerConnection::connectEngine() {
     auto connect = [&](const char* signal, GCallback callback) {
         handlers_.push_back(g_signal_connect_data(webrtc(), signal, callback,
-                                                  new PeerConnectionHooks{relay_, this},
+                                                  new PeerConnectionHooks{relay_, this, remoteStreams_},
                                                   PeerConnectionHooks::free, GConnectFlags(0)));
     };
     connect("on-ice-candidate", G_CALLBACK(PeerConnectionHooks::onIceCandidate));

@@ -35,6 +35,7 @@ class AudioSender;
 class DataChannel;
 class PipelineBusWatch;
 class RemoteAudio;
+class RemoteStreams;
 class RemoteVideo;
 class ThreadRelay;
 class VideoSender;
@@ -123,6 +124,7 @@ private:
     GstRef<GstElement> pipeline_;
     GstRef<GstElement> webrtc_;
     std::shared_ptr<ThreadRelay> relay_;
+    std::shared_ptr<RemoteStreams> remoteStreams_;
     std::unique_ptr<PipelineBusWatch> busWatch_;
     std::vector<gulong> handlers_;
     PeerState state_ = PeerState::New;

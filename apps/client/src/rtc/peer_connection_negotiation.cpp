@@ -3,7 +3,9 @@
 
 #include "rtc/audio_sender.h"
 #include "rtc/peer_connection.h"
+
 #include "rtc/remote_audio.h"
+#include "rtc/remote_streams.h"
 #include "rtc/remote_video.h"
 #include "rtc/rtc_error.h"
 #include "rtc/session_description_text.h"
@@ -60,8 +62,17 @@ QCoro::Task<void> PeerConnection::setRemoteDescription(SessionDescription descri
     ensureOpen();
     const bool offer = description.type == SessionDescription::Type::Offer;
     QPointer<PeerConnection> self(this);
+    // Media may arrive as soon as the engine has the description, before this coroutine resumes.
+    const std::shared_ptr<RemoteStreams> streams = remoteStreams_;
+    const QString applied = remoteDescription().value_or(QString());
+    streams->take(description.sdp);
     auto applying = applyDescription(webrtc(), "set-remote-description", std::move(description));
-    co_await std::move(applying);
+    try {
+        co_await std::move(applying);
+    } catch (...) {
+        streams->take(applied);
+        throw;
+    }
     if (!self || self->closed_) {
         throw RtcError(QStringLiteral("the connection closed"));
     }

@@ -1,5 +1,6 @@
 #include "rtc/remote_pad.h"
 
+#include "rtc/gst_elements.h"
 #include "rtc/rtc_error.h"
 
 namespace corvane::rtc {
@@ -19,6 +20,18 @@ RemotePadInfo remotePadInfo(GstPad* pad) {
         }
     }
     gst_clear_caps(&caps);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(pad), "transceiver") != nullptr) {
+        GObject* transceiver = nullptr;
+        g_object_get(pad, "transceiver", &transceiver, nullptr);
+        if (transceiver != nullptr) {
+            guint mline = G_MAXUINT;
+            g_object_get(transceiver, "mlineindex", &mline, nullptr);
+            if (mline != G_MAXUINT) {
+                info.section = static_cast<int>(mline);
+            }
+            g_object_unref(transceiver);
+        }
+    }
     return info;
 }
 
@@ -29,6 +42,14 @@ void linkRemotePad(GstPad* pad, GstElement* first) {
     if (GST_PAD_LINK_FAILED(linked)) {
         throw RtcError(QStringLiteral("received media could not be linked"));
     }
+}
+
+void discardRemotePad(GstElement* pipeline, GstPad* pad) {
+    auto sink = makeElements({"fakesink"});
+    g_object_set(sink.front(), "async", FALSE, "sync", FALSE, nullptr);
+    gst_bin_add(GST_BIN(pipeline), sink.front());
+    gst_element_sync_state_with_parent(sink.front());
+    linkRemotePad(pad, sink.front());
 }
 
 }  // namespace corvane::rtc

@@ -111,6 +111,24 @@ TEST_F(MediaTest, TheControllerSeesTheHostsScreen) {
     EXPECT_TRUE(renderer.latestFrame().isNull());
 }
 
+// A peer that puts its tracks in no stream (no a=msid) sends media the controller does not play,
+// while the connection itself keeps running.
+TEST_F(MediaTest, ATrackInNoStreamIsNotPlayed) {
+    auto withoutStreams = [](QString sdp) {
+        return sdp.remove(QRegularExpression(QStringLiteral("a=msid:[^\\r\\n]*\\r?\\n")));
+    };
+    runTask(pair.negotiate({}, withoutStreams));
+    ASSERT_FALSE(pair.controller->remoteDescription()->contains(QLatin1String("a=msid:")));
+    ASSERT_TRUE(waitUntil([&] {
+        const StatsReports reports = runTask(pair.controller->stats());
+        const auto* inbound = reportOfType(reports, "inbound-rtp", "video");
+        return inbound != nullptr && inbound->value("packetsReceived", 0) > 0;
+    }));
+    EXPECT_EQ(remoteVideo, nullptr);
+    EXPECT_EQ(remoteAudio, nullptr);
+    EXPECT_TRUE(pair.bothConnected());
+}
+
 // The host of an unattended session answers before it may show its screen: the sender exists
 // without a source, and the capture starts later without a renegotiation.
 TEST_F(MediaTest, ASenderWithoutSourceStartsSendingWhenGivenOne) {

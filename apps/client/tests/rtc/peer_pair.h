@@ -22,8 +22,9 @@ public:
         wire(*host, *controller, controllerRemoteSet_, controllerPending_);
     }
 
-    // Offer, answer and the candidates that waited; rewriteOffer sees the offer on its way.
-    QCoro::Task<void> negotiate(std::function<QString(QString)> rewriteOffer = {}) {
+    // Offer, answer and the candidates that waited; the rewrites see each description on its way.
+    QCoro::Task<void> negotiate(std::function<QString(QString)> rewriteOffer = {},
+                                std::function<QString(QString)> rewriteAnswer = {}) {
         auto creatingOffer = controller->createOffer();
         SessionDescription offer = co_await std::move(creatingOffer);
         auto settingOffer = controller->setLocalDescription(offer);
@@ -36,9 +37,12 @@ public:
         hostRemoteSet_ = true;
         flush(*host, hostPending_);
         auto creatingAnswer = host->createAnswer();
-        const SessionDescription answer = co_await std::move(creatingAnswer);
+        SessionDescription answer = co_await std::move(creatingAnswer);
         auto settingAnswer = host->setLocalDescription(answer);
         co_await std::move(settingAnswer);
+        if (rewriteAnswer) {
+            answer.sdp = rewriteAnswer(answer.sdp);
+        }
         auto applyingAnswer = controller->setRemoteDescription(answer);
         co_await std::move(applyingAnswer);
         controllerRemoteSet_ = true;
