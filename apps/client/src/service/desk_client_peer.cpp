@@ -128,6 +128,13 @@ QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, boo
         }
     }
     media_->sessionId = sessionId();
+    // A capture that ends by itself (the shared window closed, the display went away) ends the
+    // session it was made for: the controller would otherwise look at a picture that no longer moves.
+    QObject::connect(screen.get(), &rtc::ScreenCapture::ended, this, [this, id = sessionId()] {
+        if (hasSession() && sessionId() == id) {
+            end(QStringLiteral("host_capture_ended"));
+        }
+    });
     media_->screen = std::move(screen);
     media_->sound = std::move(sound);
     media_->captured = true;

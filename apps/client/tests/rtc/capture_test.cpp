@@ -9,39 +9,13 @@
 #include "rtc/video_renderer.h"
 
 // Xlib's macros (Status, Bool, …) clash with Qt's names: after every Qt header.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "../support/test_window.h"
 
 using namespace corvane::rtc;
+using corvane::testing::TestWindow;
 using corvane::testing::waitUntil;
 
 namespace {
-
-// A window on the test screen, listed the way a window manager lists it, gone after the test.
-class TestWindow {
-public:
-    explicit TestWindow(Display* display) : display_(display) {
-        window_ =
-            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 600, 300, 320, 200, 0, 0, 0x0000FF);
-        XStoreName(display_, window_, "Corvane test window");
-        XMapWindow(display_, window_);
-        XChangeProperty(display_, DefaultRootWindow(display_),
-                        XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&window_), 1);
-        XSync(display_, False);
-    }
-    ~TestWindow() {
-        XDeleteProperty(display_, DefaultRootWindow(display_),
-                        XInternAtom(display_, "_NET_CLIENT_LIST", False));
-        XDestroyWindow(display_, window_);
-        XSync(display_, False);
-    }
-    Window id() const { return window_; }
-
-private:
-    Display* display_;
-    Window window_;
-};
 
 class CaptureTest : public ::testing::Test {
 protected:

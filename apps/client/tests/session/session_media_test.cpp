@@ -18,6 +18,7 @@
 #include "session/description_text.h"
 #include "support/desk_fixture.h"
 #include "support/screen_colour.h"
+#include "support/test_window.h"
 
 using namespace corvane;
 using corvane::rtc::testing::candidateLines;
@@ -27,6 +28,7 @@ using corvane::testing::DeskStorage;
 using corvane::testing::runTask;
 using corvane::testing::ScreenPainter;
 using corvane::testing::showsColour;
+using corvane::testing::TestWindow;
 using corvane::testing::waitUntil;
 
 namespace {
@@ -195,6 +197,26 @@ TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheC
     connectSession();
     ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 10000));
     EXPECT_GT(*host_->peerHeartbeatSeq(), seq);
+}
+
+// The host shares one window; when it closes, the sharing is over and so is the session.
+TEST_F(SessionMediaTest, ASharedWindowThatClosesEndsTheSession) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto window = std::make_unique<TestWindow>(display);
+    startDesks();
+    request();
+    const QString windowSource = QStringLiteral("window:%1").arg(window->id(), 0, 16);
+    runTask(host_->consent(true, std::nullopt, ConsentChoice(), windowSource));
+    ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(320, 200); },
+                          kMediaPatience));
+
+    window.reset();
+    bothEnded();
+    EXPECT_EQ(host_->hostNotice(), "Screen sharing stopped on this device");
+    EXPECT_EQ(controller_->display(), "Office PC stopped sharing the screen");
+    XCloseDisplay(display);
 }
 
 TEST_F(SessionMediaTest, RelayOnlyGoesThroughTheServicesTurnServer) {
