@@ -44,23 +44,34 @@ if [ -z "${CORVANE_SANDBOX_SESSION:-}" ]; then
         rm -rf "$work"
     }
     trap cleanup EXIT
-    display=""
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-    done
-    [ -n "$display" ] || cannot "find a free X display between :90 and :140 (remove stale /tmp/.X*-lock files)"
     command -v Xvfb >/dev/null || cannot "find Xvfb: install xvfb (scripts/install-deps.sh harness)"
+    # Takes the first free display whose server comes up: a harness starting at the same moment may
+    # take a number this one saw free, and then this one's server exits and the next number is tried.
     # -noreset: without it the server resets whenever its last client leaves and drops connections
     # made meanwhile, so a capture opened right after another one closed would fail.
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 200); do
-        [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
+    display=""
+    for n in $(seq 90 140); do
+        [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
+        # The server writes its number to fd 3 once it accepts connections: that, not a socket file
+        # that another harness's server may have made, says this one is up.
+        : >"$work/ready"
+        Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 200); do
+            [ -s "$work/ready" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -s "$work/ready" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+            display=":$n"
+            break
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
     done
-    [ -e "/tmp/.X11-unix/X${display#:}" ] ||
-        cannot "start Xvfb on $display (it needs a writable /tmp and /dev/shm): $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
+    [ -n "$display" ] ||
+        cannot "start Xvfb on any display between :90 and :140 (it needs a writable /tmp and /dev/shm; remove stale /tmp/.X*-lock files): $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
     export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
     export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
     mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
