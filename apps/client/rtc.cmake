@@ -74,6 +74,7 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/frame_rate_limit_test.cpp
       ${rtc_tests}/sender_parameters_test.cpp
       ${rtc_tests}/capture_turn_test.cpp
+      ${rtc_tests}/sound_capture_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
   corvane_add_test(rtc_peer_connection_test SOURCES ${rtc_tests}/peer_connection_test.cpp

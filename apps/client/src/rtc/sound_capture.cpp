@@ -32,6 +32,22 @@ GstElement* makeSource(SoundCapture::Source source) {
     return pulse;
 }
 
+// Whether a sound server answers, asked through the playback element: the capture element keeps a
+// thread of its own for good each time it fails to reach a server, the playback element does not.
+bool soundServerAnswers() {
+    GstElement* sink = gst_element_factory_make("pulsesink", nullptr);
+    if (sink == nullptr) {
+        return false;
+    }
+    gst_object_ref_sink(sink);
+    const bool ready = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return ready;
+}
+
+constexpr const char* kNoSoundServer = "no sound server is running for this desktop";
+
 }  // namespace
 
 SoundCapture::SoundCapture(Source source, QObject* parent)
@@ -51,12 +67,16 @@ std::optional<QString> SoundCapture::computerSoundUnavailable() {
         return QStringLiteral("the PulseAudio capture element is not installed");
     }
     gst_object_ref_sink(probe);
+    if (!soundServerAnswers()) {
+        gst_object_unref(probe);
+        return QString::fromLatin1(kNoSoundServer);
+    }
     // Reaching READY connects to the sound server and opens the monitor.
     const bool ready = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(probe, GST_STATE_NULL);
     gst_object_unref(probe);
     if (!ready) {
-        return QStringLiteral("no sound server is running for this desktop");
+        return QString::fromLatin1(kNoSoundServer);
     }
     return std::nullopt;
 }
@@ -64,6 +84,9 @@ std::optional<QString> SoundCapture::computerSoundUnavailable() {
 void SoundCapture::start() {
     if (pipeline_) {
         return;
+    }
+    if (source_ == Source::ComputerSound && !soundServerAnswers()) {
+        throw RtcError(QString::fromLatin1(kNoSoundServer));
     }
     GstRef<GstElement> pipeline = GstRef<GstElement>::adopt(gst_pipeline_new("sound-capture"));
     auto elements = makeElements({"audioconvert", "audioresample", "appsink"});
