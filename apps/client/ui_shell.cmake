@@ -11,6 +11,19 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/chat_bubble.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_guards.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/page_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/navigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/snack_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/error_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/host_status.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/placeholder_page.cpp
 )
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -18,5 +31,15 @@ if(CORVANE_BUILD_TESTS)
     tests/ui/elements/desk_id_input_rules_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
   corvane_add_test(ui_elements_test SOURCES tests/ui/elements/elements_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
-  target_include_directories(ui_elements_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  corvane_add_test(ui_shell_rules_test SOURCES tests/ui/shell/shell_texts_test.cpp
+    tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+  corvane_add_test(ui_home_panels_test SOURCES tests/ui/pages/home_panels_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+  corvane_add_test(ui_main_window_test SOURCES tests/ui/shell/main_window_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+  corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS ui)
+  foreach(t ui_elements_test ui_home_panels_test ui_main_window_test ui_palette_contrast_test)
+    target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  endforeach()
 endif()

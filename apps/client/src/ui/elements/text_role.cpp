@@ -110,6 +110,19 @@ QString elementStyleSheet(const Palette& p) {
             " font-size: 10px; font-weight: 700; }")
             .arg(p.accent.name(), p.onAccent.name(), p.surfaceBorder.name(), disabledText, p.cream.name(),
                  p.surfacePanel.name(), p.accent.name(), p.onAccent.name());
+    sheet +=
+        QStringLiteral(
+            "QPushButton[segment=\"true\"] { background: transparent; color: %1; border: 1px solid %2;"
+            " border-radius: 0px; padding: 8px 16px; }"
+            "QPushButton[segment=\"true\"]:checked { background: %3; color: %4; border-color: %3; }"
+            "QPushButton[segment=\"true\"]:disabled { color: %5; }"
+            "QToolButton[nav=\"true\"] { border: none; border-radius: 16px; padding: 6px 10px; color: %1; }"
+            "QToolButton[nav=\"true\"]:checked { background: %6; }"
+            "QToolButton[nav=\"true\"]:focus { border: 2px solid %7; }"
+            "QFrame#header { background: %8; border-bottom: 1px solid %2; }"
+            "QWidget#navigation { background: %8; }")
+            .arg(p.textColor.name(), p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), disabledText,
+                 p.sessionTint.name(), p.cream.name(), p.surfaceBackground.name());
     return sheet;
 }
 
