@@ -39,6 +39,12 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
     LIBS corvane_app_core corvane_testing LABELS ui)
+  # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
+  if(TARGET corvane_service_core)
+    add_executable(ui_screenshots tests/ui/shell/screenshots.cpp)
+    target_link_libraries(ui_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
+    target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  endif()
   foreach(t ui_elements_test ui_home_panels_test ui_main_window_test ui_palette_contrast_test)
     target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   endforeach()

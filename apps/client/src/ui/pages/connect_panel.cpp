@@ -94,11 +94,13 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     cancel_ = makeButton(ButtonKind::Text, QString(), QStringLiteral("cancel-request"), this);
     connect(cancel_, &QPushButton::clicked, this, &ConnectPanel::cancelRequest);
     body()->addWidget(cancel_, 0, Qt::AlignLeft);
+    // Lines that come and go leave the rest in place.
+    body()->addStretch();
     retranslate();
 }
 
 void ConnectPanel::retranslate() {
-    label_->setText(corvane::tr(QStringLiteral("CONNECT TO A DESK")));
+    setPanelLabelText(*label_, corvane::tr(QStringLiteral("CONNECT TO A DESK")));
     field_->setHint(corvane::tr(QStringLiteral("Enter 9-digit desk ID")));
     attended_->setText(corvane::tr(QStringLiteral("Attended")));
     attended_->setAccessibleName(attended_->text());

@@ -13,7 +13,7 @@ namespace corvane::ui {
 
 ThisDeskPanel::ThisDeskPanel(QWidget* parent) : Card(QStringLiteral("this-desk-panel"), parent) {
     label_ = panelLabel(QStringLiteral("this-desk-label"), this);
-    label_->setText(QStringLiteral("THIS DESK"));
+    setPanelLabelText(*label_, QStringLiteral("THIS DESK"));
     body()->addWidget(label_);
     deskId_ = new QLabel(this);
     deskId_->setObjectName(QStringLiteral("desk-id"));
@@ -49,6 +49,8 @@ ThisDeskPanel::ThisDeskPanel(QWidget* parent) : Card(QStringLiteral("this-desk-p
     hostStatus_ = new HostStatus(this);
     connect(hostStatus_, &HostStatus::dismissed, this, &ThisDeskPanel::hostNoticeDismissed);
     body()->addWidget(hostStatus_);
+    // Lines that come and go leave the rest in place.
+    body()->addStretch();
     retranslate();
 }
 

@@ -15,16 +15,20 @@
 namespace corvane::testing {
 
 struct ShellWindow {
-    // theme: "dark" or "light"; language: "en" or "hi".
+    // theme: "dark" or "light"; language: "en" or "hi"; endpoint: the service the hub talks to,
+    // none for a hub without a service.
     explicit ShellWindow(const QString& theme = "dark", const QString& language = "en",
-                         QSize size = {1000, 760}) {
+                         QSize size = {1000, 760}, const QString& endpoint = {}) {
         preferences.setValue("settings.theme", theme);
         preferences.setValue("settings.language", language);
         settings = std::make_unique<AppSettings>(preferences);
         settings->load();
         root = new CorvaneApp(window, *settings, /*background=*/false);
         DeskClientSetup setup;
-        setup.servicesEnabled = false;
+        setup.servicesEnabled = !endpoint.isEmpty();
+        if (!endpoint.isEmpty()) {
+            preferences.setValue("endpoint", endpoint);
+        }
         setup.preferences = &preferences;
         setup.secrets = &secrets;
         root->shell()->build(setup);
