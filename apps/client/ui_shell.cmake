@@ -41,6 +41,10 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS ui)
   # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
   if(TARGET corvane_service_core)
+    corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120)
+    target_include_directories(ui_connect_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(ui_connect_road_test PROPERTIES RUN_SERIAL TRUE)
     add_executable(ui_screenshots tests/ui/shell/screenshots.cpp)
     target_link_libraries(ui_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
     target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR})
