@@ -23,6 +23,8 @@ packages=(
   libxcb-xkb-dev libxkbfile-dev x11-xkb-utils libxss-dev
   # the input helper asks the desktop session (logind, screen saver) whether it is locked
   libdbus-1-dev
+  # the fonts the application's two languages need: Latin and Devanagari (Hindi)
+  fonts-noto-core
   # tests
   libgtest-dev libgmock-dev
   "${harness[@]}"

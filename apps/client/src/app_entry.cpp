@@ -12,6 +12,7 @@
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"
+#include "ui/shell/shell_state.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     setup.background = background;
     setup.preferences = &app->preferences;
     setup.secrets = &app->secrets;
-    auto* hub = new corvane::DeskClient(setup, app);
-    root->shell()->setHub(hub);
+    root->shell()->build(setup);
+    auto* hub = &root->shell()->state()->hub();
     // The service's visibility flag of this desk follows the setting "Show this desk as online to
     // others", checked whenever the hub or the settings change.
     auto* presence = new corvane::PresenceSync([app] { return app->settings.showOnline(); }, app);
@@ -49,6 +50,6 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     const auto check = [presence, link] { presence->check(link.get()); };
     QObject::connect(hub, &corvane::DeskClient::changed, presence, check);
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
-    hub->initialize();
+    root->shell()->state()->start();
     return 0;
 }

@@ -128,6 +128,8 @@ public:
     QString deviceId() const { return identity_.deviceId; }
     int keyringWaits() const { return identity_.keyringWaits; }
     bool relayOnly() const { return identity_.relayOnly; }
+    // This desk offers unattended access at the current service (arrives with its own feature).
+    bool advertiseUnattended() const { return false; }
     QString webOrigin() const;
     QString derivedWebOrigin() const;
     void useEndpoint(const QString& text);
@@ -149,6 +151,8 @@ public:
     bool everOnline() const { return link_.everOnline; }
     bool connecting() const { return link_.connecting; }
     bool replaced() const { return link_.replaced; }
+    // An automatic reconnect is scheduled.
+    bool reconnectScheduled() const { return link_.reconnectTimer.isActive(); }
     bool offlineChosen() const { return link_.offlineChosen; }
     QString connectProblem() const { return link_.connectProblem; }
     const QStringList& serverFeatures() const { return link_.serverFeatures; }
@@ -214,6 +218,7 @@ public:
     int refreshCount() const { return lists_.refreshCount; }
     // The address book was received more than 15 s ago.
     bool addressBookStale() const;
+    bool addressBookLoaded() const { return lists_.addressBookLoadedAt.has_value(); }
     QCoro::Task<> refresh();
     QCoro::Task<> saveDevice(QString publicId, QString name);
     QCoro::Task<> updateDevice(QString id, QString publicId, QString name);
@@ -746,7 +751,6 @@ private:
     QCoro::Task<> stopRemoteControl(QString reason);
 
     // unattended access (arrives with its own feature)
-    bool advertiseUnattended() const { return false; }
     void setAdvertised(bool advertised);
 
     // announcements

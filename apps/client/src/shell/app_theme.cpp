@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "ui/elements/text_role.h"
+
 namespace corvane {
 
 namespace {
@@ -54,8 +56,9 @@ QString appStyleSheet(const Palette& p) {
                " { border: 2px solid %4; }"
                "QLineEdit { background: %5; border: 1px solid %1; border-radius: 10px; padding: 6px; }"
                "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
-        .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
-             p.surfaceBackground.name(), p.surfacePanel.name());
+               .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
+                    p.surfaceBackground.name(), p.surfacePanel.name()) +
+           ui::elementStyleSheet(p);
 }
 
 }  // namespace corvane

@@ -2,65 +2,272 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
-#include "service/wire/desk_ids.h"
-#include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/text_role.h"
+#include "ui/pages/home_page.h"
+#include "ui/pages/placeholder_page.h"
+#include "ui/shell/error_banner.h"
+#include "ui/shell/navigation.h"
+#include "ui/shell/shell_state.h"
+#include "ui/shell/shell_texts.h"
+#include "ui/shell/snack_bar.h"
 
 namespace corvane {
 
 namespace {
-const char* const kPageNames[] = {"Home", "Devices", "History", "Settings"};
+
+// The brand mark: a rounded square in the palette's seed colour with a cream "C".
+QPixmap brandMark(const Palette& p, int size, qreal ratio) {
+    QPixmap mark(QSize(size, size) * ratio);
+    mark.setDevicePixelRatio(ratio);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(p.brightness == Brightness::Dark ? p.sessionTint : p.seed);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), 7, 7);
+    painter.setPen(QPen(p.brightness == Brightness::Dark ? p.seed : p.surfacePanel, 3.2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF ring(size * 0.25, size * 0.25, size * 0.5, size * 0.5);
+    painter.drawArc(ring, 45 * 16, 270 * 16);
+    return mark;
 }
+
+QLabel* brandPart(const QString& text, const QString& key, ui::TextRole role, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    font.setWeight(QFont::ExtraBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    label->setFont(font);
+    ui::setTextRole(*label, role);
+    return label;
+}
+
+}  // namespace
 
 DeskShell::DeskShell(bool background, QWidget* parent) : QWidget(parent), background_(background) {
     setObjectName(QStringLiteral("desk-shell"));
     auto* layout = new QVBoxLayout(this);
-    title_ = new QLabel(this);
-    title_->setObjectName(QStringLiteral("header-title"));
-    layout->addWidget(title_);
-    status_ = new QLabel(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("header"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 10, 16, 10);
+    headerRow->setSpacing(10);
+    mark_ = new QLabel(header);
+    mark_->setObjectName(QStringLiteral("brand-mark"));
+    headerRow->addWidget(mark_);
+    auto* brand = new QHBoxLayout;
+    brand->setSpacing(0);
+    brandFirst_ = brandPart(QStringLiteral("Cor"), QStringLiteral("brand-name-first"),
+                            ui::TextRole::BrandTaupe, header);
+    brandSecond_ =
+        brandPart(QStringLiteral("vane"), QStringLiteral("brand-name-second"), ui::TextRole::Cream, header);
+    brand->addWidget(brandFirst_);
+    brand->addWidget(brandSecond_);
+    headerRow->addLayout(brand);
+    headerRow->addStretch(1);
+    dot_ = new QLabel(header);
+    dot_->setObjectName(QStringLiteral("header-dot"));
+    dot_->setFixedSize(8, 8);
+    headerRow->addWidget(dot_);
+    status_ = new QLabel(header);
     status_->setObjectName(QStringLiteral("header-status"));
-    layout->addWidget(status_);
-    deskId_ = new QLabel(this);
-    deskId_->setObjectName(QStringLiteral("desk-id"));
-    deskId_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(deskId_);
-    auto* navigation = new QHBoxLayout;
-    for (const char* name : kPageNames) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("nav-%1").arg(QString::fromLatin1(name).toLower()));
-        button->setCheckable(true);
-        button->setAutoExclusive(true);
-        navigation->addWidget(button);
-        pages_.append(button);
-    }
-    pages_.first()->setChecked(true);
-    layout->addLayout(navigation);
-    layout->addStretch();
+    QFont statusFont = status_->font();
+    statusFont.setPointSizeF(13 * 0.75);
+    status_->setFont(statusFont);
+    ui::setTextRole(*status_, ui::TextRole::Muted);
+    headerRow->addWidget(status_);
+    layout->addWidget(header);
+
+    auto* banners = new QWidget(this);
+    topBanners_ = new QVBoxLayout(banners);
+    topBanners_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(banners);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    rail_ = new QWidget(this);
+    rail_->setObjectName(QStringLiteral("rail"));
+    auto* railLayout = new QVBoxLayout(rail_);
+    railLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(rail_);
+    column_ = new QVBoxLayout;
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    error_ = new ui::ErrorBanner(this);
+    column_->addWidget(error_);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
+    column_->addWidget(pages_, 1);
+    body->addLayout(column_, 1);
+    layout->addLayout(body, 1);
+
+    bottom_ = new QVBoxLayout;
+    bottom_->setContentsMargins(0, 0, 0, 0);
+    bottom_->setSpacing(0);
+    layout->addLayout(bottom_);
+    navigation_ = new ui::Navigation(this);
+    snack_ = new ui::SnackBar(this);
+    placeNavigation();
     rebuild();
 }
 
-void DeskShell::setHub(DeskClient* hub) {
-    hub_ = hub;
-    connect(hub_, &DeskClient::changed, this, &DeskShell::rebuild);
-    rebuild();
+DeskShell::~DeskShell() = default;
+
+void DeskShell::start(DeskClientSetup setup) {
+    build(std::move(setup));
+    state_->start();
+}
+
+void DeskShell::build(DeskClientSetup setup) {
+    state_ = new ui::ShellState(std::move(setup), this);
+    home_ = new ui::HomePage(*state_, pages_);
+    frames_ = {home_, ui::devicesPage(pages_), ui::historyPage(pages_), ui::settingsPage(pages_)};
+    for (ui::PageFrame* frame : frames_) {
+        pages_->addWidget(frame);
+    }
+    connect(navigation_, &ui::Navigation::pageChosen, state_, &ui::ShellState::selectPage);
+    connect(state_, &ui::ShellState::rebuild, this, &DeskShell::render);
+    connect(state_, &ui::ShellState::snackShown, snack_, [this](const ui::Snack& bar) {
+        snack_->present(bar);
+        placeSnackBar();
+    });
+    connect(state_, &ui::ShellState::snacksCleared, snack_, &ui::SnackBar::dismiss);
+    connect(snack_, &ui::SnackBar::closed, state_, &ui::ShellState::snackClosed);
+    connect(error_, &ui::ErrorBanner::dismissed, this, [this] {
+        state_->client().dismissError();
+        render();
+    });
+    render();
+}
+
+void DeskShell::setParts(const ShellParts& parts) {
+    parts_ = parts;
+    if (parts_.missedBanner != nullptr) {
+        topBanners_->addWidget(parts_.missedBanner);
+    }
+    int at = 0;
+    for (QWidget* banner : {parts_.sessionBanner, parts_.inactivityBanner}) {
+        if (banner != nullptr) {
+            column_->insertWidget(at++, banner);
+        }
+    }
+    if (parts_.sessionPage != nullptr) {
+        pages_->addWidget(parts_.sessionPage);
+    }
+    if (parts_.sessionToolbar != nullptr) {
+        bottom_->insertWidget(0, parts_.sessionToolbar);
+    }
+    render();
 }
 
 void DeskShell::rebuild() {
     const Palette& p = corvane::palette();
-    title_->setText(QStringLiteral("<span style=\"color:%1\">Cor</span><span style=\"color:%2\">vane</span>")
-                        .arg(p.brandTaupe.name(), p.cream.name()));
-    if (hub_ != nullptr) {
-        status_->setText(corvane::tr(hub_->display()));
-        deskId_->setText(formatDeskId(hub_->publicId()));
+    mark_->setPixmap(brandMark(p, 28, devicePixelRatioF()));
+    navigation_->retranslate();
+    for (ui::PageFrame* frame : frames_) {
+        frame->retranslate();
     }
-    for (int i = 0; i < pages_.size(); ++i) {
-        pages_[i]->setText(corvane::tr(QString::fromLatin1(kPageNames[i])));
+    if (home_ != nullptr) {
+        home_->retranslate();
     }
+    render();
+}
+
+void DeskShell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeNavigation();
+    renderHeader();
+    placeSnackBar();
+}
+
+void DeskShell::placeNavigation() {
+    const bool wide = width() >= kWide;
+    if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : this) &&
+        (wide || bottom_->indexOf(navigation_) >= 0)) {
+        return;
+    }
+    navigation_->setWide(wide);
+    if (wide) {
+        bottom_->removeWidget(navigation_);
+        navigation_->setParent(rail_);
+        rail_->layout()->addWidget(navigation_);
+    } else {
+        rail_->layout()->removeWidget(navigation_);
+        navigation_->setParent(this);
+        bottom_->addWidget(navigation_);
+    }
+    rail_->setVisible(wide);
+    navigation_->show();
+}
+
+void DeskShell::placeSnackBar() {
+    if (snack_->isHidden()) {
+        return;
+    }
+    const int barWidth = std::min(width() - 32, 560);
+    snack_->setFixedWidth(barWidth);
+    snack_->adjustSize();
+    const int bottomHeight = navigation_->wide() ? 0 : navigation_->height();
+    snack_->move((width() - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
+    snack_->raise();
+}
+
+void DeskShell::renderHeader() {
+    const int room = int(width() * 0.45);
+    status_->setMaximumWidth(room);
+    status_->setText(status_->fontMetrics().elidedText(statusText_, Qt::ElideRight, room));
+    status_->setToolTip(statusText_);
+    status_->setAccessibleName(statusText_);
+}
+
+void DeskShell::render() {
+    const Palette& p = corvane::palette();
+    if (state_ == nullptr) {
+        statusText_ = ui::headerStatus(ui::HubView());
+        dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(p.muted.name()));
+        renderHeader();
+        return;
+    }
+    DeskClient& hub = state_->hub();
+    DeskClient& client = state_->client();
+    const ui::HubView view = ui::hubView(hub);
+    statusText_ = ui::headerStatus(view);
+    dot_->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg((view.online ? p.green : p.muted).name()));
+    renderHeader();
+
+    const int page = state_->page();
+    const bool live = client.active();
+    const bool sessionShown = live && page == 0 && parts_.sessionPage != nullptr;
+    navigation_->setPage(page);
+    // Chat and file offers arrive with their own features: nothing is unread yet.
+    const int unread = 0;
+    const bool offer = false;
+    const bool badged = ui::homeBadged(live, page, unread, offer);
+    navigation_->setBadge(badged ? ui::homeBadgeLabel(unread, offer) : QString(),
+                          badged ? ui::unreadName(QStringLiteral("Home"), unread, offer) : QString());
+    for (QWidget* banner : {parts_.sessionBanner, parts_.inactivityBanner}) {
+        if (banner != nullptr) {
+            banner->setVisible(live);
+        }
+    }
+    if (parts_.sessionToolbar != nullptr) {
+        parts_.sessionToolbar->setVisible(sessionShown);
+    }
+    error_->setError(client.error());
+    pages_->setCurrentWidget(sessionShown ? parts_.sessionPage : frames_.value(page, home_));
+    home_->render();
 }
 
 }  // namespace corvane

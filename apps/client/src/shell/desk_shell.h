@@ -1,31 +1,85 @@
 #pragma once
-// The main window's content: the product name and the page navigation.
+// The main window's content: the header with the brand and the hub's status, the banners, the
+// navigation (a rail when wide, a bar at the bottom when narrow), the error line and the page on
+// screen, or the session page with its toolbar while a session is shown.
 #include <QWidget>
+#include <memory>
+
+#include "service/desk_client.h"
 
 class QLabel;
-class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
 
 namespace corvane {
 
-class DeskClient;
+namespace ui {
+class ErrorBanner;
+class HomePage;
+class Navigation;
+class PageFrame;
+class ShellState;
+class SnackBar;
+}  // namespace ui
+
+// The widgets of the host's and the session's screens, made by their owners for the hub and
+// placed by the frame: each hides or rebuilds itself as its client changes; the frame shows the
+// session ones only while the on-screen client's session is live.
+struct ShellParts {
+    QWidget* missedBanner = nullptr;      // over the pages
+    QWidget* sessionBanner = nullptr;     // above the page while the session is live
+    QWidget* inactivityBanner = nullptr;  // under the session banner
+    QWidget* sessionPage = nullptr;       // in place of Home while the session is shown
+    QWidget* sessionToolbar = nullptr;    // at the bottom while the session is shown
+};
 
 class DeskShell : public QWidget {
     Q_OBJECT
 public:
     explicit DeskShell(bool background, QWidget* parent = nullptr);
-    // Shows the hub's connection line and this desk's ID, following its changes.
-    void setHub(DeskClient* hub);
+    ~DeskShell() override;
     bool background() const { return background_; }
+
+    // Creates the shell state, which owns the hub built from `setup`, and starts the hub.
+    void start(DeskClientSetup setup);
+    // The same without starting the hub (tests and pictures set its state themselves).
+    void build(DeskClientSetup setup);
+    ui::ShellState* state() const { return state_; }
+    void setParts(const ShellParts& parts);
+
     // Rereads texts and colours after a change of language, theme or zone.
     void rebuild();
+    // The window is wide from 820 px on.
+    static constexpr int kWide = 820;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void render();
+    void placeNavigation();
+    void placeSnackBar();
+    void renderHeader();
+
     bool background_;
-    DeskClient* hub_ = nullptr;
-    QLabel* title_;
+    ui::ShellState* state_ = nullptr;
+    ShellParts parts_;
+    QLabel* mark_;
+    QLabel* brandFirst_;
+    QLabel* brandSecond_;
+    QLabel* dot_;
     QLabel* status_;
-    QLabel* deskId_;
-    QList<QPushButton*> pages_;
+    QVBoxLayout* topBanners_;
+    QWidget* rail_;
+    QVBoxLayout* column_;
+    QVBoxLayout* bottom_;
+    ui::Navigation* navigation_;
+    ui::ErrorBanner* error_;
+    QStackedWidget* pages_;
+    ui::HomePage* home_ = nullptr;
+    QList<ui::PageFrame*> frames_;
+    ui::SnackBar* snack_;
+    QString statusText_;
 };
 
 }  // namespace corvane

@@ -3,10 +3,10 @@
 #include "shell/corvane_app.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLocale>
 #include <QMainWindow>
-#include <QPushButton>
 
 #include "platform/memory_preferences.h"
 #include "shell/app_settings.h"
@@ -44,7 +44,7 @@ TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
     EXPECT_EQ(QLocale().name(), "en_US");
     EXPECT_EQ(window.palette().color(QPalette::Window), lightPalette().surfaceBackground);
     EXPECT_TRUE(root->shell()->background());
-    auto* home = window.findChild<QPushButton*>("nav-home");
+    auto* home = window.findChild<QAbstractButton*>("nav-home");
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->text(), QString::fromUtf16(u"होम"));
 

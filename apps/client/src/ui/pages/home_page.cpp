@@ -1,0 +1,142 @@
+#include "ui/pages/home_page.h"
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "service/desk_client.h"
+#include "service/wire/desk_ids.h"
+#include "shell/language.h"
+#include "ui/elements/card.h"
+#include "ui/elements/text_field.h"
+#include "ui/pages/connect_panel.h"
+#include "ui/pages/this_desk_panel.h"
+#include "ui/shell/shell_state.h"
+
+namespace corvane::ui {
+
+HomePage::HomePage(ShellState& state, QWidget* parent)
+    : PageFrame(QStringLiteral("Your desk. Anywhere."),
+                QStringLiteral("Connect securely, with permission at every step."), parent),
+      state_(state) {
+    panels_ = new QWidget(this);
+    panelLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, panels_);
+    panelLayout_->setContentsMargins(0, 0, 0, 0);
+    panelLayout_->setSpacing(20);
+    thisDesk_ = new ThisDeskPanel(panels_);
+    connect_ = new ConnectPanel(panels_);
+    panelLayout_->addWidget(thisDesk_, 1, Qt::AlignTop);
+    panelLayout_->addWidget(connect_, 1, Qt::AlignTop);
+    content()->addWidget(panels_);
+
+    auto* safetyPanel = new Card(QStringLiteral("safety-panel"), this);
+    safety_ = new QLabel(safetyPanel);
+    safety_->setObjectName(QStringLiteral("safety-line"));
+    safety_->setWordWrap(true);
+    setTextRole(*safety_, TextRole::Muted);
+    safetyPanel->body()->addWidget(safety_);
+    content()->addWidget(safetyPanel);
+
+    connect(thisDesk_, &ThisDeskPanel::actionChosen, this, [this](HomeAction action) { act(int(action)); });
+    connect(thisDesk_, &ThisDeskPanel::copyId, this, &HomePage::copyId);
+    connect(thisDesk_, &ThisDeskPanel::hostNoticeDismissed, this, [this] {
+        state_.hub().setHostNotice(QString());
+        render();
+    });
+    // Resuming unattended access arrives with its own feature.
+    connect(thisDesk_, &ThisDeskPanel::resumeUnattended, this, [] {});
+    connect(connect_, &ConnectPanel::edited, &state_, &ShellState::setDeskIdText);
+    connect(connect_, &ConnectPanel::submitted, this, [this](const QString& text) {
+        state_.setDeskIdText(text);
+        state_.connectTo(text);
+    });
+    connect(connect_, &ConnectPanel::modeChosen, &state_, &ShellState::setUnattendedChoice);
+    connect(connect_, &ConnectPanel::cancelRequest, this, [this] {
+        QPointer<DeskClient> hub(&state_.hub());
+        state_.run([hub]() -> QCoro::Task<> {
+            if (hub != nullptr) {
+                co_await hub->end(QStringLiteral("request_cancelled"));
+            }
+        });
+    });
+    // Opening the update's download address arrives with the update feature.
+    connect(connect_, &ConnectPanel::download, this, [] {});
+    connect(&state_, &ShellState::deskIdTextSet, this,
+            [this](const QString& text) { connect_->field().edit().setText(text); });
+    render();
+}
+
+void HomePage::retranslate() {
+    PageFrame::retranslate();
+    thisDesk_->retranslate();
+    connect_->retranslate();
+    render();
+}
+
+void HomePage::render() {
+    DeskClient& hub = state_.hub();
+    const HubView view = hubView(hub);
+    thisDesk_->render(view, QDateTime::currentDateTime());
+    ConnectInput input;
+    input.typed = connect_->field().edit().text();
+    input.unattended = state_.unattendedChoice();
+    const QString target = normalizeDeskId(input.typed);
+    input.waitUntil = hub.waitUntil(target, input.unattended);
+    QPointer<DeskClient> client(&hub);
+    const bool unattended = input.unattended;
+    connect_->render(view, input, state_.connectError(), [client, target, unattended] {
+        return client != nullptr ? client->waitText(target, unattended).value_or(QString()) : QString();
+    });
+    safety_->setText(safetyLine(view));
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+    PageFrame::resizeEvent(event);
+    panelLayout_->setDirection(panels_->width() > 650 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void HomePage::act(int chosen) {
+    QPointer<DeskClient> hub(&state_.hub());
+    switch (HomeAction(chosen)) {
+        case HomeAction::GoOffline:
+        case HomeAction::StayOffline:
+            state_.run([hub]() -> QCoro::Task<> {
+                if (hub != nullptr) {
+                    co_await hub->goOffline();
+                }
+            });
+            break;
+        case HomeAction::UseItHere:
+            state_.run([hub]() -> QCoro::Task<> {
+                if (hub != nullptr) {
+                    co_await hub->useItHere();
+                }
+            });
+            break;
+        case HomeAction::Connect:
+            state_.run([hub]() -> QCoro::Task<> {
+                if (hub != nullptr) {
+                    co_await hub->connect(false);
+                }
+            });
+            break;
+        case HomeAction::OpenSettings:
+            state_.selectPage(3);
+            break;
+    }
+}
+
+void HomePage::copyId() {
+    QGuiApplication::clipboard()->setText(state_.hub().publicId());
+    if (isVisible()) {
+        Snack copied;
+        copied.text = corvane::tr(QStringLiteral("ID copied"));
+        copied.milliseconds = 2000;
+        state_.showNotice(std::move(copied));
+    }
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,23 @@
+#include "ui/pages/placeholder_page.h"
+
+namespace corvane::ui {
+
+PageFrame* devicesPage(QWidget* parent) {
+    return new PageFrame(
+        QStringLiteral("Your devices"),
+        QStringLiteral(
+            "Saved desk IDs are shortcuts. Attended connections still need approval at the other desk."),
+        parent);
+}
+
+PageFrame* historyPage(QWidget* parent) {
+    return new PageFrame(QStringLiteral("Session history"),
+                         QStringLiteral("Your recent connection requests and sessions."), parent);
+}
+
+PageFrame* settingsPage(QWidget* parent) {
+    return new PageFrame(QStringLiteral("Settings"),
+                         QStringLiteral("Your account, this desk and its unattended access."), parent);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,120 @@
+#pragma once
+// The state of the main window: it owns the hub for its whole life, listens to its `changed` once
+// and tells the frame what to re-render; it runs screen actions so their failures reach the person
+// (`run`), keeps the page on screen, the connect panel's input and the notices.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "service/desk_client.h"
+#include "ui/run_action.h"
+
+namespace corvane::ui {
+
+// A notice at the bottom of the window.
+struct Snack {
+    QString text;
+    QString key = QStringLiteral("snack-text");
+    std::optional<QString> action;
+    std::function<void()> onAction;
+    int milliseconds = 4000;
+    bool closeButton = true;
+    // Counted as belonging to the session on screen (closed when that session changes).
+    bool session = false;
+};
+
+class ShellState : public QObject {
+    Q_OBJECT
+public:
+    explicit ShellState(DeskClientSetup setup, QObject* parent = nullptr);
+    ~ShellState() override;
+
+    DeskClient& hub() { return *hub_; }
+    // The client on screen: the selected session tab's, else the hub.
+    DeskClient& client() { return tab_ != nullptr ? *tab_ : *hub_; }
+    std::optional<QString> sessionOnScreen();
+
+    // Starts the hub (stored settings, account, connect rule) without waiting for it.
+    void start();
+    // Runs the screen action; a failure becomes the toolbar notice on the controller's session
+    // page, else a 4 s snack bar.
+    void run(std::function<QCoro::Task<>()> action);
+    RunAction runAction();
+
+    int page() const { return page_; }
+    void selectPage(int page);
+    // The address book was never read, or is older than 15 s.
+    bool devicesNeedReading();
+
+    // The controller's session page is on screen: notices go to its toolbar.
+    bool noticesInBar();
+    QString barNotice() const { return barNotice_; }
+    std::optional<QString> barAction() const { return barAction_; }
+    void runBarAction();
+    void showBarNotice(const QString& text, std::optional<QString> action = std::nullopt,
+                       std::function<void()> onAction = {});
+    void clearBarNotice();
+    // A general notice; with a session id it is dropped unless that session is on screen.
+    void snack(const QString& text, std::optional<QString> action = std::nullopt,
+               std::function<void()> onAction = {}, std::optional<QString> session = std::nullopt);
+    // Replaces every snack bar with this one.
+    void showNotice(Snack snack);
+    // The snack bar was closed (by its timer, its button or a newer one).
+    void snackClosed(bool session);
+
+    // The connect panel's input.
+    QString deskIdText() const { return deskIdText_; }
+    void setDeskIdText(const QString& text);
+    std::optional<QString> connectError() const { return connectError_; }
+    bool unattendedChoice() const { return unattendedChoice_; }
+    void setUnattendedChoice(bool unattended);
+    // Asks the desk for a session: a bad ID stands under the field, a remembered wait stays
+    // quiet, the hub's refusals before sending reach the person through `run`. Never fails.
+    QCoro::Task<> connectTo(QString text, std::optional<bool> unattended = std::nullopt);
+    // The longest remembered wait for the desk in that mode over the hub and its tabs, as text.
+    std::optional<QString> knownWait(const QString& deskId, bool unattended);
+
+    // Called at the place of the host's request roads in every `changed` (wired by the owner of
+    // those roads).
+    void setRoadsHook(std::function<void()> hook) { roadsHook_ = std::move(hook); }
+
+public slots:
+    // The listener of the hub: re-renders and follows what changed.
+    void changed();
+
+signals:
+    // Something the frame shows changed.
+    void rebuild();
+    void snackShown(const corvane::ui::Snack& snack);
+    void snacksCleared();
+    void deskIdTextSet(const QString& text);
+
+private:
+    QCoro::Task<> runTask(std::function<QCoro::Task<>()> action);
+    QCoro::Task<> requestStep(QString text, bool unattended);
+    void failed(const QString& message);
+    void showSessionNotice(const QString& text, const std::optional<QString>& session);
+    void quietly(std::function<QCoro::Task<>()> action);
+
+    DeskClient* hub_;
+    QPointer<DeskClient> tab_;
+    int page_ = 0;
+    int seenNoticeSeq_ = 0;
+    int seenLocalNoticeSeq_ = 0;
+    std::optional<QString> frontRequestId_;
+    std::optional<QString> sessionSeen_;
+    int sessionSnackCount_ = 0;
+    QString barNotice_;
+    std::optional<QString> barAction_;
+    std::function<void()> barOnAction_;
+    QTimer barTimer_;
+    QString deskIdText_;
+    std::optional<QString> connectError_;
+    bool unattendedChoice_ = false;
+    bool tabAuto_ = false;
+    std::function<void()> roadsHook_;
+};
+
+}  // namespace corvane::ui

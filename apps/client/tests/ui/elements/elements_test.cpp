@@ -1,0 +1,179 @@
+// The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
+// buttons, the keyboard-back chord, dialog guards and chat bubbles.
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "corvane/testing/print_qstring.h"
+#include "tests/ui/elements/offscreen_app.h"
+#include "ui/elements/chat_bubble.h"
+#include "ui/elements/countdown_text.h"
+#include "ui/elements/desk_id_input.h"
+#include "ui/elements/dialog_guards.h"
+#include "ui/elements/keyboard_back_chord.h"
+#include "ui/elements/labelled_icon_button.h"
+#include "ui/elements/text_formats.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+
+namespace {
+
+class ElementsTest : public ::testing::Test {
+protected:
+    void SetUp() override { corvane::testing::offscreenApp(); }
+};
+
+// A clock the test moves by hand.
+struct FakeClock {
+    QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(21, 5), Qt::UTC);
+    CountdownText::Clock clock() {
+        return [this] { return now; };
+    }
+};
+
+QString clockText(std::chrono::milliseconds remaining) {
+    return formatClock(remaining);
+}
+
+}  // namespace
+
+TEST_F(ElementsTest, CountdownShowsTheRemainingTimeAndStopsAtTheDeadline) {
+    FakeClock time;
+    CountdownText text("request-countdown", time.now.addSecs(90), clockText, nullptr, time.clock());
+    EXPECT_EQ(text.objectName(), "request-countdown");
+    EXPECT_EQ(text.text(), "1:30");
+    EXPECT_TRUE(text.ticking());
+
+    time.now = time.now.addSecs(89);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.text() == "0:01"; }, 3000));
+    time.now = time.now.addSecs(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 3000));
+    EXPECT_EQ(text.text(), "");
+
+    // A deadline moved into the future after the countdown stopped starts it again.
+    text.setDeadline(time.now.addSecs(5));
+    EXPECT_TRUE(text.ticking());
+    EXPECT_EQ(text.text(), "0:05");
+}
+
+TEST_F(ElementsTest, CountdownWithAPassedDeadlineShowsItsExpiredTextAtOnce) {
+    FakeClock time;
+    CountdownText text("tab-wait", time.now.addSecs(-1), clockText, nullptr, time.clock(), 2, "Expired");
+    EXPECT_EQ(text.text(), "Expired");
+    EXPECT_GE(text.minimumHeight(), 2 * text.fontMetrics().height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 3000));
+    EXPECT_EQ(text.text(), "Expired");
+}
+
+TEST_F(ElementsTest, CountdownShowsALaterDeadlineWhileRunning) {
+    FakeClock time;
+    CountdownText text("consent-countdown", time.now.addSecs(10), clockText, nullptr, time.clock());
+    text.setDeadline(time.now.addSecs(70));
+    EXPECT_EQ(text.text(), "1:10");
+    EXPECT_TRUE(text.ticking());
+}
+
+TEST_F(ElementsTest, DeskIdFieldGroupsTypedAndPastedDigits) {
+    QLineEdit field;
+    new DeskIdInputFormatter(field);
+    field.show();
+    QTest::keyClicks(&field, "1234567890");
+    EXPECT_EQ(field.text(), "123 456 789");
+
+    field.clear();
+    QTest::keyClicks(&field, "12-34 56");
+    EXPECT_EQ(field.text(), "123 456");
+    EXPECT_EQ(field.cursorPosition(), 7);
+
+    // Backspace right after the group space removes the digit before it.
+    field.setCursorPosition(4);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.text(), "124 56");
+    EXPECT_EQ(field.cursorPosition(), 2);
+}
+
+TEST_F(ElementsTest, DeskIdFieldStartsAfreshFromTextTheProgramSets) {
+    QLineEdit field;
+    new DeskIdInputFormatter(field);
+    field.show();
+    field.setText("987 654 321");
+    field.setCursorPosition(4);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.text(), "986 543 21");
+}
+
+TEST_F(ElementsTest, CodeFieldKeepsSixDigits) {
+    QLineEdit field;
+    new CodeInputFormatter(field);
+    field.show();
+    QTest::keyClicks(&field, "12a34 5678");
+    EXPECT_EQ(field.text(), "123456");
+}
+
+TEST_F(ElementsTest, IconButtonCarriesItsLabelAndIsDisabledWithoutAction) {
+    int pressed = 0;
+    QWidget parent;
+    QToolButton* dismiss = labelledIconButton(
+        QIcon(), "Dismiss", [&] { ++pressed; }, "dismiss", &parent);
+    EXPECT_EQ(dismiss->objectName(), "dismiss");
+    EXPECT_EQ(dismiss->toolTip(), "Dismiss");
+    EXPECT_EQ(dismiss->accessibleName(), "Dismiss");
+    EXPECT_TRUE(dismiss->isEnabled());
+    dismiss->click();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(labelledIconButton(QIcon(), "Close", {}, "close", &parent)->isEnabled());
+}
+
+TEST_F(ElementsTest, KeyboardBackChordIsAModifierPressCompletingControlAltShift) {
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    const struct {
+        const char* name;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers held;
+        bool repeat;
+        bool chord;
+    } cases[] = {
+        {"Shift pressed while Control and Alt are held", QEvent::KeyPress, Qt::Key_Shift,
+         Qt::ControlModifier | Qt::AltModifier, false, true},
+        {"the same with the state already telling Shift", QEvent::KeyPress, Qt::Key_Shift, all, false, true},
+        {"Control completing the chord", QEvent::KeyPress, Qt::Key_Control,
+         Qt::AltModifier | Qt::ShiftModifier, false, true},
+        {"Alt completing the chord", QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier,
+         false, true},
+        {"a repeat of that Shift", QEvent::KeyPress, Qt::Key_Shift, all, true, false},
+        {"its release", QEvent::KeyRelease, Qt::Key_Shift, all, false, false},
+        {"Q with all three held", QEvent::KeyPress, Qt::Key_Q, all, false, false},
+        {"Shift with only Control held", QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier, false, false},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent event(c.type, c.key, c.held, QString(), c.repeat);
+        EXPECT_EQ(keyboardBackChord(event), c.chord) << c.name;
+    }
+}
+
+TEST_F(ElementsTest, EscapeRunsTheDialogsOwnCancel) {
+    QDialog dialog;
+    int cancelled = 0;
+    new EscapeCancels([&] { ++cancelled; }, dialog);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ElementsTest, ChatBubbleCaptionNamesTheSenderAndTheTimeWhenKnown) {
+    EXPECT_EQ(ChatBubble::caption("You", std::nullopt), "You");
+    const QDateTime at(QDate(2026, 3, 7), QTime(21, 5), Qt::LocalTime);
+    EXPECT_EQ(ChatBubble::caption("Asha", at), "Asha · 9:05 PM");
+    ChatBubble mine("hello", "You", true, std::nullopt);
+    EXPECT_EQ(mine.findChild<QLabel*>("chat-caption")->text(), "You");
+    EXPECT_EQ(mine.findChild<QLabel*>("chat-text")->text(), "hello");
+}

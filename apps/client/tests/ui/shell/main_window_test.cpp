@@ -1,0 +1,138 @@
+// The main window's frame and Home with a hub that has no service: navigation by width, pages,
+// the header status, the connect road's own checks and failures shown through `run`.
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "corvane/testing/print_qstring.h"
+#include "corvane/testing/run_task.h"
+#include "tests/ui/shell/shell_fixture.h"
+#include "ui/pages/connect_panel.h"
+#include "ui/pages/this_desk_panel.h"
+#include "ui/shell/navigation.h"
+#include "ui/shell/page_frame.h"
+#include "ui/shell/snack_bar.h"
+
+using namespace corvane;
+using corvane::testing::ShellWindow;
+
+namespace {
+
+QString currentPage(ShellWindow& w) {
+    return w.find<QStackedWidget>("pages")->currentWidget()->objectName();
+}
+
+bool snackShows(ShellWindow& w, const QString& text) {
+    auto* bar = w.find<ui::SnackBar>("snack-bar");
+    return bar != nullptr && bar->isVisible() && bar->text() == text;
+}
+
+}  // namespace
+
+TEST(MainWindow, RailFromEightHundredTwentyPixelsElseBottomBar) {
+    ShellWindow w("dark", "en", {819, 700});
+    auto* navigation = w.find<ui::Navigation>("navigation");
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_FALSE(navigation->wide());
+    EXPECT_GT(navigation->mapTo(&w.window, QPoint(0, 0)).y(), 600);
+    w.window.resize(820, 700);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(navigation->wide());
+    EXPECT_LT(navigation->mapTo(&w.window, QPoint(0, 0)).x(), 20);
+    EXPECT_TRUE(w.find<QWidget>("rail")->isVisible());
+}
+
+TEST(MainWindow, NavigationSelectsPagesAndKeepsEachItsFrame) {
+    ShellWindow w;
+    EXPECT_EQ(currentPage(w), "page:Your desk. Anywhere.");
+    w.find<QToolButton>("nav-devices")->click();
+    EXPECT_EQ(w.state().page(), 1);
+    EXPECT_EQ(currentPage(w), "page:Your devices");
+    w.find<QToolButton>("nav-history")->click();
+    EXPECT_EQ(currentPage(w), "page:Session history");
+    w.find<QToolButton>("nav-settings")->click();
+    EXPECT_EQ(currentPage(w), "page:Settings");
+    w.find<QToolButton>("nav-home")->click();
+    EXPECT_EQ(currentPage(w), "page:Your desk. Anywhere.");
+    EXPECT_EQ(w.find<QToolButton>("nav-home")->accessibleName(), "Home");
+}
+
+TEST(MainWindow, HeaderAndHomeFollowTheHub) {
+    ShellWindow w;
+    EXPECT_EQ(w.find<QLabel>("header-status")->text(), "Offline");
+    EXPECT_EQ(w.find<QLabel>("desk-id")->text(), "••• ••• •••");
+    // Still initialising: going online waits for it.
+    EXPECT_FALSE(w.find<QPushButton>("go-online")->isEnabled());
+    corvane::testing::runTask(w.hub().initialize());
+    EXPECT_TRUE(w.find<QPushButton>("go-online")->isEnabled());
+    EXPECT_EQ(w.find<QLabel>("desk-id-note")->text(), "Go online to get your desk ID");
+    EXPECT_FALSE(w.find<QPushButton>("connect-button")->isEnabled());
+    EXPECT_EQ(w.find<QLabel>("connect-status")->text(), "Offline");
+    EXPECT_EQ(w.find<QLabel>("brand-name-first")->text() + w.find<QLabel>("brand-name-second")->text(),
+              "Corvane");
+}
+
+TEST(MainWindow, PanelsStandSideBySideWhenWideAndStackedWhenNarrow) {
+    ShellWindow w("dark", "en", {1100, 760});
+    auto* thisDesk = w.find<ui::ThisDeskPanel>("this-desk-panel");
+    auto* connect = w.find<ui::ConnectPanel>("connect-panel");
+    QCoreApplication::processEvents();
+    ASSERT_GT(thisDesk->parentWidget()->width(), 650);
+    EXPECT_EQ(thisDesk->y(), connect->y());
+    EXPECT_LT(thisDesk->x(), connect->x());
+    w.window.resize(600, 900);
+    QCoreApplication::processEvents();
+    ASSERT_LE(thisDesk->parentWidget()->width(), 650);
+    EXPECT_LT(thisDesk->y(), connect->y());
+    EXPECT_EQ(thisDesk->x(), connect->x());
+}
+
+TEST(MainWindow, ABadDeskIdStandsUnderTheFieldUntilTheNextKeystroke) {
+    ShellWindow w;
+    corvane::testing::runTask(w.hub().initialize());
+    auto* field = w.find<QLineEdit>("connect-target");
+    QTest::keyClicks(field, "12345678");
+    QTest::keyClick(field, Qt::Key_Return);
+    auto* error = w.find<QLabel>("connect-target-error");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), "Enter a nine-digit desk ID.");
+    QTest::keyClicks(field, "9");
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(w.state().connectError(), std::nullopt);
+}
+
+TEST(MainWindow, TheHubsRefusalBeforeSendingReachesThePersonThroughRun) {
+    ShellWindow w;
+    corvane::testing::runTask(w.hub().initialize());
+    QTest::keyClicks(w.find<QLineEdit>("connect-target"), "111222333");
+    // Enter works whatever the state of the Connect button; offline the hub refuses.
+    QTest::keyClick(w.find<QLineEdit>("connect-target"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 5000));
+    EXPECT_FALSE(w.find<QToolButton>("snack-close")->isVisible());
+    EXPECT_FALSE(w.find<QLabel>("connect-target-error")->isVisible());
+}
+
+TEST(MainWindow, ConnectFromAnotherPageComesHomeWithTheFormattedId) {
+    ShellWindow w;
+    corvane::testing::runTask(w.hub().initialize());
+    w.state().selectPage(1);
+    w.state().connectTo(" 123456789 ", true);
+    EXPECT_EQ(w.state().page(), 0);
+    EXPECT_EQ(currentPage(w), "page:Your desk. Anywhere.");
+    EXPECT_EQ(w.find<QLineEdit>("connect-target")->text(), "123 456 789");
+    EXPECT_TRUE(w.state().unattendedChoice());
+    EXPECT_EQ(w.find<QPushButton>("connect-button")->text(), "Connect unattended");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 5000));
+}
+
+TEST(MainWindow, HindiReachesFrameAndHome) {
+    ShellWindow w("light", "hi");
+    EXPECT_EQ(w.find<QToolButton>("nav-home")->text(), QString::fromUtf16(u"होम"));
+    EXPECT_EQ(w.find<QWidget>("page:Your desk. Anywhere.")->findChild<QLabel*>("page-title")->text(),
+              QString::fromUtf16(u"आपका डेस्क। कहीं भी।"));
+    EXPECT_EQ(w.find<QPushButton>("go-online")->text(), QString::fromUtf16(u"ऑनलाइन हों"));
+}

@@ -1,0 +1,149 @@
+// Every text of the main window is drawn in its role's palette colour, and that colour stands out
+// from what is behind it: at least 4.5:1, or 3:1 for large text, in both palettes.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <cmath>
+
+#include "corvane/testing/print_qstring.h"
+#include "corvane/testing/run_task.h"
+#include "tests/ui/shell/shell_fixture.h"
+#include "ui/elements/text_role.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+using corvane::testing::ShellWindow;
+
+namespace {
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int distance(QRgb a, const QColor& b) {
+    return std::max(
+        {std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()), std::abs(qBlue(a) - b.blue())});
+}
+
+// The colour most pixels of the area have: what the text stands on.
+QColor background(const QImage& picture, const QRect& area) {
+    QMap<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+        }
+    }
+    QRgb most = 0;
+    int seen = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > seen) {
+            seen = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+// Large text: 18 pt, or 14 pt bold.
+bool large(const QFont& font) {
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    return points >= 18 || (points >= 14 && font.bold());
+}
+
+QString textOf(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        return label->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        return button->text();
+    }
+    if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) {
+        return field->text();
+    }
+    return {};
+}
+
+// Checks every enabled, visible text of the window; disabled controls are exempt, as they are
+// from contrast rules.
+void checkTexts(ShellWindow& w, const Palette& p, const char* state) {
+    QCoreApplication::processEvents();
+    const qreal ratio = w.window.devicePixelRatioF();
+    const QImage picture = w.window.grab().toImage();
+    int checked = 0;
+    for (QWidget* widget : w.window.findChildren<QWidget*>()) {
+        const QString text = textOf(*widget);
+        if (text.isEmpty() || !widget->isVisible() || !widget->isEnabled() || widget->width() == 0) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(state) + ": " + widget->objectName().toStdString() + " \"" +
+                     text.toStdString() + "\"");
+        const auto role = textRoleOf(*widget);
+        ASSERT_TRUE(role.has_value()) << "every text has a colour role";
+        const QColor expected = roleColour(p, *role);
+        const QRect area(widget->mapTo(&w.window, QPoint(0, 0)) * ratio, widget->size() * ratio);
+        const QRect inside = area.intersected(picture.rect());
+        const QColor behind = background(picture, inside);
+        int nearest = 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                nearest = std::min(nearest, distance(picture.pixel(x, y), expected));
+            }
+        }
+        EXPECT_LE(nearest, 40) << "drawn in " << roleName(*role) << " " << expected.name().toStdString()
+                               << " on " << behind.name().toStdString();
+        const double needed = large(widget->font()) ? 3.0 : 4.5;
+        EXPECT_GE(contrast(expected, behind), needed)
+            << roleName(*role) << " " << expected.name().toStdString() << " on "
+            << behind.name().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 15) << state;
+}
+
+}  // namespace
+
+TEST(PaletteContrast, HomeOfflineInBothPalettes) {
+    for (const char* theme : {"dark", "light"}) {
+        ShellWindow w(theme);
+        const Palette& p = QString(theme) == "dark" ? darkPalette() : lightPalette();
+        checkTexts(w, p, theme);
+        corvane::testing::runTask(w.hub().initialize());
+        checkTexts(w, p, (std::string(theme) + ", initialised").c_str());
+        w.state().connectTo("1234");
+        checkTexts(w, p, (std::string(theme) + ", bad desk ID").c_str());
+    }
+}
+
+TEST(PaletteContrast, NarrowWindowWithTheBottomBar) {
+    ShellWindow w("light", "en", {640, 900});
+    checkTexts(w, lightPalette(), "light, narrow");
+}
+
+TEST(PaletteContrast, EveryRolePairOfThePalettes) {
+    // What the roles stand on: the window, the panels and, for onAccent, the accent.
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        for (const TextRole role :
+             {TextRole::Text, TextRole::Muted, TextRole::Accent, TextRole::Green, TextRole::Warning,
+              TextRole::Danger, TextRole::Cream, TextRole::BrandTaupe}) {
+            for (const QColor& behind : {p->surfaceBackground, p->surfacePanel}) {
+                EXPECT_GE(contrast(roleColour(*p, role), behind), 4.5)
+                    << roleName(role) << " " << roleColour(*p, role).name().toStdString() << " on "
+                    << behind.name().toStdString();
+            }
+        }
+        EXPECT_GE(contrast(p->onAccent, p->accent), 4.5);
+    }
+}

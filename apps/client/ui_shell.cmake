@@ -1,0 +1,55 @@
+# The main window: shared screen elements, the shell's state and frame, and the pages.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_formats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/desk_id_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/countdown_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/labelled_icon_button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/keyboard_back_chord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_role.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/buttons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/chat_bubble.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_guards.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/page_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/navigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/snack_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/error_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/host_status.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/placeholder_page.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  corvane_add_test(ui_elements_rules_test SOURCES tests/ui/elements/text_formats_test.cpp
+    tests/ui/elements/desk_id_input_rules_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+  corvane_add_test(ui_elements_test SOURCES tests/ui/elements/elements_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+  corvane_add_test(ui_shell_rules_test SOURCES tests/ui/shell/shell_texts_test.cpp
+    tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+  corvane_add_test(ui_home_panels_test SOURCES tests/ui/pages/home_panels_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+  corvane_add_test(ui_main_window_test SOURCES tests/ui/shell/main_window_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+  corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS ui)
+  # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
+  if(TARGET corvane_service_core)
+    corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120)
+    target_include_directories(ui_connect_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(ui_connect_road_test PROPERTIES RUN_SERIAL TRUE)
+    add_executable(ui_screenshots tests/ui/shell/screenshots.cpp)
+    target_link_libraries(ui_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
+    target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  endif()
+  foreach(t ui_elements_test ui_home_panels_test ui_main_window_test ui_palette_contrast_test)
+    target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  endforeach()
+endif()
