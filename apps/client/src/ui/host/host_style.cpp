@@ -29,9 +29,15 @@ QString hostSheet(const Palette& p, const QColor& surface, const QString& select
                "QPushButton[danger=\"true\"] { color: #FFFFFF; background-color: #C81E3F; border-color: "
                "#C81E3F; }"
                "QToolButton:checked { background-color: %11; }")
-        .arg(selector, surface.name(), p.textColor.name(), p.muted.name(), p.warningColor.name(),
-             p.accent.name(), p.surfacePanel.name(), p.surfaceBorder.name(), p.cream.name(),
-             p.onAccent.name(), p.surfaceBorder.name());
+        .arg(selector,
+             QStringLiteral("rgba(%1, %2, %3, %4)")
+                 .arg(surface.red())
+                 .arg(surface.green())
+                 .arg(surface.blue())
+                 .arg(surface.alpha()),
+             p.textColor.name(), p.muted.name(), p.warningColor.name(), p.accent.name(),
+             p.surfacePanel.name(), p.surfaceBorder.name(), p.cream.name(), p.onAccent.name(),
+             p.surfaceBorder.name());
 }
 
 }  // namespace corvane::ui
