@@ -99,9 +99,12 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     reject->setAutoDefault(false);
     connect(reject, &QPushButton::clicked, this, &ConsentDialog::reject);
     buttons->addWidget(reject);
-    acceptButton_ = new QPushButton(corvane::tr(QStringLiteral("Accept & choose screen")), this);
+    const QString acceptText = corvane::tr(QStringLiteral("Accept & choose screen"));
+    // "&&": the ampersand is shown, not taken as a shortcut mark.
+    acceptButton_ =
+        new QPushButton(QString(acceptText).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     acceptButton_->setObjectName(QStringLiteral("consent-accept"));
-    acceptButton_->setAccessibleName(acceptButton_->text());
+    acceptButton_->setAccessibleName(acceptText);
     acceptButton_->setProperty("primary", true);
     acceptButton_->setAutoDefault(false);
     connect(acceptButton_, &QPushButton::clicked, this, &ConsentDialog::accept);

@@ -106,6 +106,8 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
 
     chips_ = new QWidget(this);
     chips_->setObjectName(QStringLiteral("permission-chips"));
+    // The chips never widen the window: a narrow one shows the Permissions button instead.
+    chips_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     chipsLayout_ = new QHBoxLayout(chips_);
     chipsLayout_->setContentsMargins(0, 0, 0, 0);
     chipsLayout_->addStretch();
@@ -178,14 +180,9 @@ void SessionBanner::rebuild() {
         const QString shown = hostSummary(client_, controlGranted);
         summary_->setText(shown);
         summary_->setAccessibleName(shown);
-        // The line keeps its size when it switches between "Control allowed" and "View only".
-        const QString other = hostSummary(client_, !controlGranted);
-        summary_->setMinimumWidth(qMin(summary_->fontMetrics().horizontalAdvance(other),
-                                       summary_->fontMetrics().horizontalAdvance(shown)));
     } else {
         summary_->setText(client_.controllerSummary());
         summary_->setAccessibleName(client_.controllerStatusLine());
-        summary_->setMinimumWidth(0);
     }
     stop_->setText(stopButtonText(host, narrow));
     stop_->setToolTip(stopButtonTooltip(host));
@@ -238,6 +235,7 @@ void SessionBanner::rebuildChips(bool narrow) {
         const bool on = chip.on;
         connect(button, &QToolButton::clicked, this, [this, capability, on] { toggle(capability, !on); });
         chipsLayout_->insertWidget(chipsLayout_->count() - 1, button);
+        button->show();
         chipButtons_ << button;
     }
 }

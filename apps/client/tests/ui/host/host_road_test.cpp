@@ -134,7 +134,10 @@ TEST_F(HostRoadTest, TheConsentDialogShowsWhoAsksAndWhatIsLeft) {
     EXPECT_FALSE(child<QCheckBox>(dialog, "consent-clipboard.read")->isChecked());
     EXPECT_EQ(dialog->findChild<QCheckBox*>("consent-audio.listen"), nullptr);
     EXPECT_FALSE(child<QLabel>(dialog, "consent-update-reason")->isVisible());
-    EXPECT_TRUE(child<QPushButton>(dialog, "consent-accept")->isEnabled());
+    auto* accept = child<QPushButton>(dialog, "consent-accept");
+    EXPECT_TRUE(accept->isEnabled());
+    EXPECT_EQ(accept->accessibleName(), "Accept & choose screen");
+    EXPECT_EQ(accept->text(), "Accept && choose screen");
     shoot(dialog, "consent-dialog");
 }
 
