@@ -270,6 +270,8 @@ public:
     QString controllerStatusLine() const;
     QString controllerSummary() const;
     bool requesting() const { return slot_.requesting; }
+    // The service said this version can no longer connect or accept requests.
+    bool updateRequired() const;
     QString lastTarget() const { return slot_.lastTarget; }
     bool lastUnattended() const { return slot_.unattendedRequest; }
     std::optional<QString> refusalAction() const { return slot_.refusalAction; }

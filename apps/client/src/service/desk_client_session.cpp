@@ -115,6 +115,10 @@ bool DeskClient::canControl() const {
            capabilities().contains(QStringLiteral("input.control"));
 }
 
+bool DeskClient::updateRequired() const {
+    return update_.hint && json::boolean(*update_.hint, "required") == true;
+}
+
 milliseconds DeskClient::requestWindow(const Json& session) {
     const auto created = isoTime(session, "createdAt");
     const auto expires = isoTime(session, "expiresAt");
@@ -137,7 +141,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     if (slot_.requesting) {
         throw StateError(QStringLiteral("Your request is already on its way."));
     }
-    if (update_.hint && json::boolean(*update_.hint, "required") == true) {
+    if (updateRequired()) {
         throw StateError(
             QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
     }

@@ -1,0 +1,92 @@
+#include "ui/host/banner_rules.h"
+
+#include "service/desk_client.h"
+#include "shell/language.h"
+#include "ui/host/host_texts.h"
+
+namespace corvane::ui {
+
+HostNoticeFacts hostNoticeFacts(const DeskClient& client) {
+    HostNoticeFacts facts;
+    if (!client.host()) {
+        return facts;
+    }
+    facts.portalConsent = client.consentPrompt();
+    facts.holdLine = client.holdLine();
+    facts.interrupted = client.active() && client.peerInterrupted();
+    facts.partnerAwayLine = client.partnerAwayLine();
+    facts.reconnectedRecently = client.reconnectedRecently();
+    facts.inputPaused = client.remoteInputPaused();
+    facts.inputBlockedRecently = client.inputBlockedRecently();
+    facts.peerRecording = client.active() && client.peerRecording();
+    facts.peerName = client.peerName();
+    return facts;
+}
+
+QStringList hostBannerNotices(const HostNoticeFacts& facts) {
+    QStringList lines;
+    if (facts.portalConsent) {
+        lines << *facts.portalConsent;
+    }
+    if (facts.holdLine) {
+        lines << *facts.holdLine;
+    }
+    if (!facts.holdLine && facts.interrupted) {
+        lines << QStringLiteral("The connection was interrupted. Waiting for it to come back\u2026");
+    }
+    if (facts.partnerAwayLine) {
+        lines << *facts.partnerAwayLine;
+    }
+    if (facts.reconnectedRecently) {
+        lines << QStringLiteral("Reconnected to the service.");
+    }
+    if (facts.inputPaused) {
+        lines << QStringLiteral("Remote keyboard and mouse are paused while you answer");
+    }
+    if (facts.inputBlockedRecently) {
+        lines << QStringLiteral(
+            "Remote input to Corvane itself is blocked, except its title bar (move, minimize, maximize, "
+            "close)");
+    }
+    if (facts.peerRecording) {
+        lines << corvane::tr(QStringLiteral("{name} is recording this session"),
+                             {{QStringLiteral("name"), facts.peerName}});
+    }
+    return lines;
+}
+
+int hostNoticeLines(const HostNoticeFacts& facts, bool narrow) {
+    const QStringList lines = hostBannerNotices(facts);
+    const bool tall =
+        !lines.isEmpty() && ((facts.holdLine && lines.first() == *facts.holdLine) ||
+                             (facts.partnerAwayLine && lines.first() == *facts.partnerAwayLine));
+    return 1 + (tall ? 1 : 0) + (narrow ? 1 : 0);
+}
+
+QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held) {
+    QList<PermissionChip> chips;
+    for (const QString& capability : choices) {
+        PermissionChip chip;
+        chip.capability = capability;
+        chip.label = corvane::tr(capabilityLabel(capability));
+        chip.on = granted.contains(capability);
+        chip.enabled = chip.on || !held;
+        chip.tooltip = !chip.enabled
+                           ? heldWideningHint()
+                           : corvane::tr(chip.on ? QStringLiteral("Turn off") : QStringLiteral("Allow"));
+        chips << chip;
+    }
+    return chips;
+}
+
+QString heldWideningHint() {
+    return corvane::tr(QStringLiteral(
+        "You can allow more once Corvane is back in touch with the service. Turning things off and "
+        "Stop work now."));
+}
+
+bool narrowWidth(int width) {
+    return width < 520;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,52 @@
+#pragma once
+// What the session banner shows on the host, as pure functions of the session's state: the notice
+// lines in their order, the height kept for them, and the permission chips.
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace corvane {
+class DeskClient;
+}
+
+namespace corvane::ui {
+
+struct HostNoticeFacts {
+    std::optional<QString> portalConsent;  // the system's own consent prompt is up
+    std::optional<QString> holdLine;
+    bool interrupted = false;  // a live session's peer connection is interrupted
+    std::optional<QString> partnerAwayLine;
+    bool reconnectedRecently = false;
+    bool inputPaused = false;
+    bool inputBlockedRecently = false;
+    bool peerRecording = false;  // only for a session that is not pending
+    QString peerName;
+};
+
+HostNoticeFacts hostNoticeFacts(const DeskClient& client);
+// The host's notice lines, most important first; empty on the controller.
+QStringList hostBannerNotices(const HostNoticeFacts& facts);
+// The lines of height kept for the notice: one, one more while the first notice is the hold or the
+// partner-away line, one more in a narrow window.
+int hostNoticeLines(const HostNoticeFacts& facts, bool narrow);
+
+struct PermissionChip {
+    QString capability;
+    QString label;
+    QString tooltip;
+    bool on = false;
+    bool enabled = true;
+};
+
+// One chip per choice, in the choices' order. While the session is held through a loss of the
+// service, what is off cannot be turned on.
+QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held);
+// The hint while held, shown when there is anything to allow.
+QString heldWideningHint();
+
+// The window is narrower than the banner's full layout needs.
+bool narrowWidth(int width);
+
+}  // namespace corvane::ui

@@ -1,0 +1,123 @@
+#include "ui/host/confirm_widening.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "service/desk_client.h"
+#include "session/session_record.h"
+#include "shell/language.h"
+#include "shell/palette.h"
+#include "ui/host/dialog_wait.h"
+#include "ui/host/host_style.h"
+
+namespace corvane::ui {
+
+namespace {
+
+std::optional<QString> sessionIdOf(const DeskClient& client) {
+    if (!client.session()) {
+        return std::nullopt;
+    }
+    const QString id = textOf(*client.session(), "id");
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& message, const QString& title,
+                        const QString& confirm, bool paused) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("widening-confirm"));
+    dialog->setModal(true);
+    const Palette& p = corvane::palette();
+    dialog->setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#widening-confirm")));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    heading->setFont(font);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+    auto* body = new QLabel(message, dialog);
+    body->setWordWrap(true);
+    body->setFixedWidth(420);
+    layout->addWidget(body);
+    if (paused) {
+        auto* note = new QLabel(
+            QStringLiteral(
+                "Remote keyboard and mouse are paused while this is open, so only someone at this computer "
+                "can answer it."),
+            dialog);
+        note->setWordWrap(true);
+        note->setFixedWidth(420);
+        setTextRole(note, TextRole::Warning);
+        QFont small = note->font();
+        small.setPointSize(13);
+        note->setFont(small);
+        layout->addSpacing(12);
+        layout->addWidget(note);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(corvane::tr(QStringLiteral("Cancel")), dialog);
+    cancel->setObjectName(QStringLiteral("widening-cancel"));
+    cancel->setAccessibleName(cancel->text());
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons->addWidget(cancel);
+    auto* allow = new QPushButton(confirm, dialog);
+    allow->setObjectName(QStringLiteral("widening-allow"));
+    allow->setAccessibleName(confirm);
+    allow->setProperty("primary", true);
+    QObject::connect(allow, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(allow);
+    layout->addLayout(buttons);
+    // Bound to the session it asks about: it closes with no answer when that session goes.
+    const std::optional<QString> asked = sessionIdOf(client);
+    QObject::connect(&client, &DeskClient::changed, dialog, [dialog, &client, asked] {
+        if (dialog->isVisible() && sessionIdOf(client) != asked) {
+            dialog->reject();
+        }
+    });
+    return dialog;
+}
+
+QCoro::Task<> askInto(QPointer<QDialog> dialog, std::shared_ptr<bool> answer) {
+    if (!dialog) {
+        co_return;
+    }
+    co_await openAndWait(dialog);
+    if (dialog) {
+        *answer = dialog->result() == QDialog::Accepted;
+        dialog->deleteLater();
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> confirmWidening(QWidget* parent, DeskClient& client, QString message, QString title,
+                                  bool always, QString confirm) {
+    const bool live = client.remoteControlLive();
+    if (!live && !always) {
+        co_return true;
+    }
+    QPointer<DeskClient> guard(&client);
+    const std::optional<QString> asked = sessionIdOf(client);
+    QPointer<QDialog> dialog = wideningDialog(parent, client, message, title, confirm, live);
+    auto answer = std::make_shared<bool>(false);
+    if (live && asked) {
+        std::function<QCoro::Task<>()> ask = [dialog, answer] { return askInto(dialog, answer); };
+        co_await client.pauseRemoteInputWhile(ask, asked);
+    } else {
+        co_await askInto(dialog, answer);
+    }
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    co_return *answer&& guard&& sessionIdOf(*guard) == asked;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,17 @@
+#pragma once
+// Opens a dialog window-modally and waits, without a nested event loop, until it is finished or
+// destroyed.
+#include <QCoroTask>
+#include <QDialog>
+
+namespace corvane::ui {
+
+class DialogWait : public QObject {
+    Q_OBJECT
+signals:
+    void done();
+};
+
+QCoro::Task<> openAndWait(QDialog* dialog);
+
+}  // namespace corvane::ui

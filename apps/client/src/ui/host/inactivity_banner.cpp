@@ -1,0 +1,72 @@
+#include "ui/host/inactivity_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "service/desk_client.h"
+#include "shell/language.h"
+#include "shell/palette.h"
+#include "ui/host/host_icons.h"
+#include "ui/host/host_style.h"
+#include "ui/host/host_texts.h"
+
+namespace corvane::ui {
+
+std::optional<QDateTime> inactivityEndsAt(const DeskClient&) {
+    return std::nullopt;
+}
+
+InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame(parent), client_(client) {
+    setObjectName(QStringLiteral("inactivity-banner"));
+    const Palette& p = corvane::palette();
+    setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QFrame#inactivity-banner")) +
+                  QStringLiteral("QFrame#inactivity-banner { border: 1px solid %1; border-radius: 8px; }")
+                      .arg(p.warningColor.name()));
+    auto* layout = new QHBoxLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(hostIcon(HostIcon::Timer, p.warningColor, 20, devicePixelRatioF()));
+    layout->addWidget(icon);
+    countdown_ = new QLabel(this);
+    countdown_->setObjectName(QStringLiteral("inactivity-countdown"));
+    setTextRole(countdown_, TextRole::Normal);
+    layout->addWidget(countdown_, 1);
+    keep_ = new QPushButton(corvane::tr(QStringLiteral("Keep session")), this);
+    keep_->setObjectName(QStringLiteral("keep-session"));
+    keep_->setAccessibleName(keep_->text());
+    // Keeping the session arrives with the inactivity limit itself.
+    layout->addWidget(keep_);
+    ticker_.setInterval(1000);
+    connect(&ticker_, &QTimer::timeout, this, &InactivityBanner::tick);
+    connect(&client_, &DeskClient::changed, this, &InactivityBanner::rebuild);
+    rebuild();
+}
+
+void InactivityBanner::rebuild() {
+    showUntil(inactivityEndsAt(client_));
+}
+
+void InactivityBanner::showUntil(std::optional<QDateTime> endsAt) {
+    endsAt_ = endsAt;
+    setVisible(endsAt_.has_value());
+    if (endsAt_ && !ticker_.isActive()) {
+        ticker_.start();
+    }
+    tick();
+}
+
+void InactivityBanner::tick() {
+    if (!endsAt_) {
+        ticker_.stop();
+        return;
+    }
+    const std::chrono::milliseconds left(QDateTime::currentDateTimeUtc().msecsTo(*endsAt_));
+    const QString text = inactivityWarningText(left);
+    countdown_->setText(text);
+    countdown_->setAccessibleName(text);
+    if (left.count() <= 0) {
+        ticker_.stop();
+    }
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,315 @@
+#include "ui/host/session_banner.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "service/desk_client.h"
+#include "session/host_session.h"
+#include "session/session_record.h"
+#include "shell/language.h"
+#include "shell/palette.h"
+#include "ui/host/banner_rules.h"
+#include "ui/host/confirm_widening.h"
+#include "ui/host/host_icons.h"
+#include "ui/host/host_style.h"
+#include "ui/host/host_texts.h"
+#include "ui/host/inactivity_banner.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr int kNoticeLineHeight = 17;
+const QString kControl = QStringLiteral("input.control");
+
+QString sessionIdText(const DeskClient& client) {
+    return client.session() ? textOf(*client.session(), "id") : QString();
+}
+
+bool hostAuthorizedHere(const DeskClient& client) {
+    return client.host() && !client.sessionUnattended() && !client.ending();
+}
+
+QString hostSummary(const DeskClient& client, bool controlGranted) {
+    const std::optional<rtc::ConnectionRoute> route = client.route();
+    return hostBannerSummary(hostAuthorizedHere(client), controlGranted, client.peerName(),
+                             route ? std::optional<QString>(route->label()) : std::nullopt,
+                             client.sessionUnattended());
+}
+
+QCoro::Task<> endSession(QPointer<DeskClient> client, QString reason) {
+    if (client) {
+        co_await client->end(reason);
+    }
+}
+
+QCoro::Task<> changePermission(QPointer<DeskClient> client, QString capability, bool on, QString sessionId) {
+    if (client) {
+        co_await client->setPermission(capability, on, sessionId);
+    }
+}
+
+QCoro::Task<> askAndChange(QPointer<QWidget> parent, QPointer<DeskClient> client, RunAction run,
+                           QString capability, QString sessionId) {
+    if (!client) {
+        co_return;
+    }
+    const bool audio = capability == QLatin1String("audio.listen");
+    const QString label = capabilityLabel(capability);
+    const QString title = QStringLiteral("Allow %1 for %2?").arg(label.toLower(), client->peerName());
+    const QString message =
+        audio ? QStringLiteral(
+                    "They hear what this computer plays. Only this computer's sound is sent, never the "
+                    "microphone. Windows may still show Corvane as using the microphone until this session "
+                    "ends.")
+              : capabilityExplanation(capability);
+    const bool confirmed = co_await confirmWidening(parent, *client, message, title, audio);
+    if (!confirmed || !client) {
+        co_return;
+    }
+    run([client, capability, sessionId] { return changePermission(client, capability, true, sessionId); });
+}
+
+}  // namespace
+
+SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
+    : QFrame(parent), client_(client), run_(std::move(run)) {
+    setObjectName(QStringLiteral("session-banner-bar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(6);
+
+    auto* top = new QHBoxLayout;
+    icon_ = new QLabel(this);
+    top->addWidget(icon_);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("session-banner"));
+    summary_->setWordWrap(true);
+    top->addWidget(summary_, 1);
+    stop_ = new QPushButton(this);
+    stop_->setObjectName(QStringLiteral("session-stop"));
+    stop_->setProperty("danger", true);
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        const QString reason =
+            client_.host() ? QStringLiteral("host_stopped") : QStringLiteral("controller_stopped");
+        run_([client = QPointer<DeskClient>(&client_), reason] { return endSession(client, reason); });
+    });
+    top->addWidget(stop_, 0, Qt::AlignTop);
+    layout->addLayout(top);
+
+    chips_ = new QWidget(this);
+    chips_->setObjectName(QStringLiteral("permission-chips"));
+    // The chips never widen the window: a narrow one shows the Permissions button instead.
+    chips_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    chipsLayout_ = new QHBoxLayout(chips_);
+    chipsLayout_->setContentsMargins(0, 0, 0, 0);
+    chipsLayout_->addStretch();
+    layout->addWidget(chips_);
+
+    hint_ = new QLabel(heldWideningHint(), this);
+    hint_->setObjectName(QStringLiteral("widen-refused"));
+    hint_->setWordWrap(true);
+    setTextRole(hint_, TextRole::Warning);
+    QFont small = hint_->font();
+    small.setPointSize(13);
+    hint_->setFont(small);
+    layout->addWidget(hint_);
+
+    actions_ = new QWidget(this);
+    actions_->setObjectName(QStringLiteral("banner-actions"));
+    auto* actionsLayout = new QHBoxLayout(actions_);
+    actionsLayout->setContentsMargins(0, 0, 0, 0);
+    permissions_ = new QPushButton(corvane::tr(QStringLiteral("Permissions")), actions_);
+    permissions_->setObjectName(QStringLiteral("permissions-open"));
+    permissions_->setAccessibleName(permissions_->text());
+    connect(permissions_, &QPushButton::clicked, this, &SessionBanner::openPermissions);
+    actionsLayout->addWidget(permissions_);
+    sendClipboard_ = new QPushButton(corvane::tr(QStringLiteral("Send clipboard")), actions_);
+    sendClipboard_->setObjectName(QStringLiteral("send-clipboard"));
+    sendClipboard_->setAccessibleName(sendClipboard_->text());
+    // Sending the clipboard arrives with the clipboard exchange itself.
+    actionsLayout->addWidget(sendClipboard_);
+    actionsLayout->addStretch();
+    layout->addWidget(actions_);
+
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("banner-notice"));
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextRole(notice_, TextRole::Muted);
+    QFont noticeFont = notice_->font();
+    noticeFont.setPointSize(13);
+    notice_->setFont(noticeFont);
+    layout->addWidget(notice_);
+
+    inactivity_ = new InactivityBanner(client_, this);
+    layout->addWidget(inactivity_);
+
+    connect(&client_, &DeskClient::changed, this, &SessionBanner::rebuild);
+    rebuild();
+}
+
+void SessionBanner::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (narrowWidth(event->size().width()) != wasNarrow_) {
+        rebuild();
+    }
+}
+
+void SessionBanner::rebuild() {
+    const Palette& p = corvane::palette();
+    const bool host = client_.host();
+    const bool narrow = narrowWidth(width());
+    wasNarrow_ = narrow;
+    setVisible(client_.active() && !client_.ending());
+    setStyleSheet(
+        hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")) +
+        QStringLiteral("QToolButton[chip=\"true\"] { border-radius: 12px; padding: 3px 10px; }"));
+    icon_->setPixmap(hostIcon(host ? HostIcon::ScreenShare : HostIcon::Television,
+                              host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
+
+    const bool controlGranted = client_.capabilities().contains(kControl);
+    if (host) {
+        const QString shown = hostSummary(client_, controlGranted);
+        summary_->setText(shown);
+        summary_->setAccessibleName(shown);
+    } else {
+        summary_->setText(client_.controllerSummary());
+        summary_->setAccessibleName(client_.controllerStatusLine());
+    }
+    stop_->setText(stopButtonText(host, narrow));
+    stop_->setToolTip(stopButtonTooltip(host));
+    stop_->setAccessibleName(stopButtonTooltip(host));
+
+    const QStringList choices = hostAuthorizedHere(client_) ? client_.hostPermissionChoices() : QStringList();
+    rebuildChips(narrow);
+    const bool held = client_.holdsSession();
+    hint_->setVisible(host && held && !choices.isEmpty());
+
+    permissions_->setVisible(narrow && !choices.isEmpty());
+    const bool clipboardFromHere = client_.capabilities().contains(QStringLiteral("clipboard.read"));
+    sendClipboard_->setVisible(host && choices.contains(QStringLiteral("clipboard.read")));
+    sendClipboard_->setEnabled(clipboardFromHere);
+    actions_->setVisible(permissions_->isVisibleTo(this) || sendClipboard_->isVisibleTo(this));
+
+    if (host) {
+        const HostNoticeFacts facts = hostNoticeFacts(client_);
+        const QStringList notices = hostBannerNotices(facts);
+        const int lines = hostNoticeLines(facts, narrow);
+        notice_->setFixedHeight(lines * kNoticeLineHeight);
+        const QString first = notices.isEmpty() ? QString() : notices.first();
+        notice_->setText(first);
+        notice_->setToolTip(notices.join(QLatin1Char('\n')));
+        notice_->setAccessibleName(first);
+        notice_->setVisible(true);
+    } else {
+        notice_->setVisible(false);
+    }
+}
+
+void SessionBanner::rebuildChips(bool narrow) {
+    const QStringList choices = hostAuthorizedHere(client_) ? client_.hostPermissionChoices() : QStringList();
+    const QList<PermissionChip> chips =
+        permissionChips(choices, client_.capabilities(), client_.holdsSession());
+    chips_->setVisible(!narrow && !chips.isEmpty());
+    qDeleteAll(chipButtons_);
+    chipButtons_.clear();
+    for (const PermissionChip& chip : chips) {
+        auto* button = new QToolButton(chips_);
+        button->setObjectName(QStringLiteral("permission-") + chip.capability);
+        button->setProperty("chip", true);
+        button->setCheckable(true);
+        button->setChecked(chip.on);
+        button->setText((chip.on ? QStringLiteral("\u2713 ") : QStringLiteral("\u2013 ")) + chip.label);
+        button->setAccessibleName(chip.label);
+        button->setToolTip(chip.tooltip);
+        button->setEnabled(chip.enabled);
+        const QString capability = chip.capability;
+        const bool on = chip.on;
+        connect(button, &QToolButton::clicked, this, [this, capability, on] { toggle(capability, !on); });
+        chipsLayout_->insertWidget(chipsLayout_->count() - 1, button);
+        button->show();
+        chipButtons_ << button;
+    }
+}
+
+void SessionBanner::toggle(const QString& capability, bool on) {
+    const QString id = sessionIdText(client_);
+    QPointer<DeskClient> client(&client_);
+    if (!on) {
+        run_([client, capability, id] { return changePermission(client, capability, false, id); });
+        return;
+    }
+    RunAction run = run_;
+    run_([parent = QPointer<QWidget>(window()), client, run, capability, id] {
+        return askAndChange(parent, client, run, capability, id);
+    });
+}
+
+void SessionBanner::openPermissions() {
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("permissions-sheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    const Palette& p = corvane::palette();
+    sheet->setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#permissions-sheet")));
+    auto* layout = new QVBoxLayout(sheet);
+    auto* heading = new QHBoxLayout;
+    auto* title = new QLabel(
+        corvane::tr(QStringLiteral("What {name} may use"), {{QStringLiteral("name"), client_.peerName()}}),
+        sheet);
+    QFont font = title->font();
+    font.setPointSize(18);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    heading->addWidget(title, 1);
+    auto* close = new QPushButton(corvane::tr(QStringLiteral("Close permissions")), sheet);
+    close->setObjectName(QStringLiteral("permissions-close"));
+    close->setAccessibleName(close->text());
+    connect(close, &QPushButton::clicked, sheet, &QDialog::close);
+    heading->addWidget(close);
+    layout->addLayout(heading);
+    auto* switches = new QVBoxLayout;
+    layout->addLayout(switches);
+    // Rebuilt on every change of the client; closes itself once the session no longer qualifies.
+    auto fill = [this, sheet, switches] {
+        const QStringList choices =
+            client_.active() && hostAuthorizedHere(client_) ? client_.hostPermissionChoices() : QStringList();
+        if (choices.isEmpty()) {
+            QMetaObject::invokeMethod(sheet, &QDialog::close, Qt::QueuedConnection);
+            return;
+        }
+        while (QLayoutItem* item = switches->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (client_.holdsSession()) {
+            auto* hint = new QLabel(heldWideningHint(), sheet);
+            hint->setWordWrap(true);
+            setTextRole(hint, TextRole::Warning);
+            switches->addWidget(hint);
+        }
+        for (const PermissionChip& chip :
+             permissionChips(choices, client_.capabilities(), client_.holdsSession())) {
+            auto* box = new QCheckBox(chip.label, sheet);
+            box->setObjectName(QStringLiteral("permission-") + chip.capability);
+            box->setAccessibleName(chip.label);
+            box->setChecked(chip.on);
+            box->setEnabled(chip.enabled);
+            const QString capability = chip.capability;
+            connect(box, &QCheckBox::toggled, this, [this, capability](bool on) { toggle(capability, on); });
+            switches->addWidget(box);
+        }
+    };
+    connect(&client_, &DeskClient::changed, sheet, fill);
+    fill();
+    sheet->open();
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,53 @@
+#pragma once
+// The bar across the top of the window during a session: who is connected and what is allowed,
+// the permission chips with their switches, the host's notices and the stop button.
+#include <QFrame>
+#include <QList>
+
+#include "ui/run_action.h"
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace corvane {
+class DeskClient;
+}
+
+namespace corvane::ui {
+
+class InactivityBanner;
+
+class SessionBanner : public QFrame {
+    Q_OBJECT
+public:
+    SessionBanner(DeskClient& client, RunAction run, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void rebuildChips(bool narrow);
+    void toggle(const QString& capability, bool on);
+    void openPermissions();
+
+    DeskClient& client_;
+    RunAction run_;
+    QLabel* icon_;
+    QLabel* summary_;
+    QPushButton* stop_;
+    QWidget* chips_;
+    QHBoxLayout* chipsLayout_;
+    QList<QToolButton*> chipButtons_;
+    QLabel* hint_;
+    QWidget* actions_;
+    QPushButton* permissions_;
+    QPushButton* sendClipboard_;
+    QLabel* notice_;
+    InactivityBanner* inactivity_;
+    bool wasNarrow_ = false;
+};
+
+}  // namespace corvane::ui

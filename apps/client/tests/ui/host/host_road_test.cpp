@@ -1,0 +1,274 @@
+// The host's road on screen, against the local service: the consent dialog with its countdown and
+// options, the screen picker with a picture of each screen (the harness's Xvfb), the narrowed
+// grant that reaches both desks, a refusal, a request withdrawn while the dialog is open, and the
+// session banner of the live session.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "service/wire/user_message.h"
+#include "support/desk_fixture.h"
+#include "ui/host/consent_dialog.h"
+#include "ui/host/host_roads.h"
+#include "ui/host/screen_picker_dialog.h"
+#include "ui/host/session_banner.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+using corvane::testing::DeskStorage;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+
+namespace {
+
+QCoro::Task<> runRecording(std::function<QCoro::Task<>()> action, QStringList* failures) {
+    try {
+        co_await action();
+    } catch (const std::exception& error) {
+        failures->append(userMessage(error));
+    }
+}
+
+// Saves a picture of the widget when CORVANE_UI_SHOTS names a folder, for a look by eye.
+void shoot(QWidget* widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("CORVANE_UI_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
+class HostRoadTest : public corvane::testing::DeskFixture {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // No input helper: keyboard and mouse cannot be offered here.
+        qputenv("CORVANE_INPUT_HELPER", "/nonexistent/corvane-input");
+        static int argc = 1;
+        static char name[] = "host_road_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            new QApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override {
+        service::ServiceConfig config;
+        // Longer than the 60 s a request usually has: the countdown shows what it really has.
+        config.limits.requestWindowMs = 300000;
+        startService(config);
+        host_ = onlineDesk(hostStorage_, "Office PC");
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        withoutMedia(*host_);
+        withoutMedia(*controller_);
+        ASSERT_TRUE(waitUntil([&] { return !host_->initializing(); }));
+        run_ = [this](std::function<QCoro::Task<>()> action) { runRecording(std::move(action), &failures_); };
+        roads_ = std::make_unique<HostRoads>(*host_, nullptr, run_);
+        QObject::connect(host_.get(), &DeskClient::changed, roads_.get(), &HostRoads::changed);
+        QObject::connect(roads_.get(), &HostRoads::wantChanged, roads_.get(), &HostRoads::changed);
+        QObject::connect(roads_.get(), &HostRoads::showNotice, roads_.get(),
+                         [this](const QString& text, std::chrono::milliseconds) { notices_ << text; });
+    }
+
+    void TearDown() override { roads_.reset(); }
+
+    void requestSession() {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    }
+
+    ConsentDialog* consentDialog() {
+        EXPECT_TRUE(
+            waitUntil([&] { return qobject_cast<ConsentDialog*>(roads_->incomingDialog()) != nullptr; }));
+        return qobject_cast<ConsentDialog*>(roads_->incomingDialog());
+    }
+
+    ScreenPickerDialog* picker() {
+        EXPECT_TRUE(waitUntil(
+            [&] { return qobject_cast<ScreenPickerDialog*>(roads_->incomingDialog()) != nullptr; }, 10000));
+        return qobject_cast<ScreenPickerDialog*>(roads_->incomingDialog());
+    }
+
+    DeskStorage hostStorage_;
+    DeskStorage controllerStorage_;
+    std::unique_ptr<DeskClient> host_;
+    std::unique_ptr<DeskClient> controller_;
+    QStringList failures_;
+    QStringList notices_;
+    RunAction run_;
+    std::unique_ptr<HostRoads> roads_;
+};
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+}  // namespace
+
+TEST_F(HostRoadTest, TheConsentDialogShowsWhoAsksAndWhatIsLeft) {
+    requestSession();
+    ConsentDialog* dialog = consentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(child<QLabel>(dialog, "consent-asker")->text(), "Laptop is asking to view this screen.");
+    const QString id = controller_->publicId();
+    EXPECT_EQ(child<QLabel>(dialog, "consent-desk-id")->text(),
+              "Desk ID: " + id.left(3) + " " + id.mid(3, 3) + " " + id.mid(6));
+    // The request has five minutes, and the countdown says so.
+    const QString countdown = child<QLabel>(dialog, "consent-countdown")->text();
+    EXPECT_TRUE(countdown == "Answer within 5:00." || countdown == "Answer within 4:59.")
+        << countdown.toStdString();
+    // Without an input helper keyboard and mouse are unticked, disabled and say why.
+    auto* control = child<QCheckBox>(dialog, "consent-input.control");
+    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isChecked());
+    EXPECT_EQ(child<QLabel>(dialog, "consent-input.control-explanation")->text(), host_->inputStatus());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "consent-chat")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "consent-clipboard.read")->isChecked());
+    EXPECT_EQ(dialog->findChild<QCheckBox*>("consent-audio.listen"), nullptr);
+    EXPECT_FALSE(child<QLabel>(dialog, "consent-update-reason")->isVisible());
+    auto* accept = child<QPushButton>(dialog, "consent-accept");
+    EXPECT_TRUE(accept->isEnabled());
+    EXPECT_EQ(accept->accessibleName(), "Accept & choose screen");
+    EXPECT_EQ(accept->text(), "Accept && choose screen");
+    shoot(dialog, "consent-dialog");
+}
+
+TEST_F(HostRoadTest, AcceptingWithANarrowedGrantAndAChosenScreen) {
+    requestSession();
+    ConsentDialog* dialog = consentDialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QCheckBox>(dialog, "consent-chat")->click();
+    child<QCheckBox>(dialog, "consent-clipboard.write")->click();
+    child<QPushButton>(dialog, "consent-accept")->click();
+
+    ScreenPickerDialog* chooser = picker();
+    ASSERT_NE(chooser, nullptr);
+    // The harness's Xvfb has one screen: listed with its picture as "Entire screen".
+    auto* row = chooser->findChild<QPushButton*>("source-screen:screen");
+    if (row == nullptr) {
+        const QList<QPushButton*> rows =
+            chooser->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+        ASSERT_EQ(rows.size(), 1);
+        row = rows.first();
+    }
+    EXPECT_EQ(row->accessibleName(), "Entire screen");
+    const QString id = row->objectName().mid(QStringLiteral("source-").size());
+    auto* preview = child<QLabel>(chooser, ("thumbnail-" + id.toStdString()).c_str());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->pixmap().isNull());
+    shoot(chooser, "screen-picker");
+    row->click();
+
+    ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    const QSet<QString> granted{"screen.view", "files.send", "files.receive", "clipboard.write"};
+    EXPECT_EQ(host_->capabilities(), granted);
+    EXPECT_EQ(controller_->capabilities(), host_->capabilities());
+    EXPECT_FALSE(host_->capabilities().contains("chat"));
+    // The only screen takes keyboard and mouse even without the helper's listing: no view-only notice.
+    EXPECT_TRUE(notices_.isEmpty()) << notices_.join(", ").toStdString();
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !roads_->incomingRunning(); }));
+}
+
+TEST_F(HostRoadTest, RejectingOrCancellingThePickerDeclinesOnce) {
+    requestSession();
+    ConsentDialog* dialog = consentDialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QPushButton>(dialog, "consent-reject")->click();
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+    EXPECT_EQ(host_->hostNotice(), "You declined the request");
+    EXPECT_EQ(controller_->display(), "Office PC declined the request");
+
+    // The next request gets its own road; cancelling its picker declines it too.
+    ASSERT_TRUE(waitUntil([&] { return !roads_->incomingRunning() && !controller_->requesting(); }));
+    requestSession();
+    dialog = consentDialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QPushButton>(dialog, "consent-accept")->click();
+    ScreenPickerDialog* chooser = picker();
+    ASSERT_NE(chooser, nullptr);
+    child<QPushButton>(chooser, "screen-picker-cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+    EXPECT_EQ(host_->hostNotice(), "You declined the request");
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostRoadTest, AWithdrawnRequestClosesTheDialogAndIsNotAnswered) {
+    requestSession();
+    QPointer<ConsentDialog> dialog = consentDialog();
+    ASSERT_TRUE(dialog);
+    runTask(controller_->end(controller_->ownStopCode()));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return !roads_->incomingRunning(); }));
+    EXPECT_EQ(roads_->incomingDialog(), nullptr);
+    EXPECT_EQ(host_->hostNotice(), "Laptop cancelled the request");
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+
+    // A new request has its own road and its own dialog.
+    requestSession();
+    ConsentDialog* next = consentDialog();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, dialog.data());
+    EXPECT_TRUE(next->isVisible());
+}
+
+TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
+    requestSession();
+    ConsentChoice choice;
+    choice.chat = true;
+    runTask(host_->consent(true, std::nullopt, choice));
+    ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+
+    SessionBanner hostBanner(*host_, run_);
+    hostBanner.resize(900, 200);
+    hostBanner.show();
+    ASSERT_TRUE(waitUntil([&] { return hostBanner.isVisible(); }));
+    EXPECT_EQ(child<QLabel>(&hostBanner, "session-banner")->text(),
+              "Sharing your screen with Laptop · View only");
+    auto* stop = child<QPushButton>(&hostBanner, "session-stop");
+    EXPECT_EQ(stop->text(), "Stop session");
+    // A chip per capability the host may switch; the chat it granted shows as on.
+    auto* chat = hostBanner.findChild<QAbstractButton*>("permission-chat");
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->isChecked());
+    EXPECT_EQ(chat->toolTip(), "Turn off");
+    auto* notice = child<QLabel>(&hostBanner, "banner-notice");
+    EXPECT_EQ(notice->height(), 17);
+    shoot(&hostBanner, "session-banner-host");
+
+    // Narrow: "Stop", a Permissions button instead of the chips, one more notice line.
+    hostBanner.resize(480, 200);
+    EXPECT_EQ(stop->text(), "Stop");
+    EXPECT_EQ(stop->toolTip(), "Stop session");
+    EXPECT_TRUE(child<QPushButton>(&hostBanner, "permissions-open")->isVisibleTo(&hostBanner));
+    EXPECT_FALSE(child<QWidget>(&hostBanner, "permission-chips")->isVisibleTo(&hostBanner));
+    EXPECT_EQ(notice->height(), 34);
+    shoot(&hostBanner, "session-banner-host-narrow");
+
+    // Turning chat off asks nothing and reaches the controller.
+    hostBanner.resize(900, 200);
+    hostBanner.findChild<QAbstractButton*>("permission-chat")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->capabilities().contains("chat"); }));
+    EXPECT_FALSE(hostBanner.findChild<QAbstractButton*>("permission-chat")->isChecked());
+
+    SessionBanner controllerBanner(*controller_, run_);
+    controllerBanner.resize(900, 120);
+    controllerBanner.show();
+    EXPECT_EQ(child<QPushButton>(&controllerBanner, "session-stop")->text(), "End session");
+    EXPECT_FALSE(child<QLabel>(&controllerBanner, "banner-notice")->isVisibleTo(&controllerBanner));
+    shoot(&controllerBanner, "session-banner-controller");
+
+    stop->click();
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+    EXPECT_FALSE(hostBanner.isVisible());
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}

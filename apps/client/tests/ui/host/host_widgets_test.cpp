@@ -1,0 +1,183 @@
+// The host's widgets on the offscreen platform without a service: the screen picker's rows, answers
+// and thumbnail passes, and the missed-request and inactivity banners.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "corvane/testing/print_qstring.h"
+#include "corvane/testing/wait_until.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "service/desk_client.h"
+#include "ui/host/inactivity_banner.h"
+#include "ui/host/missed_banner.h"
+#include "ui/host/screen_picker_dialog.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+using corvane::testing::waitUntil;
+using std::chrono::milliseconds;
+
+namespace {
+
+class HostWidgetsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "host_widgets_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            new QApplication(argc, argv);
+        }
+    }
+
+    DeskClient& client() {
+        if (!client_) {
+            DeskClientSetup setup;
+            setup.servicesEnabled = false;
+            setup.preferences = &preferences_;
+            setup.secrets = &secrets_;
+            client_ = std::make_unique<DeskClient>(setup);
+        }
+        return *client_;
+    }
+
+    platform::MemoryPreferences preferences_;
+    platform::MemorySecureStore secrets_;
+    std::unique_ptr<DeskClient> client_;
+};
+
+QImage picture(QColor colour) {
+    QImage image(256, 144, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QList<PickerEntry> twoScreensAndAWindow(bool withPictures) {
+    const QImage none;
+    return {PickerEntry{"screen:DP-1", "Screen 1", true, "DP-1", withPictures ? picture(Qt::red) : none},
+            PickerEntry{"screen:DP-2", "Screen 2", true, "DP-2", withPictures ? picture(Qt::green) : none},
+            PickerEntry{"window:1a", "Editor", false, "", withPictures ? picture(Qt::blue) : none}};
+}
+
+}  // namespace
+
+TEST_F(HostWidgetsTest, ThePickerAnswersWithTheClickedSourceOrNothing) {
+    int asked = 0;
+    auto loader = [&asked](QString) -> QCoro::Task<QImage> {
+        ++asked;
+        co_return QImage();
+    };
+    ScreenPickerDialog picker(twoScreensAndAWindow(true), loader, milliseconds(10));
+    picker.open();
+    QCoreApplication::processEvents();
+    // Every source came with its picture: nothing is fetched.
+    EXPECT_EQ(asked, 0);
+    auto* preview = picker.findChild<QLabel*>("thumbnail-screen:DP-2");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pixmap().toImage().pixelColor(64, 36), QColor(Qt::green));
+    auto* row = picker.findChild<QPushButton*>("source-screen:DP-2");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->accessibleName(), "Screen 2");
+    row->click();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.chosen(), "screen:DP-2");
+
+    ScreenPickerDialog cancelled(twoScreensAndAWindow(true), loader, milliseconds(10));
+    cancelled.open();
+    cancelled.findChild<QPushButton*>("screen-picker-cancel")->click();
+    EXPECT_EQ(cancelled.chosen(), std::nullopt);
+}
+
+TEST_F(HostWidgetsTest, ThePickerWithNothingToShare) {
+    ScreenPickerDialog picker(
+        {}, [](QString) -> QCoro::Task<QImage> { co_return QImage(); }, milliseconds(10));
+    picker.open();
+    auto* line = picker.findChild<QLabel*>("screen-picker-empty");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "No capturable displays. Check system screen recording permissions.");
+    EXPECT_TRUE(picker.findChildren<QPushButton*>(QRegularExpression("^source-")).isEmpty());
+}
+
+TEST_F(HostWidgetsTest, MissingThumbnailsAreAskedForInThreePasses) {
+    QHash<QString, int> asked;
+    // The second screen's picture arrives on the second pass; the others never do.
+    auto loader = [&asked](QString id) -> QCoro::Task<QImage> {
+        const int count = ++asked[id];
+        co_return id == "screen:DP-2" && count == 2 ? picture(Qt::yellow) : QImage();
+    };
+    ScreenPickerDialog picker(twoScreensAndAWindow(false), loader, milliseconds(20));
+    picker.open();
+    // The icon stands in until a picture comes.
+    auto* preview = picker.findChild<QLabel*>("thumbnail-screen:DP-2");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->pixmap().toImage().pixelColor(64, 36), QColor(Qt::yellow));
+    ASSERT_TRUE(waitUntil([&] { return asked.value("window:1a") == 3; }));
+    EXPECT_EQ(asked.value("screen:DP-1"), 3);
+    EXPECT_EQ(asked.value("screen:DP-2"), 2);
+    EXPECT_EQ(preview->pixmap().toImage().pixelColor(64, 36), QColor(Qt::yellow));
+}
+
+TEST_F(HostWidgetsTest, AClosedPickerFetchesNothingMore) {
+    int asked = 0;
+    auto loader = [&asked](QString) -> QCoro::Task<QImage> {
+        ++asked;
+        co_return QImage();
+    };
+    auto picker = std::make_unique<ScreenPickerDialog>(twoScreensAndAWindow(false), loader, milliseconds(20));
+    picker->open();
+    ASSERT_TRUE(waitUntil([&] { return asked == 3; }));
+    picker->reject();
+    const int afterClose = asked;
+    picker.reset();
+    // Two more intervals pass without a question.
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() > 60; });
+    EXPECT_EQ(asked, afterClose);
+}
+
+TEST_F(HostWidgetsTest, TheMissedBannerShowsTheLastFive) {
+    MissedBanner banner(client());
+    banner.resize(600, 200);
+    // Nothing missed: the banner keeps itself hidden.
+    EXPECT_TRUE(banner.isHidden());
+    QList<MissedRequest> missed;
+    for (int i = 0; i < 7; ++i) {
+        missed << MissedRequest{QDateTime(QDate(2024, 3, 5), QTime(13, i)), QStringLiteral("Desk %1").arg(i),
+                                "123456789", false};
+    }
+    banner.showMissed(missed);
+    EXPECT_TRUE(banner.isVisible());
+    EXPECT_EQ(banner.findChild<QLabel*>("missed-heading")->text(), missedHeading(7));
+    const QList<QLabel*> lines = banner.findChildren<QLabel*>("missed-line");
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.first()->text(), missedLine(missed[2]));
+    EXPECT_EQ(banner.findChild<QLabel*>("missed-earlier")->text(), "and 2 earlier.");
+
+    banner.showMissed({missed.first()});
+    EXPECT_EQ(banner.findChild<QLabel*>("missed-heading")->text(),
+              "Someone tried to reach this desk while it was offline.");
+    EXPECT_EQ(banner.findChildren<QLabel*>("missed-line").size(), 1);
+    EXPECT_EQ(banner.findChild<QLabel*>("missed-earlier"), nullptr);
+    banner.showMissed({});
+    EXPECT_TRUE(banner.isHidden());
+}
+
+TEST_F(HostWidgetsTest, TheInactivityBannerCountsDown) {
+    InactivityBanner banner(client());
+    EXPECT_TRUE(banner.isHidden());
+    banner.showUntil(QDateTime::currentDateTimeUtc().addMSecs(59500));
+    EXPECT_TRUE(banner.isVisible());
+    EXPECT_EQ(banner.findChild<QLabel*>("inactivity-countdown")->text(), "Ending in 60 s \u2014 no activity");
+    EXPECT_EQ(banner.findChild<QPushButton*>("keep-session")->text(), "Keep session");
+    banner.showUntil(QDateTime::currentDateTimeUtc().addMSecs(-1));
+    EXPECT_EQ(banner.findChild<QLabel*>("inactivity-countdown")->text(), "Ending in 0 s \u2014 no activity");
+    banner.showUntil(std::nullopt);
+    EXPECT_TRUE(banner.isHidden());
+}

@@ -1,0 +1,39 @@
+# The host's screens: the road of an incoming request with its consent dialog and screen picker,
+# and the session, inactivity and missed-request banners.
+find_package(Qt6 REQUIRED COMPONENTS Concurrent)
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_style.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/consent_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/source_control.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/picker_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/desktop_sources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/dialog_wait.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/consent_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/screen_picker_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_roads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/banner_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/confirm_widening.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/inactivity_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/missed_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/session_banner.cpp
+)
+target_link_libraries(corvane_app_core PUBLIC Qt6::Concurrent)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(host_view_rules_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_view_rules_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+  corvane_add_test(host_widgets_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_widgets_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+  if(TARGET corvane_service_core)
+    # Two desks through the local service with the host's dialogs on the offscreen platform; the
+    # screen picker reads the harness's Xvfb.
+    corvane_add_test(host_road_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_road_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "ui;session" TIMEOUT 180)
+    target_include_directories(host_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    set_tests_properties(host_road_test PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endif()
