@@ -9,6 +9,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/toolbar_port.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/flow_row.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_toolbar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/return_to_session_bar.cpp
 )
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -21,6 +24,9 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core Qt6::Test LABELS ui)
   corvane_add_test(session_toolbar_test
     SOURCES ${ui_session_tests}/session_toolbar_test.cpp
+    LIBS corvane_app_core Qt6::Test LABELS ui)
+  corvane_add_test(session_page_test
+    SOURCES ${ui_session_tests}/session_page_test.cpp
     LIBS corvane_app_core Qt6::Test LABELS ui)
   target_include_directories(remote_surface_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()

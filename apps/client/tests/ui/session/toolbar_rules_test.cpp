@@ -1,6 +1,7 @@
 // The session toolbar's rules: which controls stand and which are enabled per role and state, the
 // sound button, the status line and the quality menu.
 #include "ui/session/toolbar_rules.h"
+#include "ui/session/session_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,28 @@ TEST(ToolbarRules, QualityMenu) {
     EXPECT_EQ(qualityItemText("auto"), "Auto (default)");
     EXPECT_EQ(qualityItemText("quality"), "Best quality");
     EXPECT_EQ(qualityAnchorText("speed"), "Quality: Best speed ▾");
+}
+
+TEST(SessionPageRules, SidePanelNeedsRoom) {
+    EXPECT_FALSE(sidePanelShown(true, 899));
+    EXPECT_TRUE(sidePanelShown(true, 900));
+    EXPECT_FALSE(sidePanelShown(false, 1400));
+}
+
+TEST(SessionPageRules, ReturnBarText) {
+    const QString controller = "Your session with Ana goes on. The remote screen is on Home.";
+    struct Case {
+        bool host;
+        int unread;
+        QString expected;
+    };
+    const Case cases[] = {
+        {false, 0, controller},
+        {false, 1, controller + " 1 new message."},
+        {false, 2, controller + " 2 new messages."},
+        {true, 0, "Your session with Ana goes on. Its screen preview and chat are on Home."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(returnBarText("Ana", c.host, c.unread), c.expected);
+    }
 }
