@@ -304,16 +304,16 @@ bool RemoteSurface::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            press(static_cast<QMouseEvent*>(event));
+            pointerPress(static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::MouseMove:
-            move(static_cast<QMouseEvent*>(event));
+            pointerMove(static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::MouseButtonRelease:
-            release(static_cast<QMouseEvent*>(event));
+            pointerRelease(static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::Wheel:
-            return wheel(static_cast<QWheelEvent*>(event));
+            return wheelTurned(static_cast<QWheelEvent*>(event));
         default:
             return false;
     }
@@ -324,11 +324,11 @@ std::optional<QPointF> RemoteSurface::pictureAt(QPointF local) const {
     return videoPoint(local.x(), local.y(), view_->width(), view_->height(), video.width(), video.height());
 }
 
-void RemoteSurface::press(QMouseEvent* event) {
+void RemoteSurface::pointerPress(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const qint64 pointer = pointerOf(*event);
     if (downPointers_.contains(pointer)) {
-        move(event);  // another button of a pointer that is already down
+        pointerMove(event);  // another button of a pointer that is already down
         return;
     }
     downPointers_.insert(pointer);
@@ -338,24 +338,24 @@ void RemoteSurface::press(QMouseEvent* event) {
     }
     pressedButtons_[pointer] = *button;
     if (const auto point = pictureAt(event->position())) {
-        send(pointerMove(*point));
-        send(pointerDown(*point, *button));
+        send(ui::pointerMove(*point));
+        send(ui::pointerDown(*point, *button));
     }
 }
 
-void RemoteSurface::move(QMouseEvent* event) {
+void RemoteSurface::pointerMove(QMouseEvent* event) {
     const auto point = pictureAt(event->position());
     if (point) {
-        send(pointerMove(*point));
+        send(ui::pointerMove(*point));
     }
     if (event->buttons() == Qt::NoButton && !hasFocus() && port_.canControl()) {
         focusIfFree();
     }
 }
 
-void RemoteSurface::release(QMouseEvent* event) {
+void RemoteSurface::pointerRelease(QMouseEvent* event) {
     if (event->buttons() != Qt::NoButton) {
-        move(event);  // one of several held buttons let go: the pointer is still down
+        pointerMove(event);  // one of several held buttons let go: the pointer is still down
         return;
     }
     const qint64 pointer = pointerOf(*event);
@@ -366,10 +366,10 @@ void RemoteSurface::release(QMouseEvent* event) {
     }
     const int button = pressed->second;
     pressedButtons_.erase(pressed);
-    send(pointerUp(button, pictureAt(event->position())));
+    send(ui::pointerUp(button, pictureAt(event->position())));
 }
 
-bool RemoteSurface::wheel(QWheelEvent* event) {
+bool RemoteSurface::wheelTurned(QWheelEvent* event) {
     if (!port_.canControl() || !pictureAt(event->position())) {
         return false;  // not claimed: in actual size the view scrolls
     }

@@ -75,10 +75,10 @@ private:
     void relayout();
     void key(QKeyEvent* event);
     bool wantsKey(const QKeyEvent& event) const;
-    void press(QMouseEvent* event);
-    void move(QMouseEvent* event);
-    void release(QMouseEvent* event);
-    bool wheel(QWheelEvent* event);
+    void pointerPress(QMouseEvent* event);
+    void pointerMove(QMouseEvent* event);
+    void pointerRelease(QMouseEvent* event);
+    bool wheelTurned(QWheelEvent* event);
     std::optional<QPointF> pictureAt(QPointF local) const;
     void send(const json::Json& event);
 
