@@ -51,7 +51,8 @@ void keepWidth(QAbstractButton* target, const QStringList& texts) {
 }
 
 void setText(QAbstractButton* target, const QString& text) {
-    target->setText(text);
+    // A single "&" would mark a shortcut letter and vanish ("Chat & files").
+    target->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     target->setAccessibleName(text);
 }
 

@@ -82,6 +82,8 @@ TEST_F(SessionToolbarTest, HostShowsOnlyItsChipAndChat) {
     toolbar->refresh();
     EXPECT_EQ(find<QLabel>("toolbar-role")->text(), "Screen preview");
     EXPECT_TRUE(find("chat-files")->isVisible());
+    EXPECT_EQ(find<QPushButton>("chat-files")->text(), "Chat && files");  // shown as "Chat & files"
+    EXPECT_EQ(find("chat-files")->accessibleName(), "Chat & files");
     for (const char* key :
          {"toolbar-keyboard", "toolbar-release-keys", "toolbar-minimize-host", "clipboard-menu",
           "toolbar-audio", "actual-size", "fullscreen", "toolbar-screenshot", "toolbar-status"}) {
