@@ -261,6 +261,8 @@ public:
     int epoch() const;
     QSet<QString> capabilities() const;
     bool canControl() const;
+    // Controller: an unattended session whose sign-in has not succeeded.
+    bool awaitingAuth() const;
     // Host: the controller may use keyboard and mouse now.
     bool remoteControlLive() const;
     // Host: the capabilities the permissions sheet offers as switches; empty unless hosting a live,
@@ -652,8 +654,6 @@ private:
     QSet<QString> requestedCaps() const;
     // Host: attended, or admitted by unattended sign-in.
     bool hostAuthorized() const;
-    // Controller: an unattended session whose sign-in has not succeeded.
-    bool awaitingAuth() const;
     // The host's sound is fed to its sender, and the controller plays what it receives, only
     // while "audio.listen" is granted.
     void applyLocalAudio();

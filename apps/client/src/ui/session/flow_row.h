@@ -1,0 +1,34 @@
+#pragma once
+// Lays its widgets out left to right and wraps them onto further rows when the width runs out;
+// each row is centred across.
+#include <QLayout>
+#include <QList>
+
+namespace corvane::ui {
+
+class FlowRow : public QLayout {
+public:
+    FlowRow(int spacing, int rowSpacing, QWidget* parent = nullptr);
+    ~FlowRow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Lays out into rect (or only measures) and answers the height used.
+    int arrange(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> items_;
+    int spacing_;
+    int rowSpacing_;
+};
+
+}  // namespace corvane::ui

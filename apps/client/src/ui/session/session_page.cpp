@@ -1,0 +1,94 @@
+#include "ui/session/session_page.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "service/desk_client.h"
+#include "shell/palette.h"
+#include "ui/session/remote_surface.h"
+#include "ui/session/session_texts.h"
+#include "ui/session/session_toolbar.h"
+
+namespace corvane::ui {
+
+SessionPage::SessionPage(DeskClient& client, RunAction run, QWidget* parent)
+    : QWidget(parent), run_(std::move(run)) {
+    setObjectName(QStringLiteral("session-page"));
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    side_ = new QFrame(this);
+    side_->setObjectName(QStringLiteral("chat-side-panel"));
+    side_->setFixedWidth(kSidePanelWidth);
+    side_->setStyleSheet(
+        QStringLiteral("#chat-side-panel { background: %1; border-left: 1px solid %2; }")
+            .arg(corvane::palette().surfacePanel.name(), corvane::palette().surfaceBorder.name()));
+    auto* sideColumn = new QVBoxLayout(side_);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    row_->addWidget(side_);
+    side_->hide();
+    setClient(client);
+}
+
+void SessionPage::setClient(DeskClient& client) {
+    if (client_ == &client && surface_ != nullptr) {
+        return;
+    }
+    client_ = &client;
+    showSurface(new RemoteSurface(client, this));
+}
+
+void SessionPage::showSurface(RemoteSurface* surface) {
+    // The old view lets go of what its host holds as it goes.
+    delete surface_;
+    surface_ = surface;
+    surface_->setActualSize(actualSize_);
+    surface_->setFullscreen(fullscreen_);
+    connect(surface_, &RemoteSurface::keyboardBack, this, &SessionPage::keyboardBack);
+    connect(surface_, &RemoteSurface::keyboardChanged, this, &SessionPage::keyboardChanged);
+    connect(surface_, &RemoteSurface::leaveFullscreen, this, &SessionPage::leaveFullscreen);
+    row_->insertWidget(0, surface_, 1);
+}
+
+void SessionPage::setActualSize(bool on) {
+    actualSize_ = on;
+    surface_->setActualSize(on);
+}
+
+void SessionPage::setFullscreen(bool on) {
+    fullscreen_ = on;
+    surface_->setFullscreen(on);
+}
+
+void SessionPage::setChatPanel(QWidget* panel) {
+    side_->layout()->addWidget(panel);
+}
+
+void SessionPage::setChatOpen(bool open) {
+    chatOpen_ = open;
+    syncSidePanel();
+}
+
+void SessionPage::syncSidePanel() {
+    side_->setVisible(sidePanelShown(chatOpen_, width()));
+}
+
+void SessionPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    syncSidePanel();
+    emit sessionWidthChanged(width());
+}
+
+void connectSessionViews(SessionPage& page, SessionToolbar& toolbar) {
+    QObject::connect(&toolbar, &SessionToolbar::actualSizeToggled, &page, [&page](bool on) {
+        page.setActualSize(on);
+        QTimer::singleShot(0, &page, [&page] { page.surface()->focusIfFree(); });
+    });
+    QObject::connect(&page, &SessionPage::keyboardChanged, &toolbar, &SessionToolbar::setSurfaceHasKeyboard);
+    QObject::connect(&page, &SessionPage::keyboardBack, &toolbar, &SessionToolbar::keyboardReturned);
+    page.setActualSize(toolbar.actualSize());
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,66 @@
+#pragma once
+// The page shown in place of Home while the selected tab's client has a live session: the remote
+// view, and beside it the chat and files panel when it is open and the area is at least 900 wide.
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/run_action.h"
+
+class QFrame;
+class QHBoxLayout;
+
+namespace corvane {
+class DeskClient;
+}
+
+namespace corvane::ui {
+
+class RemoteSurface;
+class SessionToolbar;
+
+class SessionPage : public QWidget {
+    Q_OBJECT
+public:
+    SessionPage(DeskClient& client, RunAction run, QWidget* parent = nullptr);
+
+    // The shell switched tabs: the view shows that client from now on.
+    void setClient(DeskClient& client);
+    RemoteSurface* surface() const { return surface_; }
+
+    void setActualSize(bool on);
+    void setFullscreen(bool on);
+    // The chat and files panel (built by its own feature) and whether it is open.
+    void setChatPanel(QWidget* panel);
+    void setChatOpen(bool open);
+    int sessionWidth() const { return width(); }
+
+signals:
+    // Forwarded from the remote view of the client shown.
+    void keyboardBack();
+    void keyboardChanged(bool hasKeyboard);
+    void leaveFullscreen();
+    // After every layout of the session area.
+    void sessionWidthChanged(int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showSurface(RemoteSurface* surface);
+    void syncSidePanel();
+
+    RunAction run_;
+    QPointer<DeskClient> client_;
+    QHBoxLayout* row_ = nullptr;
+    RemoteSurface* surface_ = nullptr;
+    QFrame* side_ = nullptr;
+    bool actualSize_ = false;
+    bool fullscreen_ = false;
+    bool chatOpen_ = false;
+};
+
+// Wires a session page and the toolbar under it: actual size, the keyboard hint, and the keyboard
+// coming back to the toolbar by the chord.
+void connectSessionViews(SessionPage& page, SessionToolbar& toolbar);
+
+}  // namespace corvane::ui

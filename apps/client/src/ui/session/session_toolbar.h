@@ -1,0 +1,100 @@
+#pragma once
+// The session's controls at the bottom of the window. For the host only its role chip and "Chat &
+// files"; for the controller also keyboard, keys, minimising the host's app, clipboard, sound,
+// actual size, full screen and screenshot, and under them a status line with the picture-quality
+// menu. Which controls stand and which are enabled follows toolbarView.
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "ui/run_action.h"
+#include "ui/session/toolbar_port.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace corvane::ui {
+
+class FlowRow;
+
+class SessionToolbar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNoticeMs = 6000;
+
+    SessionToolbar(DeskClient& client, RunAction run, QWidget* parent = nullptr);
+    // Follows nothing by itself: the owner calls refresh().
+    SessionToolbar(ToolbarPort port, RunAction run, QWidget* parent = nullptr);
+
+    // The shell switched tabs.
+    void setClient(DeskClient& client);
+    void refresh();
+
+    // The toolbar notice: shown for 6 s in the status line, replaced by a newer one; tapping its
+    // action link clears it first, then runs the action.
+    void showNotice(const QString& text, const QString& actionLabel = {}, std::function<void()> action = {});
+    void clearNotice();
+    // The keyboard came back from the remote view: "Chat & files" takes it, with a notice.
+    void keyboardReturned();
+
+    void setActualSize(bool on);
+    bool actualSize() const { return actualSize_; }
+    void setSurfaceHasKeyboard(bool has);
+    void setScreenshotsOffered(bool offered);
+    QPushButton* chatButton() const { return chat_; }
+
+signals:
+    void actualSizeToggled(bool actualSize);
+    // Actions of the shell's own: the chat panel, the keyboard dialog, full screen, the screenshot.
+    void chatRequested();
+    void keyboardRequested();
+    void fullscreenRequested();
+    void screenshotRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void applyStyle();
+    ToolbarFacts facts() const;
+    void render(const ToolbarView& view);
+    void renderStatus(const ToolbarView& view);
+
+    ToolbarPort port_;
+    RunAction run_;
+    QMetaObject::Connection clientLink_;
+    bool actualSize_ = false;
+    bool surfaceHasKeyboard_ = false;
+    bool screenshotsOffered_ = true;
+    QString notice_;
+    QString noticeActionLabel_;
+    std::function<void()> noticeAction_;
+    QTimer noticeTimer_;
+    const void* styledWith_ = nullptr;
+
+    FlowRow* buttons_ = nullptr;
+    QLabel* role_ = nullptr;
+    QPushButton* chat_ = nullptr;
+    QPushButton* keyboard_ = nullptr;
+    QPushButton* releaseKeys_ = nullptr;
+    QToolButton* minimizeHost_ = nullptr;
+    QToolButton* clipboard_ = nullptr;
+    QMenu* clipboardMenu_ = nullptr;
+    QAction* sendClipboard_ = nullptr;
+    QAction* getClipboard_ = nullptr;
+    QPushButton* sound_ = nullptr;
+    QPushButton* actualSizeButton_ = nullptr;
+    QPushButton* fullscreen_ = nullptr;
+    QPushButton* screenshot_ = nullptr;
+    QWidget* statusRow_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* noticeLink_ = nullptr;
+    QToolButton* quality_ = nullptr;
+    QMenu* qualityMenu_ = nullptr;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,31 @@
+#include "ui/session/surface_port.h"
+
+#include <QPointer>
+
+#include "rtc/video_renderer.h"
+#include "service/desk_client.h"
+
+namespace corvane::ui {
+
+RemoteSurfacePort surfacePortOf(DeskClient& client) {
+    const QPointer<DeskClient> self(&client);
+    return RemoteSurfacePort{
+        .latestFrame =
+            [self] {
+                return self && self->videoRenderer() ? self->videoRenderer()->latestFrame() : QImage();
+            },
+        .streamAttached =
+            [self] { return self && self->videoRenderer() && self->videoRenderer()->streamAttached(); },
+        .canControl = [self] { return self && self->canControl(); },
+        .awaitingAuth = [self] { return self && self->awaitingAuth(); },
+        .sessionLive = [self] { return self && self->active(); },
+        .sendInput =
+            [self](const json::Json& event) {
+                if (self) {
+                    self->sendInput(event);
+                }
+            },
+    };
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,93 @@
+#include "ui/session/toolbar_rules.h"
+
+#include "shell/language.h"
+
+namespace corvane::ui {
+
+SoundButton soundButton(const ToolbarFacts& facts) {
+    const bool narrow = facts.windowWidth < kNarrowSoundWidth;
+    const QString asking = narrow ? QStringLiteral("Asking…") : QStringLiteral("Asking for sound…");
+    const QString request = narrow ? QStringLiteral("Get sound") : QStringLiteral("Request sound");
+    SoundButton button;
+    button.widthTexts = {tr(QStringLiteral("Mute")), tr(QStringLiteral("Unmute"))};
+    if (facts.hostAnswersSound) {
+        button.widthTexts << asking << request;
+    }
+    if (facts.listening) {
+        button.text = facts.remoteAudioOn ? tr(QStringLiteral("Mute")) : tr(QStringLiteral("Unmute"));
+        button.speaker = facts.remoteAudioOn;
+        button.enabled = true;
+    } else if (facts.hostAnswersSound) {
+        const bool blocked = !facts.soundBlocked.isEmpty();
+        button.text = facts.askingForSound ? asking : request;
+        button.enabled = !facts.askingForSound && !blocked;
+        button.tooltip = blocked ? facts.soundBlocked : QString();
+    } else {
+        button.text = tr(QStringLiteral("Mute"));
+    }
+    return button;
+}
+
+ToolbarView toolbarView(const ToolbarFacts& facts) {
+    ToolbarView view;
+    if (facts.host) {
+        view.role = RoleChip::ScreenPreview;
+        return view;
+    }
+    view.role = facts.control ? RoleChip::ControlEnabled : RoleChip::ViewOnly;
+    const bool picture = facts.live && facts.signedIn;
+    view.keyboard = {true, facts.control};
+    view.releaseKeys = {true, facts.control};
+    view.minimizeHost = {true, facts.control};
+    view.minimizeWithText = facts.windowWidth >= kMinimizeTextWidth;
+    view.sendClipboard = facts.maySendClipboard;
+    view.getClipboard = facts.mayGetClipboard;
+    view.clipboard = {true, view.sendClipboard || view.getClipboard};
+    view.soundButton = soundButton(facts);
+    view.sound = {true, view.soundButton.enabled};
+    view.actualSize = {true, picture};
+    view.actualSizeText =
+        facts.actualSize ? tr(QStringLiteral("Fit to window")) : tr(QStringLiteral("Actual size"));
+    view.fullscreen = {true, picture};
+    const bool screenshots = facts.screenshotsOffered && facts.desktop;
+    view.screenshot = {screenshots, screenshots && picture && facts.videoWidth >= 1};
+    if (!facts.notice.isEmpty()) {
+        view.status = StatusLine{QStringLiteral("session-notice"), facts.notice};
+    } else if (facts.clipboardStatus.isEmpty() && facts.surfaceHasKeyboard && facts.control) {
+        view.status = StatusLine{
+            QStringLiteral("keyboard-hint"),
+            facts.desktop
+                ? QStringLiteral(
+                      "Keys go to the remote desk. Press Ctrl+Alt+Shift to use Corvane's own controls.")
+                : QStringLiteral("Tap clicks, drag drags. Use Keyboard to type.")};
+    } else {
+        view.status = StatusLine{QStringLiteral("toolbar-status"), facts.clipboardStatus};
+    }
+    view.quality = picture && facts.peerHasQuality;
+    return view;
+}
+
+QStringList qualityModes() {
+    return {QStringLiteral("auto"), QStringLiteral("quality"), QStringLiteral("speed")};
+}
+
+QString qualityLabel(const QString& mode) {
+    if (mode == QLatin1String("quality")) {
+        return QStringLiteral("Best quality");
+    }
+    if (mode == QLatin1String("speed")) {
+        return QStringLiteral("Best speed");
+    }
+    return QStringLiteral("Auto");
+}
+
+QString qualityItemText(const QString& mode) {
+    return mode == QLatin1String("auto") ? qualityLabel(mode) + QStringLiteral(" (default)")
+                                         : qualityLabel(mode);
+}
+
+QString qualityAnchorText(const QString& mode) {
+    return QStringLiteral("Quality: ") + qualityLabel(mode) + QStringLiteral(" ▾");
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,160 @@
+// The session toolbar under a real QApplication (offscreen) with a stand-in client: controls found
+// by their keys follow the enable rules, and its own actions (release keys, actual size, notices,
+// the keyboard coming back) do what they say.
+#include "ui/session/session_toolbar.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace corvane::ui;
+
+namespace {
+
+int argc = 1;
+char name[] = "session_toolbar_test";
+char* argv[] = {name, nullptr};
+
+QApplication& app() {
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+class SessionToolbarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        facts.live = true;
+        facts.control = true;
+        facts.videoWidth = 1920;
+        window.resize(1280, 200);
+        toolbar = new SessionToolbar(
+            ToolbarPort{.facts = [this] { return facts; }, .releaseKeys = [this] { ++releases; }},
+            [](std::function<QCoro::Task<void>()>) {}, &window);
+        toolbar->setGeometry(0, 0, 1280, 200);
+        window.show();
+        toolbar->refresh();
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& key) {
+        T* found = toolbar->findChild<T*>(key);
+        EXPECT_NE(found, nullptr) << key.toStdString();
+        return found;
+    }
+
+    QApplication& application = app();
+    ToolbarFacts facts;
+    int releases = 0;
+    QWidget window;
+    SessionToolbar* toolbar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SessionToolbarTest, ViewOnlyControllerKeepsThePictureControls) {
+    facts.control = false;
+    toolbar->refresh();
+    EXPECT_EQ(find<QLabel>("toolbar-role")->text(), "View only");
+    for (const char* key : {"toolbar-keyboard", "toolbar-release-keys", "toolbar-minimize-host"}) {
+        EXPECT_TRUE(find(key)->isVisible()) << key;
+        EXPECT_FALSE(find(key)->isEnabled()) << key;
+    }
+    for (const char* key : {"chat-files", "actual-size", "fullscreen", "toolbar-screenshot"}) {
+        EXPECT_TRUE(find(key)->isEnabled()) << key;
+    }
+    EXPECT_FALSE(find("clipboard-menu")->isEnabled());
+    EXPECT_FALSE(find("toolbar-audio")->isEnabled());
+    EXPECT_EQ(find<QPushButton>("toolbar-audio")->text(), "Mute");
+    EXPECT_FALSE(find("quality-menu")->isVisible());
+}
+
+TEST_F(SessionToolbarTest, HostShowsOnlyItsChipAndChat) {
+    facts.host = true;
+    facts.control = false;
+    toolbar->refresh();
+    EXPECT_EQ(find<QLabel>("toolbar-role")->text(), "Screen preview");
+    EXPECT_TRUE(find("chat-files")->isVisible());
+    EXPECT_EQ(find<QPushButton>("chat-files")->text(), "Chat && files");  // shown as "Chat & files"
+    EXPECT_EQ(find("chat-files")->accessibleName(), "Chat & files");
+    for (const char* key :
+         {"toolbar-keyboard", "toolbar-release-keys", "toolbar-minimize-host", "clipboard-menu",
+          "toolbar-audio", "actual-size", "fullscreen", "toolbar-screenshot", "toolbar-status"}) {
+        EXPECT_FALSE(find(key)->isVisible()) << key;
+    }
+}
+
+TEST_F(SessionToolbarTest, ClipboardMenuItemsFollowTheGrant) {
+    facts.mayGetClipboard = true;
+    toolbar->refresh();
+    EXPECT_TRUE(find("clipboard-menu")->isEnabled());
+    EXPECT_FALSE(find<QAction>("toolbar-send-clipboard")->isEnabled());
+    EXPECT_TRUE(find<QAction>("toolbar-get-clipboard")->isEnabled());
+}
+
+TEST_F(SessionToolbarTest, ReleaseKeysAndActualSize) {
+    QTest::mouseClick(find("toolbar-release-keys"), Qt::LeftButton);
+    EXPECT_EQ(releases, 1);
+
+    QSignalSpy toggled(toolbar, &SessionToolbar::actualSizeToggled);
+    auto* actual = find<QPushButton>("actual-size");
+    EXPECT_EQ(actual->text(), "Actual size");
+    const int width = actual->minimumWidth();
+    QTest::mouseClick(actual, Qt::LeftButton);
+    EXPECT_EQ(actual->text(), "Fit to window");
+    EXPECT_EQ(actual->minimumWidth(), width);
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_TRUE(toggled.at(0).at(0).toBool());
+}
+
+TEST_F(SessionToolbarTest, MinimiseIsAnIconBelow1440) {
+    auto* minimize = find<QToolButton>("toolbar-minimize-host");
+    EXPECT_EQ(minimize->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(minimize->toolTip(), "Minimize Corvane on the remote");
+    EXPECT_EQ(minimize->accessibleName(), "Minimize Corvane on the remote");
+    window.resize(1440, 200);
+    toolbar->refresh();
+    EXPECT_EQ(minimize->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST_F(SessionToolbarTest, KeyboardHintGivesWayToANoticeAndItsAction) {
+    toolbar->setSurfaceHasKeyboard(true);
+    EXPECT_NE(toolbar->findChild<QLabel*>("keyboard-hint"), nullptr);
+
+    int acted = 0;
+    toolbar->showNotice("Could not do that.", "Retry", [&] { ++acted; });
+    auto* notice = find<QLabel>("session-notice");
+    EXPECT_EQ(notice->text(), "Could not do that.");
+    auto* link = find<QPushButton>("session-notice-action");
+    ASSERT_TRUE(link->isVisible());
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(acted, 1);
+    EXPECT_NE(toolbar->findChild<QLabel*>("keyboard-hint"), nullptr);
+    EXPECT_FALSE(link->isVisible());
+}
+
+TEST_F(SessionToolbarTest, KeyboardReturnedFocusesChatWithANotice) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    toolbar->keyboardReturned();
+    EXPECT_TRUE(find("chat-files")->hasFocus());
+    EXPECT_EQ(find<QLabel>("session-notice")->text(), "Keyboard returned to Corvane.");
+}
+
+TEST_F(SessionToolbarTest, QualityMenuShowsTheModeWhenTheHostHonoursIt) {
+    facts.peerHasQuality = true;
+    toolbar->refresh();
+    auto* quality = find<QToolButton>("quality-menu");
+    EXPECT_TRUE(quality->isVisible());
+    EXPECT_EQ(quality->text(), "Quality: Auto ▾");
+    EXPECT_EQ(quality->accessibleName(), "Picture quality: Auto");
+    EXPECT_TRUE(find<QAction>("quality-auto")->isChecked());
+    EXPECT_EQ(find<QAction>("quality-auto")->text(), "Auto (default)");
+}

@@ -1,0 +1,212 @@
+// The session toolbar's rules: which controls stand and which are enabled per role and state, the
+// sound button, the status line and the quality menu.
+#include "ui/session/toolbar_rules.h"
+#include "ui/session/session_texts.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::ui;
+
+namespace {
+
+ToolbarFacts controller() {
+    ToolbarFacts facts;
+    facts.live = true;
+    facts.control = true;
+    facts.videoWidth = 1920;
+    facts.windowWidth = 1280;
+    return facts;
+}
+
+}  // namespace
+
+TEST(ToolbarRules, HostSeesOnlyItsChipAndChat) {
+    ToolbarFacts facts = controller();
+    facts.host = true;
+    facts.control = false;
+    const ToolbarView view = toolbarView(facts);
+    EXPECT_EQ(view.role, RoleChip::ScreenPreview);
+    for (const ControlState& state : {view.keyboard, view.releaseKeys, view.minimizeHost, view.clipboard,
+                                      view.sound, view.actualSize, view.fullscreen, view.screenshot}) {
+        EXPECT_FALSE(state.shown);
+    }
+    EXPECT_FALSE(view.status.has_value());
+    EXPECT_FALSE(view.quality);
+}
+
+TEST(ToolbarRules, ControlsFollowControlAndThePicture) {
+    const ControlState on{true, true};
+    const ControlState off{true, false};
+    const ControlState hidden{false, false};
+    struct Case {
+        const char* name;
+        void (*change)(ToolbarFacts&);
+        RoleChip role;
+        ControlState control;  // keyboard, release keys, minimise
+        ControlState picture;  // actual size, full screen
+        ControlState screenshot;
+    };
+    const Case cases[] = {
+        {"with control", [](ToolbarFacts&) {}, RoleChip::ControlEnabled, on, on, on},
+        {"view only", [](ToolbarFacts& f) { f.control = false; }, RoleChip::ViewOnly, off, on, on},
+        {"no picture yet", [](ToolbarFacts& f) { f.videoWidth = 0; }, RoleChip::ControlEnabled, on, on, off},
+        {"not live", [](ToolbarFacts& f) { f.live = false, f.control = false; }, RoleChip::ViewOnly, off, off,
+         off},
+        {"awaiting sign-in", [](ToolbarFacts& f) { f.signedIn = false, f.control = false; },
+         RoleChip::ViewOnly, off, off, off},
+        {"screenshots off", [](ToolbarFacts& f) { f.screenshotsOffered = false; }, RoleChip::ControlEnabled,
+         on, on, hidden},
+        {"phone", [](ToolbarFacts& f) { f.desktop = false; }, RoleChip::ControlEnabled, on, on, hidden},
+    };
+    for (const Case& c : cases) {
+        ToolbarFacts facts = controller();
+        c.change(facts);
+        const ToolbarView view = toolbarView(facts);
+        EXPECT_EQ(view.role, c.role) << c.name;
+        EXPECT_EQ(view.keyboard, c.control) << c.name;
+        EXPECT_EQ(view.releaseKeys, c.control) << c.name;
+        EXPECT_EQ(view.minimizeHost, c.control) << c.name;
+        EXPECT_EQ(view.actualSize, c.picture) << c.name;
+        EXPECT_EQ(view.fullscreen, c.picture) << c.name;
+        EXPECT_EQ(view.screenshot, c.screenshot) << c.name;
+    }
+}
+
+TEST(ToolbarRules, MinimiseShowsItsTextFrom1440) {
+    ToolbarFacts facts = controller();
+    facts.windowWidth = 1439;
+    EXPECT_FALSE(toolbarView(facts).minimizeWithText);
+    facts.windowWidth = 1440;
+    EXPECT_TRUE(toolbarView(facts).minimizeWithText);
+}
+
+TEST(ToolbarRules, ClipboardItemsFollowTheirDirection) {
+    struct Case {
+        bool send, get;
+        bool menu;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                          Case{true, true, true}}) {
+        ToolbarFacts facts = controller();
+        facts.maySendClipboard = c.send;
+        facts.mayGetClipboard = c.get;
+        const ToolbarView view = toolbarView(facts);
+        EXPECT_EQ(view.clipboard, (ControlState{true, c.menu}));
+        EXPECT_EQ(view.sendClipboard, c.send);
+        EXPECT_EQ(view.getClipboard, c.get);
+    }
+}
+
+TEST(ToolbarRules, SoundButton) {
+    const QStringList plain{"Mute", "Unmute"};
+    const QStringList wide{"Mute", "Unmute", "Asking for sound…", "Request sound"};
+    const QStringList narrow{"Mute", "Unmute", "Asking…", "Get sound"};
+    struct Case {
+        const char* name;
+        void (*change)(ToolbarFacts&);
+        SoundButton expected;
+    };
+    const Case cases[] = {
+        {"host does not answer", [](ToolbarFacts&) {}, {"Mute", true, false, "", plain}},
+        {"listening", [](ToolbarFacts& f) { f.listening = true; }, {"Mute", true, true, "", plain}},
+        {"muted",
+         [](ToolbarFacts& f) { f.listening = true, f.remoteAudioOn = false; },
+         {"Unmute", false, true, "", plain}},
+        {"may ask",
+         [](ToolbarFacts& f) { f.hostAnswersSound = true; },
+         {"Request sound", true, true, "", wide}},
+        {"asking",
+         [](ToolbarFacts& f) { f.hostAnswersSound = true, f.askingForSound = true; },
+         {"Asking for sound…", true, false, "", wide}},
+        {"599 wide",
+         [](ToolbarFacts& f) { f.hostAnswersSound = true, f.windowWidth = 599; },
+         {"Get sound", true, true, "", narrow}},
+        {"600 wide",
+         [](ToolbarFacts& f) { f.hostAnswersSound = true, f.windowWidth = 600; },
+         {"Request sound", true, true, "", wide}},
+        {"narrow and asking",
+         [](ToolbarFacts& f) { f.hostAnswersSound = true, f.askingForSound = true, f.windowWidth = 500; },
+         {"Asking…", true, false, "", narrow}},
+        {"host cannot share",
+         [](ToolbarFacts& f) {
+             f.hostAnswersSound = true, f.soundBlocked = "This computer cannot share its sound.";
+         },
+         {"Request sound", true, false, "This computer cannot share its sound.", wide}},
+        {"listening wins over a request",
+         [](ToolbarFacts& f) { f.hostAnswersSound = true, f.listening = true; },
+         {"Mute", true, true, "", wide}},
+    };
+    for (const Case& c : cases) {
+        ToolbarFacts facts = controller();
+        c.change(facts);
+        EXPECT_EQ(soundButton(facts), c.expected) << c.name;
+        EXPECT_EQ(toolbarView(facts).sound, (ControlState{true, c.expected.enabled})) << c.name;
+    }
+}
+
+TEST(ToolbarRules, StatusLine) {
+    const QString hint = "Keys go to the remote desk. Press Ctrl+Alt+Shift to use Corvane's own controls.";
+    struct Case {
+        const char* name;
+        void (*change)(ToolbarFacts&);
+        StatusLine expected;
+    };
+    const Case cases[] = {
+        {"keyboard hint", [](ToolbarFacts& f) { f.surfaceHasKeyboard = true; }, {"keyboard-hint", hint}},
+        {"phone hint",
+         [](ToolbarFacts& f) { f.surfaceHasKeyboard = true, f.desktop = false; },
+         {"keyboard-hint", "Tap clicks, drag drags. Use Keyboard to type."}},
+        {"a notice replaces the hint",
+         [](ToolbarFacts& f) { f.surfaceHasKeyboard = true, f.notice = "Keyboard returned to Corvane."; },
+         {"session-notice", "Keyboard returned to Corvane."}},
+        {"clipboard status",
+         [](ToolbarFacts& f) { f.surfaceHasKeyboard = true, f.clipboardStatus = "Clipboard text sent"; },
+         {"toolbar-status", "Clipboard text sent"}},
+        {"view without keyboard", [](ToolbarFacts&) {}, {"toolbar-status", ""}},
+        {"keyboard without control",
+         [](ToolbarFacts& f) { f.surfaceHasKeyboard = true, f.control = false; },
+         {"toolbar-status", ""}},
+    };
+    for (const Case& c : cases) {
+        ToolbarFacts facts = controller();
+        c.change(facts);
+        EXPECT_EQ(toolbarView(facts).status, c.expected) << c.name;
+    }
+}
+
+TEST(ToolbarRules, QualityMenu) {
+    ToolbarFacts facts = controller();
+    EXPECT_FALSE(toolbarView(facts).quality);
+    facts.peerHasQuality = true;
+    EXPECT_TRUE(toolbarView(facts).quality);
+    facts.signedIn = false;
+    EXPECT_FALSE(toolbarView(facts).quality);
+    EXPECT_EQ(qualityModes(), (QStringList{"auto", "quality", "speed"}));
+    EXPECT_EQ(qualityItemText("auto"), "Auto (default)");
+    EXPECT_EQ(qualityItemText("quality"), "Best quality");
+    EXPECT_EQ(qualityAnchorText("speed"), "Quality: Best speed ▾");
+}
+
+TEST(SessionPageRules, SidePanelNeedsRoom) {
+    EXPECT_FALSE(sidePanelShown(true, 899));
+    EXPECT_TRUE(sidePanelShown(true, 900));
+    EXPECT_FALSE(sidePanelShown(false, 1400));
+}
+
+TEST(SessionPageRules, ReturnBarText) {
+    const QString controller = "Your session with Ana goes on. The remote screen is on Home.";
+    struct Case {
+        bool host;
+        int unread;
+        QString expected;
+    };
+    const Case cases[] = {
+        {false, 0, controller},
+        {false, 1, controller + " 1 new message."},
+        {false, 2, controller + " 2 new messages."},
+        {true, 0, "Your session with Ana goes on. Its screen preview and chat are on Home."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(returnBarText("Ana", c.host, c.unread), c.expected);
+    }
+}

@@ -1,0 +1,32 @@
+# The session screens: the session page with the remote view, and the session toolbar.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/surface_geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/surface_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/surface_port.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/video_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/remote_surface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/toolbar_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/toolbar_port.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/flow_row.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_toolbar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/return_to_session_bar.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  set(ui_session_tests ${CMAKE_CURRENT_LIST_DIR}/tests/ui/session)
+  corvane_add_test(session_view_rules_test
+    SOURCES ${ui_session_tests}/surface_geometry_test.cpp ${ui_session_tests}/toolbar_rules_test.cpp
+    LIBS corvane_app_core LABELS "unit;ui")
+  corvane_add_test(remote_surface_test
+    SOURCES ${ui_session_tests}/remote_surface_test.cpp
+    LIBS corvane_app_core Qt6::Test LABELS ui)
+  corvane_add_test(session_toolbar_test
+    SOURCES ${ui_session_tests}/session_toolbar_test.cpp
+    LIBS corvane_app_core Qt6::Test LABELS ui)
+  corvane_add_test(session_page_test
+    SOURCES ${ui_session_tests}/session_page_test.cpp
+    LIBS corvane_app_core Qt6::Test LABELS ui)
+  target_include_directories(remote_surface_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+endif()
