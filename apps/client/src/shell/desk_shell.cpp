@@ -8,6 +8,7 @@
 
 #include "shell/palette.h"
 #include "ui/elements/text_role.h"
+#include "ui/main_screens.h"
 #include "ui/pages/home_page.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/shell/error_banner.h"
@@ -148,7 +149,7 @@ void DeskShell::build(DeskClientSetup setup) {
         state_->client().dismissError();
         render();
     });
-    render();
+    ui::attachMainScreens(*this);
 }
 
 void DeskShell::setParts(const ShellParts& parts) {

@@ -1,5 +1,7 @@
 #include "ui/host/host_texts.h"
 
+#include "ui/shell/shell_texts.h"
+
 #include <QHash>
 
 #include "session/session_record.h"
@@ -116,19 +118,6 @@ QString capabilityExplanation(const QString& capability) {
 
 QString inactivityWarningText(milliseconds remaining) {
     return QStringLiteral("Ending in %1 s \u2014 no activity").arg(wholeSecondsUp(remaining));
-}
-
-QString unreadText(int unread, bool offerWaiting) {
-    QStringList parts;
-    if (unread > 0) {
-        parts << QStringLiteral("%1 new %2")
-                     .arg(unread)
-                     .arg(unread == 1 ? QStringLiteral("message") : QStringLiteral("messages"));
-    }
-    if (offerWaiting) {
-        parts << QStringLiteral("File offer waiting");
-    }
-    return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 QString chatFilesAccessibleName(int unread, bool offerWaiting) {

@@ -33,8 +33,6 @@ QString capabilityExplanation(const QString& capability);
 // "Ending in <n> s — no activity", n the remaining time in whole seconds rounded up; 0 once passed.
 QString inactivityWarningText(std::chrono::milliseconds remaining);
 
-// The unread state of the chat: "<n> new message(s)" and "File offer waiting", joined by " · ".
-QString unreadText(int unread, bool offerWaiting);
 // "Chat & files", followed by ", " and the unread state when there is one; for screen readers.
 QString chatFilesAccessibleName(int unread, bool offerWaiting);
 // The chat badge: "!" for a waiting offer, else the count, "9+" from 10 on; none when nothing is new.

@@ -18,6 +18,7 @@
 #include "rtc/video_renderer.h"
 #include "service/desk_client.h"
 #include "shell/palette.h"
+#include "ui/elements/keyboard_back_chord.h"
 #include "ui/session/surface_geometry.h"
 #include "ui/session/surface_input.h"
 #include "ui/session/video_view.h"

@@ -65,18 +65,6 @@ json::Json releaseAll() {
     return json::Json{{"kind", "release_all"}};
 }
 
-bool keyboardBackChord(const QKeyEvent& event) {
-    if (event.type() != QEvent::KeyPress || event.isAutoRepeat()) {
-        return false;
-    }
-    const int key = event.key();
-    if (key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Shift) {
-        return false;
-    }
-    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    return (event.modifiers() & all) == all;
-}
-
 bool leavesFullscreen(const QKeyEvent& event) {
     return event.type() == QEvent::KeyPress && !event.isAutoRepeat() &&
            (event.key() == Qt::Key_Escape || event.key() == Qt::Key_F11);

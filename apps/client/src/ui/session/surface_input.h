@@ -26,9 +26,6 @@ json::Json pointerUp(int button, std::optional<QPointF> point);
 json::Json wheel(QPointF delta);
 json::Json releaseAll();
 
-// A key-down of left or right Ctrl, Alt or Shift while all three are held: the person takes the
-// keyboard back from the remote desk.
-bool keyboardBackChord(const QKeyEvent& event);
 // A key-down (not a repeat) of Escape or F11: leaves full screen.
 bool leavesFullscreen(const QKeyEvent& event);
 

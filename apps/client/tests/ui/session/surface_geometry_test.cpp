@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/elements/keyboard_back_chord.h"
 #include "ui/session/surface_geometry.h"
 #include "ui/session/surface_input.h"
 #include "ui/session/video_view.h"
