@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <algorithm>
 
 namespace corvane::service {
@@ -17,12 +18,20 @@ qintptr descriptorLimit() {
     return static_cast<qintptr>(limit.rlim_cur);
 }
 
+// Descriptors the process holds now (the database, the listening sockets, the event loop's own).
+std::size_t descriptorsInUse() {
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    return folder.exists() ? static_cast<std::size_t>(folder.count()) : 64;
+}
+
 }  // namespace
 
 ConnectionGate::ConnectionGate(const Limits& limits, QObject* parent)
     : QTcpServer(parent),
       limits_(limits),
-      highestDescriptor_(descriptorLimit() - 1 - limits.descriptorReserve) {
+      maxConnections_(static_cast<std::size_t>(std::max<qintptr>(
+          descriptorLimit() - limits.descriptorReserve - static_cast<qintptr>(descriptorsInUse()), 1))),
+      highestDescriptor_(descriptorLimit() - 1 - limits.descriptorReserve / 2) {
     monotonic_.start();
     const qint64 shortest = std::min(limits.idleConnectionMs, limits.requestMs);
     sweep_.setInterval(static_cast<int>(std::clamp<qint64>(shortest / 4, 20, 1000)));
@@ -30,9 +39,18 @@ ConnectionGate::ConnectionGate(const Limits& limits, QObject* parent)
     sweep_.start();
 }
 
+ConnectionGate::~ConnectionGate() {
+    // Sockets that outlive the gate (a WebSocket may own one) must not report back to it.
+    for (auto it = sockets_.cbegin(); it != sockets_.cend(); ++it) {
+        it.key()->watch({}, {});
+    }
+}
+
 void ConnectionGate::incomingConnection(qintptr descriptor) {
-    // The kernel hands out the lowest free descriptor, so a high one means the table is nearly full.
-    if (descriptor > highestDescriptor_) {
+    // Sockets not yet destroyed are counted whether or not their descriptor is closed yet, so the
+    // count errs on the safe side. Past half the reserve nothing gets in at all.
+    if (descriptor > highestDescriptor_ ||
+        (static_cast<std::size_t>(sockets_.size()) >= maxConnections_ && !makeRoom())) {
         ::close(static_cast<int>(descriptor));
         return;
     }
@@ -50,9 +68,17 @@ void ConnectionGate::incomingConnection(qintptr descriptor) {
     }
     ++count;
     const std::pair<QString, quint16> peer{address, socket->peerPort()};
-    sockets_.insert(socket, peer);
+    sockets_.insert(socket, {peer, byAge_.insert(byAge_.end(), socket)});
     byPeer_.insert(peer, socket);
-    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
+    socket->watch(
+        [this](GuardedSocket* upgraded) {
+            auto found = sockets_.find(upgraded);
+            if (found != sockets_.end() && found->age != byAge_.end()) {
+                byAge_.erase(found->age);
+                found->age = byAge_.end();
+            }
+        },
+        [this](GuardedSocket* gone) { forget(gone); });
     addPendingConnection(socket);
 }
 
@@ -61,7 +87,10 @@ void ConnectionGate::forget(GuardedSocket* socket) {
     if (found == sockets_.cend()) {
         return;
     }
-    const std::pair<QString, quint16> peer = found.value();
+    const std::pair<QString, quint16> peer = found->peer;
+    if (found->age != byAge_.end()) {
+        byAge_.erase(found->age);
+    }
     sockets_.erase(found);
     if (byPeer_.value(peer) == socket) {
         byPeer_.remove(peer);
@@ -70,6 +99,19 @@ void ConnectionGate::forget(GuardedSocket* socket) {
     if (it != perAddress_.end() && --it.value() <= 0) {
         perAddress_.erase(it);
     }
+}
+
+bool ConnectionGate::makeRoom() {
+    while (!byAge_.empty()) {
+        GuardedSocket* oldest = byAge_.front();
+        byAge_.pop_front();
+        sockets_[oldest].age = byAge_.end();
+        if (oldest->state() != QAbstractSocket::UnconnectedState) {
+            oldest->abort();  // frees its descriptor now
+            return true;
+        }
+    }
+    return false;
 }
 
 GuardedSocket* ConnectionGate::connectionFrom(const QHostAddress& address, quint16 port) const {

@@ -56,6 +56,18 @@ GuardedSocket::GuardedSocket(const Limits& limits, const QElapsedTimer& monotoni
     connect(this, &QIODevice::readyRead, this, &GuardedSocket::inspect);
 }
 
+GuardedSocket::~GuardedSocket() {
+    if (gone_) {
+        gone_(this);
+    }
+}
+
+void GuardedSocket::watch(std::function<void(GuardedSocket*)> upgrading,
+                          std::function<void(GuardedSocket*)> gone) {
+    upgrading_ = std::move(upgrading);
+    gone_ = std::move(gone);
+}
+
 ConnectionPhase GuardedSocket::phase() const {
     if (refused_) {
         return ConnectionPhase::Refused;
@@ -92,6 +104,9 @@ void GuardedSocket::inspect() {
     }
     if (scanner_.upgraded()) {
         setReadBufferSize(limits_.maxFrameBytes + 64 * 1024);
+        if (upgrading_) {
+            upgrading_(this);
+        }
     }
 }
 
@@ -102,9 +117,9 @@ void GuardedSocket::refuse(ScanVerdict verdict) {
     // for these same bytes, is cut off.
     disconnect(this, &QIODevice::readyRead, nullptr, nullptr);
     connect(this, &QIODevice::readyRead, this, &GuardedSocket::inspect);
-    if (verdict == ScanVerdict::BodyTooLarge) {
-        drainLeft_ = std::min<qint64>(scanner_.declaredLength() + limits_.maxHeaderBytes, kMaxDrainBytes);
-    }
+    drainLeft_ = verdict == ScanVerdict::BodyTooLarge
+                     ? std::min<qint64>(scanner_.declaredLength() + limits_.maxHeaderBytes, kMaxDrainBytes)
+                     : kMaxDrainBytes;
     const Refusal refusal = refusalFor(verdict);
     const QByteArray body = QByteArray::fromStdString(
         corvane::json::Json{{"error", {{"code", refusal.code}, {"message", refusal.message}}}}.dump());

@@ -11,6 +11,7 @@
 // and tells no one, so each pong stands for a ping the peer sent.
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <functional>
 
 #include "config/ServiceConfig.h"
 #include "http/ConnectionTimeouts.h"
@@ -23,6 +24,12 @@ class GuardedSocket : public QTcpSocket {
     Q_OBJECT
 public:
     GuardedSocket(const Limits& limits, const QElapsedTimer& monotonic, QObject* parent = nullptr);
+    ~GuardedSocket() override;
+
+    // Told when the connection asks to become a WebSocket (it is HTTP no more), and when this socket
+    // is destroyed. Plain callbacks: the HTTP and WebSocket layers disconnect every signal of a
+    // socket they take over.
+    void watch(std::function<void(GuardedSocket*)> upgrading, std::function<void(GuardedSocket*)> gone);
 
     ConnectionPhase phase() const;
     qint64 lastHeardMs() const { return lastHeardMs_; }
@@ -46,6 +53,8 @@ private:
     OutgoingFrames outgoing_;
     qint64 lastHeardMs_;
     qint64 phaseStartMs_;
+    std::function<void(GuardedSocket*)> upgrading_;
+    std::function<void(GuardedSocket*)> gone_;
     bool refused_ = false;
     qint64 drainLeft_ = 0;  // bytes of a refused request still taken (and dropped) before closing
     bool overfull_ = false;
