@@ -72,6 +72,10 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         QStringLiteral("new-desks-per-minute"),
         QStringLiteral("Desks one peer address may register per minute (default 20)."),
         QStringLiteral("count"), QStringLiteral("20"));
+    const QCommandLineOption requestsPerDesk(
+        QStringLiteral("requests-per-minute"),
+        QStringLiteral("Session requests one desk may make per minute, to any desks (default 30)."),
+        QStringLiteral("count"), QStringLiteral("30"));
     const QCommandLineOption admin(
         QStringLiteral("test-admin"),
         QStringLiteral("Serve the test and fault interface on 127.0.0.1 (off by default)."));
@@ -86,7 +90,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         QStringLiteral("Leave the online-visibility feature out, as a service without it (for testing "
                        "desks)."));
     parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, perAddress,
-                       newDesks, admin, adminPort, rotateTokens, withoutPresence});
+                       newDesks, requestsPerDesk, admin, adminPort, rotateTokens, withoutPresence});
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
     }
@@ -143,6 +147,12 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
     }
     config.limits.registrationsPerAddress = desksPerMinute;
     config.limits.registrationWindowMs = 60'000;
+    const int requestsPerMinute = parser.value(requestsPerDesk).toInt(&ok);
+    if (!ok || requestsPerMinute < 1) {
+        return failure(QStringLiteral("--requests-per-minute needs a whole number of at least 1"));
+    }
+    config.limits.requestsPerDesk = requestsPerMinute;
+    config.limits.requestsPerDeskWindowMs = 60'000;
 
     if (!urlsHaveScheme(parser.values(stun), {QStringLiteral("stun"), QStringLiteral("stuns")})) {
         return failure(QStringLiteral("--stun takes stun: or stuns: URLs"));

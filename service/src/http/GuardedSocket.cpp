@@ -1,5 +1,7 @@
 #include "http/GuardedSocket.h"
 
+#include <sys/socket.h>
+
 #include <QMetaObject>
 
 #include "corvane/json/strict.h"
@@ -134,8 +136,16 @@ void GuardedSocket::discard() {
         commitTransaction();
     }
     drainLeft_ -= skip(bytesAvailable());
-    if (drainLeft_ <= 0 && state() == QAbstractSocket::ConnectedState) {
-        disconnectFromHost();
+    if (drainLeft_ > 0 || halfClosed_ || state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    // Closing while the peer still sends would reset the connection and could take the answer
+    // with it: once the answer is out, only the sending side closes, and what still comes is
+    // dropped until the peer closes too or its linger time ends.
+    flush();
+    if (bytesToWrite() == 0) {
+        ::shutdown(static_cast<int>(socketDescriptor()), SHUT_WR);
+        halfClosed_ = true;
     }
 }
 

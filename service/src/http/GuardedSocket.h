@@ -56,7 +56,8 @@ private:
     std::function<void(GuardedSocket*)> upgrading_;
     std::function<void(GuardedSocket*)> gone_;
     bool refused_ = false;
-    qint64 drainLeft_ = 0;  // bytes of a refused request still taken (and dropped) before closing
+    qint64 drainLeft_ = 0;
+    bool halfClosed_ = false;  // bytes of a refused request still taken (and dropped) before closing
     bool overfull_ = false;
 };
 

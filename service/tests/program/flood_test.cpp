@@ -27,6 +27,11 @@ namespace {
 constexpr int kHeartbeatWindowMs = 1666;  // a desk in a live session heartbeats this often
 constexpr double kPeakBoundMiB = 96;      // the service's peak resident memory during any flood
 
+// The program under test; CORVANE_SERVICE_PROGRAM names another build to hold to the same bounds.
+QString program() {
+    return qEnvironmentVariable("CORVANE_SERVICE_PROGRAM", QStringLiteral(CORVANE_SERVICE_PROGRAM));
+}
+
 class Flood : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,8 +56,7 @@ protected:
                 setrlimit(RLIMIT_NOFILE, &limit);
             });
         }
-        process.start(QStringLiteral(CORVANE_SERVICE_PROGRAM),
-                      QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extra);
+        process.start(program(), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extra);
         ASSERT_TRUE(process.waitForStarted(5000));
         const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
         ASSERT_TRUE(spinUntil([&] {
@@ -213,7 +217,8 @@ TEST_F(Flood, AnIdleSocketFloodNeverTakesTheLastDescriptors) {
     }
     spinUntil([] { return false; }, 500);  // the flood settles in: no state to wait for
     EXPECT_TRUE(watcherAnswered());
-    // New desks still get in, and what they store is stored.
+    // New desks still get in, on new connections, and what they store is stored.
+    rest = std::make_unique<RestClient>(port);
     const std::string newcomer = registerDesk("Newcomer");
     EXPECT_FALSE(newcomer.empty());
     EXPECT_TRUE(watcherAnswered());
@@ -229,8 +234,7 @@ TEST(ServiceFiles, CodesAndTokensStayOutOfLogsAndOtherUsersReach) {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CORVANE_SERVICE_PROGRAM),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-admin")});
+    process.start(program(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-admin")});
     QString output;
     const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     const QRegularExpression adminLine(QStringLiteral("test interface on 127\\.0\\.0\\.1:(\\d+)"));

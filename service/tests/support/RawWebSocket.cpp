@@ -1,6 +1,8 @@
 #include "support/RawWebSocket.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "support/QtApp.h"
 
@@ -112,7 +114,9 @@ std::optional<Json> RawWebSocket::nextText(int timeoutMs) {
 }
 
 std::optional<Closed> RawWebSocket::waitCloseFrame(int timeoutMs) {
-    while (auto frame = nextFrame(timeoutMs)) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (auto frame = nextFrame(static_cast<int>(std::max<qint64>(timeoutMs - elapsed.elapsed(), 0)))) {
         if (frame->first == 0x8 && frame->second.size() >= 2) {
             return Closed{(quint8(frame->second[0]) << 8) | quint8(frame->second[1]),
                           frame->second.mid(2).toStdString()};
