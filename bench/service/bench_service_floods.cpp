@@ -2,7 +2,7 @@
 // without credentials: idle sockets, slow headers, big bodies, binary frames and pings. Each flood
 // gets a fresh service; a watching desk heartbeats every 100 ms from the main thread while the
 // flood runs on a thread of its own.
-//   bench_service_floods [seconds per flood]   (default 5)
+//   bench_service_floods [seconds per flood] [flood name]   (default 5 s, every flood)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -164,7 +164,8 @@ void measure(const Kind& kind, int seconds) {
     const auto percentile = [&](double p) {
         return latenciesUs.empty()
                    ? -1.0
-                   : static_cast<double>(latenciesUs[static_cast<std::size_t>(p * (latenciesUs.size() - 1))]) /
+                   : static_cast<double>(
+                         latenciesUs[static_cast<std::size_t>(p * (latenciesUs.size() - 1))]) /
                          1000.0;
     };
     const std::string prefix = std::string("service.flood.") + kind.name;
@@ -188,19 +189,22 @@ int main(int argc, char** argv) {
          [](quint16 port, const std::string&) { return std::make_unique<Flood>(port, 5000, "", "", 0); }},
         {"slow_headers",
          [](quint16 port, const std::string&) {
-             return std::make_unique<Flood>(port, 2000, "GET /v1/auth/config HTTP/1.1\r\n", "X-Slow: a\r\n", 0, 500);
+             return std::make_unique<Flood>(port, 2000, "GET /v1/auth/config HTTP/1.1\r\n", "X-Slow: a\r\n",
+                                            0, 500);
          }},
         {"big_bodies",
          [](quint16 port, const std::string&) {
-             return std::make_unique<Flood>(port, 4,
-                                            "POST /v1/devices/register HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                            "Content-Type: application/json\r\nContent-Length: 268435456\r\n\r\n",
-                                            QByteArray(1 << 20, ' '), 256LL << 20);
+             return std::make_unique<Flood>(
+                 port, 4,
+                 "POST /v1/devices/register HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Content-Type: application/json\r\nContent-Length: 268435456\r\n\r\n",
+                 QByteArray(1 << 20, ' '), 256LL << 20);
          }},
         {"binary_frames",
          [](quint16 port, const std::string& token) {
              return std::make_unique<Flood>(port, 1, upgrade(token),
-                                            maskedFrame(0x2, QByteArray(64, 'b')).repeated(4096), 3'000'000LL * 70);
+                                            maskedFrame(0x2, QByteArray(64, 'b')).repeated(4096),
+                                            3'000'000LL * 70);
          }},
         {"pings",
          [](quint16 port, const std::string& token) {
@@ -209,7 +213,9 @@ int main(int argc, char** argv) {
          }},
     };
     for (const Kind& kind : kinds) {
-        measure(kind, seconds);
+        if (argc <= 2 || std::string(argv[2]) == kind.name) {
+            measure(kind, seconds);
+        }
     }
     return 0;
 }
