@@ -83,6 +83,7 @@ private:
     const Limits& limits_;
     bool honourVisibility_;
     WindowLimiter pairLimiter_;
+    WindowLimiter requestsPerDesk_;
     std::unordered_map<std::string, LiveSession> live_;
     std::unordered_map<std::string, std::unordered_set<std::string>> liveByDevice_;
 };
