@@ -61,7 +61,7 @@ struct Service::Parts final : AccountEvents {
           operations(accounts, devices, deviceAuth, codes, limits, clock, config.limits, *this),
           announcements(settings, clock),
           desks(clock, config.limits, faults),
-          sessions(sessionStore, devices, missed, desks, clock, config.limits, config.presence),
+          sessions(sessionStore, devices, missed, desks, clock, config.limits),
           signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
           frontend(router, config.limits) {
         router.setGate([this](const RestRequest& request) {

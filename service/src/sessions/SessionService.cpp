@@ -16,15 +16,13 @@ Json peerMessage(const std::string& sessionId, Role role, const char* state) {
 }  // namespace
 
 SessionService::SessionService(SessionStore& sessions, DeviceStore& devices, MissedStore& missed,
-                               DeskLink& desks, const Clock& clock, const Limits& limits,
-                               bool honourVisibility)
+                               DeskLink& desks, const Clock& clock, const Limits& limits)
     : sessions_(sessions),
       devices_(devices),
       missed_(missed),
       desks_(desks),
       clock_(clock),
       limits_(limits),
-      honourVisibility_(honourVisibility),
       pairLimiter_(limits.pairRequests, limits.pairWindowMs),
       requestsPerDesk_(limits.requestsPerDesk, limits.requestsPerDeskWindowMs) {}
 
@@ -75,9 +73,8 @@ Session SessionService::request(const DeviceRecord& controller, const SessionReq
     if (!contains(offered, kScreenView)) {
         throw ApiError(409, code::kCapabilityUnavailable, "That desk cannot share its screen.");
     }
-    // A desk that hides itself is answered as an offline one, by the same steps.
-    const bool hidden = honourVisibility_ && !target->visible;
-    if (hidden || target->signedOut || !desks_.isOnline(target->id)) {
+    // A desk that hides its status is still reached by whoever knows its ID.
+    if (target->signedOut || !desks_.isOnline(target->id)) {
         missed_.add(target->id, {now, controller.name, controller.publicId, request.unattended});
         throw std::move(
             ApiError(409, code::kTargetUnavailable,
