@@ -69,6 +69,8 @@ public:
 ui::RemoteSurfacePort portOver(rtc::VideoRenderer& renderer) {
     return ui::RemoteSurfacePort{
         .latestFrame = [&renderer] { return renderer.latestFrame(); },
+        .fittedFrame = [&renderer] { return renderer.fittedFrame(); },
+        .fitInto = [&renderer](QSize box) { renderer.setFitBox(box); },
         .streamAttached = [] { return true; },
         .canControl = [] { return true; },
         .awaitingAuth = [] { return false; },
