@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace corvane::rtc {
@@ -37,9 +36,7 @@ QImage& FrameFitter::freePicture(QSize size) {
     // Pictures of another box are not written again.
     std::erase_if(pictures_, [size](const QImage& picture) { return picture.size() != size; });
     for (QImage& picture : pictures_) {
-        if (picture.isDetached()) {  // only this fitter holds it
-            // Whoever let go of it last, on another thread, is done reading it.
-            std::atomic_thread_fence(std::memory_order_acquire);
+        if (picture.isDetached()) {  // only this fitter holds it: written in place
             return picture;
         }
     }
@@ -58,7 +55,7 @@ QImage FrameFitter::fit(const QImage& frame, QSize box) {
         return frame;
     }
     QImage& picture = freePicture(size);
-    QPainter painter(&picture);
+    QPainter painter(&picture);  // a picture still held elsewhere is copied first, never overwritten
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(picture.rect(), frame);

@@ -92,8 +92,9 @@ TEST(FrameFit, FitterScalesOnceOrNotAtAll) {
     EXPECT_TRUE(fitter.fit(QImage(), {1000, 500}).isNull());
 }
 
-// A picture still held elsewhere is never written again; one let go of is, instead of fresh memory.
-TEST(FrameFit, FitterWritesOnlyPicturesNobodyHolds) {
+// A picture let go of is written again instead of fresh memory; one still held elsewhere keeps its
+// pixels.
+TEST(FrameFit, FitterReusesPicturesNobodyHolds) {
     FrameFitter fitter;
     const QImage red = solid({1920, 1080}, QColor(200, 40, 60));
     const QImage blue = solid({1920, 1080}, QColor(30, 30, 200));
