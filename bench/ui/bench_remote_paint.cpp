@@ -1,8 +1,10 @@
-// The remote view's share of the latency: what painting costs the UI thread per 1920x1080 frame
-// (paint and flush to the window), how many frames it paints per second when frames arrive at
-// 60 fps, and, with an X server, host screen change → painted in the remote view at 1080p60 over a
-// loopback WebRTC connection, next to the same change's decoded frame, so the figure "added by
-// painting" is the view's own cost in the real pipeline.
+// The remote view's share of the latency. Decoded 1920x1080 frames go through the real renderer
+// and view at 60 fps, letter-boxed into 1280x720 ("fit") and at actual size: what painting costs
+// the UI thread per frame (paint and flush to the window; the posted call that takes the frame),
+// decoded → painted (the renderer's fitting on the streaming thread included), and the frames
+// painted per second. With an X server also host screen change → painted in the remote view at
+// 1080p60 over a loopback WebRTC connection, next to the same change's decoded frame, so the figure
+// "added by painting" is the view's own cost in the real pipeline.
 #include <gst/video/video.h>
 
 #include <QApplication>
