@@ -4,6 +4,9 @@
 #include <QHostInfo>
 #include <QProcessEnvironment>
 
+#include "clipboard/clipboard_exchange.h"
+#include "inactivity/inactivity_watch.h"
+#include "platform/clipboard.h"
 #include "platform/preferences.h"
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
@@ -83,6 +86,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();
+    setUpLiveFeatures();
 }
 
 DeskClient::~DeskClient() {
@@ -100,6 +104,7 @@ QCoro::Task<> DeskClient::initialize() {
     } catch (const std::exception& failure) {
         error_ = userMessage(failure);
     }
+    loadInactivitySetting();
     co_await probeInput();
     if (servicesEnabled_) {
         co_await loadAccount();

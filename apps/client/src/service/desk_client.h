@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chat/chat.h"
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
@@ -40,9 +41,12 @@
 namespace corvane {
 
 namespace platform {
+class Clipboard;
 class Preferences;
 class SecureStore;
 }  // namespace platform
+class ClipboardExchange;
+class InactivityWatch;
 class NativeInput;
 struct DeskInput;
 
@@ -72,6 +76,10 @@ struct DeskClientSetup {
     const MonotonicClock* clock = &SteadyClock::instance();
     // Opens a link in the user's browser; false when that failed. None: the desktop's handler.
     std::function<bool(const QUrl&)> openInBrowser;
+    // The clipboard text is exchanged through. None: the desktop's.
+    platform::Clipboard* clipboard = nullptr;
+    // One minute of the inactivity limit; tests shorten it.
+    milliseconds inactivityMinute = std::chrono::minutes(1);
 };
 
 // How an end came about (the reason itself is separate).
@@ -352,6 +360,39 @@ public:
     QCoro::Task<> receiveControl(Json message, QString sessionId);
     // Controller: the heartbeat sent every second while the connection is not interrupted.
     void controlHeartbeat();
+
+    // ---- chat, clipboard and the inactivity limit (desk_client_live.cpp) ------------------------
+    // A live session whose capabilities hold "chat"; on the host an authorised one.
+    bool canChat() const;
+    // Sends one chat message; false when nothing was sent (chat not allowed, a blank text or one
+    // over 16 KiB, or a control channel that is not open). Only sent messages are listed.
+    bool chat(const QString& text);
+    // The chat of the current session, or of the last one until the next starts.
+    const QList<ChatEntry>& chatMessages() const;
+    // Partner messages that arrived while the chat was not shown.
+    int chatUnread() const;
+    bool chatVisible() const;
+    // The screens show this client's chat (which reads every message) or stop showing it.
+    void setChatVisible(bool visible);
+    // Whether clipboard text may now leave (sending) or arrive on this side.
+    bool clipboardDirection(bool sending) const;
+    // One line about the last clipboard step.
+    QString clipboardStatus() const;
+    // Controller: asks for the host's clipboard text. Throws StateError with the sentence to show.
+    void requestClipboard();
+    // Sends this desk's clipboard text. Throws StateError when not allowed in this direction.
+    void sendClipboard();
+    // Host: the inactivity limit in minutes (0 is off).
+    int inactivityMinutes() const;
+    // Host: the limit from Settings; throws ArgumentError "Not a choice" for a value not offered.
+    void setInactivityMinutes(int minutes);
+    // The "Keep session" button on either side.
+    void keepSession();
+    // When the session ends for inactivity unless someone acts; none while no warning stands.
+    std::optional<QDateTime> inactivityEndsAt() const;
+    // This desk's authenticator secret, which clipboard text never carries away; none or empty
+    // while no secret is stored.
+    std::function<QString()> authenticatorSecret;
 
     // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
     // Host: adds the computer's sound to the running session. Throws StateError when it could not.
@@ -749,6 +790,19 @@ private:
     bool advertiseUnattended() const { return false; }
     void setAdvertised(bool advertised);
 
+    // chat, clipboard and the inactivity limit
+    void setUpLiveFeatures();
+    void loadInactivitySetting();
+    // Host: a sign of use that moves the inactivity deadline.
+    void noteActivity();
+    void liveSessionRequested();
+    void liveSessionEnded();
+    // Host: the session became live and authorised.
+    void liveSessionAuthorized();
+    void liveCapabilitiesChanged();
+    // Hands a message to its feature; false when no live feature takes this type.
+    bool dispatchLiveControl(const Json& message, const QString& type);
+
     // announcements
     void announcementFromConfig(const Json* value);
     void announcementFromSocket(const Json* value);
@@ -792,6 +846,10 @@ private:
     std::unique_ptr<SessionTimers> timers_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;
+    std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none
+    std::unique_ptr<Chat> chat_;
+    std::unique_ptr<ClipboardExchange> clipboard_;
+    std::unique_ptr<InactivityWatch> inactivity_;
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "corvane/json/strict.h"
+#include "inactivity/inactivity_tracker.h"
 #include "rtc/data_channel.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
@@ -161,12 +162,18 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
         }
     } else if (type == QLatin1String("permission")) {
         receivePermissionHint(message);
+    } else {
+        dispatchLiveControl(message, type);
     }
-    // Messages of the features still to come (sign-in, window, inactivity, chat, clipboard, sound
-    // requests, quality) are ignored until their handlers exist.
+    // Messages of the features still to come (sign-in, window, sound requests, quality) are
+    // ignored until their handlers exist.
 }
 
 bool DeskClient::sendControl(const Json& message) {
+    if (const auto type = json::text(message, "type", 64);
+        type && sentMessageIsActivity(QString::fromStdString(*type))) {
+        noteActivity();
+    }
     if (controlSender) {
         return controlSender(message);
     }

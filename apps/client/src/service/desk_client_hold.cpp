@@ -357,6 +357,7 @@ void DeskClient::onPeerConnected() {
     if (hub()->link_.online) {
         hub()->armWatchdog();
     }
+    liveSessionAuthorized();
     emit changed();
 }
 

@@ -437,6 +437,7 @@ void DeskClient::cutOffPeer() {
 }
 
 void DeskClient::releasePeer(const QString& endedId) {
+    liveSessionEnded();
     timers_->route.stop();
     timers_->heartbeat.stop();
     const bool sharedScreen = media_->captured;

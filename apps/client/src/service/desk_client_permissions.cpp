@@ -126,6 +126,7 @@ void DeskClient::narrowLocally(const QStringList& removed) {
 void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
     // The input gate and the host's queue follow the set at once.
     emit permissionsChanged();
+    liveCapabilitiesChanged();
     if (host()) {
         applyLocalAudio();
     } else {

@@ -386,6 +386,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     slot_.record = SessionRecord::of(incoming);
     session_ = incoming;
     inputSessionRequested();
+    liveSessionRequested();
     ownRequestSeen(id);
     hub_.satelliteSessionIds.insert(id);
     if (hub_.tabRequestId == textOf(incoming, "requestId")) {

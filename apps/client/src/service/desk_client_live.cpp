@@ -1,0 +1,186 @@
+// The live-session features the screens reach through the desk client: chat, clipboard exchange
+// and the inactivity limit. Each is its own class (chat/, clipboard/, inactivity/); here they are
+// wired to the session and their control messages are handed to them.
+#include "chat/chat.h"
+#include "clipboard/clipboard_exchange.h"
+#include "clipboard/clipboard_rules.h"
+#include "inactivity/inactivity_watch.h"
+#include "platform/clipboard.h"
+#include "platform/preferences.h"
+#include "service/desk_client.h"
+
+namespace corvane {
+
+namespace {
+
+const QString kInactivityKey = QStringLiteral("corvane.inactivityMinutes");
+
+}  // namespace
+
+void DeskClient::setUpLiveFeatures() {
+    if (setup_.clipboard == nullptr) {
+        ownClipboard_ = std::make_unique<platform::SystemClipboard>();
+    }
+    auto changedNow = [this] { emit changed(); };
+    auto sendNow = [this](const Json& message) { return sendControl(message); };
+    chat_ = std::make_unique<Chat>(ChatPort{
+        .allowed = [this] { return canChat(); },
+        .send = sendNow,
+        .partnerName = [this] { return peerRawName(); },
+        .partnerActivity = [this] { noteActivity(); },
+        .changed = changedNow,
+    });
+    clipboard_ = std::make_unique<ClipboardExchange>(
+        setup_.clipboard != nullptr ? *setup_.clipboard : *ownClipboard_,
+        ClipboardPort{
+            .host = [this] { return host(); },
+            .direction = [this](bool sending) { return clipboardDirection(sending); },
+            .send = sendNow,
+            .authenticatorSecret = [this] { return authenticatorSecret ? authenticatorSecret() : QString(); },
+            .changed = changedNow,
+        });
+    inactivity_ = std::make_unique<InactivityWatch>(
+        *clock_, setup_.inactivityMinute,
+        InactivityPort{
+            .hostingLive = [this] { return active() && hostAuthorized(); },
+            .live = [this] { return active(); },
+            .hosting = [this] { return host(); },
+            .send = [this](const Json& message) { sendControl(message); },
+            .endSession = [this] { end(QStringLiteral("inactivity_timeout")); },
+            .changed = changedNow,
+        });
+}
+
+bool DeskClient::canChat() const {
+    return active() && (!host() || hostAuthorized()) && capabilities().contains(QStringLiteral("chat"));
+}
+
+bool DeskClient::chat(const QString& text) {
+    return chat_->send(text);
+}
+
+const QList<ChatEntry>& DeskClient::chatMessages() const {
+    return chat_->messages();
+}
+
+int DeskClient::chatUnread() const {
+    return chat_->unread();
+}
+
+bool DeskClient::chatVisible() const {
+    return chat_->visible();
+}
+
+void DeskClient::setChatVisible(bool visible) {
+    chat_->setVisible(visible);
+}
+
+bool DeskClient::clipboardDirection(bool sending) const {
+    if (host() && !hostAuthorized()) {
+        return false;
+    }
+    return clipboardAllowed(capabilities(), active(), host(), sending);
+}
+
+QString DeskClient::clipboardStatus() const {
+    return clipboard_->status();
+}
+
+void DeskClient::requestClipboard() {
+    clipboard_->request();
+}
+
+void DeskClient::sendClipboard() {
+    clipboard_->sendOwn();
+}
+
+int DeskClient::inactivityMinutes() const {
+    return inactivity_->minutes();
+}
+
+void DeskClient::setInactivityMinutes(int minutes) {
+    inactivity_->setMinutes(minutes);
+    setPreference(kInactivityKey, minutes);
+}
+
+void DeskClient::keepSession() {
+    inactivity_->keep();
+}
+
+std::optional<QDateTime> DeskClient::inactivityEndsAt() const {
+    if (!hasSession()) {
+        return std::nullopt;
+    }
+    const auto at = inactivity_->endsAt();
+    if (!at) {
+        return std::nullopt;
+    }
+    return QDateTime::currentDateTime().addMSecs((*at - now()).count());
+}
+
+void DeskClient::loadInactivitySetting() {
+    std::optional<QVariant> stored;
+    try {
+        stored = preferences_.value(kInactivityKey);
+    } catch (const platform::PreferencesError&) {
+    }
+    bool number = false;
+    const int minutes = stored ? stored->toInt(&number) : 0;
+    inactivity_->loadMinutes(number ? minutes : 0);
+}
+
+void DeskClient::noteActivity() {
+    inactivity_->noteActivity();
+}
+
+void DeskClient::liveSessionRequested() {
+    chat_->clear();
+    clipboard_->clear();
+}
+
+void DeskClient::liveSessionEnded() {
+    clipboard_->dropRequests();
+    inactivity_->sessionEnded();
+}
+
+void DeskClient::liveSessionAuthorized() {
+    inactivity_->start();
+}
+
+void DeskClient::liveCapabilitiesChanged() {
+    if (!capabilities().contains(QStringLiteral("clipboard.read"))) {
+        clipboard_->dropRequests();
+    }
+}
+
+bool DeskClient::dispatchLiveControl(const Json& message, const QString& type) {
+    const bool shutOut = host() && !hostAuthorized();
+    if (type == QLatin1String("chat")) {
+        if (!shutOut) {
+            chat_->receive(message);
+        }
+    } else if (type == QLatin1String("clipboard")) {
+        if (!shutOut) {
+            noteActivity();
+            clipboard_->receive(message);
+        }
+    } else if (type == QLatin1String("clipboard.request")) {
+        if (!shutOut) {
+            noteActivity();
+            clipboard_->answerRequest(message);
+        }
+    } else if (type == QLatin1String("clipboard.unavailable")) {
+        clipboard_->receiveUnavailable(message);
+    } else if (type == QLatin1String("inactivity.warning")) {
+        inactivity_->receiveWarning(message);
+    } else if (type == QLatin1String("inactivity.cleared")) {
+        inactivity_->receiveCleared();
+    } else if (type == QLatin1String("inactivity.keep")) {
+        inactivity_->receiveKeep();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace corvane
