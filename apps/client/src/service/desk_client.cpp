@@ -105,6 +105,7 @@ QCoro::Task<> DeskClient::initialize() {
         error_ = userMessage(failure);
     }
     loadInactivitySetting();
+    loadQualitySetting();
     co_await probeInput();
     if (servicesEnabled_) {
         co_await loadAccount();

@@ -48,6 +48,7 @@ class SecureStore;
 class ClipboardExchange;
 class InactivityWatch;
 class NativeInput;
+class QualityLoop;
 struct DeskInput;
 
 namespace rtc {
@@ -393,6 +394,15 @@ public:
     // This desk's authenticator secret, which clipboard text never carries away; none or empty
     // while no secret is stored.
     std::function<QString()> authenticatorSecret;
+
+    // ---- video quality (quality/, desk_client_live.cpp) ----------------------------------------
+    // Controller: the quality mode of the session ("auto", "quality" or "speed"); a new request
+    // takes the one last chosen.
+    QString qualityMode() const { return qualityMode_; }
+    // Controller: the quality menu's choice; kept for the next sessions too.
+    void setQualityMode(const QString& mode);
+    // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
+    QString qualityText() const;
 
     // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
     // Host: adds the computer's sound to the running session. Throws StateError when it could not.
@@ -802,6 +812,11 @@ private:
     void liveCapabilitiesChanged();
     // Hands a message to its feature; false when no live feature takes this type.
     bool dispatchLiveControl(const Json& message, const QString& type);
+    // The session's quality loop, made at its first need.
+    QualityLoop& quality();
+    void loadQualitySetting();
+    // Controller: figures of the received video exist in this session.
+    bool receivingVideo() const;
 
     // announcements
     void announcementFromConfig(const Json* value);
@@ -850,6 +865,8 @@ private:
     std::unique_ptr<Chat> chat_;
     std::unique_ptr<ClipboardExchange> clipboard_;
     std::unique_ptr<InactivityWatch> inactivity_;
+    QString qualityMode_ = QStringLiteral("auto");
+    QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
 };
 
 }  // namespace corvane

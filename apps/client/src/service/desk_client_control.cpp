@@ -5,6 +5,7 @@
 
 #include "corvane/json/strict.h"
 #include "inactivity/inactivity_tracker.h"
+#include "quality/quality_loop.h"
 #include "rtc/data_channel.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
@@ -217,6 +218,7 @@ void DeskClient::receiveFeatures(const Json& message) {
     if (!media_->featuresAnnounced || (host() && media_->featuresDigest != canShareAudio_)) {
         announce();
     }
+    quality().peerFeaturesArrived();
     emit changed();
 }
 

@@ -1,13 +1,18 @@
-// The live-session features the screens reach through the desk client: chat, clipboard exchange
-// and the inactivity limit. Each is its own class (chat/, clipboard/, inactivity/); here they are
-// wired to the session and their control messages are handed to them.
+// The live-session features the screens reach through the desk client: chat, clipboard exchange,
+// the inactivity limit and the video quality. Each is its own class (chat/, clipboard/,
+// inactivity/, quality/); here they are wired to the session and their control messages are
+// handed to them.
 #include "chat/chat.h"
 #include "clipboard/clipboard_exchange.h"
 #include "clipboard/clipboard_rules.h"
 #include "inactivity/inactivity_watch.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
+#include "quality/quality_loop.h"
+#include "rtc/peer_connection.h"
+#include "rtc/video_sender.h"
 #include "service/desk_client.h"
+#include "service/session_media.h"
 
 namespace corvane {
 
@@ -177,10 +182,85 @@ bool DeskClient::dispatchLiveControl(const Json& message, const QString& type) {
         inactivity_->receiveCleared();
     } else if (type == QLatin1String("inactivity.keep")) {
         inactivity_->receiveKeep();
+    } else if (type == QLatin1String("quality.mode")) {
+        if (!shutOut && validQualityMode(message)) {
+            quality().hostMode(QString::fromStdString(message["mode"].get<std::string>()));
+        }
+    } else if (type == QLatin1String("quality.state")) {
+        quality().receiveState(message);
+    } else if (type == QLatin1String("quality.report")) {
+        quality().receiveReport(message);
     } else {
         return false;
     }
     return true;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+namespace {
+
+const QString kQualityKey = QStringLiteral("qualityMode");
+
+}  // namespace
+
+QualityLoop& DeskClient::quality() {
+    if (!media_->quality) {
+        DeskClient* self = this;
+        media_->quality = std::make_unique<QualityLoop>(QualityPort{
+            .host = [self] { return self->host(); },
+            .hostAuthorized = [self] { return self->hostAuthorized(); },
+            .mode = [self] { return self->qualityMode_; },
+            .peerHas = [self](const QString& name) { return self->peerFeatures().has(name); },
+            .connection = [self] { return self->media_->connection.get(); },
+            .applyToSender =
+                [self](const rtc::SenderParameters& parameters) {
+                    if (self->media_->videoSender == nullptr) {
+                        throw StateError(QStringLiteral("no video is sent"));
+                    }
+                    self->media_->videoSender->setParameters(parameters);
+                },
+            .send = [self](const Json& message) { return self->sendControl(message); },
+            .changed = [self] { emit self->changed(); },
+        });
+    }
+    return *media_->quality;
+}
+
+void DeskClient::loadQualitySetting() {
+    try {
+        const auto stored = preferences_.value(kQualityKey);
+        qualityModeSetting_ = normalQualityMode(stored ? stored->toString() : QString());
+    } catch (const platform::PreferencesError&) {
+    }
+}
+
+void DeskClient::setQualityMode(const QString& mode) {
+    const QString normal = normalQualityMode(mode);
+    if (normal == qualityMode_) {
+        return;
+    }
+    qualityMode_ = normal;
+    hub()->qualityModeSetting_ = normal;
+    if (active() && !host()) {
+        quality().sendMode();
+    }
+    emit changed();
+    setPreference(kQualityKey, normal);
+}
+
+QString DeskClient::qualityText() const {
+    if (media_->quality) {
+        return media_->quality->text();
+    }
+    return qualityLabel(peerFeatures().has(QStringLiteral("quality")) ? qualityMode_ : QStringLiteral("auto"),
+                        std::nullopt, std::nullopt);
+}
+
+bool DeskClient::receivingVideo() const {
+    return media_->quality && media_->quality->receivedVideo().has_value();
 }
 
 }  // namespace corvane

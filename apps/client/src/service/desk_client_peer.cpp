@@ -40,6 +40,7 @@ QCoro::Task<> closeSessionMedia(std::shared_ptr<SessionMedia> media,
     // is closed (rtc/capture_turn.h), and the connection may take a while to close.
     media->screen.reset();
     media->sound.reset();
+    media->quality.reset();
     QList<CloseAction> actions;
     for (const QPointer<rtc::DataChannel>& channel : {media->controlChannel, media->filesChannel}) {
         if (channel) {

@@ -223,8 +223,8 @@ QString DeskClient::controllerStatusLine() const {
 }
 
 QString DeskClient::controllerSummary() const {
-    // No received-video figures are kept yet, so the quality text never follows.
-    return corvane::controllerSummary(controllerStatusLine(), std::nullopt);
+    return corvane::controllerSummary(
+        controllerStatusLine(), receivingVideo() ? std::optional<QString>(qualityText()) : std::nullopt);
 }
 
 }  // namespace corvane

@@ -1,12 +1,14 @@
 // Two desks through the local service with real peer connections, using what a live session
 // offers beside the picture: chat both ways with the unread count, clipboard text fetched and sent
 // within the grant (never this desk's authenticator key), and the inactivity limit that warns,
-// is kept off by input and the keep button, and ends an idle session.
+// is kept off by input and the keep button, and ends an idle session; and the controller's choice of
+// video quality changing what the host sends.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include "platform/clipboard.h"
+#include "rtc/video_renderer.h"
 #include "support/desk_fixture.h"
 #include "support/stand_in_helper.h"
 
@@ -195,4 +197,31 @@ TEST_F(LiveSessionTest, AnIdleSessionIsWarnedKeptAndEndedWhileInputKeepsItAlive)
     EXPECT_EQ(controller_->display(), "Office PC ended the session after a period with no activity");
     EXPECT_FALSE(controller_->inactivityEndsAt().has_value());
     EXPECT_FALSE(host_->inactivityEndsAt().has_value());
+}
+
+TEST_F(LiveSessionTest, TheControllersQualityChoiceChangesWhatTheHostSends) {
+    startDesks();
+    connect(ConsentChoice());
+    const auto received = [&](QSize size) {
+        return waitUntil([&] { return controller_->videoRenderer()->frameSize() == size; }, kMediaPatience);
+    };
+    ASSERT_TRUE(received(QSize(1920, 1080)));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller_->qualityText().startsWith("Auto · 1920×1080 · "); }, 10000))
+        << controller_->qualityText().toStdString();
+
+    // Best speed: the host scales its picture down by 1.5, without a new negotiation.
+    controller_->setQualityMode("speed");
+    EXPECT_EQ(controller_->qualityMode(), "speed");
+    ASSERT_TRUE(received(QSize(1280, 720)));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller_->qualityText().startsWith("Best speed · 1280×720 · "); }, 10000))
+        << controller_->qualityText().toStdString();
+
+    // Best quality: the full picture again; the choice is kept for the next sessions.
+    controller_->setQualityMode("quality");
+    ASSERT_TRUE(received(QSize(1920, 1080)));
+    EXPECT_EQ(controllerStorage_.preferences.value("qualityMode"), QVariant("quality"));
+    EXPECT_EQ(host_->error(), "");
+    EXPECT_EQ(controller_->error(), "");
 }
