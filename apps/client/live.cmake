@@ -1,5 +1,5 @@
-# The features of a live session: chat, clipboard exchange, the inactivity limit and the video
-# quality, each in its own folder, and the desk client's entry points to them.
+# The features of a live session: chat, clipboard exchange, the inactivity limit, the video
+# quality and requests for sound, each in its own folder, and the desk client's entry points to them.
 target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/platform/clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/session/shared_text.cpp
@@ -12,6 +12,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_governor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_stats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_exchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_live.cpp
 )
 if(CORVANE_BUILD_TESTS)
@@ -21,6 +24,7 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/inactivity/inactivity_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_governor_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_stats_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/sound/sound_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;session")
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)

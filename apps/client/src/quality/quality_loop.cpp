@@ -7,6 +7,7 @@
 
 #include "corvane/json/strict.h"
 #include "rtc/peer_connection.h"
+#include "sound/sound_rules.h"
 
 namespace corvane {
 
@@ -93,6 +94,11 @@ QCoro::Task<> QualityLoop::tick() {
 }
 
 QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
+    if (const QStringList own = port_.ownSoundTracks(); !own.isEmpty() && foreignAudioSource(stats, own)) {
+        timer_.stop();
+        port_.foreignSound();
+        co_return;
+    }
     if (!port_.peerHas(QStringLiteral("quality"))) {
         co_return;
     }

@@ -38,6 +38,10 @@ struct QualityPort {
     // Host: gives the video sender its encoding; throws when there is none or it refuses.
     std::function<void(const rtc::SenderParameters&)> applyToSender;
     std::function<bool(const nlohmann::ordered_json&)> send;
+    // Host: the tracks of this computer's sound in the session; the one outgoing sound allowed.
+    std::function<QStringList()> ownSoundTracks;
+    // Host: something else was about to be sent as sound.
+    std::function<void()> foreignSound;
     std::function<void()> changed;
 };
 

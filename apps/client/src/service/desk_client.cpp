@@ -14,6 +14,7 @@
 #include "service/endpoints.h"
 #include "service/session_media.h"
 #include "service/wire/user_message.h"
+#include "sound/sound_guard.h"
 
 namespace corvane {
 
@@ -107,6 +108,7 @@ QCoro::Task<> DeskClient::initialize() {
     loadInactivitySetting();
     loadQualitySetting();
     co_await probeInput();
+    co_await probeSound();
     if (servicesEnabled_) {
         co_await loadAccount();
         startAnnouncementPoll();

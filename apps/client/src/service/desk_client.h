@@ -37,6 +37,7 @@
 #include "session/refusal_memory.h"
 #include "session/resume.h"
 #include "session/session_record.h"
+#include "sound/sound_exchange.h"
 
 namespace corvane {
 
@@ -49,6 +50,7 @@ class ClipboardExchange;
 class InactivityWatch;
 class NativeInput;
 class QualityLoop;
+class SoundGuard;
 struct DeskInput;
 
 namespace rtc {
@@ -81,6 +83,9 @@ struct DeskClientSetup {
     platform::Clipboard* clipboard = nullptr;
     // One minute of the inactivity limit; tests shorten it.
     milliseconds inactivityMinute = std::chrono::minutes(1);
+    // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
+    // off the event loop. None: the sound server is asked for the default output's monitor.
+    std::function<std::optional<QString>()> soundCheck;
 };
 
 // How an end came about (the reason itself is separate).
@@ -403,6 +408,32 @@ public:
     void setQualityMode(const QString& mode);
     // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
     QString qualityText() const;
+
+    // ---- computer sound requests (sound/, desk_client_live.cpp) ---------------------------------
+    // Host: this computer's sound can be captured; else why not.
+    bool canShareAudio() const { return canShareAudio_; }
+    QString audioUnavailableReason() const;
+    // Controller: the host can answer a request for sound, and does not say it has none.
+    bool hostAnswersSound() const;
+    QString soundRequestBlocked() const;
+    bool canRequestSound() const;
+    // Controller: asks the host for its sound; false when it may not now or one request is out.
+    bool requestSound();
+    // Controller: the current or last request with its state and the text to show.
+    std::optional<SoundRequest> soundRequest() const;
+    bool remoteAudioMuted() const;
+    void toggleRemoteAudio();
+    // Controller: sound of the host arrived in this session.
+    bool hasRemoteAudio() const { return remoteAudio() != nullptr; }
+    // Host: the request the person is asked about, if any.
+    std::optional<HostSoundRequest> hostSoundRequest() const;
+    // Host: the person's answer to the prompt (reason empty: declined by the person).
+    QCoro::Task<> answerSoundRequest(bool allow, QString id, QString reason = {});
+    // Host: sound was possible only when accepting this session.
+    bool audioOnlyAtAccept() const;
+    // Set by the shell: a request for sound awaits the person (id, title, body), and its withdrawal.
+    std::function<void(const QString&, const QString&, const QString&)> onSoundRequest;
+    std::function<void(const QString&)> onSoundRequestDone;
 
     // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
     // Host: adds the computer's sound to the running session. Throws StateError when it could not.
@@ -817,6 +848,11 @@ private:
     void loadQualitySetting();
     // Controller: figures of the received video exist in this session.
     bool receivingVideo() const;
+    QCoro::Task<> probeSound();
+    // Host: whether sound can be shared in this session, and why not.
+    std::pair<bool, QString> hostSoundAvailability() const;
+    // Host: the session's sound sends something that is not this computer's.
+    void foreignSound();
 
     // announcements
     void announcementFromConfig(const Json* value);
@@ -865,6 +901,8 @@ private:
     std::unique_ptr<Chat> chat_;
     std::unique_ptr<ClipboardExchange> clipboard_;
     std::unique_ptr<InactivityWatch> inactivity_;
+    std::unique_ptr<SoundGuard> soundGuard_;
+    std::unique_ptr<SoundExchange> sound_;
     QString qualityMode_ = QStringLiteral("auto");
     QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
 };

@@ -202,8 +202,9 @@ void DeskClient::announce() {
     }
     media_->featuresAnnounced = true;
     if (host()) {
-        media_->featuresDigest = canShareAudio_;
-        sendControl(featuresMessage(canShareAudio_));
+        const auto [available, reason] = hostSoundAvailability();
+        media_->featuresDigest = available;
+        sendControl(featuresMessage(available, reason));
     } else {
         sendControl(featuresMessage(std::nullopt));
     }
@@ -215,7 +216,7 @@ void DeskClient::receiveFeatures(const Json& message) {
         return;
     }
     media_->peerFeatures = std::move(*features);
-    if (!media_->featuresAnnounced || (host() && media_->featuresDigest != canShareAudio_)) {
+    if (!media_->featuresAnnounced || (host() && media_->featuresDigest != hostSoundAvailability().first)) {
         announce();
     }
     quality().peerFeaturesArrived();

@@ -13,6 +13,7 @@
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
+#include "sound/sound_guard.h"
 
 namespace corvane {
 
@@ -44,6 +45,50 @@ void DeskClient::setUpLiveFeatures() {
             .authenticatorSecret = [this] { return authenticatorSecret ? authenticatorSecret() : QString(); },
             .changed = changedNow,
         });
+    soundGuard_ = std::make_unique<SoundGuard>(setup_.soundCheck);
+    sound_ = std::make_unique<SoundExchange>(
+        *clock_, SoundPort{
+                     .host = [this] { return host(); },
+                     .takesRequests = [this] { return active() && peer_.connected; },
+                     .facts =
+                         [this] {
+                             const QString audio = QStringLiteral("audio.listen");
+                             SoundRequestFacts facts;
+                             facts.unattended = sessionUnattended();
+                             facts.captureSupported = canShareAudio_;
+                             facts.captureReason = audioUnavailableReason();
+                             facts.requested = requestedCaps().contains(audio);
+                             facts.granted = capabilities().contains(audio);
+                             facts.sharing = sharingAudio();
+                             facts.canRenegotiate =
+                                 canShareAudio_ && peerFeatures().has(QStringLiteral("media.renegotiate"));
+                             facts.reconnecting = holdsSession();
+                             return facts;
+                         },
+                     .canRequest = [this] { return canRequestSound(); },
+                     .switchOn = [this] { return sharingAudio() ? setAudio(true) : startSound(); },
+                     .partnerName = [this] { return peerName(); },
+                     .send = sendNow,
+                     .notify = [this](const QString& text) { notify(text); },
+                     .localNotify =
+                         [this](const QString& text) {
+                             localNotify(text);
+                             emit changed();
+                         },
+                     .prompt =
+                         [this](const QString& id, const QString& title, const QString& body) {
+                             if (onSoundRequest) {
+                                 onSoundRequest(id, title, body);
+                             }
+                         },
+                     .promptDone =
+                         [this](const QString& id) {
+                             if (onSoundRequestDone) {
+                                 onSoundRequestDone(id);
+                             }
+                         },
+                     .changed = changedNow,
+                 });
     inactivity_ = std::make_unique<InactivityWatch>(
         *clock_, setup_.inactivityMinute,
         InactivityPort{
@@ -141,11 +186,13 @@ void DeskClient::noteActivity() {
 void DeskClient::liveSessionRequested() {
     chat_->clear();
     clipboard_->clear();
+    sound_->sessionRequested();
 }
 
 void DeskClient::liveSessionEnded() {
     clipboard_->dropRequests();
     inactivity_->sessionEnded();
+    sound_->sessionEnded();
 }
 
 void DeskClient::liveSessionAuthorized() {
@@ -190,6 +237,12 @@ bool DeskClient::dispatchLiveControl(const Json& message, const QString& type) {
         quality().receiveState(message);
     } else if (type == QLatin1String("quality.report")) {
         quality().receiveReport(message);
+    } else if (type == QLatin1String("sound.request")) {
+        if (!shutOut) {
+            sound_->receiveRequest(message);
+        }
+    } else if (type == QLatin1String("sound.reply")) {
+        sound_->receiveReply(message);
     } else {
         return false;
     }
@@ -223,6 +276,11 @@ QualityLoop& DeskClient::quality() {
                     self->media_->videoSender->setParameters(parameters);
                 },
             .send = [self](const Json& message) { return self->sendControl(message); },
+            .ownSoundTracks =
+                [self] {
+                    return self->media_->sound ? QStringList{self->media_->sound->trackId()} : QStringList();
+                },
+            .foreignSound = [self] { self->foreignSound(); },
             .changed = [self] { emit self->changed(); },
         });
     }
@@ -261,6 +319,90 @@ QString DeskClient::qualityText() const {
 
 bool DeskClient::receivingVideo() const {
     return media_->quality && media_->quality->receivedVideo().has_value();
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+QCoro::Task<> DeskClient::probeSound() {
+    QPointer<DeskClient> guard(this);
+    const bool available = co_await soundGuard_->probe();
+    if (guard) {
+        canShareAudio_ = available;
+    }
+}
+
+QString DeskClient::audioUnavailableReason() const {
+    return canShareAudio_ ? QString() : soundGuard_->reason();
+}
+
+std::pair<bool, QString> DeskClient::hostSoundAvailability() const {
+    if (sessionUnattended()) {
+        return {false, QStringLiteral("Sound is not shared in unattended sessions.")};
+    }
+    if (!canShareAudio_) {
+        return {false, soundGuard_->reason()};
+    }
+    if (!requestedCaps().contains(QStringLiteral("audio.listen"))) {
+        return {false, QStringLiteral("This session did not ask for sound.")};
+    }
+    if (sharingAudio() || peerFeatures().has(QStringLiteral("media.renegotiate"))) {
+        return {true, QString()};
+    }
+    return {false, QStringLiteral("This computer can share its sound only when it accepts a session.")};
+}
+
+bool DeskClient::hostAnswersSound() const {
+    return !host() && active() && !awaitingAuth() && peer_.connected &&
+           peerFeatures().has(QStringLiteral("sound.request"));
+}
+
+QString DeskClient::soundRequestBlocked() const {
+    return soundBlockedReason(peerFeatures());
+}
+
+bool DeskClient::canRequestSound() const {
+    return hostAnswersSound() && soundRequestBlocked().isEmpty();
+}
+
+bool DeskClient::requestSound() {
+    return sound_->request();
+}
+
+std::optional<SoundRequest> DeskClient::soundRequest() const {
+    return sound_->current();
+}
+
+bool DeskClient::remoteAudioMuted() const {
+    return sound_->muted();
+}
+
+void DeskClient::toggleRemoteAudio() {
+    sound_->setMuted(!sound_->muted());
+    applyRemoteAudio();
+    emit changed();
+}
+
+std::optional<HostSoundRequest> DeskClient::hostSoundRequest() const {
+    return sound_->pending();
+}
+
+QCoro::Task<> DeskClient::answerSoundRequest(bool allow, QString id, QString reason) {
+    return sound_->answer(allow, std::move(id), std::move(reason));
+}
+
+bool DeskClient::audioOnlyAtAccept() const {
+    const QString audio = QStringLiteral("audio.listen");
+    return host() && active() && hostAuthorized() && !sharingAudio() && !sessionUnattended() &&
+           requestedCaps().contains(audio) && localCapabilities().contains(audio) && !canStartSoundLater();
+}
+
+void DeskClient::foreignSound() {
+    EndOptions options;
+    options.display = QStringLiteral(
+        "Computer audio stopped: something other than this computer's sound was about to be sent");
+    end(QStringLiteral("host_capture_ended"), options);
 }
 
 }  // namespace corvane

@@ -403,7 +403,7 @@ void DeskClient::onRemoteVideo(rtc::RemoteVideo* video) {
 
 void DeskClient::onRemoteAudio(rtc::RemoteAudio* audio) {
     media_->remoteAudio = audio;
-    audio->setPlaying(capabilities().contains(QStringLiteral("audio.listen")));
+    applyRemoteAudio();
     emit changed();
 }
 
