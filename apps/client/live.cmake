@@ -35,3 +35,12 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   target_include_directories(live_session_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(live_session_test PROPERTIES RUN_SERIAL TRUE)
 endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # The computer's sound between two desks, with a sound server of the test's own when PulseAudio
+  # is installed.
+  corvane_add_test(live_sound_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_sound_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180)
+  target_include_directories(live_sound_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(live_sound_test PROPERTIES RUN_SERIAL TRUE)
+endif()
