@@ -44,3 +44,11 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   target_include_directories(live_sound_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(live_sound_test PROPERTIES RUN_SERIAL TRUE)
 endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # The quality governor over a loopback shaped by netem inside the harness's namespace.
+  corvane_add_test(live_quality_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_quality_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400)
+  target_include_directories(live_quality_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(live_quality_test PROPERTIES RUN_SERIAL TRUE)
+endif()
