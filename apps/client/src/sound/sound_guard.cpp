@@ -1,5 +1,6 @@
 #include "sound/sound_guard.h"
 
+#include <QPointer>
 #include <thread>
 
 #include "rtc/next_signal.h"
@@ -20,13 +21,16 @@ QString soundReasonSentence(const QString& why) {
     return sentence;
 }
 
-SoundGuard::SoundGuard(std::function<std::optional<QString>()> check, QObject* parent)
+SoundGuard::SoundGuard(std::function<std::optional<QString>()> check, std::chrono::milliseconds limit,
+                       QObject* parent)
     : QObject(parent),
-      check_(check ? std::move(check) : [] { return rtc::SoundCapture::computerSoundUnavailable(); }) {}
+      check_(check ? std::move(check) : [] { return rtc::SoundCapture::computerSoundUnavailable(); }),
+      limit_(limit) {}
 
 QCoro::Task<bool> SoundGuard::probe() {
     std::shared_ptr<rtc::ThreadRelay> relay = rtc::ThreadRelay::create(this);
-    rtc::NextSignal next(this, &SoundGuard::probed);
+    rtc::NextSignal next(this, &SoundGuard::probed, limit_);
+    QPointer<SoundGuard> guard(this);
     std::thread([relay, check = check_, self = this] {
         const std::optional<QString> why = check();
         relay->post([self, why] {
@@ -36,7 +40,10 @@ QCoro::Task<bool> SoundGuard::probe() {
         });
     }).detach();
     if (!co_await next.arrival()) {
-        co_return false;  // this guard went away first
+        if (guard && !available_) {
+            reason_ = QStringLiteral("The sound server did not answer.");
+        }
+        co_return false;  // no answer in time, or this guard went away first
     }
     co_return available_;
 }

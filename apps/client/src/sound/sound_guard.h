@@ -4,6 +4,7 @@
 // server cannot hold up the window.
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -15,8 +16,9 @@ class SoundGuard : public QObject {
     Q_OBJECT
 public:
     // check: answers why sound cannot be captured, or none when it can; runs off the event loop.
-    // None: the sound server's monitor is tried.
-    explicit SoundGuard(std::function<std::optional<QString>()> check = {}, QObject* parent = nullptr);
+    // None: the sound server's monitor is tried. An answer later than limit counts as none.
+    explicit SoundGuard(std::function<std::optional<QString>()> check = {},
+                        std::chrono::milliseconds limit = std::chrono::seconds(5), QObject* parent = nullptr);
 
     // Asks once; true when sound can be shared.
     QCoro::Task<bool> probe();
@@ -29,6 +31,7 @@ signals:
 
 private:
     std::function<std::optional<QString>()> check_;
+    std::chrono::milliseconds limit_;
     bool available_ = false;
     QString reason_ = QStringLiteral("Checking computer-audio sharing");
 };

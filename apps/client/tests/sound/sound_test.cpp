@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <future>
 
 #include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
@@ -331,4 +332,17 @@ TEST(SoundGuard, TheAnswerOfTheCheckDecides) {
     SoundGuard present([] { return std::optional<QString>(); });
     EXPECT_TRUE(corvane::testing::runTask(present.probe()));
     EXPECT_EQ(present.reason(), "");
+
+    // A sound server that does not answer in time holds up nothing.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    SoundGuard hanging(
+        [released] {
+            released.wait();
+            return std::optional<QString>();
+        },
+        std::chrono::milliseconds(50));
+    EXPECT_FALSE(corvane::testing::runTask(hanging.probe()));
+    EXPECT_EQ(hanging.reason(), "The sound server did not answer.");
+    release->set_value();
 }
