@@ -22,6 +22,7 @@
 #include "tests/ui/shell/shell_fixture.h"
 #include "rtc/frame_fit.h"
 #include "ui/session/remote_surface.h"
+#include "ui/session/video_view.h"
 
 using namespace corvane;
 using corvane::testing::EventRecorder;
