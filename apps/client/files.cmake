@@ -1,0 +1,24 @@
+# File transfer: the files channel's protocol, receiving and sending, the send queue, saving and
+# naming received files and capture files.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/sha256.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/incoming_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/send_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/disk_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/files_link.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_transfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_receiving.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_sending.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/file_saving.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(file_rules_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_names_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_offer_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_texts_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/disk_files_test.cpp
+    LIBS corvane_app_core LABELS "files;unit")
+endif()
