@@ -20,5 +20,5 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_offer_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_texts_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/disk_files_test.cpp
-    LIBS corvane_app_core LABELS "files;unit")
+    LIBS corvane_app_core corvane_testing LABELS "files;unit")
 endif()
