@@ -13,6 +13,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_receiving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_sending.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_saving.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_files.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(file_rules_test

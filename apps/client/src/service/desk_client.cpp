@@ -1,5 +1,6 @@
 // Construction, start-up and notices of the desk client.
 #include "service/desk_client.h"
+#include "files/file_transfer.h"
 
 #include <QHostInfo>
 #include <QProcessEnvironment>
@@ -83,6 +84,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();
+    setUpFiles();
 }
 
 DeskClient::~DeskClient() {

@@ -39,6 +39,10 @@
 
 namespace corvane {
 
+namespace files {
+class FileTransfer;
+}
+
 namespace platform {
 class Preferences;
 class SecureStore;
@@ -408,6 +412,10 @@ public:
     // The application's window state, for a helper that guards it.
     void hostWindowChanged(bool focused, bool pointerInside);
 
+    // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
+    // The session's files: offers, the queue, received and kept files. Screens read and call it.
+    files::FileTransfer& files() { return *files_; }
+
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
@@ -752,6 +760,9 @@ private:
     QCoro::Task<> revokeInput();
     QCoro::Task<> stopRemoteControl(QString reason);
 
+    // file transfer
+    void setUpFiles();
+
     // unattended access (arrives with its own feature)
     void setAdvertised(bool advertised);
 
@@ -796,6 +807,7 @@ private:
     rtc::VideoRenderer* videoRenderer_;
     std::unique_ptr<SessionMedia> media_;
     std::unique_ptr<SessionTimers> timers_;
+    std::unique_ptr<files::FileTransfer> files_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "corvane/json/strict.h"
+#include "files/file_transfer.h"
+#include "files/files_link.h"
 #include "rtc/data_channel.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
@@ -56,8 +58,8 @@ void DeskClient::bindChannel(rtc::DataChannel* channel) {
             }
         }
     } else if (label == kFilesLabel) {
-        // Its frames belong to file transfer, which reads them once it exists.
         media_->filesChannel = channel;
+        files_->attach(new files::ChannelLink(channel, channel), id);
     } else {
         channel->close();
     }

@@ -5,6 +5,7 @@
 #include "corvane/json/strict.h"
 #include "service/api_answer.h"
 #include "service/desk_client.h"
+#include "files/file_transfer.h"
 #include "service/endpoints.h"
 #include "service/quietly.h"
 #include "service/wire/desk_ids.h"
@@ -390,6 +391,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     slot_.record = SessionRecord::of(incoming);
     session_ = incoming;
     inputSessionRequested();
+    files_->sessionStarted();
     ownRequestSeen(id);
     hub_.satelliteSessionIds.insert(id);
     if (hub_.tabRequestId == textOf(incoming, "requestId")) {
