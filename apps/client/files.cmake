@@ -23,3 +23,11 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/disk_files_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "files;unit")
 endif()
+# Two desks with real peer connections: the harness's loopback and Xvfb screen.
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  corvane_add_test(files_e2e_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/files_e2e_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;files" TIMEOUT 300)
+  target_include_directories(files_e2e_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(files_e2e_test PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -43,6 +43,10 @@ bool FileTransfer::fileDirection(bool sending) const {
     return directionAllowed(port_.capabilities(), host, sending);
 }
 
+bool FileTransfer::channelOpen() const {
+    return link_ && link_->isOpen() && linkSessionId_ == port_.sessionId();
+}
+
 bool FileTransfer::grantTakesFiles() const {
     return port_.host() && port_.sessionUnattended() && port_.hostAuthorized() && !grantFilesStopped_ &&
            port_.grantAllowsFiles && port_.grantAllowsFiles();

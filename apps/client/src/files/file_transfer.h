@@ -100,6 +100,8 @@ public:
     bool sendPaused() const { return paused_; }
     bool queueWaitsForBusy() const { return busyTimer_.isActive(); }
     bool offering() const { return offering_; }
+    // The session's files channel is open.
+    bool channelOpen() const;
     // Whether files may go now: sending true for this desk sending.
     bool fileDirection(bool sending) const;
 

@@ -26,7 +26,8 @@ void DeskClient::setUpFiles() {
     files_->downloadsDirectory = files::downloadsFolder;
     files_->freeBytes = files::freeBytesOf;
     files_->markSaved = files::markDownloaded;
-    QObject::connect(this, &DeskClient::permissionsChanged, files_.get(), &files::FileTransfer::permissionsChanged);
+    QObject::connect(this, &DeskClient::permissionsChanged, files_.get(),
+                     &files::FileTransfer::permissionsChanged);
 }
 
 }  // namespace corvane
