@@ -22,6 +22,12 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_texts_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/disk_files_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "files;unit")
+  corvane_add_test(file_transfer_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_transfer_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
+    LIBS corvane_app_core corvane_testing LABELS "files;unit")
+  target_include_directories(file_transfer_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
+  set_target_properties(file_transfer_test PROPERTIES AUTOMOC ON)
 endif()
 # Two desks with real peer connections: the harness's loopback and Xvfb screen.
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)

@@ -105,4 +105,12 @@ TEST(SaveChosen, ReplacesOnlyWhatThePersonAgreedToReplace) {
     put(dir.filePath("report (2).pdf"), "someone else's");
     EXPECT_EQ(saveChosen(chosen, "fourth", false), dir.filePath("report (3).pdf"));
     EXPECT_EQ(contentOf(dir.filePath("report (2).pdf")), "someone else's");
+    // A link that points nowhere is taken too: nothing is written through it.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("planted.txt");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(dir.filePath("report (4).pdf")).constData()),
+              0);
+    EXPECT_EQ(saveChosen(chosen, "fifth", false), dir.filePath("report (5).pdf"));
+    EXPECT_FALSE(QFile::exists(target));
 }
