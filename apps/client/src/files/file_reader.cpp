@@ -5,18 +5,13 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
-#include <exception>
-#include <variant>
-
-#include <QCoroFuture>
 
 #include "core/errors.h"
 #include "files/file_error.h"
 #include "files/incoming_file.h"
 #include "files/sha256.h"
+#include "files/worker.h"
 
 namespace corvane::files {
 
@@ -61,19 +56,9 @@ ReadFile readAndHashNow(const QString& path) {
 }
 
 QCoro::Task<ReadFile> readAndHash(QString path) {
-    using Outcome = std::variant<ReadFile, std::exception_ptr>;
-    QFuture<Outcome> work = QtConcurrent::run([path]() -> Outcome {
-        try {
-            return readAndHashNow(path);
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    Outcome outcome = co_await work;
-    if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
-        std::rethrow_exception(*failure);
-    }
-    co_return std::get<ReadFile>(std::move(outcome));
+    std::function<ReadFile()> work = [path] { return readAndHashNow(path); };
+    auto reading = onWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 }  // namespace corvane::files

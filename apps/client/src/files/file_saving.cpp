@@ -13,6 +13,7 @@
 #include "files/file_names.h"
 #include "files/file_texts.h"
 #include "files/file_transfer.h"
+#include "files/worker.h"
 
 namespace corvane::files {
 
@@ -71,12 +72,22 @@ QCoro::Task<std::optional<QString>> FileTransfer::writeToDownloads(ReceivedFile 
         label = QStringLiteral("Downloads/Corvane");
     }
     QString path;
+    QPointer<FileTransfer> self(this);
     try {
-        if (withoutAsking) {
-            ensureFolder(folder, file.name);
-        }
-        path = writeNewFile(folder, file.name, file.bytes);
+        const QString name = file.name;
+        const QByteArray bytes = file.bytes;
+        std::function<QString()> work = [folder, name, bytes, withoutAsking] {
+            if (withoutAsking) {
+                ensureFolder(folder, name);
+            }
+            return writeNewFile(folder, name, bytes);
+        };
+        auto writing = onWorker(std::move(work));
+        path = co_await std::move(writing);
     } catch (const FileSystemError& failure) {
+        if (!self) {
+            co_return std::nullopt;
+        }
         const QString text =
             fileSaveMessage(failure.errorNumber, file.name, folder + QLatin1Char('/') + file.name, hint);
         if (port_.notify) {
@@ -85,6 +96,9 @@ QCoro::Task<std::optional<QString>> FileTransfer::writeToDownloads(ReceivedFile 
         notSaved(text);
         co_return std::nullopt;
     } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!self) {
         co_return std::nullopt;
     }
     if (markSaved) {
@@ -129,7 +143,16 @@ QCoro::Task<> FileTransfer::saveReceivedFile() {
                     co_return;
                 }
             }
-            const QString target = saveChosen(*chosen, file.bytes, replace);
+            const QString where = *chosen;
+            const QByteArray bytes = file.bytes;
+            std::function<QString()> work = [where, bytes, replace] {
+                return saveChosen(where, bytes, replace);
+            };
+            auto writing = onWorker(std::move(work));
+            const QString target = co_await std::move(writing);
+            if (!self) {
+                co_return;
+            }
             if (markSaved) {
                 markSaved(target);
             }
@@ -144,12 +167,18 @@ QCoro::Task<> FileTransfer::saveReceivedFile() {
             return fileSaveMessage(error, name, target, hint);
         };
     } catch (...) {
+        if (!self) {
+            co_return;
+        }
         QString reason = failureText(std::current_exception());
         if (!reason.endsWith(QLatin1Char('.'))) {
             reason += QLatin1Char('.');
         }
         const QString text = QStringLiteral("Could not save ") + file.name + QStringLiteral(": ") + reason;
         failureWith = [text](const QString& hint) { return text + QLatin1Char(' ') + hint; };
+    }
+    if (!self) {
+        co_return;
     }
     saving_ = false;
     const bool stillKept =

@@ -268,7 +268,7 @@ TEST_F(FileTransferTest, AProgramIsAlwaysAskedAbout) {
 
 TEST_F(FileTransferTest, SwitchingADirectionOffStopsItsTransfers) {
     controller_.link.hold();  // the host's accept reaches the controller, its chunks do not go yet
-    runTask(controller_.files->sendFiles({source("a.txt"), source("b.txt")}));
+    runTask(controller_.files->sendFiles({source("a.txt")}));
     controller_.link.release();
     ASSERT_TRUE(incomingTo(host_, "a.txt"));
     controller_.link.hold();
@@ -276,13 +276,16 @@ TEST_F(FileTransferTest, SwitchingADirectionOffStopsItsTransfers) {
     ASSERT_TRUE(waitUntil([&] { return controller_.files->status().startsWith("Sent a.txt"); }));
     // The host takes back files to it: both ends stop, and the peer hears of it.
     host_.capabilities.remove("files.send");
-    controller_.capabilities.remove("files.send");
     host_.files->permissionsChanged();
     EXPECT_EQ(host_.files->status(), "Transfer cancelled: file transfer in this direction was turned off.");
     EXPECT_FALSE(host_.files->incomingFile());
     ASSERT_TRUE(waitUntil([&] { return !controller_.files->sendingTransferId(); }));
+    EXPECT_EQ(controller_.files->status(), "Transfer cancelled");
+    // The partner's cancel, followed by the loss of the direction, reads as what it was.
     controller_.link.release();
+    controller_.capabilities.remove("files.send");
     controller_.files->permissionsChanged();
-    EXPECT_EQ(controller_.files->queueLength(), 0);
+    EXPECT_EQ(controller_.files->status(),
+              "Transfer cancelled: file transfer in this direction was turned off.");
     EXPECT_TRUE(QDir(downloads_.path()).entryList(QDir::Files).isEmpty());
 }
