@@ -13,6 +13,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_receiving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_sending.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_saving.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/capture_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_files.cpp
 )
 if(CORVANE_BUILD_TESTS)
@@ -21,6 +22,7 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_offer_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_texts_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/disk_files_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/capture_names_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "files;unit")
   corvane_add_test(file_transfer_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_transfer_test.cpp
