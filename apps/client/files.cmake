@@ -15,6 +15,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_saving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/capture_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/file_block_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/file_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/file_transfer_block.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(file_rules_test
@@ -27,8 +30,16 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(file_transfer_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_transfer_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/file_desk.h
     LIBS corvane_app_core corvane_testing LABELS "files;unit")
   target_include_directories(file_transfer_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  corvane_add_test(file_transfer_block_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/session/file_transfer_block_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui")
+  target_include_directories(file_transfer_block_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
+  set_target_properties(file_transfer_block_test PROPERTIES AUTOMOC ON)
   set_target_properties(file_transfer_test PROPERTIES AUTOMOC ON)
 endif()
 # Two desks with real peer connections: the harness's loopback and Xvfb screen.

@@ -12,48 +12,16 @@
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "files/file_transfer.h"
-#include "support/memory_link.h"
+#include "support/file_desk.h"
 
 using namespace corvane;
 using namespace corvane::files;
+using corvane::files::testing::Desk;
 using corvane::files::testing::MemoryLink;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
 namespace {
-
-// One desk of the session as file transfer sees it.
-struct Desk {
-    Desk(bool host, QString name) : host(host), name(std::move(name)) {
-        FileTransferPort port{
-            .sessionId = [this] { return session; },
-            .pending = [] { return false; },
-            .host = [this] { return this->host; },
-            .hostAuthorized = [] { return true; },
-            .sessionUnattended = [] { return false; },
-            .capabilities = [this] { return capabilities; },
-            .peerRawName = [this] { return std::optional<QString>(peer); },
-            .peerName = [this] { return peer; },
-            .noteActivity = [] {},
-            .notify = [this](const QString& text) { notices << text; },
-            .localNotify = [this](const QString& text) { notices << text; },
-            .changed = [] {},
-            .grantAllowsFiles = [] { return false; },
-        };
-        files = std::make_unique<FileTransfer>(std::move(port), clock);
-        files->freeBytes = [](const QString&) { return std::optional<qint64>(qint64(1) << 40); };
-    }
-
-    bool host;
-    QString name;
-    QString peer;
-    QString session = "s1";
-    QSet<QString> capabilities = {"screen.view", "files.send", "files.receive"};
-    QStringList notices;
-    ManualClock clock;
-    MemoryLink link;
-    std::unique_ptr<FileTransfer> files;
-};
 
 class FileTransferTest : public ::testing::Test {
 protected:
