@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders named states of the main window to PNG files under the build folder
 # ($CORVANE_BUILD_DIR, default ./build) in screenshots/: Home offline and online and the connect
-# panel with an error, in both palettes, and Home in Hindi. The hubs talk to a local service on
+# panel with an error, in both palettes, and Home in Hindi; the chat panel's file transfer block
+# with an incoming file and mid-transfer, in both palettes. The hubs talk to a local service on
 # loopback, so the pictures are taken inside the isolated harness.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,8 +10,9 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" ui_screenshots
+ninja -C "$build" ui_screenshots ui_file_block_screenshots
 out="$build/screenshots"
 rm -rf "$out"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$root/scripts/sandbox.sh" "$build/apps/client/ui_screenshots" "$out"
+QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_file_block_screenshots" "$out"

@@ -40,6 +40,12 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui")
   target_include_directories(file_transfer_block_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
   set_target_properties(file_transfer_block_test PROPERTIES AUTOMOC ON)
+  # Pictures of the file transfer block (scripts/screenshots.sh); not a test.
+  add_executable(ui_file_block_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/session/file_block_screenshots.cpp
+                                           ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h)
+  target_link_libraries(ui_file_block_screenshots PRIVATE corvane_app_core corvane_testing Qt6::Test)
+  target_include_directories(ui_file_block_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
+  set_target_properties(ui_file_block_screenshots PROPERTIES AUTOMOC ON)
   set_target_properties(file_transfer_test PROPERTIES AUTOMOC ON)
 endif()
 # Two desks with real peer connections: the harness's loopback and Xvfb screen.

@@ -36,7 +36,8 @@ public:
         post(Frame(QByteArray(bytes.constData(), bytes.size())));
         return true;
     }
-    quint64 bufferedAmount() const override { return 0; }
+    // A held link reads as a full buffer, so a sender waits as on a congested channel.
+    quint64 bufferedAmount() const override { return held_ ? quint64(1) << 30 : 0; }
 
     // Frames sent while held wait until release().
     void hold() { held_ = true; }
