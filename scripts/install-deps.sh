@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 harness=(
   iproute2 procps xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools coturn
+  # a sound server the sound tests start for themselves, with its pactl and parec
+  pulseaudio pulseaudio-utils
 )
 packages=(
   # toolchain; mold links, llvm-14 brings the symbolizer for the fuzzer's crash traces

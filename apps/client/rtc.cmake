@@ -39,6 +39,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_streams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_video.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_fit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/data_channel_inbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/data_channel.cpp
@@ -87,6 +88,8 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180)
+  corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
   corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60)
 endif()

@@ -40,15 +40,31 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
     LIBS corvane_app_core corvane_testing LABELS ui)
-  # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
       LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120)
     target_include_directories(ui_connect_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     set_tests_properties(ui_connect_road_test PROPERTIES RUN_SERIAL TRUE)
-    add_executable(ui_screenshots tests/ui/shell/screenshots.cpp)
+    # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
+    add_executable(ui_screenshots tests/ui/shell/screenshots.cpp tests/ui/shell/session_scenes.cpp)
     target_link_libraries(ui_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
-    target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
+    if(TARGET corvane-input)
+      target_compile_definitions(ui_screenshots PRIVATE CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>")
+      add_dependencies(ui_screenshots corvane-input)
+    endif()
+    # Two main windows end to end: real peer connections, the real input helper and an X client on
+    # the harness's display; like the other desks against a live service it runs alone.
+    if(TARGET corvane-input AND TARGET x_event_recorder)
+      corvane_add_test(ui_session_road_test SOURCES tests/ui/shell/session_road_test.cpp
+        LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;session" TIMEOUT 240)
+      target_include_directories(ui_session_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
+      target_compile_definitions(ui_session_road_test PRIVATE
+        CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
+        X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>")
+      add_dependencies(ui_session_road_test corvane-input x_event_recorder)
+      set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+    endif()
   endif()
   foreach(t ui_elements_test ui_home_panels_test ui_main_window_test ui_palette_contrast_test)
     target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR})

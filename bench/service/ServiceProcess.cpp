@@ -33,7 +33,10 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 
 ServiceProcess::ServiceProcess(const QStringList& extraArguments, bool inMemory) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(CORVANE_SERVICE_PROGRAM),
+    const QString program = qEnvironmentVariableIsSet("CORVANE_SERVICE_PROGRAM")
+                                ? qEnvironmentVariable("CORVANE_SERVICE_PROGRAM")
+                                : QStringLiteral(CORVANE_SERVICE_PROGRAM);
+    process_.start(program,
                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
                                inMemory ? QStringLiteral(":memory:")
                                         : folder_.filePath(QStringLiteral("service.sqlite"))} +
@@ -57,17 +60,30 @@ ServiceProcess::~ServiceProcess() {
     }
 }
 
-double ServiceProcess::residentMiB() const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+namespace {
+
+// A memory figure of /proc/<pid>/status ("VmRSS:", "VmHWM:") in MiB.
+double statusMiB(qint64 pid, const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
     return 0;
+}
+
+}  // namespace
+
+double ServiceProcess::residentMiB() const {
+    return statusMiB(process_.processId(), "VmRSS:");
+}
+
+double ServiceProcess::peakMiB() const {
+    return statusMiB(process_.processId(), "VmHWM:");
 }
 
 }  // namespace corvane::service::bench

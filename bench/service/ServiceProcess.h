@@ -13,13 +13,15 @@ long raiseDescriptorLimit();
 class ServiceProcess {
 public:
     // Starts the service with a database file in a fresh folder (or in memory), plus the extra arguments.
+    // The environment variable CORVANE_SERVICE_PROGRAM names another build of it to measure.
     explicit ServiceProcess(const QStringList& extraArguments = {}, bool inMemory = false);
     ~ServiceProcess();
 
     bool running() const { return port_ != 0; }
     quint16 port() const { return port_; }
-    // Resident memory of the service process in MiB.
+    // Resident memory of the service process in MiB, now and at its peak so far.
     double residentMiB() const;
+    double peakMiB() const;
     // Processor time the service process has used so far, in seconds.
     double cpuSeconds() const;
 

@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_service_desks: the descriptor limit is too low for %d desks\n", count);
         return 1;
     }
-    ServiceProcess service;
+    // All the desks come from one loopback address: lift the per-address limits.
+    ServiceProcess service({QStringLiteral("--connections-per-address"), QString::number(count + 100),
+                            QStringLiteral("--new-desks-per-minute"), QString::number(count + 100)});
     if (!service.running()) {
         std::fprintf(stderr, "bench_service_desks: the service did not start\n");
         return 1;
@@ -70,8 +72,7 @@ int main(int argc, char** argv) {
         for (int i = thread; i < count; i += kThreads) {
             const std::size_t index = mine.desks.size();
             mine.desks.push_back(std::make_unique<SignalingDesk>(
-                identities[static_cast<std::size_t>(i)],
-                [&, index](SignalingDesk&, const Json& message) {
+                identities[static_cast<std::size_t>(i)], [&, index](SignalingDesk&, const Json& message) {
                     const std::string type = message.value("type", "");
                     if (type == "heartbeat") {
                         ++echoes;

@@ -110,7 +110,11 @@ int main(int argc, char** argv) {
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const bool inMemory = argc > 3 && std::string(argv[3]) == "memory";
     raiseDescriptorLimit();
-    ServiceProcess service({QStringLiteral("--pair-limit"), QStringLiteral("1000000")}, inMemory);
+    ServiceProcess service(
+        {QStringLiteral("--pair-limit"), QStringLiteral("1000000"), QStringLiteral("--requests-per-minute"),
+         QStringLiteral("1000000"), QStringLiteral("--new-desks-per-minute"), QStringLiteral("1000000"),
+         QStringLiteral("--connections-per-address"), QStringLiteral("1000000")},
+        inMemory);
     if (!service.running()) {
         std::fprintf(stderr, "bench_service_sessions: the service did not start\n");
         return 1;

@@ -1,21 +1,26 @@
-// The remote view's share of the latency: what painting costs the UI thread per 1920x1080 frame
-// (paint and flush to the window), how many frames it paints per second when frames arrive at
-// 60 fps, and, with an X server, host screen change → painted in the remote view at 1080p60 over a
-// loopback WebRTC connection, next to the same change's decoded frame, so the figure "added by
-// painting" is the view's own cost in the real pipeline.
+// The remote view's share of the latency. Decoded 1920x1080 frames go through the real renderer
+// and view at 60 fps, letter-boxed into 1280x720 ("fit") and at actual size: what painting costs
+// the UI thread per frame (paint and flush to the window; the posted call that takes the frame),
+// decoded → painted (the renderer's fitting on the streaming thread included), and the frames
+// painted per second. With an X server also host screen change → painted in the remote view at
+// 1080p60 over a loopback WebRTC connection, next to the same change's decoded frame, so the figure
+// "added by painting" is the view's own cost in the real pipeline.
 #include <gst/video/video.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "bench_json.h"
 #include "loopback_peers.h"
+#include "rtc/gst_runtime.h"
 #include "rtc/remote_video.h"
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
@@ -34,34 +39,40 @@ double msSince(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-// Times every paint of one window: Qt paints a window's widgets and flushes them to the screen in
-// one UpdateRequest.
+// Times every paint of one window (Qt paints a window's widgets and flushes them to the screen in
+// one UpdateRequest) and every call posted to the UI thread (a renderer taking its newest frame and
+// the view following it).
 class PaintClock : public QApplication {
 public:
     using QApplication::QApplication;
 
     QObject* watched = nullptr;
     std::vector<double> paintMs;
+    std::vector<double> postedMs;
     std::function<void(Clock::time_point)> painted;
 
     bool notify(QObject* receiver, QEvent* event) override {
-        if (receiver != watched || event->type() != QEvent::UpdateRequest) {
+        const bool paint = receiver == watched && event->type() == QEvent::UpdateRequest;
+        const bool posted = watched != nullptr && event->type() == QEvent::MetaCall;
+        if (!paint && !posted) {
             return QApplication::notify(receiver, event);
         }
         const auto start = Clock::now();
         const bool result = QApplication::notify(receiver, event);
         const auto end = Clock::now();
-        paintMs.push_back(msSince(start, end));
-        if (painted) {
+        (paint ? paintMs : postedMs).push_back(msSince(start, end));
+        if (paint && painted) {
             painted(end);
         }
         return result;
     }
 };
 
-ui::RemoteSurfacePort portOver(std::function<QImage()> frames) {
+ui::RemoteSurfacePort portOver(rtc::VideoRenderer& renderer) {
     return ui::RemoteSurfacePort{
-        .latestFrame = std::move(frames),
+        .latestFrame = [&renderer] { return renderer.latestFrame(); },
+        .fittedFrame = [&renderer] { return renderer.fittedFrame(); },
+        .fitInto = [&renderer](QSize box) { renderer.setFitBox(box); },
         .streamAttached = [] { return true; },
         .canControl = [] { return true; },
         .awaitingAuth = [] { return false; },
@@ -70,46 +81,146 @@ ui::RemoteSurfacePort portOver(std::function<QImage()> frames) {
     };
 }
 
-// Frames made up front in the decoder's format, handed to the view at 60 fps.
-void measureSynthetic(PaintClock& app, const char* label, QSize window, bool actualSize, int seconds) {
-    std::vector<QImage> frames;
-    for (int i = 0; i < 6; ++i) {
-        QImage frame(1920, 1080, QImage::Format_RGB32);
-        frame.fill(QColor::fromHsv(i * 60, 200, 200));
-        frames.push_back(frame);
+// Decoded 1920x1080 frames in the decoder's format (BGRx), one solid colour each, published at
+// 60 fps on a thread of their own as a decoder's streaming thread does; remembers when each went out.
+class FrameFeed {
+public:
+    static constexpr int kFrames = 6;
+
+    explicit FrameFeed(rtc::SampleTap& tap) : tap_(tap) {
+        GstVideoInfo info;
+        gst_video_info_set_format(&info, GST_VIDEO_FORMAT_BGRx, 1920, 1080);
+        GstCaps* caps = gst_video_info_to_caps(&info);
+        for (int i = 0; i < kFrames; ++i) {
+            GstBuffer* buffer = gst_buffer_new_allocate(nullptr, info.size, nullptr);
+            GstMapInfo map;
+            gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+            for (std::size_t at = 0; at + 3 < map.size; at += 4) {
+                map.data[at] = 90;            // blue
+                map.data[at + 1] = 160;       // green
+                map.data[at + 2] = redOf(i);  // red tells the frames apart
+                map.data[at + 3] = 255;
+            }
+            gst_buffer_unmap(buffer, &map);
+            samples_[i] = gst_sample_new(buffer, caps, nullptr, nullptr);
+            gst_buffer_unref(buffer);
+        }
+        gst_caps_unref(caps);
     }
-    std::size_t current = 0;
-    ui::RemoteSurface surface(portOver([&] { return frames[current]; }));
+
+    ~FrameFeed() {
+        stop();
+        for (GstSample* sample : samples_) {
+            gst_sample_unref(sample);
+        }
+    }
+
+    void start() {
+        running_ = true;
+        thread_ = std::thread([this] {
+            auto next = Clock::now();
+            for (std::uint64_t n = 0; running_; ++n) {
+                std::this_thread::sleep_until(next);
+                next += std::chrono::microseconds(1000000 / 60);
+                const int index = static_cast<int>(n % kFrames);
+                {
+                    std::lock_guard lock(mutex_);
+                    publishedAt_[index] = Clock::now();
+                }
+                tap_.publish(samples_[index]);
+                ++published_;
+            }
+        });
+    }
+
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    std::uint64_t published() const { return published_; }
+
+    // Which frame an image shows (-1: none of them).
+    static int indexOf(const QImage& frame) {
+        if (frame.isNull()) {
+            return -1;
+        }
+        const int red = qRed(frame.pixel(frame.width() / 2, frame.height() / 2));
+        for (int i = 0; i < kFrames; ++i) {
+            if (std::abs(red - redOf(i)) < 10) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    Clock::time_point publishedAt(int index) {
+        std::lock_guard lock(mutex_);
+        return publishedAt_[index];
+    }
+
+private:
+    static int redOf(int index) { return 20 + index * 40; }
+
+    rtc::SampleTap& tap_;
+    std::array<GstSample*, kFrames> samples_{};
+    std::mutex mutex_;
+    std::array<Clock::time_point, kFrames> publishedAt_{};
+    std::atomic<bool> running_ = false;
+    std::atomic<std::uint64_t> published_ = 0;
+    std::thread thread_;
+};
+
+// The real renderer and view fed decoded frames at 60 fps: the UI thread's cost per painted frame
+// (the paint and flush, and the posted call that takes the frame), decoded → painted, and the frames
+// painted per second.
+void measureSynthetic(PaintClock& app, const char* label, QSize window, bool actualSize, int seconds) {
+    auto tap = std::make_shared<rtc::SampleTap>();
+    rtc::VideoRenderer renderer;
+    renderer.setSource(tap);
+    FrameFeed feed(*tap);
+    ui::RemoteSurface surface(portOver(renderer));
+    QObject::connect(&renderer, &rtc::VideoRenderer::frameChanged, &surface,
+                     &ui::RemoteSurface::frameArrived);
     surface.setActualSize(actualSize);
     surface.resize(window);
     surface.move(0, 0);
     surface.show();
-    app.watched = &surface;
-    bench::spinUntil([] { return false; }, 500);
+    feed.start();
+    bench::spinUntil([] { return false; }, 1000);  // the first frames set the layout
 
-    std::vector<double> arrivalMs;
+    std::vector<double> addedMs;
+    int lastPainted = -1;
+    app.watched = &surface;
     app.paintMs.clear();
-    QTimer source;
-    source.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&source, &QTimer::timeout, [&] {
-        current = (current + 1) % frames.size();
-        const auto start = Clock::now();
-        surface.frameArrived();
-        arrivalMs.push_back(msSince(start, Clock::now()));
-    });
+    app.postedMs.clear();
+    app.painted = [&](Clock::time_point at) {
+        const int index = FrameFeed::indexOf(renderer.latestFrame());
+        if (index >= 0 && index != lastPainted) {
+            addedMs.push_back(msSince(feed.publishedAt(index), at));
+        }
+        lastPainted = index;
+    };
+    const std::uint64_t publishedBefore = feed.published();
     const auto started = Clock::now();
-    source.start(1000 / 60);
     bench::spinUntil([] { return false; }, seconds * 1000);
-    source.stop();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-    const double sent = static_cast<double>(arrivalMs.size());
+    const double sent = static_cast<double>(feed.published() - publishedBefore);
+    app.painted = nullptr;
+    app.watched = nullptr;
+    feed.stop();
+    renderer.setSource(nullptr);
+
     const std::string suffix = std::string(".1080p60.") + label;
     bench::printFigure("ui.paint_ms_p50" + suffix, bench::quantile(app.paintMs, 0.5), "ms");
     bench::printFigure("ui.paint_ms_p90" + suffix, bench::quantile(app.paintMs, 0.9), "ms");
-    bench::printFigure("ui.frame_arrival_ms_p90" + suffix, bench::quantile(arrivalMs, 0.9), "ms");
-    bench::printFigure("ui.painted_fps" + suffix, static_cast<double>(app.paintMs.size()) / wall, "fps");
+    bench::printFigure("ui.frame_arrival_ms_p90" + suffix, bench::quantile(app.postedMs, 0.9), "ms");
+    bench::printFigure("ui.decoded_to_painted_ms_p50" + suffix, bench::quantile(addedMs, 0.5), "ms");
+    bench::printFigure("ui.decoded_to_painted_ms_p90" + suffix, bench::quantile(addedMs, 0.9), "ms");
+    bench::printFigure("ui.painted_fps" + suffix, static_cast<double>(addedMs.size()) / wall, "fps");
     bench::printFigure("ui.input_fps" + suffix, sent / wall, "fps");
-    app.watched = nullptr;
 }
 
 // What the decoder's thread and the UI thread share about the painted patch.
@@ -188,9 +299,8 @@ bool measureEndToEnd(PaintClock& app, int seconds) {
     const int token = remote->frames()->subscribe([probe](GstSample* sample) { probe->decoded(sample); });
     rtc::VideoRenderer renderer;
     renderer.setSource(remote->frames());
-    QImage lastPainted;
     {
-        ui::RemoteSurface surface(portOver([&] { return lastPainted = renderer.latestFrame(); }));
+        ui::RemoteSurface surface(portOver(renderer));
         QObject::connect(&renderer, &rtc::VideoRenderer::frameChanged, &surface,
                          &ui::RemoteSurface::frameArrived);
         // Away from the patch the host paints, which the capture sees.
@@ -205,7 +315,7 @@ bool measureEndToEnd(PaintClock& app, int seconds) {
         bench::spinUntil([] { return false; }, 2000);  // first key frame, rates settle
         app.watched = &surface;
         app.paintMs.clear();
-        app.painted = [&](Clock::time_point at) { probe->painted(lastPainted, at); };
+        app.painted = [&](Clock::time_point at) { probe->painted(renderer.latestFrame(), at); };
 
         std::size_t colour = 0;
         QTimer painting;
@@ -260,6 +370,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     PaintClock app(argc, argv);
+    rtc::ensureGstreamer();
     measureSynthetic(app, "fit", QSize(1280, 720), false, seconds);
     measureSynthetic(app, "actual", QSize(1920, 1080), true, seconds);
     if (!display) {

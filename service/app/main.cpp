@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "Service.h"
 #include "config/CommandLine.h"
+#include "util/PrivateFiles.h"
 
 using corvane::service::Service;
 
@@ -33,10 +35,25 @@ void raiseDescriptorLimit() {
     }
 }
 
-QString defaultDatabasePath() {
+// The user's data folder of the service, created 0700: the database and the outbox live there.
+QString dataFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("service.sqlite"));
+    corvane::service::makePrivateFolder(folder);
+    return folder;
+}
+
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+// Qt's HTTP server prints whole requests, Authorization headers included, in its debug categories:
+// they stay off whatever the logging rules say, so no token ever reaches a log.
+void keepCredentialsOutOfLogs(QLoggingCategory* category) {
+    if (previousFilter != nullptr) {
+        previousFilter(category);
+    }
+    if (qstrncmp(category->categoryName(), "qt.httpserver", 13) == 0) {
+        category->setEnabled(QtDebugMsg, false);
+        category->setEnabled(QtInfoMsg, false);
+    }
 }
 
 }  // namespace
@@ -50,21 +67,26 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("corvane-service"));
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
 
-    const auto parsed =
-        corvane::service::parseCommandLine(QCoreApplication::arguments(), defaultDatabasePath());
+    previousFilter = QLoggingCategory::installFilter(keepCredentialsOutOfLogs);
+
+    const QString folder = dataFolder();
+    const auto parsed = corvane::service::parseCommandLine(
+        QCoreApplication::arguments(), QDir(folder).filePath(QStringLiteral("service.sqlite")));
     if (!parsed.config) {
         std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", qPrintable(parsed.message));
         return parsed.exitCode;
     }
     raiseDescriptorLimit();
 
-    Service service(*parsed.config);
+    corvane::service::ServiceConfig config = *parsed.config;
+    config.outboxPath = QDir(folder).filePath(QStringLiteral("outbox.txt"));
+    Service service(config);
     QString error;
     if (!service.start(&error)) {
         std::fprintf(stderr, "corvane-service: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("corvane-service listening on %s:%u\n", qPrintable(parsed.config->listenAddress.toString()),
+    std::printf("corvane-service listening on %s:%u\n", qPrintable(config.listenAddress.toString()),
                 service.port());
     if (service.adminPort() != 0) {
         std::printf("corvane-service test interface on 127.0.0.1:%u\n", service.adminPort());

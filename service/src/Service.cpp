@@ -46,14 +46,14 @@ struct Service::Parts final : AccountEvents {
           devices(db),
           accounts(db),
           challenges(db),
-          outbox(db),
+          outbox(config.outboxPath, config.limits.codeTtlMs),
           book(db),
           missed(db, config.limits.missedKept),
           sessionStore(db),
           settings(db),
           deviceAuth(devices, config.accounts),
           accountAuth(accounts),
-          registration(devices, clock, config.accounts, config.rotateTokens),
+          registration(devices, clock, config),
           mailer(outbox, clock, faults),
           codes(challenges, mailer, clock, config.limits),
           limits(config.limits),
@@ -61,9 +61,9 @@ struct Service::Parts final : AccountEvents {
           operations(accounts, devices, deviceAuth, codes, limits, clock, config.limits, *this),
           announcements(settings, clock),
           desks(clock, config.limits, faults),
-          sessions(sessionStore, devices, missed, desks, clock, config.limits, config.presence),
+          sessions(sessionStore, devices, missed, desks, clock, config.limits),
           signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
-          frontend(router, config.limits.maxBodyBytes) {
+          frontend(router, config.limits) {
         router.setGate([this](const RestRequest& request) {
             if (this->faults.watchRequests) {
                 this->faults.watchRequests(request.method, request.segments);
@@ -116,7 +116,7 @@ struct Service::Parts final : AccountEvents {
     DeviceStore devices;
     AccountStore accounts;
     ChallengeStore challenges;
-    OutboxStore outbox;
+    Outbox outbox;
     AddressBookStore book;
     MissedStore missed;
     SessionStore sessionStore;
@@ -167,8 +167,7 @@ bool Service::start(QString* error) {
     }
     if (config_.testAdmin) {
         addAdminRoutes(parts_->adminRouter, *this);
-        parts_->adminFrontend =
-            std::make_unique<HttpFrontend>(parts_->adminRouter, config_.limits.maxBodyBytes);
+        parts_->adminFrontend = std::make_unique<HttpFrontend>(parts_->adminRouter, config_.limits);
         parts_->adminPort = parts_->adminFrontend->start(QHostAddress::LocalHost, config_.adminPort);
         if (parts_->adminPort == 0) {
             *error = QStringLiteral("cannot listen for the admin interface on 127.0.0.1:%1")
@@ -317,6 +316,7 @@ void Service::runDueWork() {
         parts_->sessions.runDue();
         parts_->signaling.runDue();
         parts_->limits.forgetIdle(clock_->nowMs());
+        parts_->registration.forgetIdle(clock_->nowMs());
         parts_->challenges.removeExpired(clock_->nowMs());
     } catch (const std::exception& failure) {
         qWarning().noquote() << "timed work failed:" << failure.what();

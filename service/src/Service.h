@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "accounts/EmailSignIn.h"
+#include "accounts/Outbox.h"
 #include "config/Faults.h"
 #include "config/ServiceConfig.h"
-#include "store/OutboxStore.h"
 #include "util/Clock.h"
 
 namespace corvane::service {

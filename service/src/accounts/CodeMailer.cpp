@@ -1,9 +1,6 @@
 #include "accounts/CodeMailer.h"
 
-#include <QDebug>
-
 #include "protocol/ApiError.h"
-#include "store/Database.h"
 
 namespace corvane::service {
 
@@ -13,13 +10,9 @@ void CodeMailer::send(const std::string& email, const std::string& purpose, cons
     if (faults_.mailUnavailable) {
         throw unavailable;
     }
-    try {
-        outbox_.add({clock_.nowMs(), email, purpose, code});
-    } catch (const DatabaseError&) {
+    if (!outbox_.add({clock_.nowMs(), email, purpose, code})) {
         throw unavailable;
     }
-    qInfo().noquote() << "outbox:" << QString::fromStdString(purpose) << "code for"
-                      << QString::fromStdString(email) << "is" << QString::fromStdString(code);
 }
 
 }  // namespace corvane::service

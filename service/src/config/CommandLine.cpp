@@ -64,6 +64,18 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         QStringLiteral("pair-limit"),
         QStringLiteral("Requests one desk may make to another per minute (default 10)."),
         QStringLiteral("count"), QStringLiteral("10"));
+    const QCommandLineOption perAddress(
+        QStringLiteral("connections-per-address"),
+        QStringLiteral("Connections one peer address may hold open (default 256)."), QStringLiteral("count"),
+        QStringLiteral("256"));
+    const QCommandLineOption newDesks(
+        QStringLiteral("new-desks-per-minute"),
+        QStringLiteral("Desks one peer address may register per minute (default 20)."),
+        QStringLiteral("count"), QStringLiteral("20"));
+    const QCommandLineOption requestsPerDesk(
+        QStringLiteral("requests-per-minute"),
+        QStringLiteral("Session requests one desk may make per minute, to any desks (default 30)."),
+        QStringLiteral("count"), QStringLiteral("30"));
     const QCommandLineOption admin(
         QStringLiteral("test-admin"),
         QStringLiteral("Serve the test and fault interface on 127.0.0.1 (off by default)."));
@@ -77,8 +89,8 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         QStringLiteral("without-presence"),
         QStringLiteral("Leave the online-visibility feature out, as a service without it (for testing "
                        "desks)."));
-    parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, admin,
-                       adminPort, rotateTokens, withoutPresence});
+    parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, perAddress,
+                       newDesks, requestsPerDesk, admin, adminPort, rotateTokens, withoutPresence});
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
     }
@@ -123,6 +135,24 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         return failure(QStringLiteral("--pair-limit needs a whole number of at least 1"));
     }
     config.limits.pairRequests = pairRequests;
+
+    const int connections = parser.value(perAddress).toInt(&ok);
+    if (!ok || connections < 1) {
+        return failure(QStringLiteral("--connections-per-address needs a whole number of at least 1"));
+    }
+    config.limits.connectionsPerAddress = connections;
+    const int desksPerMinute = parser.value(newDesks).toInt(&ok);
+    if (!ok || desksPerMinute < 1) {
+        return failure(QStringLiteral("--new-desks-per-minute needs a whole number of at least 1"));
+    }
+    config.limits.registrationsPerAddress = desksPerMinute;
+    config.limits.registrationWindowMs = 60'000;
+    const int requestsPerMinute = parser.value(requestsPerDesk).toInt(&ok);
+    if (!ok || requestsPerMinute < 1) {
+        return failure(QStringLiteral("--requests-per-minute needs a whole number of at least 1"));
+    }
+    config.limits.requestsPerDesk = requestsPerMinute;
+    config.limits.requestsPerDeskWindowMs = 60'000;
 
     if (!urlsHaveScheme(parser.values(stun), {QStringLiteral("stun"), QStringLiteral("stuns")})) {
         return failure(QStringLiteral("--stun takes stun: or stuns: URLs"));

@@ -52,6 +52,20 @@ struct Limits {
     int historyEntries = 100;
     // How long a restart refuses new work.
     qint64 restartWindowMs = 2'000;
+    // Connections, checked on the bytes as they arrive, before anything is buffered whole.
+    int maxRequestLineBytes = 8 * 1024;
+    int maxHeaderBytes = 16 * 1024;  // every header line together
+    int maxHeaderLines = 100;
+    qint64 idleConnectionMs = 30'000;  // a keep-alive connection with no request under way
+    qint64 requestMs = 10'000;         // from a request's first byte to its last
+    int connectionsPerAddress = 256;
+    int descriptorReserve = 64;               // descriptors a flood of connections never takes
+    qint64 maxUnsentBytes = 4 * 1024 * 1024;  // a socket whose peer stops reading is closed past this
+    // New desks one address may register, and session requests one desk may make to any desks.
+    int registrationsPerAddress = 20;
+    qint64 registrationWindowMs = 60'000;
+    int requestsPerDesk = 30;
+    qint64 requestsPerDeskWindowMs = 60'000;
 
     void setGrace(int seconds) {
         graceSeconds = seconds;
@@ -63,6 +77,9 @@ struct ServiceConfig {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8787;
     QString databasePath = QStringLiteral(":memory:");
+    // Where sign-in and deletion codes are written (a file only the user can read); empty: they are
+    // only seen through the test interface.
+    QString outboxPath;
     AccountsMode accounts = AccountsMode::Optional;
     IceConfig ice;
     Limits limits;

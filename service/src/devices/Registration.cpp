@@ -11,7 +11,8 @@ namespace {
 constexpr int kDeskIdAttempts = 32;
 }
 
-Registered Registration::registerDesk(const Json& body, const std::optional<SignedInAccount>& account) {
+Registered Registration::registerDesk(const Json& body, const std::optional<SignedInAccount>& account,
+                                      const std::string& remoteAddress) {
     const BodyReader fields(body);
     DeviceRecord details;
     details.name = fields.text("name", 160);
@@ -35,6 +36,12 @@ Registered Registration::registerDesk(const Json& body, const std::optional<Sign
     }
     if (accounts_ == AccountsMode::Required && !account) {
         throw ApiError(401, code::kSignInRequired, "Sign in to continue.");
+    }
+    if (auto verdict = newDesksPerAddress_.tryAcquire(remoteAddress, clock_.nowMs()); !verdict.allowed) {
+        throw std::move(
+            ApiError(429, code::kRateLimited, "Too many new desks from this address. Try again later.")
+                .cause("registration_limit")
+                .retryAfter(retryAfterSeconds(verdict.retryAfterMs)));
     }
     return createDesk(details, account);
 }

@@ -3,7 +3,8 @@
 // re-registers with them to update its name, capabilities and unattended offer. Re-registration keeps
 // the identity and, unless told to rotate tokens, the token (a desk that failed to store a rotated
 // token would lose its desk ID). With the account credential the desk becomes one of the account's
-// devices.
+// devices. New desks are limited per address (429 RATE_LIMITED with a retry-after), so one
+// machine cannot mint desks by the hundred.
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "protocol/ApiError.h"
 #include "store/DeviceStore.h"
 #include "util/Clock.h"
+#include "util/WindowLimiter.h"
 
 namespace corvane::service {
 
@@ -25,10 +27,17 @@ struct Registered {
 
 class Registration {
 public:
-    Registration(DeviceStore& devices, const Clock& clock, AccountsMode accounts, bool rotateTokens)
-        : devices_(devices), clock_(clock), accounts_(accounts), rotateTokens_(rotateTokens) {}
+    Registration(DeviceStore& devices, const Clock& clock, const ServiceConfig& config)
+        : devices_(devices),
+          clock_(clock),
+          accounts_(config.accounts),
+          rotateTokens_(config.rotateTokens),
+          newDesksPerAddress_(config.limits.registrationsPerAddress, config.limits.registrationWindowMs) {}
 
-    Registered registerDesk(const Json& body, const std::optional<SignedInAccount>& account);
+    // remoteAddress is where the request came from.
+    Registered registerDesk(const Json& body, const std::optional<SignedInAccount>& account,
+                            const std::string& remoteAddress);
+    void forgetIdle(qint64 nowMs) { newDesksPerAddress_.forgetIdle(nowMs); }
 
 private:
     Registered createDesk(const DeviceRecord& details, const std::optional<SignedInAccount>& account);
@@ -39,6 +48,7 @@ private:
     const Clock& clock_;
     AccountsMode accounts_;
     bool rotateTokens_;
+    WindowLimiter newDesksPerAddress_;
 };
 
 }  // namespace corvane::service

@@ -54,20 +54,20 @@ RestRequest toRestRequest(const QHttpServerRequest& request) {
 
 }  // namespace
 
-HttpFrontend::HttpFrontend(const Router& router, int maxBodyBytes, QObject* parent)
-    : QAbstractHttpServer(parent), router_(router), maxBodyBytes_(maxBodyBytes) {
+HttpFrontend::HttpFrontend(const Router& router, const Limits& limits, QObject* parent)
+    : QAbstractHttpServer(parent), router_(router), limits_(limits) {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpFrontend::takeWebSockets);
 }
 
 quint16 HttpFrontend::start(const QHostAddress& address, quint16 port) {
-    tcpServer_ = new QTcpServer(this);
-    tcpServer_->setListenBacklogSize(kListenBacklog);
-    tcpServer_->setMaxPendingConnections(kListenBacklog);
-    if (!tcpServer_->listen(address, port)) {
+    gate_ = new ConnectionGate(limits_, this);
+    gate_->setListenBacklogSize(kListenBacklog);
+    gate_->setMaxPendingConnections(kListenBacklog);
+    if (!gate_->listen(address, port)) {
         return 0;
     }
-    bind(tcpServer_);
-    return tcpServer_->serverPort();
+    bind(gate_);
+    return gate_->serverPort();
 }
 
 void HttpFrontend::setAnswerDelay(std::function<int()> delayMs) {
@@ -89,7 +89,8 @@ void HttpFrontend::takeWebSockets() {
             socket.release()->deleteLater();
             continue;
         }
-        emit signalingSocket(socket.release());
+        GuardedSocket* connection = gate_->connectionFrom(socket->peerAddress(), socket->peerPort());
+        emit signalingSocket(socket.release(), connection);
     }
 }
 
@@ -99,12 +100,8 @@ bool HttpFrontend::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         // WebSocket; declining one makes it drop the connection.
         return !webSocketPath_.isEmpty() && request.url().path() == webSocketPath_;
     }
-    RestReply reply;
-    if (request.body().size() > maxBodyBytes_) {
-        reply = RestReply::fromError(ApiError(413, code::kPayloadTooLarge, "The request body is too large"));
-    } else {
-        reply = router_.dispatch(toRestRequest(request));
-    }
+    // The gate refused every request over the limits before it was read.
+    const RestReply reply = router_.dispatch(toRestRequest(request));
     const int delay = answerDelayMs_ ? answerDelayMs_() : 0;
     if (delay <= 0) {
         auto responder = makeResponder(request, socket);

@@ -1,15 +1,17 @@
 #pragma once
 // The HTTP side of one listening port: turns each request into a RestRequest for its Router and
 // writes the answer, and hands WebSocket upgrades for the signalling path to whoever listens to
-// signalingSocket (upgrades for other paths are closed).
+// signalingSocket (upgrades for other paths are closed). Its connections come through a
+// ConnectionGate, which applies the size, time and count limits before Qt's server reads a request.
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QPointer>
-#include <QTcpServer>
 #include <QWebSocket>
 #include <functional>
 #include <memory>
 
+#include "config/ServiceConfig.h"
+#include "http/ConnectionGate.h"
 #include "http/Router.h"
 
 namespace corvane::service {
@@ -17,7 +19,7 @@ namespace corvane::service {
 class HttpFrontend : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    HttpFrontend(const Router& router, int maxBodyBytes, QObject* parent = nullptr);
+    HttpFrontend(const Router& router, const Limits& limits, QObject* parent = nullptr);
 
     // Listens on address:port (0 picks a free port); answers the port, or 0 when listening failed.
     quint16 start(const QHostAddress& address, quint16 port);
@@ -27,7 +29,8 @@ public:
     void acceptWebSocketsAt(const QString& path);
 
 signals:
-    void signalingSocket(QWebSocket* socket);
+    // connection is the socket under it, which reports the pings it answered.
+    void signalingSocket(QWebSocket* socket, GuardedSocket* connection);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -38,10 +41,10 @@ private:
     static void write(QHttpServerResponder& responder, const RestReply& reply);
 
     const Router& router_;
-    int maxBodyBytes_;
+    const Limits& limits_;
     std::function<int()> answerDelayMs_;
     QString webSocketPath_;
-    QTcpServer* tcpServer_ = nullptr;
+    ConnectionGate* gate_ = nullptr;
 };
 
 }  // namespace corvane::service

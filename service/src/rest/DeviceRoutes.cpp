@@ -11,7 +11,8 @@ void addDeviceRoutes(Router& router, Registration& registration, AccountAuth& ac
         if (credentialFrom(request.authorization, "Account")) {
             account = accountAuth.require(request.authorization);
         }
-        return RestReply::ok(registration.registerDesk(request.body(), account).toJson());
+        return RestReply::ok(
+            registration.registerDesk(request.body(), account, request.remoteAddress).toJson());
     });
     if (presence) {
         router.add("GET", "/v1/devices/me/presence", [&](const RestRequest& request, const PathParams&) {

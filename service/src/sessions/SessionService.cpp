@@ -16,16 +16,15 @@ Json peerMessage(const std::string& sessionId, Role role, const char* state) {
 }  // namespace
 
 SessionService::SessionService(SessionStore& sessions, DeviceStore& devices, MissedStore& missed,
-                               DeskLink& desks, const Clock& clock, const Limits& limits,
-                               bool honourVisibility)
+                               DeskLink& desks, const Clock& clock, const Limits& limits)
     : sessions_(sessions),
       devices_(devices),
       missed_(missed),
       desks_(desks),
       clock_(clock),
       limits_(limits),
-      honourVisibility_(honourVisibility),
-      pairLimiter_(limits.pairRequests, limits.pairWindowMs) {}
+      pairLimiter_(limits.pairRequests, limits.pairWindowMs),
+      requestsPerDesk_(limits.requestsPerDesk, limits.requestsPerDeskWindowMs) {}
 
 void SessionService::restore() {
     const qint64 now = clock_.nowMs();
@@ -50,6 +49,13 @@ void SessionService::restore() {
 }
 
 Session SessionService::request(const DeviceRecord& controller, const SessionRequest& request) {
+    const qint64 now = clock_.nowMs();
+    // Every request counts, to desks that exist or not, so desk IDs cannot be probed quickly.
+    if (auto verdict = requestsPerDesk_.tryAcquire(controller.id, now); !verdict.allowed) {
+        throw std::move(ApiError(429, code::kRateLimited, "Too many connection requests.")
+                            .cause("request_limit")
+                            .retryAfter(retryAfterSeconds(verdict.retryAfterMs)));
+    }
     auto target = devices_.byPublicId(request.targetPublicId);
     if (target && target->id == controller.id) {
         throw invalidField("targetPublicId");
@@ -57,7 +63,6 @@ Session SessionService::request(const DeviceRecord& controller, const SessionReq
     if (!target || target->blocked || (request.unattended && !target->unattended)) {
         throw ApiError(404, code::kTargetUnavailable, "This desk is not available.");
     }
-    const qint64 now = clock_.nowMs();
     if (auto verdict = pairLimiter_.tryAcquire(controller.id + ">" + target->id, now); !verdict.allowed) {
         throw std::move(ApiError(429, code::kRateLimited, "Too many requests to this desk.")
                             .cause("pair_limit")
@@ -68,8 +73,8 @@ Session SessionService::request(const DeviceRecord& controller, const SessionReq
     if (!contains(offered, kScreenView)) {
         throw ApiError(409, code::kCapabilityUnavailable, "That desk cannot share its screen.");
     }
-    const bool hidden = honourVisibility_ && !target->visible;
-    if (hidden || target->signedOut || !desks_.isOnline(target->id)) {
+    // A desk that hides its status is still reached by whoever knows its ID.
+    if (target->signedOut || !desks_.isOnline(target->id)) {
         missed_.add(target->id, {now, controller.name, controller.publicId, request.unattended});
         throw std::move(
             ApiError(409, code::kTargetUnavailable,
@@ -289,6 +294,8 @@ bool SessionService::holdsConnectedSession(const std::string& deviceId) const {
 
 void SessionService::runDue() {
     const qint64 now = clock_.nowMs();
+    pairLimiter_.forgetIdle(now);
+    requestsPerDesk_.forgetIdle(now);
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> due;
     for (const auto& [id, live] : live_) {
         if (live.session.state == SessionState::Requested && live.session.expiresAt <= now) {

@@ -27,10 +27,8 @@ struct SessionRequest {
 
 class SessionService {
 public:
-    // honourVisibility: a desk that chose to be hidden is offline to others (the service offers the
-    // online-visibility feature).
     SessionService(SessionStore& sessions, DeviceStore& devices, MissedStore& missed, DeskLink& desks,
-                   const Clock& clock, const Limits& limits, bool honourVisibility);
+                   const Clock& clock, const Limits& limits);
 
     // After a restart: every established session waits a grace for both desks to claim it back;
     // pending requests end.
@@ -81,8 +79,8 @@ private:
     DeskLink& desks_;
     const Clock& clock_;
     const Limits& limits_;
-    bool honourVisibility_;
     WindowLimiter pairLimiter_;
+    WindowLimiter requestsPerDesk_;
     std::unordered_map<std::string, LiveSession> live_;
     std::unordered_map<std::string, std::unordered_set<std::string>> liveByDevice_;
 };

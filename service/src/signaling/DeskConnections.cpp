@@ -11,8 +11,8 @@ DeskConnections::~DeskConnections() {
     }
 }
 
-void DeskConnections::adopt(QWebSocket* socket) {
-    auto connection = std::make_unique<SignalingConnection>(socket, clock_.nowMs(), limits_, faults_);
+void DeskConnections::adopt(QWebSocket* socket, GuardedSocket* under) {
+    auto connection = std::make_unique<SignalingConnection>(socket, under, clock_.nowMs(), limits_, faults_);
     SignalingConnection* raw = connection.get();
     connect(raw, &SignalingConnection::frame, this, &DeskConnections::frame);
     connect(raw, &SignalingConnection::gone, this, &DeskConnections::remove);

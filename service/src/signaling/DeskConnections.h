@@ -11,6 +11,7 @@
 
 #include "config/Faults.h"
 #include "config/ServiceConfig.h"
+#include "http/GuardedSocket.h"
 #include "sessions/DeskLink.h"
 #include "signaling/SignalingConnection.h"
 #include "util/Clock.h"
@@ -23,7 +24,8 @@ public:
     DeskConnections(const Clock& clock, const Limits& limits, const Faults& faults);
     ~DeskConnections() override;
 
-    void adopt(QWebSocket* socket);
+    // connection, when known, is the socket under the WebSocket (see GuardedSocket).
+    void adopt(QWebSocket* socket, GuardedSocket* connection);
 
     bool isOnline(const std::string& deviceId) const override;
     void send(const std::string& deviceId, const corvane::json::Json& message) override;

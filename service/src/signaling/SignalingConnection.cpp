@@ -4,17 +4,25 @@
 
 namespace corvane::service {
 
-SignalingConnection::SignalingConnection(QWebSocket* socket, qint64 nowMs, const Limits& limits,
-                                         const Faults& faults)
+SignalingConnection::SignalingConnection(QWebSocket* socket, GuardedSocket* under, qint64 nowMs,
+                                         const Limits& limits, const Faults& faults)
     : openedAtMs(nowMs),
       lastFrameAtMs(nowMs),
       socket_(socket),
       faults_(faults),
-      allowance_(limits.framesPerSecond, limits.frameBurst, nowMs) {
+      allowance_(limits.framesPerSecond, limits.frameBurst, 0) {
     monotonic_.start();
     socket_->setParent(nullptr);
     socket_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(limits.maxFrameBytes));
     socket_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(limits.maxFrameBytes));
+    // Frames are counted as they arrive, before a message is put together from them.
+    connect(socket_.get(), &QWebSocket::textFrameReceived, this, [this] { countFrames(1); });
+    connect(socket_.get(), &QWebSocket::binaryFrameReceived, this, [this] { countFrames(1); });
+    if (under != nullptr) {
+        // Queued: the pong is being written when this is reported, and closing writes too.
+        connect(under, &GuardedSocket::pingsAnswered, this, &SignalingConnection::countFrames,
+                Qt::QueuedConnection);
+    }
     connect(socket_.get(), &QWebSocket::textMessageReceived, this, [this](const QString& text) {
         if (!closing_) {
             emit frame(this, text);
@@ -37,6 +45,17 @@ SignalingConnection::~SignalingConnection() {
         socket_->disconnect(this);
         socket_->abort();
     }
+}
+
+bool SignalingConnection::countFrames(int count) {
+    bool allowed = true;
+    for (int i = 0; i < count && allowed; ++i) {
+        allowed = allowance_.take(monotonic_.elapsed());
+    }
+    if (!allowed) {
+        close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many messages"), false);
+    }
+    return allowed;
 }
 
 void SignalingConnection::send(const corvane::json::Json& message) {

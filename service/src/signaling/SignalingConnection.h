@@ -1,7 +1,8 @@
 #pragma once
-// One signalling WebSocket, from upgrade to close. It limits frame sizes and the message rate, holds
-// outgoing frames back when answers are being delayed (keeping their order), and reports what the
-// desk sent and when the socket is gone.
+// One signalling WebSocket, from upgrade to close. It limits frame sizes and the frame rate (text,
+// binary, continuation and ping frames all count; past the allowance the socket is closed with 1008
+// "Too many messages"), holds outgoing frames back when answers are being delayed (keeping their
+// order), and reports what the desk sent and when the socket is gone.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QWebSocket>
@@ -12,6 +13,7 @@
 #include "config/Faults.h"
 #include "config/ServiceConfig.h"
 #include "corvane/json/strict.h"
+#include "http/GuardedSocket.h"
 #include "util/TokenBucket.h"
 
 namespace corvane::service {
@@ -19,7 +21,9 @@ namespace corvane::service {
 class SignalingConnection : public QObject {
     Q_OBJECT
 public:
-    SignalingConnection(QWebSocket* socket, qint64 nowMs, const Limits& limits, const Faults& faults);
+    // under, when known, is the TCP socket beneath, which reports the pings it answered.
+    SignalingConnection(QWebSocket* socket, GuardedSocket* under, qint64 nowMs, const Limits& limits,
+                        const Faults& faults);
     ~SignalingConnection() override;
 
     void send(const corvane::json::Json& message);
@@ -27,9 +31,6 @@ public:
     void close(int code, const QString& reason, bool mayHold);
     // Drops the connection without a close frame, as a network failure would.
     void abort();
-
-    // False once the desk sends faster than its allowance.
-    bool takeFrameAllowance(qint64 nowMs) { return allowance_.take(nowMs); }
 
     std::string deviceId;
     bool authenticated = false;
@@ -45,6 +46,8 @@ signals:
 
 private:
     void releaseDue();
+    // Counts count frames against the allowance; false (and the socket closing) past it.
+    bool countFrames(int count);
     void reportGone();
 
     std::unique_ptr<QWebSocket> socket_;

@@ -48,10 +48,6 @@ SignalingProtocol::SignalingProtocol(DeskConnections& desks, SessionService& ses
 void SignalingProtocol::onFrame(SignalingConnection* connection, const QString& text) {
     const qint64 now = clock_.nowMs();
     connection->lastFrameAtMs = now;
-    if (!connection->takeFrameAllowance(now)) {
-        connection->close(close::kPolicy, QStringLiteral("Too many messages"), false);
-        return;
-    }
     const std::string utf8 = text.toStdString();
     auto message = parseInput(utf8, static_cast<std::size_t>(config_.limits.maxFrameBytes));
     const std::string* type = nullptr;

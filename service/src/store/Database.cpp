@@ -2,6 +2,10 @@
 
 #include <QSqlError>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "util/PrivateFiles.h"
 
 namespace corvane::service {
 
@@ -30,9 +34,8 @@ constexpr const char* kSchema[] = {
     R"(CREATE TABLE IF NOT EXISTS challenges (
         id TEXT PRIMARY KEY, kind TEXT NOT NULL, email TEXT NOT NULL, account_id TEXT,
         code_hash BLOB NOT NULL, expires_at INTEGER NOT NULL, attempts_left INTEGER NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS outbox (
-        id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, email TEXT NOT NULL,
-        purpose TEXT NOT NULL, code TEXT NOT NULL))",
+    // Codes are never stored in clear: earlier versions kept an outbox of them here.
+    "DROP TABLE IF EXISTS outbox",
     R"(CREATE TABLE IF NOT EXISTS address_book (
         id TEXT PRIMARY KEY, owner_device_id TEXT NOT NULL, public_id TEXT NOT NULL, name TEXT NOT NULL,
         created_at INTEGER NOT NULL))",
@@ -61,6 +64,12 @@ Database::Database(const QString& path)
     : connectionName_(QStringLiteral("corvane-service-%1").arg(connectionCounter.fetch_add(1))),
       db_(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_)) {
     db_.setDatabaseName(path);
+    // Only the user may read what is stored: the file is made 0600 before SQLite opens it, and its
+    // WAL and shared-memory files take their mode from it.
+    const bool inMemory = path == QStringLiteral(":memory:");
+    if (!inMemory && !createPrivateFile(path)) {
+        throw DatabaseError("cannot open the database " + path.toStdString() + ": " + std::strerror(errno));
+    }
     if (!db_.open()) {
         throw DatabaseError("cannot open the database " + path.toStdString() + ": " +
                             db_.lastError().text().toStdString());
@@ -72,6 +81,11 @@ Database::Database(const QString& path)
     execute("PRAGMA synchronous = NORMAL");
     execute("PRAGMA foreign_keys = ON");
     createSchema();
+    if (!inMemory) {
+        for (const char* suffix : {"-wal", "-shm"}) {
+            restrictFile(path + QLatin1String(suffix));
+        }
+    }
 }
 
 Database::~Database() {

@@ -62,12 +62,14 @@ TEST_F(Signaling, RequestsWhileOfflineAreListedAtTheNextAuthenticateUntilCleared
     EXPECT_EQ(goOnline(sleeper).authenticated["missed"], Json::array());
 }
 
-TEST_F(Signaling, HiddenDesksAreOfflineToOthers) {
+// Hiding only takes the desk's status out of others' lists: whoever knows its ID still reaches it,
+// as the setting promises its user.
+TEST_F(Signaling, RequestsByIdStillReachAHiddenDesk) {
     OnlineDesk hidden = registerOnline("Hidden PC");
     OnlineDesk caller = registerOnline("Caller");
     rest->call("PUT", "/v1/devices/me/presence", Json{{"visible", false}}, bearer(hidden.desk.token));
-    EXPECT_EQ(requestSession(caller.desk, hidden.desk).body["error"]["cause"], "offline_recorded");
-    hidden.socket->expectQuiet();
+    EXPECT_EQ(requestSession(caller.desk, hidden.desk).status, 201);
+    EXPECT_EQ(hidden.socket->expect("session.requested")["session"]["controllerName"], "Caller");
 }
 
 TEST_F(Signaling, AnUnknownTokenIsRefusedSoTheDeskRegistersAnew) {

@@ -89,6 +89,9 @@ TEST_F(Program, RefusesBadOptions) {
         {QStringLiteral("--turn"), QStringLiteral("turn:127.0.0.1:3478")},
         {QStringLiteral("--stun"), QStringLiteral("http://example.com")},
         {QStringLiteral("--pair-limit"), QStringLiteral("0")},
+        {QStringLiteral("--requests-per-minute"), QStringLiteral("0")},
+        {QStringLiteral("--new-desks-per-minute"), QStringLiteral("many")},
+        {QStringLiteral("--connections-per-address"), QStringLiteral("-1")},
         {QStringLiteral("stray")},
     };
     for (const auto& arguments : cases) {

@@ -1,12 +1,43 @@
 #include "support/RawWebSocket.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "support/QtApp.h"
 
 namespace corvane::service::testing {
 
-RawWebSocket::RawWebSocket(quint16 port) {
+namespace {
+
+QByteArray maskedFrame(int opcode, const QByteArray& payload) {
+    QByteArray frame;
+    frame.append(char(0x80 | opcode));
+    const auto size = static_cast<quint64>(payload.size());
+    if (size < 126) {
+        frame.append(char(0x80 | size));
+    } else {
+        frame.append(char(0x80 | 126));
+        frame.append(char((size >> 8) & 0xFF));
+        frame.append(char(size & 0xFF));
+    }
+    const quint32 mask = QRandomGenerator::global()->generate();
+    const char maskBytes[4] = {char(mask >> 24), char(mask >> 16), char(mask >> 8), char(mask)};
+    frame.append(maskBytes, 4);
+    for (qsizetype i = 0; i < payload.size(); ++i) {
+        frame.append(char(payload[i] ^ maskBytes[i % 4]));
+    }
+    return frame;
+}
+
+}  // namespace
+
+RawWebSocket::RawWebSocket(quint16 port, bool stopsReading, const QString& source) {
+    if (stopsReading) {
+        socket_.setReadBufferSize(4096);
+        socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    socket_.bind(QHostAddress(source));
     socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!spinUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; })) {
         return;
@@ -23,23 +54,27 @@ RawWebSocket::RawWebSocket(quint16 port) {
 }
 
 void RawWebSocket::sendText(const std::string& text) {
-    QByteArray frame;
-    frame.append(char(0x81));
-    const auto size = static_cast<quint64>(text.size());
-    if (size < 126) {
-        frame.append(char(0x80 | size));
-    } else {
-        frame.append(char(0x80 | 126));
-        frame.append(char((size >> 8) & 0xFF));
-        frame.append(char(size & 0xFF));
-    }
-    const quint32 mask = QRandomGenerator::global()->generate();
-    const char maskBytes[4] = {char(mask >> 24), char(mask >> 16), char(mask >> 8), char(mask)};
-    frame.append(maskBytes, 4);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        frame.append(char(text[i] ^ maskBytes[i % 4]));
-    }
-    socket_.write(frame);
+    sendFrame(0x1, QByteArray::fromStdString(text));
+}
+
+void RawWebSocket::sendFrame(int opcode, const QByteArray& payload) {
+    socket_.write(maskedFrame(opcode, payload));
+}
+
+int RawWebSocket::flood(int opcode, const QByteArray& payload, int count, int timeoutMs) {
+    constexpr int kBatch = 512;
+    const QByteArray batch = maskedFrame(opcode, payload).repeated(kBatch);
+    int sent = 0;
+    spinUntil(
+        [&] {
+            while (connected() && sent < count && socket_.bytesToWrite() < 256 * 1024) {
+                socket_.write(batch);
+                sent += kBatch;
+            }
+            return !connected() || sent >= count;
+        },
+        timeoutMs);
+    return connected() ? count : sent;
 }
 
 std::optional<std::pair<int, QByteArray>> RawWebSocket::nextFrame(int timeoutMs) {
@@ -79,7 +114,9 @@ std::optional<Json> RawWebSocket::nextText(int timeoutMs) {
 }
 
 std::optional<Closed> RawWebSocket::waitCloseFrame(int timeoutMs) {
-    while (auto frame = nextFrame(timeoutMs)) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (auto frame = nextFrame(static_cast<int>(std::max<qint64>(timeoutMs - elapsed.elapsed(), 0)))) {
         if (frame->first == 0x8 && frame->second.size() >= 2) {
             return Closed{(quint8(frame->second[0]) << 8) | quint8(frame->second[1]),
                           frame->second.mid(2).toStdString()};

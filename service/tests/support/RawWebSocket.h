@@ -13,9 +13,17 @@ namespace corvane::service::testing {
 
 class RawWebSocket {
 public:
-    explicit RawWebSocket(quint16 port);
+    // A reader that stops reading takes at most a few KiB off the connection by itself; source is
+    // the loopback address the connection comes from.
+    explicit RawWebSocket(quint16 port, bool stopsReading = false,
+                          const QString& source = QStringLiteral("127.0.0.1"));
     bool open() const { return open_; }
+    bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     void sendText(const std::string& text);
+    void sendFrame(int opcode, const QByteArray& payload);
+    // Sends count frames as fast as the connection takes them; answers how many went out before
+    // the service cut the connection (count when it never did).
+    int flood(int opcode, const QByteArray& payload, int count, int timeoutMs = 30'000);
     // Reads frames until the service's close frame; text frames before it are skipped.
     std::optional<Closed> waitCloseFrame(int timeoutMs = 5000);
     // Reads the next text frame.

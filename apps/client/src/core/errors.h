@@ -56,6 +56,14 @@ public:
     QString detail;  // the store's own report, for diagnostics only
 };
 
+// A value an operation does not take; the message is the sentence to show, name the argument's.
+class ArgumentError : public std::invalid_argument {
+public:
+    ArgumentError(QString name, const QString& message)
+        : std::invalid_argument(message.toStdString()), name(std::move(name)) {}
+    QString name;
+};
+
 // The failure of one request to the input helper.
 class HelperError : public std::runtime_error {
 public:

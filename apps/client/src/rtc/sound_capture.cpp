@@ -89,6 +89,11 @@ void SoundCapture::start() {
         throw RtcError(QString::fromLatin1(kNoSoundServer));
     }
     GstRef<GstElement> pipeline = GstRef<GstElement>::adopt(gst_pipeline_new("sound-capture"));
+    // The sound server's source offers its own clock; the samples are carried to the session's
+    // pipeline as system-clock times, so this pipeline must run on the system clock too.
+    GstClock* system = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline.get()), system);
+    gst_object_unref(system);
     auto elements = makeElements({"audioconvert", "audioresample", "appsink"});
     GstElement* source = makeSource(source_);
     if (source == nullptr) {

@@ -3,24 +3,28 @@
 #include <gst/video/video.h>
 
 #include <mutex>
+#include <optional>
 
+#include "rtc/frame_fit.h"
 #include "rtc/sample_tap.h"
 #include "rtc/thread_relay.h"
 
 namespace corvane::rtc {
 
-// Between the source's streaming thread and the Qt thread: the newest frame not yet shown.
+// Between the source's streaming thread and the Qt thread: the newest frame not yet shown, and the
+// box the view fits frames into.
 struct VideoRenderer::Mailbox {
-    std::shared_ptr<ThreadRelay> relay;
-    std::mutex mutex;
-    GstSample* latest = nullptr;
-    bool posted = false;
+    struct Frame {
+        QImage frame;
+        QImage fitted;
+    };
 
-    ~Mailbox() {
-        if (latest != nullptr) {
-            gst_sample_unref(latest);
-        }
-    }
+    std::shared_ptr<ThreadRelay> relay;
+    FrameFitter fitter;  // the streaming thread's
+    std::mutex mutex;
+    std::optional<Frame> latest;
+    QSize fitBox;
+    bool posted = false;
 };
 
 namespace {
@@ -74,11 +78,20 @@ void VideoRenderer::setSource(std::shared_ptr<SampleTap> source) {
     source_ = std::move(source);
     if (source_) {
         token_ = source_->subscribe([mailbox = mailbox_, this](GstSample* sample) {
-            std::lock_guard lock(mailbox->mutex);
-            if (mailbox->latest != nullptr) {
-                gst_sample_unref(mailbox->latest);
+            QImage frame = imageOf(sample);
+            if (frame.isNull()) {
+                return;
             }
-            mailbox->latest = gst_sample_ref(sample);
+            QSize box;
+            {
+                std::lock_guard lock(mailbox->mutex);
+                box = mailbox->fitBox;
+            }
+            // The one scaling of this frame, off the UI thread.
+            QImage fitted = mailbox->fitter.fit(frame, box);
+            std::optional<Mailbox::Frame> replaced;  // let go of after the lock
+            std::lock_guard lock(mailbox->mutex);
+            replaced = std::exchange(mailbox->latest, Mailbox::Frame{std::move(frame), std::move(fitted)});
             if (!mailbox->posted) {
                 mailbox->posted = true;
                 // Runs only while this renderer exists (the relay checks).
@@ -87,6 +100,7 @@ void VideoRenderer::setSource(std::shared_ptr<SampleTap> source) {
         });
     } else {
         frame_ = QImage();
+        fitted_ = QImage();
         emit frameChanged();
     }
     if (wasAttached != (source_ != nullptr)) {
@@ -94,25 +108,24 @@ void VideoRenderer::setSource(std::shared_ptr<SampleTap> source) {
     }
 }
 
+void VideoRenderer::setFitBox(QSize box) {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->fitBox = box;
+}
+
 void VideoRenderer::takeFrame() {
-    GstSample* sample = nullptr;
+    std::optional<Mailbox::Frame> latest;
     {
         std::lock_guard lock(mailbox_->mutex);
-        sample = std::exchange(mailbox_->latest, nullptr);
+        latest = std::exchange(mailbox_->latest, std::nullopt);
         mailbox_->posted = false;
     }
-    if (sample == nullptr || !source_) {
-        if (sample != nullptr) {
-            gst_sample_unref(sample);
-        }
+    if (!latest || !source_) {
         return;
     }
-    QImage image = imageOf(sample);
-    gst_sample_unref(sample);
-    if (!image.isNull()) {
-        frame_ = std::move(image);
-        emit frameChanged();
-    }
+    frame_ = std::move(latest->frame);
+    fitted_ = std::move(latest->fitted);
+    emit frameChanged();
 }
 
 }  // namespace corvane::rtc

@@ -5,6 +5,9 @@
 #include <QHostInfo>
 #include <QProcessEnvironment>
 
+#include "clipboard/clipboard_exchange.h"
+#include "inactivity/inactivity_watch.h"
+#include "platform/clipboard.h"
 #include "platform/preferences.h"
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
@@ -12,6 +15,7 @@
 #include "service/endpoints.h"
 #include "service/session_media.h"
 #include "service/wire/user_message.h"
+#include "sound/sound_guard.h"
 
 namespace corvane {
 
@@ -84,6 +88,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();
+    setUpLiveFeatures();
     setUpFiles();
 }
 
@@ -102,7 +107,10 @@ QCoro::Task<> DeskClient::initialize() {
     } catch (const std::exception& failure) {
         error_ = userMessage(failure);
     }
+    loadInactivitySetting();
+    loadQualitySetting();
     co_await probeInput();
+    co_await probeSound();
     if (servicesEnabled_) {
         co_await loadAccount();
         startAnnouncementPoll();

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chat/chat.h"
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
@@ -36,6 +37,7 @@
 #include "session/refusal_memory.h"
 #include "session/resume.h"
 #include "session/session_record.h"
+#include "sound/sound_exchange.h"
 
 namespace corvane {
 
@@ -44,10 +46,15 @@ class FileTransfer;
 }
 
 namespace platform {
+class Clipboard;
 class Preferences;
 class SecureStore;
 }  // namespace platform
+class ClipboardExchange;
+class InactivityWatch;
 class NativeInput;
+class QualityLoop;
+class SoundGuard;
 struct DeskInput;
 
 namespace rtc {
@@ -76,6 +83,13 @@ struct DeskClientSetup {
     const MonotonicClock* clock = &SteadyClock::instance();
     // Opens a link in the user's browser; false when that failed. None: the desktop's handler.
     std::function<bool(const QUrl&)> openInBrowser;
+    // The clipboard text is exchanged through. None: the desktop's.
+    platform::Clipboard* clipboard = nullptr;
+    // One minute of the inactivity limit; tests shorten it.
+    milliseconds inactivityMinute = std::chrono::minutes(1);
+    // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
+    // off the event loop. None: the sound server is asked for the default output's monitor.
+    std::function<std::optional<QString>()> soundCheck;
 };
 
 // How an end came about (the reason itself is separate).
@@ -365,6 +379,74 @@ public:
     QCoro::Task<> receiveControl(Json message, QString sessionId);
     // Controller: the heartbeat sent every second while the connection is not interrupted.
     void controlHeartbeat();
+
+    // ---- chat, clipboard and the inactivity limit (desk_client_live.cpp) ------------------------
+    // A live session whose capabilities hold "chat"; on the host an authorised one.
+    bool canChat() const;
+    // Sends one chat message; false when nothing was sent (chat not allowed, a blank text or one
+    // over 16 KiB, or a control channel that is not open). Only sent messages are listed.
+    bool chat(const QString& text);
+    // The chat of the current session, or of the last one until the next starts.
+    const QList<ChatEntry>& chatMessages() const;
+    // Partner messages that arrived while the chat was not shown.
+    int chatUnread() const;
+    bool chatVisible() const;
+    // The screens show this client's chat (which reads every message) or stop showing it.
+    void setChatVisible(bool visible);
+    // Whether clipboard text may now leave (sending) or arrive on this side.
+    bool clipboardDirection(bool sending) const;
+    // One line about the last clipboard step.
+    QString clipboardStatus() const;
+    // Controller: asks for the host's clipboard text. Throws StateError with the sentence to show.
+    void requestClipboard();
+    // Sends this desk's clipboard text. Throws StateError when not allowed in this direction.
+    void sendClipboard();
+    // Host: the inactivity limit in minutes (0 is off).
+    int inactivityMinutes() const;
+    // Host: the limit from Settings; throws ArgumentError "Not a choice" for a value not offered.
+    void setInactivityMinutes(int minutes);
+    // The "Keep session" button on either side.
+    void keepSession();
+    // When the session ends for inactivity unless someone acts; none while no warning stands.
+    std::optional<QDateTime> inactivityEndsAt() const;
+    // This desk's authenticator secret, which clipboard text never carries away; none or empty
+    // while no secret is stored.
+    std::function<QString()> authenticatorSecret;
+
+    // ---- video quality (quality/, desk_client_live.cpp) ----------------------------------------
+    // Controller: the quality mode of the session ("auto", "quality" or "speed"); a new request
+    // takes the one last chosen.
+    QString qualityMode() const { return qualityMode_; }
+    // Controller: the quality menu's choice; kept for the next sessions too.
+    void setQualityMode(const QString& mode);
+    // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
+    QString qualityText() const;
+
+    // ---- computer sound requests (sound/, desk_client_live.cpp) ---------------------------------
+    // Host: this computer's sound can be captured; else why not.
+    bool canShareAudio() const { return canShareAudio_; }
+    QString audioUnavailableReason() const;
+    // Controller: the host can answer a request for sound, and does not say it has none.
+    bool hostAnswersSound() const;
+    QString soundRequestBlocked() const;
+    bool canRequestSound() const;
+    // Controller: asks the host for its sound; false when it may not now or one request is out.
+    bool requestSound();
+    // Controller: the current or last request with its state and the text to show.
+    std::optional<SoundRequest> soundRequest() const;
+    bool remoteAudioMuted() const;
+    void toggleRemoteAudio();
+    // Controller: sound of the host arrived in this session.
+    bool hasRemoteAudio() const { return remoteAudio() != nullptr; }
+    // Host: the request the person is asked about, if any.
+    std::optional<HostSoundRequest> hostSoundRequest() const;
+    // Host: the person's answer to the prompt (reason empty: declined by the person).
+    QCoro::Task<> answerSoundRequest(bool allow, QString id, QString reason = {});
+    // Host: sound was possible only when accepting this session.
+    bool audioOnlyAtAccept() const;
+    // Set by the shell: a request for sound awaits the person (id, title, body), and its withdrawal.
+    std::function<void(const QString&, const QString&, const QString&)> onSoundRequest;
+    std::function<void(const QString&)> onSoundRequestDone;
 
     // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
     // Host: adds the computer's sound to the running session. Throws StateError when it could not.
@@ -766,6 +848,29 @@ private:
     // unattended access (arrives with its own feature)
     void setAdvertised(bool advertised);
 
+    // chat, clipboard and the inactivity limit
+    void setUpLiveFeatures();
+    void loadInactivitySetting();
+    // Host: a sign of use that moves the inactivity deadline.
+    void noteActivity();
+    void liveSessionRequested();
+    void liveSessionEnded();
+    // Host: the session became live and authorised.
+    void liveSessionAuthorized();
+    void liveCapabilitiesChanged();
+    // Hands a message to its feature; false when no live feature takes this type.
+    bool dispatchLiveControl(const Json& message, const QString& type);
+    // The session's quality loop, made at its first need.
+    QualityLoop& quality();
+    void loadQualitySetting();
+    // Controller: figures of the received video exist in this session.
+    bool receivingVideo() const;
+    QCoro::Task<> probeSound();
+    // Host: whether sound can be shared in this session, and why not.
+    std::pair<bool, QString> hostSoundAvailability() const;
+    // Host: the session's sound sends something that is not this computer's.
+    void foreignSound();
+
     // announcements
     void announcementFromConfig(const Json* value);
     void announcementFromSocket(const Json* value);
@@ -810,6 +915,14 @@ private:
     std::unique_ptr<files::FileTransfer> files_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;
+    std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none
+    std::unique_ptr<Chat> chat_;
+    std::unique_ptr<ClipboardExchange> clipboard_;
+    std::unique_ptr<InactivityWatch> inactivity_;
+    std::unique_ptr<SoundGuard> soundGuard_;
+    std::unique_ptr<SoundExchange> sound_;
+    QString qualityMode_ = QStringLiteral("auto");
+    QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
 };
 
 }  // namespace corvane

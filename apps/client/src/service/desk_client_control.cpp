@@ -6,6 +6,8 @@
 #include "corvane/json/strict.h"
 #include "files/file_transfer.h"
 #include "files/files_link.h"
+#include "inactivity/inactivity_tracker.h"
+#include "quality/quality_loop.h"
 #include "rtc/data_channel.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
@@ -163,12 +165,18 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
         }
     } else if (type == QLatin1String("permission")) {
         receivePermissionHint(message);
+    } else {
+        dispatchLiveControl(message, type);
     }
-    // Messages of the features still to come (sign-in, window, inactivity, chat, clipboard, sound
-    // requests, quality) are ignored until their handlers exist.
+    // Messages of the features still to come (sign-in, window, sound requests, quality) are
+    // ignored until their handlers exist.
 }
 
 bool DeskClient::sendControl(const Json& message) {
+    if (const auto type = json::text(message, "type", 64);
+        type && sentMessageIsActivity(QString::fromStdString(*type))) {
+        noteActivity();
+    }
     if (controlSender) {
         return controlSender(message);
     }
@@ -196,8 +204,9 @@ void DeskClient::announce() {
     }
     media_->featuresAnnounced = true;
     if (host()) {
-        media_->featuresDigest = canShareAudio_;
-        sendControl(featuresMessage(canShareAudio_));
+        const auto [available, reason] = hostSoundAvailability();
+        media_->featuresDigest = available;
+        sendControl(featuresMessage(available, reason));
     } else {
         sendControl(featuresMessage(std::nullopt));
     }
@@ -209,9 +218,10 @@ void DeskClient::receiveFeatures(const Json& message) {
         return;
     }
     media_->peerFeatures = std::move(*features);
-    if (!media_->featuresAnnounced || (host() && media_->featuresDigest != canShareAudio_)) {
+    if (!media_->featuresAnnounced || (host() && media_->featuresDigest != hostSoundAvailability().first)) {
         announce();
     }
+    quality().peerFeaturesArrived();
     emit changed();
 }
 

@@ -16,7 +16,7 @@ void DeskClient::setUpFiles() {
         .capabilities = [this] { return capabilities(); },
         .peerRawName = [this] { return peerRawName(); },
         .peerName = [this] { return peerName(); },
-        .noteActivity = [] {},  // this desk keeps no inactivity limit yet
+        .noteActivity = [this] { noteActivity(); },
         .notify = [this](const QString& text) { notify(text); },
         .localNotify = [this](const QString& text) { localNotify(text); },
         .changed = [this] { emit changed(); },

@@ -2,6 +2,7 @@
 // while the desk reconnects and claims the session back; the service's answer resumes it, ends
 // it, or (when its details changed) ends it for safety.
 #include "corvane/json/strict.h"
+#include "quality/quality_loop.h"
 #include "service/connection_timing.h"
 #include "service/desk_client.h"
 #include "service/wire/end_reason_labels.h"
@@ -357,6 +358,8 @@ void DeskClient::onPeerConnected() {
     if (hub()->link_.online) {
         hub()->armWatchdog();
     }
+    quality().start();
+    liveSessionAuthorized();
     emit changed();
 }
 

@@ -59,7 +59,12 @@ void DeskClient::setUpInput() {
     HostInputPort hostPort{
         .authorizedHost = authorized,
         .sessionId = currentSession,
-        .noteActivity = [] {},  // this desk keeps no inactivity limit yet
+        .noteActivity =
+            [self] {
+                if (self) {
+                    self->noteActivity();
+                }
+            },
         .sendControl =
             [self](const Json& message) {
                 if (self) {

@@ -40,6 +40,7 @@ QCoro::Task<> closeSessionMedia(std::shared_ptr<SessionMedia> media,
     // is closed (rtc/capture_turn.h), and the connection may take a while to close.
     media->screen.reset();
     media->sound.reset();
+    media->quality.reset();
     QList<CloseAction> actions;
     for (const QPointer<rtc::DataChannel>& channel : {media->controlChannel, media->filesChannel}) {
         if (channel) {
@@ -409,7 +410,7 @@ void DeskClient::onRemoteVideo(rtc::RemoteVideo* video) {
 
 void DeskClient::onRemoteAudio(rtc::RemoteAudio* audio) {
     media_->remoteAudio = audio;
-    audio->setPlaying(capabilities().contains(QStringLiteral("audio.listen")));
+    applyRemoteAudio();
     emit changed();
 }
 
@@ -444,6 +445,7 @@ void DeskClient::cutOffPeer() {
 }
 
 void DeskClient::releasePeer(const QString& endedId) {
+    liveSessionEnded();
     timers_->route.stop();
     timers_->heartbeat.stop();
     const bool sharedScreen = media_->captured;

@@ -126,6 +126,7 @@ void DeskClient::narrowLocally(const QStringList& removed) {
 void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
     // The input gate and the host's queue follow the set at once.
     emit permissionsChanged();
+    liveCapabilitiesChanged();
     if (host()) {
         applyLocalAudio();
     } else {
@@ -222,8 +223,8 @@ QString DeskClient::controllerStatusLine() const {
 }
 
 QString DeskClient::controllerSummary() const {
-    // No received-video figures are kept yet, so the quality text never follows.
-    return corvane::controllerSummary(controllerStatusLine(), std::nullopt);
+    return corvane::controllerSummary(
+        controllerStatusLine(), receivingVideo() ? std::optional<QString>(qualityText()) : std::nullopt);
 }
 
 }  // namespace corvane

@@ -50,7 +50,7 @@ void DeskClient::applyLocalAudio() {
 
 void DeskClient::applyRemoteAudio() {
     if (media_->remoteAudio != nullptr) {
-        media_->remoteAudio->setPlaying(capabilities().contains(kAudio));
+        media_->remoteAudio->setPlaying(capabilities().contains(kAudio) && !remoteAudioMuted());
     }
 }
 

@@ -158,6 +158,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     }
     slot_.unattendedRequest = unattended;
     slot_.refusalAction.reset();
+    qualityMode_ = hub()->qualityModeSetting_;
     slot_.requesting = true;
     if (desk != slot_.lastTarget && !session_) {
         link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
@@ -391,6 +392,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     slot_.record = SessionRecord::of(incoming);
     session_ = incoming;
     inputSessionRequested();
+    liveSessionRequested();
     files_->sessionStarted();
     ownRequestSeen(id);
     hub_.satelliteSessionIds.insert(id);

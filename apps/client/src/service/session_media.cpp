@@ -1,5 +1,6 @@
 #include "service/session_media.h"
 
+#include "quality/quality_loop.h"
 #include "rtc/peer_connection.h"
 #include "rtc/screen_capture.h"
 #include "rtc/sound_capture.h"

@@ -28,6 +28,7 @@ class ScreenCapture;
 class SoundCapture;
 class VideoSender;
 }  // namespace rtc
+class QualityLoop;
 
 // The controller's answer to one of the host's renegotiation offers, once it arrived or the wait
 // was given up.
@@ -88,6 +89,9 @@ struct SessionMedia {
     bool peerRecording = false;
     std::optional<qint64> peerHeartbeatSeq;  // host: the last heartbeat's "seq"
     std::optional<QString> errorSessionId;
+
+    // The quality loop; made at the first need (the loop's start, or the first quality message).
+    std::unique_ptr<QualityLoop> quality;
 
     // Renegotiation: a marker per run, compared by identity.
     std::shared_ptr<int> renegotiating;       // host

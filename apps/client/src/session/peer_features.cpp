@@ -15,7 +15,7 @@ constexpr int kMaxSoundText = 200;
 }  // namespace
 
 QStringList announcedFeatures() {
-    return {QStringLiteral("media.renegotiate")};
+    return {QStringLiteral("sound.request"), QStringLiteral("media.renegotiate"), QStringLiteral("quality")};
 }
 
 nlohmann::ordered_json featuresMessage(std::optional<bool> soundAvailable, const QString& reason) {

@@ -3,7 +3,6 @@
 // channel, the helper failures that would leave control dead reach the person at the host, and
 // nothing reaches the host once either side stopped or the partner failed its check.
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,9 +16,11 @@
 #include "support/desk_fixture.h"
 #include "support/fake_back_end.h"
 #include "support/screen_colour.h"
+#include "support/x_event_recorder.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::EventRecorder;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
@@ -93,46 +94,6 @@ protected:
     std::unique_ptr<DeskClient> controller_;
 };
 
-// A small X client with one window at the top left corner of the display that reports every
-// input event reaching it.
-class EventRecorder {
-public:
-    EventRecorder() {
-        process_.start(QStringLiteral(X_EVENT_RECORDER), {"0", "0", "400", "400", "focus"});
-        if (!waitUntil([&] { return read().contains("ready"); }, 5000)) {
-            ADD_FAILURE() << "the X event recorder did not start";
-        }
-    }
-    ~EventRecorder() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(2000)) {
-            process_.kill();
-            process_.waitForFinished(2000);
-        }
-    }
-
-    // Waits until every expected line arrived.
-    bool saw(const QStringList& lines) {
-        return waitUntil(
-            [&] {
-                read();
-                return std::all_of(lines.begin(), lines.end(),
-                                   [&](const QString& line) { return output_.contains(line + "\n"); });
-            },
-            5000);
-    }
-    const QString& output() const { return output_; }
-
-private:
-    const QString& read() {
-        output_ += QString::fromUtf8(process_.readAllStandardOutput());
-        return output_;
-    }
-
-    QProcess process_;
-    QString output_;
-};
-
 }  // namespace
 
 TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHostOverThePeerConnection) {
@@ -148,7 +109,7 @@ TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHostOverThe
     const QString screen = textOf(host_->nativeInput().displays()[0], "id");
     EXPECT_EQ(runTask(host_->controlTargetFor(screen)), screen);
     EXPECT_EQ(runTask(host_->controlTargetFor("no-such-screen")), std::nullopt);
-    EventRecorder recorder;
+    EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
     startControlledSession();
     ASSERT_TRUE(controller_->canControl());
     // The real peer connection: the events go out only once the control channel is open.

@@ -48,12 +48,17 @@ TEST(ControlCatalogue, EachTypeReachesOnlyTheSideThatHandlesIt) {
 }
 
 TEST(Features, TheMessageNamesWhatThisSideAnswersAndTheHostsSound) {
-    EXPECT_EQ(featuresMessage(std::nullopt),
-              J::parse(R"({"v":1,"type":"features","features":["media.renegotiate"]})"));
-    EXPECT_EQ(featuresMessage(true, "ignored"),
-              J::parse(R"({"v":1,"type":"features","features":["media.renegotiate"],"sound":"available"})"));
-    EXPECT_EQ(featuresMessage(false, " no\tsound\n server "),
-              J::parse(R"({"v":1,"type":"features","features":["media.renegotiate"],"sound":"unavailable",
+    EXPECT_EQ(
+        featuresMessage(std::nullopt),
+        J::parse(R"({"v":1,"type":"features","features":["sound.request","media.renegotiate","quality"]})"));
+    EXPECT_EQ(
+        featuresMessage(true, "ignored"),
+        J::parse(
+            R"({"v":1,"type":"features","features":["sound.request","media.renegotiate","quality"],"sound":"available"})"));
+    EXPECT_EQ(
+        featuresMessage(false, " no\tsound\n server "),
+        J::parse(
+            R"({"v":1,"type":"features","features":["sound.request","media.renegotiate","quality"],"sound":"unavailable",
                            "soundReason":"no sound server"})"));
     EXPECT_FALSE(featuresMessage(false, "\n\t").contains("soundReason"));
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The test's X screen painted one colour, so a test can tell pictures captured after a moment from
-// those captured before it. Include after every other header: Xlib's macros are taken back here.
+// those captured before it, or with a picture, for screenshots of what a host shares. Include after
+// every other header: Xlib's macros are taken back here.
 #include <QImage>
 #include <QRgb>
 #include <cstdlib>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #undef Bool
 #undef None
 #undef Status
@@ -44,6 +46,30 @@ public:
         const Window root = DefaultRootWindow(display_);
         XSetWindowBackground(display_, root, colour & 0xffffffu);
         XClearWindow(display_, root);
+        XSync(display_, 0);
+        return true;
+    }
+
+    // Paints the root window with the picture from its top left corner; false when the display
+    // could not be opened or is not 24-bit true colour.
+    bool paint(const QImage& picture) {
+        if (display_ == nullptr || DefaultDepth(display_, DefaultScreen(display_)) != 24) {
+            return false;
+        }
+        QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+        const Window root = DefaultRootWindow(display_);
+        const Pixmap pixmap = XCreatePixmap(display_, root, pixels.width(), pixels.height(), 24);
+        XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 24, ZPixmap,
+                                     0, reinterpret_cast<char*>(pixels.bits()), pixels.width(),
+                                     pixels.height(), 32, static_cast<int>(pixels.bytesPerLine()));
+        const GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+        XPutImage(display_, pixmap, gc, image, 0, 0, 0, 0, pixels.width(), pixels.height());
+        XFreeGC(display_, gc);
+        image->data = nullptr;  // the pixels belong to the QImage
+        XDestroyImage(image);
+        XSetWindowBackgroundPixmap(display_, root, pixmap);
+        XClearWindow(display_, root);
+        XFreePixmap(display_, pixmap);
         XSync(display_, 0);
         return true;
     }

@@ -112,7 +112,7 @@ void RemoteSurface::build() {
     waiting_ = statusText(QStringLiteral("remote-waiting"), this);
     waiting_->setText(QStringLiteral("Waiting for remote screen…"));
 
-    view_ = new VideoView(port_.latestFrame);
+    view_ = new VideoView(port_);
     view_->installEventFilter(this);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("remote-actual-scrollbars"));

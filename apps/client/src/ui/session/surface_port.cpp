@@ -14,6 +14,16 @@ RemoteSurfacePort surfacePortOf(DeskClient& client) {
             [self] {
                 return self && self->videoRenderer() ? self->videoRenderer()->latestFrame() : QImage();
             },
+        .fittedFrame =
+            [self] {
+                return self && self->videoRenderer() ? self->videoRenderer()->fittedFrame() : QImage();
+            },
+        .fitInto =
+            [self](QSize box) {
+                if (self && self->videoRenderer()) {
+                    self->videoRenderer()->setFitBox(box);
+                }
+            },
         .streamAttached =
             [self] { return self && self->videoRenderer() && self->videoRenderer()->streamAttached(); },
         .canControl = [self] { return self && self->canControl(); },

@@ -15,6 +15,11 @@ namespace corvane::ui {
 struct RemoteSurfacePort {
     // The renderer's newest frame; null before the first.
     std::function<QImage()> latestFrame;
+    // The same frame already fitted into the box last given to fitInto (rtc::FrameFitter), or null;
+    // it may be of another size when the box changed since the frame arrived. Optional.
+    std::function<QImage()> fittedFrame;
+    // The box, in device pixels, the view fits frames into from now on (empty: none). Optional.
+    std::function<void(QSize box)> fitInto;
     // The renderer has a stream attached.
     std::function<bool()> streamAttached;
     // The client may send input now (never on the host).

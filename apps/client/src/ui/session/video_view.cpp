@@ -1,12 +1,12 @@
 #include "ui/session/video_view.h"
 
 #include <QPainter>
-#include <algorithm>
+#include <cmath>
 
 namespace corvane::ui {
 
-VideoView::VideoView(std::function<QImage()> frames, QWidget* parent)
-    : QWidget(parent), frames_(std::move(frames)) {
+VideoView::VideoView(const RemoteSurfacePort& port, QWidget* parent)
+    : QWidget(parent), frames_(port.latestFrame), fittedFrames_(port.fittedFrame), fitInto_(port.fitInto) {
     // Every pixel is painted here: no background fill before each frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -14,33 +14,76 @@ VideoView::VideoView(std::function<QImage()> frames, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-QRectF VideoView::pictureRect(QSizeF box, QSizeF picture) {
-    if (box.isEmpty() || picture.isEmpty()) {
-        return {};
+QSize VideoView::deviceBox() const {
+    const double ratio = devicePixelRatioF();
+    return QSize(static_cast<int>(std::lround(width() * ratio)),
+                 static_cast<int>(std::lround(height() * ratio)));
+}
+
+void VideoView::publishBox(QSize box) {
+    if (box != publishedBox_ && fitInto_) {
+        publishedBox_ = box;
+        fitInto_(box);
     }
-    const double scale = std::min(box.width() / picture.width(), box.height() / picture.height());
-    const QSizeF shown = picture * scale;
-    return QRectF(QPointF((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2), shown);
+}
+
+void VideoView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) {
+        publishBox(deviceBox());
+    }
+}
+
+void VideoView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    publishBox(QSize());  // nothing shown: the source need not fit frames
+}
+
+QImage VideoView::fitted(const QImage& frame, QSize box) {
+    const QSize size = rtc::fittedSize(frame.size(), box);
+    if (size.isEmpty()) {
+        return QImage();
+    }
+    if (size == frame.size()) {
+        return frame;
+    }
+    if (fittedFrames_) {
+        if (QImage ready = fittedFrames_(); ready.size() == size) {
+            kept_ = QImage();
+            return ready;
+        }
+    }
+    if (keptFrom_ != frame.cacheKey() || kept_.size() != size) {
+        kept_ = QImage();  // its memory is written again
+        kept_ = fitter_.fit(frame, box);
+        keptFrom_ = frame.cacheKey();
+    }
+    return kept_;
 }
 
 void VideoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QSize box = deviceBox();
+    publishBox(box);
     const QImage frame = frames_();
-    const QRect picture = pictureRect(size(), frame.size()).toAlignedRect().intersected(rect());
-    if (picture.isEmpty()) {
+    const QImage picture = frame.isNull() ? QImage() : fitted(frame, box);
+    if (picture.isNull()) {
         painter.fillRect(rect(), Qt::black);
+        kept_ = QImage();
         return;
     }
+    // Centred on whole device pixels, drawn 1:1: a copy, no scaling and no conversion.
+    const double ratio = devicePixelRatioF();
+    const QRect at = rtc::fittedRect(frame.size(), box);
+    const QRectF shown(QPointF(at.topLeft()) / ratio, QSizeF(at.size()) / ratio);
     // Only the bars are filled, so each pixel of the picture is written once.
-    const int w = width();
-    const int h = height();
-    painter.fillRect(0, 0, w, picture.top(), Qt::black);
-    painter.fillRect(0, picture.bottom() + 1, w, h - picture.bottom() - 1, Qt::black);
-    painter.fillRect(0, picture.top(), picture.left(), picture.height(), Qt::black);
-    painter.fillRect(picture.right() + 1, picture.top(), w - picture.right() - 1, picture.height(),
-                     Qt::black);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.size() != frame.size());
-    painter.drawImage(picture, frame);
+    const double w = width();
+    const double h = height();
+    painter.fillRect(QRectF(0, 0, w, shown.top()), Qt::black);
+    painter.fillRect(QRectF(0, shown.bottom(), w, h - shown.bottom()), Qt::black);
+    painter.fillRect(QRectF(0, shown.top(), shown.left(), shown.height()), Qt::black);
+    painter.fillRect(QRectF(shown.right(), shown.top(), w - shown.right(), shown.height()), Qt::black);
+    painter.drawImage(shown, picture, QRectF(picture.rect()));
 }
 
 }  // namespace corvane::ui

@@ -38,6 +38,8 @@ QApplication& app() {
 // What the view reads from its client, and every event it sent.
 struct StandIn {
     QImage frame;
+    QImage fitted;             // what the renderer fitted frame into
+    std::vector<QSize> boxes;  // every box the view fits frames into
     bool attached = true;
     bool control = true;
     bool awaiting = false;
@@ -47,6 +49,8 @@ struct StandIn {
     RemoteSurfacePort port() {
         return RemoteSurfacePort{
             .latestFrame = [this] { return frame; },
+            .fittedFrame = [this] { return fitted; },
+            .fitInto = [this](QSize box) { boxes.push_back(box); },
             .streamAttached = [this] { return attached; },
             .canControl = [this] { return control; },
             .awaitingAuth = [this] { return awaiting; },
@@ -377,4 +381,45 @@ TEST_F(RemoteSurfaceTest, PaintsTheNewestFrameLetterBoxed) {
     EXPECT_EQ(shown.pixelColor(500, 250), QColor(10, 200, 30));
     EXPECT_EQ(shown.pixelColor(20, 250), QColor(Qt::black));
     EXPECT_EQ(shown.pixelColor(980, 250), QColor(Qt::black));
+}
+
+// The renderer fits each frame into the view's box once, off the UI thread; the view paints that
+// picture as it is and fits a frame itself only when the renderer's picture is for another box.
+TEST_F(RemoteSurfaceTest, PaintsTheRenderersFittedFrameAndFitsOnlyWhatItMissed) {
+    const QColor green(10, 200, 30);
+    const QColor blue(30, 30, 200);
+    struct Case {
+        const char* name;
+        QSize fitted;  // empty: none
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"fitted for this box: painted as it is", QSize(889, 500), blue},
+        {"fitted for the box before a resize: the frame is fitted here", QSize(640, 360), green},
+        {"nothing fitted", QSize(), green},
+    };
+    for (const Case& c : cases) {
+        client.frame = picture(QSize(1920, 1080), green);
+        client.fitted = c.fitted.isEmpty() ? QImage() : picture(c.fitted, blue);
+        surface->frameArrived();
+        const QImage shown = surface->picture()->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(500, 250), c.shown) << c.name;
+        EXPECT_EQ(shown.pixelColor(56, 250), c.shown) << c.name;  // the picture's first column: 55
+        EXPECT_EQ(shown.pixelColor(54, 250), QColor(Qt::black)) << c.name;
+        EXPECT_EQ(shown.pixelColor(943, 250), c.shown) << c.name;  // and its last: 943
+        EXPECT_EQ(shown.pixelColor(944, 250), QColor(Qt::black)) << c.name;
+    }
+}
+
+TEST_F(RemoteSurfaceTest, TellsTheRendererTheBoxItFitsFramesInto) {
+    ASSERT_FALSE(client.boxes.empty());
+    EXPECT_EQ(client.boxes.back(), QSize(1000, 500));  // device pixels, at a ratio of 1 here
+    surface->resize(800, 450);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(client.boxes.back(), QSize(800, 450));
+    surface->setActualSize(true);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(client.boxes.back(), QSize(1920, 1080));  // the frame's own size: nothing to scale
+    surface->hide();
+    EXPECT_EQ(client.boxes.back(), QSize());  // nothing shown, nothing to fit
 }

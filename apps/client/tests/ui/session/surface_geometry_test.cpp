@@ -5,11 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "rtc/frame_fit.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/session/surface_geometry.h"
 #include "ui/session/surface_input.h"
-#include "ui/session/video_view.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -124,11 +125,26 @@ TEST(SurfaceLayout, OnlyAWiderPictureRaisesTheLargest) {
     }
 }
 
-TEST(VideoView, PictureIsFittedWholeAndCentred) {
-    EXPECT_EQ(VideoView::pictureRect(QSizeF(1000, 500), QSizeF(1920, 1080)),
-              QRectF(1000.0 / 2 - 888.8888888888889 / 2, 0, 888.8888888888889, 500));
-    EXPECT_EQ(VideoView::pictureRect(QSizeF(1920, 1080), QSizeF(1920, 1080)), QRectF(0, 0, 1920, 1080));
-    EXPECT_TRUE(VideoView::pictureRect(QSizeF(1000, 500), QSizeF()).isEmpty());
+// The view paints the picture on whole device pixels (rtc::fittedRect): a press anywhere inside the
+// painted picture but its outermost half pixel maps to the point painted there, within one pixel.
+TEST(VideoPoint, AgreesWithWhereThePictureIsPainted) {
+    const std::pair<QSize, QSize> cases[] = {
+        {{1000, 500}, {1920, 1080}}, {{1000, 1000}, {1920, 1080}}, {{1280, 720}, {1920, 1080}},
+        {{1366, 768}, {1920, 1080}}, {{1920, 1080}, {1280, 1024}}, {{333, 777}, {2560, 1440}},
+    };
+    for (const auto& [view, video] : cases) {
+        const QRect painted = rtc::fittedRect(video, view);
+        const std::string name = std::to_string(view.width()) + "x" + std::to_string(view.height());
+        for (const double along : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            // From the second pixel's centre to the last but one's.
+            const double x = painted.left() + 1.5 + along * (painted.width() - 3);
+            const double y = painted.top() + 1.5 + along * (painted.height() - 3);
+            const auto point = videoPoint(x, y, view.width(), view.height(), video.width(), video.height());
+            ASSERT_TRUE(point) << name << " at " << along;
+            EXPECT_NEAR(point->x(), (x - painted.left()) / painted.width(), 1.0 / painted.width()) << name;
+            EXPECT_NEAR(point->y(), (y - painted.top()) / painted.height(), 1.0 / painted.height()) << name;
+        }
+    }
 }
 
 TEST(SurfaceInput, PressButtons) {

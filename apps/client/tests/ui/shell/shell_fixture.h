@@ -16,10 +16,13 @@ namespace corvane::testing {
 
 struct ShellWindow {
     // theme: "dark" or "light"; language: "en" or "hi"; endpoint: the service the hub talks to,
-    // none for a hub without a service.
+    // none for a hub without a service; name: the desk's name, by default the computer's.
     explicit ShellWindow(const QString& theme = "dark", const QString& language = "en",
-                         QSize size = {1000, 760}, const QString& endpoint = {}) {
+                         QSize size = {1000, 760}, const QString& endpoint = {}, const QString& name = {}) {
         preferences.setValue("settings.theme", theme);
+        if (!name.isEmpty()) {
+            preferences.setValue("name", name);
+        }
         preferences.setValue("settings.language", language);
         settings = std::make_unique<AppSettings>(preferences);
         settings->load();

@@ -1,0 +1,54 @@
+# The features of a live session: chat, clipboard exchange, the inactivity limit, the video
+# quality and requests for sound, each in its own folder, and the desk client's entry points to them.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/platform/clipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/session/shared_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/chat/chat_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/chat/chat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/clipboard/clipboard_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/clipboard/clipboard_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/inactivity/inactivity_tracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/inactivity/inactivity_watch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_governor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_stats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_live.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(live_rules_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/chat/chat_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/clipboard/clipboard_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/inactivity/inactivity_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_governor_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_stats_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/sound/sound_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;session")
+endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # Real peer connections between two desks: the harness's loopback and Xvfb screen.
+  corvane_add_test(live_session_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_session_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180)
+  target_include_directories(live_session_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(live_session_test PROPERTIES RUN_SERIAL TRUE)
+endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # The computer's sound between two desks, with a sound server of the test's own when PulseAudio
+  # is installed.
+  corvane_add_test(live_sound_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_sound_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180)
+  target_include_directories(live_sound_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(live_sound_test PROPERTIES RUN_SERIAL TRUE)
+endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # The quality governor over a loopback shaped by netem inside the harness's namespace.
+  corvane_add_test(live_quality_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_quality_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400)
+  target_include_directories(live_quality_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(live_quality_test PROPERTIES RUN_SERIAL TRUE)
+endif()

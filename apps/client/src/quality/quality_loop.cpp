@@ -1,0 +1,211 @@
+#include "quality/quality_loop.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <algorithm>
+#include <cstdio>
+
+#include "corvane/json/strict.h"
+#include "rtc/peer_connection.h"
+#include "sound/sound_rules.h"
+
+namespace corvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kTickMs = 2000;
+constexpr int kLiftedBps = 50'000'000;
+
+}  // namespace
+
+std::int64_t qualityNowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+rtc::SenderParameters encoderParameters(const QualitySettings& settings, bool cappedBefore) {
+    rtc::SenderParameters parameters;
+    if (settings.maxKbps > 0) {
+        parameters.maxBitrateBps = settings.maxKbps * 1000;
+    } else if (cappedBefore) {
+        parameters.maxBitrateBps = kLiftedBps;
+    }
+    parameters.maxFramerate = settings.fps;
+    parameters.scaleResolutionDownBy = settings.scale;
+    return parameters;
+}
+
+QualityLoop::QualityLoop(QualityPort port) : port_(std::move(port)) {
+    timer_.setInterval(kTickMs);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!ticking_) {
+            tick();
+        }
+    });
+}
+
+void QualityLoop::start() {
+    timer_.stop();
+    started_ = port_.connection();
+    if (port_.host() && !state_) {
+        state_ = GovernorState::initial(qualityNowMs());
+    }
+    timer_.start();
+}
+
+QCoro::Task<> QualityLoop::tick() {
+    rtc::PeerConnection* connection = port_.connection();
+    if (connection == nullptr || connection != started_) {
+        timer_.stop();
+        co_return;
+    }
+    if (port_.host() && !port_.hostAuthorized()) {
+        co_return;
+    }
+    ticking_ = true;
+    QPointer<QualityLoop> guard(this);
+    rtc::StatsReports stats;
+    try {
+        auto reading = connection->stats();
+        stats = co_await std::move(reading);
+    } catch (const std::exception&) {
+        if (guard) {
+            ticking_ = false;
+        }
+        co_return;  // the next tick reads again
+    }
+    if (!guard || port_.connection() != connection) {
+        co_return;
+    }
+    const std::int64_t now = qualityNowMs();
+    try {
+        if (port_.host()) {
+            co_await hostTick(std::move(stats), now);
+        } else {
+            controllerTick(stats, now);
+        }
+    } catch (const std::exception&) {
+        // The next tick starts afresh.
+    }
+    if (guard) {
+        ticking_ = false;
+    }
+}
+
+QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
+    if (const QStringList own = port_.ownSoundTracks(); !own.isEmpty() && foreignAudioSource(stats, own)) {
+        timer_.stop();
+        port_.foreignSound();
+        co_return;
+    }
+    if (!port_.peerHas(QStringLiteral("quality"))) {
+        co_return;
+    }
+    auto [counters, sample] = senderQualitySample(stats, senderCounters_, now);
+    senderCounters_ = std::move(counters);
+    const int freezes = std::exchange(reportedFreezes_, 0);
+    const GovernorResult result = governorStep(governorNow(now), sample.withFreezes(freezes));
+    state_ = result.state;
+    if (result.changed) {
+        apply(result.settings);
+    }
+}
+
+void QualityLoop::controllerTick(const rtc::StatsReports& stats, std::int64_t now) {
+    auto [counters, video] = receiverQualitySample(stats, receiverCounters_, now);
+    receiverCounters_ = std::move(counters);
+    const QString before = video_ ? text() : QString();
+    video_ = video;
+    if (port_.peerHas(QStringLiteral("quality"))) {
+        Json report = {{"v", 1},
+                       {"type", "quality.report"},
+                       {"freezes", std::min(video.freezes, 10000)},
+                       {"dropped", std::min(video.dropped, 1000000)}};
+        if (video.fps) {
+            report["fps"] = std::min(1000.0, *video.fps);
+        }
+        port_.send(report);
+    }
+    if (text() != before) {
+        port_.changed();
+    }
+}
+
+void QualityLoop::apply(const QualitySettings& settings) {
+    if (!state_ || port_.connection() == nullptr) {
+        return;
+    }
+    try {
+        port_.applyToSender(encoderParameters(settings, capped_));
+        capped_ = capped_ || settings.maxKbps > 0;
+    } catch (const std::exception& failure) {
+        std::printf("Corvane quality: parameters not applied: %s\n", failure.what());
+        std::fflush(stdout);
+    }
+    if (port_.peerHas(QStringLiteral("quality"))) {
+        port_.send(qualityStateMessage(*state_, settings));
+    }
+    port_.changed();
+}
+
+GovernorState& QualityLoop::governorNow(std::int64_t now) {
+    if (!state_) {
+        state_ = GovernorState::initial(now);
+    }
+    return *state_;
+}
+
+void QualityLoop::hostMode(const QString& mode) {
+    const QString normal = normalQualityMode(mode);
+    if (state_ && state_->mode == normal) {
+        return;
+    }
+    const std::int64_t now = qualityNowMs();
+    state_ = governorMode(governorNow(now), normal, now);
+    apply(qualitySettings(normal, 0));
+}
+
+void QualityLoop::receiveReport(const Json& message) {
+    if (validQualityReport(message)) {
+        reportedFreezes_ += static_cast<int>(message["freezes"].get<std::int64_t>());
+    }
+}
+
+void QualityLoop::receiveState(const Json& message) {
+    if (!validQualityState(message)) {
+        return;
+    }
+    peerState_ = message;
+    port_.changed();
+}
+
+void QualityLoop::peerFeaturesArrived() {
+    if (!port_.peerHas(QStringLiteral("quality"))) {
+        return;
+    }
+    if (port_.host()) {
+        const GovernorState& state = governorNow(qualityNowMs());
+        port_.send(qualityStateMessage(state, qualitySettings(state.mode, state.level)));
+    } else if (normalQualityMode(port_.mode()) != QLatin1String("auto")) {
+        sendMode();
+    }
+}
+
+void QualityLoop::sendMode() {
+    if (port_.peerHas(QStringLiteral("quality"))) {
+        port_.send(
+            {{"v", 1}, {"type", "quality.mode"}, {"mode", normalQualityMode(port_.mode()).toStdString()}});
+    }
+}
+
+QString QualityLoop::text() const {
+    QString mode = QStringLiteral("auto");
+    if (port_.peerHas(QStringLiteral("quality"))) {
+        const auto* peerMode = peerState_ ? json::member(*peerState_, "mode") : nullptr;
+        mode = peerMode != nullptr ? normalQualityMode(*peerMode) : normalQualityMode(port_.mode());
+    }
+    return qualityLabel(mode, peerState_, video_);
+}
+
+}  // namespace corvane

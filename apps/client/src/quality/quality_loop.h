@@ -1,0 +1,104 @@
+#pragma once
+// The quality loop of one session. Every 2 s both sides read the peer connection's statistics:
+// the controller measures what it receives and reports freezes to the host; the host turns what it
+// sends plus those reports into a sample, steps the governor and, when the level changes, gives
+// its encoder branch the new bitrate, scale and frame rate (live, without renegotiation) and tells
+// the controller. Belongs to the session's media, so the end of the session stops it.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include "quality/quality_governor.h"
+#include "quality/quality_stats.h"
+#include "rtc/sender_parameters.h"
+
+namespace corvane {
+
+namespace rtc {
+class PeerConnection;
+}
+
+// What the desk client provides.
+struct QualityPort {
+    std::function<bool()> host;
+    // Host: the session is authorised (an unattended one only after its sign-in).
+    std::function<bool()> hostAuthorized;
+    // Controller: the mode chosen for this session.
+    std::function<QString()> mode;
+    // The partner announced this feature.
+    std::function<bool(const QString&)> peerHas;
+    // The session's peer connection now; none without one.
+    std::function<rtc::PeerConnection*()> connection;
+    // Host: gives the video sender its encoding; throws when there is none or it refuses.
+    std::function<void(const rtc::SenderParameters&)> applyToSender;
+    std::function<bool(const nlohmann::ordered_json&)> send;
+    // Host: the tracks of this computer's sound in the session; the one outgoing sound allowed.
+    std::function<QStringList()> ownSoundTracks;
+    // Host: something else was about to be sent as sound.
+    std::function<void()> foreignSound;
+    std::function<void()> changed;
+};
+
+// The sender's encoding for the settings; cappedBefore: a cap was applied earlier in the session,
+// so "no cap" must lift it (50 Mbit/s) rather than leave the last one.
+rtc::SenderParameters encoderParameters(const QualitySettings& settings, bool cappedBefore);
+
+class QualityLoop : public QObject {
+    Q_OBJECT
+public:
+    explicit QualityLoop(QualityPort port);
+
+    // Starts the 2 s loop on the connection of the moment; the host's governor starts with it.
+    void start();
+    bool running() const { return timer_.isActive(); }
+
+    // Host: the controller chose a mode ("quality.mode").
+    void hostMode(const QString& mode);
+    // Host: the controller's "quality.report".
+    void receiveReport(const nlohmann::ordered_json& message);
+    // Controller: the host's "quality.state".
+    void receiveState(const nlohmann::ordered_json& message);
+    // The partner's features arrived: the controller asks for its mode unless it is "auto", the
+    // host tells its state.
+    void peerFeaturesArrived();
+    // Controller: sends the chosen mode to the host when it takes one.
+    void sendMode();
+
+    const std::optional<GovernorState>& governor() const { return state_; }
+    const std::optional<nlohmann::ordered_json>& peerQuality() const { return peerState_; }
+    const std::optional<ReceivedVideo>& receivedVideo() const { return video_; }
+    // Controller: the label of the toolbar and banner.
+    QString text() const;
+
+    // One tick; the timer runs it.
+    QCoro::Task<> tick();
+
+private:
+    QCoro::Task<> hostTick(rtc::StatsReports stats, std::int64_t now);
+    void controllerTick(const rtc::StatsReports& stats, std::int64_t now);
+    void apply(const QualitySettings& settings);
+    GovernorState& governorNow(std::int64_t now);
+
+    QualityPort port_;
+    QTimer timer_;
+    bool ticking_ = false;
+    rtc::PeerConnection* started_ = nullptr;
+    std::optional<GovernorState> state_;
+    bool capped_ = false;
+    std::optional<StatCounters> senderCounters_;
+    std::optional<StatCounters> receiverCounters_;
+    int reportedFreezes_ = 0;
+    std::optional<ReceivedVideo> video_;
+    std::optional<nlohmann::ordered_json> peerState_;
+};
+
+// Wall-clock milliseconds since the epoch.
+std::int64_t qualityNowMs();
+
+}  // namespace corvane

@@ -1,0 +1,321 @@
+// Two main windows against the local service with real peer connections and the real input
+// helper, driven only through widgets found by their object names: the controller asks from Home,
+// the host answers in the consent dialog and the screen picker, the controller's remote view paints
+// the host's screen and its click and keys reach an X client there, and the session ends from the
+// banner; a declined and a withdrawn request; and a session that loses the service past its grace.
+#include <linux/input-event-codes.h>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "Service.h"
+#include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
+#include "service/desk_client.h"
+#include "support/screen_colour.h"
+#include "support/x_event_recorder.h"
+#include "tests/ui/shell/shell_fixture.h"
+#include "ui/session/remote_surface.h"
+#include "ui/session/video_view.h"
+
+using namespace corvane;
+using corvane::testing::EventRecorder;
+using corvane::testing::ShellWindow;
+using corvane::testing::waitUntil;
+
+namespace {
+
+// Encoding and decoding a full-HD screen in software is slow on a small, busy machine.
+constexpr int kMediaPatience = 30000;
+// The host's screen: the harness's Xvfb.
+constexpr QSize kHostScreen(1920, 1080);
+// What the test paints the host's screen with, to find it in the controller's view.
+constexpr QRgb kScreenColour = qRgb(40, 150, 90);
+
+class SessionRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        corvane::testing::offscreenApp();
+        qunsetenv("CORVANE_INPUT_BACKEND");
+        qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+    }
+
+    void TearDown() override { qunsetenv("CORVANE_INPUT_HELPER"); }
+
+    void startService(service::ServiceConfig config = {}) {
+        config.port = 0;
+        service_ = std::make_unique<service::Service>(config);
+        QString problem;
+        ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
+        endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
+    }
+
+    // A main window whose hub is online under its own name, with its own settings and secure store.
+    std::unique_ptr<ShellWindow> online(const QString& name) {
+        auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_, name);
+        corvane::testing::runTask(w->hub().initialize());
+        EXPECT_TRUE(waitUntil([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+        return w;
+    }
+
+    void startDesks() {
+        controller_ = online("Laptop");
+        host_ = online("Office PC");
+        ASSERT_TRUE(waitUntil([&] { return !host_->hub().initializing(); }));
+    }
+
+    // What the person reads on one of the window's labels.
+    static QString text(ShellWindow& w, const char* key) {
+        auto* label = w.find<QLabel>(QString::fromLatin1(key));
+        return label != nullptr && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
+    }
+
+    static bool showsText(ShellWindow& w, const char* key, const QString& expected) {
+        return waitUntil([&] { return text(w, key) == expected; }, 15000);
+    }
+
+    // The dialog of that name the window shows now; none while it shows none.
+    static QDialog* dialog(ShellWindow& w, const char* key) {
+        auto* found = w.find<QDialog>(QString::fromLatin1(key));
+        return found != nullptr && found->isVisible() ? found : nullptr;
+    }
+
+    // The controller types the host's desk ID on Home and presses Connect; the host's window
+    // shows the consent dialog.
+    QDialog* ask() {
+        auto* field = controller_->find<QLineEdit>("connect-target");
+        field->selectAll();
+        QTest::keyClicks(field, host_->hub().publicId());
+        auto* connect = controller_->find<QPushButton>("connect-button");
+        EXPECT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
+        QTest::mouseClick(connect, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return dialog(*host_, "consent-dialog") != nullptr; }, 10000));
+        return dialog(*host_, "consent-dialog");
+    }
+
+    template <typename T>
+    static T* child(QWidget* parent, const QString& key) {
+        T* found = parent->findChild<T*>(key);
+        EXPECT_NE(found, nullptr) << key.toStdString();
+        return found;
+    }
+
+    // Ticks or unticks one of the dialog's boxes as a person would.
+    static void setTicked(QWidget* dialog, const QString& key, bool ticked) {
+        auto* box = child<QCheckBox>(dialog, key);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEnabled()) << key.toStdString();
+        if (box->isChecked() != ticked) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+        EXPECT_EQ(box->isChecked(), ticked) << key.toStdString();
+    }
+
+    // The host accepts keyboard and mouse without chat, and shares its one screen, which the
+    // picker shows with its thumbnail.
+    void approveControl(QDialog* consent) {
+        ASSERT_NE(consent, nullptr);
+        setTicked(consent, "consent-input.control", true);
+        setTicked(consent, "consent-chat", false);
+        QTest::mouseClick(child<QPushButton>(consent, "consent-accept"), Qt::LeftButton);
+
+        ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "screen-picker") != nullptr; }, 10000));
+        QDialog* picker = dialog(*host_, "screen-picker");
+        const QList<QPushButton*> screens =
+            picker->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+        ASSERT_EQ(screens.size(), 1) << "the harness's Xvfb has one screen";
+        for (QPushButton* row : screens) {
+            const QString id = row->objectName().mid(QStringLiteral("source-").size());
+            auto* thumbnail = child<QLabel>(picker, "thumbnail-" + id);
+            ASSERT_NE(thumbnail, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return !thumbnail->pixmap().isNull(); }, 5000)) << id.toStdString();
+        }
+        QTest::mouseClick(screens.first(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "screen-picker") == nullptr; }));
+    }
+
+    // Both windows show the live session once the peer connection and its control channel run.
+    void bothLive() {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto* page = controller_->find<QWidget>("session-page");
+                return page != nullptr && page->isVisible() && controller_->hub().peerConnected() &&
+                       host_->hub().peerConnected() &&
+                       controller_->hub().peerFeatures().has("media.renegotiate");
+            },
+            kMediaPatience))
+            << controller_->hub().display().toStdString() << " / "
+            << controller_->hub().error().toStdString();
+    }
+
+    ui::RemoteSurface* remoteView() { return controller_->find<ui::RemoteSurface>("remote-surface"); }
+
+    // A key as the X keyboard reports it: its evdev code, keysym and the text it types.
+    static void typeKey(QWidget* target, int qtKey, std::uint32_t evdev, std::uint32_t keysym,
+                        const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, qtKey, Qt::NoModifier, evdev + 8, keysym, 0, text);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+
+    std::unique_ptr<service::Service> service_;
+    QString endpoint_;
+    std::unique_ptr<ShellWindow> controller_;
+    std::unique_ptr<ShellWindow> host_;
+};
+
+// The horizontal or vertical run of the screen's colour through the grabbed picture at that line.
+std::pair<int, int> colouredRun(const QImage& picture, bool horizontal, int line) {
+    const int length = horizontal ? picture.width() : picture.height();
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < length; ++i) {
+        const QRgb seen = horizontal ? picture.pixel(i, line) : picture.pixel(line, i);
+        if (std::abs(qRed(seen) - qRed(kScreenColour)) < 48 &&
+            std::abs(qGreen(seen) - qGreen(kScreenColour)) < 48 &&
+            std::abs(qBlue(seen) - qBlue(kScreenColour)) < 48) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
+    corvane::testing::ScreenPainter painter;
+    ASSERT_TRUE(painter.paint(kScreenColour));
+    startService();
+    startDesks();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().inputSupported(); }))
+        << host_->hub().inputStatus().toStdString();
+    EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
+
+    QDialog* consent = ask();
+    ASSERT_NE(consent, nullptr);
+    EXPECT_EQ(child<QLabel>(consent, "consent-asker")->text(), "Laptop is asking to view this screen.");
+    approveControl(consent);
+    bothLive();
+    EXPECT_TRUE(host_->hub().capabilities().contains("input.control"));
+    EXPECT_FALSE(host_->hub().capabilities().contains("chat"));
+
+    // The controller's view paints the whole host screen, fitted into the view and centred.
+    ui::RemoteSurface* surface = remoteView();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(surface->isVisible());
+    QWidget* view = surface->picture();
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }, kMediaPatience))
+        << "still waiting for the picture";
+    const QRectF expected = ui::VideoView::pictureRect(QSizeF(view->size()), QSizeF(kHostScreen));
+    QImage shown;
+    // Rows and columns three quarters in: away from the pointer in the middle and the X client's
+    // window at the top left.
+    const int row = int(expected.top() + expected.height() * 3 / 4);
+    const int column = int(expected.left() + expected.width() * 3 / 4);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown = view->grab().toImage();
+            const auto across = colouredRun(shown, true, row);
+            const auto down = colouredRun(shown, false, column);
+            return std::abs(across.first - expected.left()) <= 2 &&
+                   std::abs(across.second + 1 - expected.right()) <= 2 &&
+                   std::abs(down.first - expected.top()) <= 2 &&
+                   std::abs(down.second + 1 - expected.bottom()) <= 2;
+        },
+        kMediaPatience))
+        << "view " << view->width() << "x" << view->height() << ", expected picture at " << expected.x()
+        << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+
+    // A click on the X client's window and two typed letters reach it on the host's screen.
+    const QPointF onClient(expected.left() + expected.width() * 96 / 1920,
+                           expected.top() + expected.height() * 54 / 1080);
+    // The person works in the controller's window.
+    controller_->window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller_->window));
+    QTest::mouseClick(view, Qt::LeftButton, {}, onClient.toPoint());
+    EXPECT_TRUE(surface->hasKeyboard());
+    typeKey(surface, Qt::Key_A, KEY_A, 0x61, "a");
+    typeKey(surface, Qt::Key_B, KEY_B, 0x62, "b");
+    EXPECT_TRUE(recorder.saw({"button_press 1", "button_release 1", "key_press 0x61", "key_release 0x61",
+                              "key_press 0x62", "key_release 0x62"}))
+        << recorder.output().toStdString();
+
+    // The controller ends the session from its banner: both windows go back to Home and say so.
+    auto* stop = controller_->find<QPushButton>("session-stop");
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(stop->isVisible());
+    EXPECT_EQ(stop->text(), "End session");
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_TRUE(showsText(*controller_, "connect-status", "You ended the session"))
+        << text(*controller_, "connect-status").toStdString();
+    EXPECT_TRUE(showsText(*host_, "host-status", "Laptop ended the session"))
+        << text(*host_, "host-status").toStdString();
+    for (ShellWindow* w : {controller_.get(), host_.get()}) {
+        EXPECT_FALSE(w->find<QWidget>("session-page")->isVisible());
+        EXPECT_FALSE(w->find<QWidget>("session-banner-bar")->isVisible());
+        EXPECT_EQ(w->hub().error(), "");
+    }
+}
+
+TEST_F(SessionRoad, ADeclinedAndAWithdrawnRequest) {
+    startService();
+    startDesks();
+
+    QDialog* consent = ask();
+    ASSERT_NE(consent, nullptr);
+    QTest::mouseClick(child<QPushButton>(consent, "consent-reject"), Qt::LeftButton);
+    EXPECT_TRUE(showsText(*controller_, "connect-status", "Office PC declined the request"))
+        << text(*controller_, "connect-status").toStdString();
+    EXPECT_TRUE(showsText(*host_, "host-status", "You declined the request"))
+        << text(*host_, "host-status").toStdString();
+    EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
+
+    // Asked again, and the controller cancels while the host's dialog is open: the dialog goes and
+    // the host reads who withdrew.
+    consent = ask();
+    ASSERT_NE(consent, nullptr);
+    auto* cancel = controller_->find<QPushButton>("cancel-request");
+    ASSERT_TRUE(waitUntil([&] { return cancel->isVisible(); }));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog(*host_, "consent-dialog") == nullptr; }));
+    EXPECT_TRUE(showsText(*host_, "host-status", "Laptop cancelled the request"))
+        << text(*host_, "host-status").toStdString();
+    EXPECT_TRUE(showsText(*controller_, "connect-status", "You cancelled the request"))
+        << text(*controller_, "connect-status").toStdString();
+}
+
+TEST_F(SessionRoad, ASessionThatLosesTheServicePastItsGraceEndsOnBothWindows) {
+    service::ServiceConfig config;
+    config.limits.setGrace(10);
+    // The service stays away far beyond the grace.
+    config.limits.restartWindowMs = 60000;
+    startService(config);
+    startDesks();
+    approveControl(ask());
+    bothLive();
+
+    service_->restart();
+    // Whichever desk's hold runs out first ends the session and tells the other over the peer
+    // connection: each window says the connection was lost, in one of its two ways.
+    const QStringList lost{"The connection to the service was lost, so the session ended. Reconnecting…",
+                           "The connection to the service was lost, so the session ended.",
+                           "The connection was lost"};
+    EXPECT_TRUE(waitUntil([&] { return lost.contains(text(*controller_, "connect-status")); }, 30000))
+        << text(*controller_, "connect-status").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return lost.contains(text(*host_, "host-status")); }, 10000))
+        << text(*host_, "host-status").toStdString();
+    for (ShellWindow* w : {controller_.get(), host_.get()}) {
+        EXPECT_FALSE(w->find<QWidget>("session-page")->isVisible());
+        EXPECT_FALSE(w->find<QWidget>("session-banner-bar")->isVisible());
+    }
+}

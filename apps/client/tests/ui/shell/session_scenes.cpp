@@ -1,0 +1,114 @@
+#include "tests/ui/shell/session_scenes.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "rtc/video_renderer.h"
+#include "service/desk_client.h"
+#include "support/screen_colour.h"
+#include "tests/ui/shell/screenshot_support.h"
+
+namespace corvane::testing {
+namespace {
+
+constexpr int kMediaPatience = 30000;
+
+// The host's screen as the controller will see it: a plain desktop with the host's own window.
+QImage hostDesktop(ShellWindow& host) {
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    QCoreApplication::processEvents();  // buttons shown after the last change
+    QPainter painter(&screen);
+    QLinearGradient sky(0, 0, 0, screen.height());
+    sky.setColorAt(0, QColor(0x2f, 0x4f, 0x6f));
+    sky.setColorAt(1, QColor(0x1b, 0x2a, 0x38));
+    painter.fillRect(screen.rect(), sky);
+    const QPixmap window = host.window.grab();
+    painter.drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2,
+                       window);
+    return screen;
+}
+
+QDialog* shownDialog(ShellWindow& w, const char* key) {
+    auto* found = w.find<QDialog>(QString::fromLatin1(key));
+    return found != nullptr && found->isVisible() ? found : nullptr;
+}
+
+bool fail(const char* what, const QString& theme) {
+    std::fprintf(stderr, "session scenes (%s): %s\n", qPrintable(theme), what);
+    return false;
+}
+
+}  // namespace
+
+bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& folder) {
+    ShellWindow controller(theme, QStringLiteral("en"), {1100, 760}, endpoint, QStringLiteral("Laptop"));
+    ShellWindow host(theme, QStringLiteral("en"), {1100, 760}, endpoint, QStringLiteral("Office PC"));
+    if (!bringOnline(controller) || !bringOnline(host)) {
+        return fail("the hubs did not come online", theme);
+    }
+    ScreenPainter painter;
+    if (!painter.paint(hostDesktop(host))) {
+        return fail("the X screen could not be painted", theme);
+    }
+
+    QTest::keyClicks(controller.find<QLineEdit>(QStringLiteral("connect-target")), host.hub().publicId());
+    controller.find<QPushButton>(QStringLiteral("connect-button"))->click();
+    if (!QTest::qWaitFor([&] { return shownDialog(host, "consent-dialog") != nullptr; }, 10000)) {
+        return fail("no consent dialog", theme);
+    }
+    QDialog* consent = shownDialog(host, "consent-dialog");
+    bool ok = saveWindow(host, folder, QStringLiteral("consent-dialog-") + theme, consent);
+    if (auto* control = consent->findChild<QCheckBox*>(QStringLiteral("consent-input.control"));
+        control != nullptr && control->isEnabled() && !control->isChecked()) {
+        control->click();
+    }
+    consent->findChild<QPushButton*>(QStringLiteral("consent-accept"))->click();
+
+    if (!QTest::qWaitFor([&] { return shownDialog(host, "screen-picker") != nullptr; }, 10000)) {
+        return fail("no screen picker", theme);
+    }
+    QDialog* picker = shownDialog(host, "screen-picker");
+    const QList<QLabel*> thumbnails = picker->findChildren<QLabel*>(QRegularExpression("^thumbnail-"));
+    const bool pictured = QTest::qWaitFor(
+        [&] {
+            return std::all_of(thumbnails.begin(), thumbnails.end(),
+                               [](QLabel* label) { return !label->pixmap().isNull(); });
+        },
+        5000);
+    if (!pictured) {
+        return fail("a screen has no thumbnail", theme);
+    }
+    ok = saveWindow(host, folder, QStringLiteral("screen-picker-") + theme, picker) && ok;
+    const QList<QPushButton*> screens =
+        picker->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+    if (screens.isEmpty()) {
+        return fail("the picker lists no screen", theme);
+    }
+    screens.first()->click();
+
+    // The picture has come and settled: a few frames after the first.
+    int frames = 0;
+    QObject counting;
+    QObject::connect(controller.hub().videoRenderer(), &rtc::VideoRenderer::frameChanged, &counting,
+                     [&frames] { ++frames; });
+    auto* page = controller.find<QWidget>(QStringLiteral("session-page"));
+    if (!QTest::qWaitFor([&] { return page->isVisible() && frames > 0; }, kMediaPatience)) {
+        return fail("no remote picture", theme);
+    }
+    // A still screen may send only a few frames: the picture is taken after five seconds anyway.
+    static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 5000));
+    ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
+    ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
+
+    controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
+    if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {
+        return fail("the session did not end", theme);
+    }
+    return ok;
+}
+
+}  // namespace corvane::testing
