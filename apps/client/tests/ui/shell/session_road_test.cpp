@@ -20,8 +20,8 @@
 #include "support/screen_colour.h"
 #include "support/x_event_recorder.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "rtc/frame_fit.h"
 #include "ui/session/remote_surface.h"
-#include "ui/session/video_view.h"
 
 using namespace corvane;
 using corvane::testing::EventRecorder;
@@ -216,7 +216,7 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
     QWidget* view = surface->picture();
     ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }, kMediaPatience))
         << "still waiting for the picture";
-    const QRectF expected = ui::VideoView::pictureRect(QSizeF(view->size()), QSizeF(kHostScreen));
+    const QRectF expected = rtc::fittedRect(kHostScreen, view->size());
     QImage shown;
     // Rows and columns three quarters in: away from the pointer in the middle and the X client's
     // window at the top left.
