@@ -1,6 +1,7 @@
 // File transfer's place in the desk client: it follows the client's session, reads the session's
 // files channel and hears of changed capabilities; the screens reach it through files().
 #include "files/disk_files.h"
+#include "files/file_dialogs.h"
 #include "files/file_transfer.h"
 #include "service/desk_client.h"
 
@@ -26,6 +27,8 @@ void DeskClient::setUpFiles() {
     files_->downloadsDirectory = files::downloadsFolder;
     files_->freeBytes = files::freeBytesOf;
     files_->markSaved = files::markDownloaded;
+    files_->pickFiles = files::pickFilesWithDialog;
+    files_->chooseSaveLocation = files::saveLocationWithDialog;
     QObject::connect(this, &DeskClient::permissionsChanged, files_.get(),
                      &files::FileTransfer::permissionsChanged);
 }
