@@ -3,7 +3,8 @@
 # ($CORVANE_BUILD_DIR, default ./build) in screenshots/: Home offline and online, the connect panel
 # with an error, the host's consent dialog and screen picker, and a live session on both sides
 # (session-*: the controller's remote view; session-host-*: the host's banner), in both palettes,
-# and Home in Hindi. The hubs talk to a local service on loopback and the host shares the harness's
+# and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
+# in both palettes. The hubs talk to a local service on loopback and the host shares the harness's
 # X screen over a real peer connection, so the pictures are taken inside the isolated harness.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,8 +12,9 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" ui_screenshots
+ninja -C "$build" ui_screenshots ui_file_block_screenshots
 out="$build/screenshots"
 rm -rf "$out"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$root/scripts/sandbox.sh" "$build/apps/client/ui_screenshots" "$out"
+QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_file_block_screenshots" "$out"

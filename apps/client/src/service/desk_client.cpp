@@ -1,5 +1,6 @@
 // Construction, start-up and notices of the desk client.
 #include "service/desk_client.h"
+#include "files/file_transfer.h"
 
 #include <QHostInfo>
 #include <QProcessEnvironment>
@@ -88,6 +89,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();
     setUpLiveFeatures();
+    setUpFiles();
 }
 
 DeskClient::~DeskClient() {

@@ -41,6 +41,10 @@
 
 namespace corvane {
 
+namespace files {
+class FileTransfer;
+}
+
 namespace platform {
 class Clipboard;
 class Preferences;
@@ -490,6 +494,10 @@ public:
     // The application's window state, for a helper that guards it.
     void hostWindowChanged(bool focused, bool pointerInside);
 
+    // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
+    // The session's files: offers, the queue, received and kept files. Screens read and call it.
+    files::FileTransfer& files() { return *files_; }
+
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
@@ -834,6 +842,9 @@ private:
     QCoro::Task<> revokeInput();
     QCoro::Task<> stopRemoteControl(QString reason);
 
+    // file transfer
+    void setUpFiles();
+
     // unattended access (arrives with its own feature)
     void setAdvertised(bool advertised);
 
@@ -901,6 +912,7 @@ private:
     rtc::VideoRenderer* videoRenderer_;
     std::unique_ptr<SessionMedia> media_;
     std::unique_ptr<SessionTimers> timers_;
+    std::unique_ptr<files::FileTransfer> files_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;
     std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none

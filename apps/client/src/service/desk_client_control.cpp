@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "corvane/json/strict.h"
+#include "files/file_transfer.h"
+#include "files/files_link.h"
 #include "inactivity/inactivity_tracker.h"
 #include "quality/quality_loop.h"
 #include "rtc/data_channel.h"
@@ -58,8 +60,8 @@ void DeskClient::bindChannel(rtc::DataChannel* channel) {
             }
         }
     } else if (label == kFilesLabel) {
-        // Its frames belong to file transfer, which reads them once it exists.
         media_->filesChannel = channel;
+        files_->attach(new files::ChannelLink(channel, channel), id);
     } else {
         channel->close();
     }

@@ -4,6 +4,7 @@
 
 #include "corvane/json/strict.h"
 #include "service/desk_client.h"
+#include "files/file_transfer.h"
 #include "service/retryable.h"
 #include "service/wire/end_reason_labels.h"
 #include "service/wire/end_reasons.h"
@@ -130,6 +131,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     // the helper stopped (which lets go of whatever it held).
     stopSharing();
     inputSessionEnded();
+    files_->sessionEnded();
 
     bool reported = false;
     if (existed && !options.remote && !options.fromPeer && link_.online) {

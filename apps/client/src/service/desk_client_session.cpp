@@ -5,6 +5,7 @@
 #include "corvane/json/strict.h"
 #include "service/api_answer.h"
 #include "service/desk_client.h"
+#include "files/file_transfer.h"
 #include "service/endpoints.h"
 #include "service/quietly.h"
 #include "service/wire/desk_ids.h"
@@ -392,6 +393,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     session_ = incoming;
     inputSessionRequested();
     liveSessionRequested();
+    files_->sessionStarted();
     ownRequestSeen(id);
     hub_.satelliteSessionIds.insert(id);
     if (hub_.tabRequestId == textOf(incoming, "requestId")) {

@@ -1,0 +1,156 @@
+#include "ui/session/file_transfer_block.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "shell/language.h"
+#include "ui/session/file_actions.h"
+#include "ui/session/file_block_rules.h"
+
+namespace corvane::ui {
+
+namespace {
+
+QCoro::Task<> answerOffer(QPointer<files::FileTransfer> files, bool accept, bool all) {
+    if (files) {
+        files->acceptFile(accept, all);
+    }
+    co_return;
+}
+
+QCoro::Task<> cancelOn(QPointer<files::FileTransfer> files) {
+    if (files) {
+        files->cancelFile();
+    }
+    co_return;
+}
+
+QCoro::Task<> saveAgainOn(QPointer<files::FileTransfer> files) {
+    if (files) {
+        co_await files->saveReceivedFile();
+    }
+}
+
+}  // namespace
+
+FileTransferBlock::FileTransferBlock(files::FileTransfer& files, std::function<QString()> partner,
+                                     RunAction run, QWidget* parent)
+    : QWidget(parent), files_(&files), partner_(std::move(partner)), run_(std::move(run)) {
+    openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    log_ = new QWidget(this);
+    log_->setObjectName(QStringLiteral("file-log"));
+    logRows_ = new QVBoxLayout(log_);
+    logRows_->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(log_);
+
+    block_ = new QWidget(this);
+    block_->setObjectName(QStringLiteral("file-transfer"));
+    auto* blockColumn = new QVBoxLayout(block_);
+    blockColumn->setContentsMargins(0, 4, 0, 4);
+    status_ = new QLabel(block_);
+    status_->setObjectName(QStringLiteral("file-status"));
+    status_->setWordWrap(true);
+    blockColumn->addWidget(status_);
+    auto* queueRow = new QHBoxLayout();
+    queue_ = new QLabel(block_);
+    queue_->setObjectName(QStringLiteral("file-queue"));
+    queueRow->addWidget(queue_, 1);
+    sendNext_ = new QPushButton(block_);
+    sendNext_->setObjectName(QStringLiteral("file-send-next"));
+    queueRow->addWidget(sendNext_);
+    stop_ = new QPushButton(block_);
+    stop_->setObjectName(QStringLiteral("file-queue-stop"));
+    queueRow->addWidget(stop_);
+    blockColumn->addLayout(queueRow);
+    actions_ = new FileActions(block_);
+    blockColumn->addWidget(actions_);
+    column->addWidget(block_);
+
+    connect(sendNext_, &QPushButton::clicked, this, [this] {
+        if (files_) {
+            files_->sendNext();
+        }
+    });
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        if (files_) {
+            files_->stopSendQueue();
+        }
+    });
+    connect(actions_, &FileActions::answered, this, [this](bool accept) {
+        run_([files = files_, accept] { return answerOffer(files, accept, false); });
+    });
+    connect(actions_, &FileActions::acceptAll, this,
+            [this] { run_([files = files_] { return answerOffer(files, true, true); }); });
+    connect(actions_, &FileActions::cancelled, this,
+            [this] { run_([files = files_] { return cancelOn(files); }); });
+    connect(actions_, &FileActions::saveAgain, this,
+            [this] { run_([files = files_] { return saveAgainOn(files); }); });
+    connect(actions_, &FileActions::discarded, this, [this] {
+        if (files_) {
+            files_->discardReceivedFile();
+        }
+    });
+    connect(&files, &files::FileTransfer::changed, this, &FileTransferBlock::refresh);
+    refresh();
+}
+
+void FileTransferBlock::refresh() {
+    if (!files_) {
+        return;
+    }
+    const FileBlockState state = fileBlockState(*files_, partner_ ? partner_() : QString());
+    const FileBlockView view = fileBlockView(state);
+
+    while (QLayoutItem* item = logRows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<files::FileLogEntry> recent = recentFileLog(state.log);
+    for (const files::FileLogEntry& entry : recent) {
+        auto* row = new QWidget(log_);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* text = new QLabel(row);
+        const QString full = fileLogLine(entry);
+        text->setText(text->fontMetrics().elidedText(full, Qt::ElideRight, 320));
+        text->setToolTip(full);
+        text->setAccessibleName(full);
+        line->addWidget(text, 1);
+        if (entry.folder) {
+            auto* open = new QPushButton(corvane::tr(QStringLiteral("Open folder")), row);
+            open->setObjectName(QStringLiteral("open-folder-") + entry.name);
+            open->setAccessibleName(open->text());
+            const QString folder = *entry.folder;
+            connect(open, &QPushButton::clicked, this, [this, folder] {
+                if (openFolder) {
+                    openFolder(folder);
+                }
+            });
+            line->addWidget(open);
+        }
+        logRows_->addWidget(row);
+    }
+    log_->setVisible(!recent.isEmpty());
+
+    block_->setVisible(view.shown);
+    status_->setText(view.status);
+    status_->setAccessibleName(view.status);
+    status_->setVisible(!view.status.isEmpty());
+    queue_->setText(view.queueText.value_or(QString()));
+    queue_->setVisible(view.queueText.has_value());
+    sendNext_->setText(corvane::tr(QStringLiteral("Send next")));
+    sendNext_->setAccessibleName(sendNext_->text());
+    sendNext_->setVisible(view.sendNext);
+    stop_->setText(view.stopLabel.value_or(QString()));
+    stop_->setAccessibleName(stop_->text());
+    stop_->setVisible(view.stopLabel.has_value());
+    actions_->show(view);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,168 @@
+// The chat panel's file transfer: what the block shows for each state of a transfer (a table), and
+// the widget offscreen over a real file transfer: keys, texts, and buttons that do what they say.
+#include "ui/session/file_transfer_block.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "corvane/testing/print_qstring.h"
+#include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
+#include "support/file_desk.h"
+#include "ui/session/file_actions.h"
+#include "ui/session/file_block_rules.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+
+namespace {
+
+int argc = 1;
+char name[] = "file_transfer_block_test";
+char* argv[] = {name, nullptr};
+
+QApplication& app() {
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+TEST(FileBlockRules, WhatTheBlockShows) {
+    struct Case {
+        const char* what;
+        FileBlockState state;
+        bool shown, offer, running, save, acceptAll, sendNext;
+        std::optional<QString> queue, stop;
+    };
+    FileBlockState idle;
+    FileBlockState offer;
+    offer.incoming = true;
+    offer.status = "Incoming file: a.txt (1 B)";
+    FileBlockState program = offer;
+    program.offerIsProgram = true;
+    FileBlockState arriving = offer;
+    arriving.incomingAccepted = true;
+    FileBlockState sending;
+    sending.sending = true;
+    FileBlockState kept;
+    kept.kept = true;
+    FileBlockState savingKept = kept;
+    savingKept.saving = true;
+    FileBlockState paused;
+    paused.queued = 3;
+    paused.paused = true;
+    FileBlockState busy;
+    busy.queued = 1;
+    busy.busyWait = true;
+    FileBlockState queued;
+    queued.queued = 2;
+    const Case cases[] = {
+        {"idle", idle, false, false, false, false, false, false, {}, {}},
+        {"an offer", offer, true, true, false, false, true, false, {}, {}},
+        {"a program", program, true, true, false, false, false, false, {}, {}},
+        {"arriving", arriving, true, false, true, false, false, false, {}, {}},
+        {"sending", sending, true, false, true, false, false, false, {}, {}},
+        {"kept", kept, true, false, false, true, false, false, {}, {}},
+        {"its save dialog open", savingKept, false, false, false, false, false, false, {}, {}},
+        {"paused", paused, true, false, false, false, false, true, QString("3 more files waiting"),
+         QString("Don't send the rest")},
+        {"busy", busy, true, false, false, false, false, false, QString("1 more file waiting"),
+         QString("Cancel transfer")},
+        {"queued", queued, true, false, false, false, false, false, QString("2 more files waiting"), {}},
+    };
+    for (const Case& c : cases) {
+        const FileBlockView view = fileBlockView(c.state);
+        EXPECT_EQ(view.shown, c.shown) << c.what;
+        EXPECT_EQ(view.offerWaiting, c.offer) << c.what;
+        EXPECT_EQ(view.transferRunning, c.running) << c.what;
+        EXPECT_EQ(view.saveWaiting, c.save) << c.what;
+        EXPECT_EQ(view.acceptAll, c.acceptAll) << c.what;
+        EXPECT_EQ(view.sendNext, c.sendNext) << c.what;
+        EXPECT_EQ(view.queueText, c.queue) << c.what;
+        EXPECT_EQ(view.stopLabel, c.stop) << c.what;
+    }
+}
+
+TEST(FileBlockRules, LogLinesAndLabels) {
+    QList<files::FileLogEntry> log;
+    for (int i = 1; i <= 5; ++i) {
+        log.append({i % 2 == 0, QString("f%1").arg(i), "Saved to Downloads", std::nullopt, std::nullopt});
+    }
+    const QList<files::FileLogEntry> recent = recentFileLog(log);
+    ASSERT_EQ(recent.size(), 4);
+    EXPECT_EQ(recent.front().name, "f2");  // the fifth drops the oldest from view
+    EXPECT_EQ(fileLogLine(recent.front()), "↗ f2 · Saved to Downloads");
+    EXPECT_EQ(fileLogLine(recent.back()), "↙ f5 · Saved to Downloads");
+    EXPECT_EQ(acceptAllLabel("Laptop"), "Accept all from Laptop");
+    FileBlockState anonymous;
+    anonymous.incoming = true;
+    EXPECT_EQ(fileBlockView(anonymous).partner, "your partner");
+}
+
+TEST(FileTransferBlockWidget, AnOfferIsAnsweredAndTheSavedFileLogged) {
+    QApplication& application = app();
+    (void)application;
+    QTemporaryDir downloads;
+    QTemporaryDir sources;
+    files::testing::Desk host(true, "Office PC");
+    files::testing::Desk controller(false, "Laptop");
+    host.peer = "Laptop";
+    controller.peer = "Office PC";
+    files::testing::MemoryLink::join(host.link, controller.link);
+    for (files::testing::Desk* desk : {&host, &controller}) {
+        desk->files->sessionStarted();
+        desk->files->attach(&desk->link, "s1");
+    }
+    const QString folder = downloads.path();
+    host.files->downloadsDirectory = [folder] { return std::optional<QString>(folder); };
+
+    int runs = 0;
+    QWidget window;
+    auto* block = new FileTransferBlock(
+        *host.files, [] { return QStringLiteral("Laptop"); },
+        [&runs](std::function<QCoro::Task<void>()> action) {
+            ++runs;
+            auto running = action();
+            Q_UNUSED(running);
+        },
+        &window);
+    QString opened;
+    block->openFolder = [&opened](const QString& where) { opened = where; };
+    window.show();
+    EXPECT_FALSE(block->findChild<QWidget*>("file-transfer")->isVisible());
+    EXPECT_FALSE(block->findChild<QWidget*>("file-log")->isVisible());
+
+    QFile source(sources.filePath("a.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("hello");
+    source.close();
+    corvane::testing::runTask(controller.files->sendFiles({source.fileName()}));
+    ASSERT_TRUE(corvane::testing::waitUntil(
+        [&] { return block->findChild<QPushButton*>("file-accept") != nullptr; }));
+    EXPECT_EQ(block->findChild<QLabel*>("file-status")->text(), "Incoming file: a.txt (5 B)");
+    EXPECT_NE(block->findChild<QPushButton*>("file-decline"), nullptr);
+    auto* all = block->findChild<QPushButton*>("file-accept-all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->text(), "Accept all from Laptop");
+    EXPECT_TRUE(all->toolTip().startsWith("Accepts this file and the files Laptop sends"));
+
+    QTest::mouseClick(block->findChild<QPushButton*>("file-accept"), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(corvane::testing::waitUntil([&] { return host.files->savedCount() == 1; }));
+    EXPECT_EQ(block->findChild<QLabel*>("file-status")->text(), "Saved a.txt to Downloads; SHA-256 verified");
+    EXPECT_EQ(block->findChild<QPushButton*>("file-accept"), nullptr);
+    ASSERT_TRUE(block->findChild<QWidget*>("file-log")->isVisible());
+    auto* open = block->findChild<QPushButton*>("open-folder-a.txt");
+    ASSERT_NE(open, nullptr);
+    open->click();
+    EXPECT_EQ(opened, folder);
+}
