@@ -1,0 +1,27 @@
+# Unattended access: credentials and the device identity, the policy and its lock-outs, the
+# sign-in protocol and the host's authenticator, and the controller's answers.
+find_package(OpenSSL 3 REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Concurrent)
+find_library(CORVANE_ARGON2 argon2 REQUIRED)
+find_path(CORVANE_ARGON2_INCLUDE argon2.h REQUIRED)
+
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/encoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/iso_time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/totp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/password_hash.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/trusted_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/device_identity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/transcript.cpp
+)
+target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
+target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})
+
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(unattended_credentials_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/credentials_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/transcript_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+  target_compile_definitions(unattended_credentials_test PRIVATE
+    CORVANE_SDP_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/tests/rtc/fixtures")
+endif()
