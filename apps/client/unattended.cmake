@@ -16,6 +16,11 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/policy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/lockout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/admission.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/auth_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/auth_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/authenticator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/controller_sign_in.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
 target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})
@@ -28,6 +33,9 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_policy_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/policy_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/lockout_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+  corvane_add_test(unattended_sign_in_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
   target_compile_definitions(unattended_credentials_test PRIVATE
     CORVANE_SDP_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/tests/rtc/fixtures")
