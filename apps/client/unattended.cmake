@@ -21,6 +21,10 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/auth_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/authenticator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/controller_sign_in.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/unattended_access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_settings.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
 target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})
@@ -37,6 +41,13 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+  if(TARGET corvane_service_core)
+    corvane_add_test(unattended_sessions_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/unattended_sessions_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;unattended" TIMEOUT 300)
+    target_include_directories(unattended_sessions_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    set_tests_properties(unattended_sessions_test PROPERTIES RUN_SERIAL TRUE)
+  endif()
   target_compile_definitions(unattended_credentials_test PRIVATE
     CORVANE_SDP_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/tests/rtc/fixtures")
 endif()

@@ -10,6 +10,7 @@
 #include "rtc/video_renderer.h"
 #include "service/endpoints.h"
 #include "service/session_media.h"
+#include "service/unattended_access.h"
 #include "service/wire/user_message.h"
 
 namespace corvane {
@@ -35,7 +36,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       network_(new QNetworkAccessManager(this)),
       videoRenderer_(new rtc::VideoRenderer(this)),
       media_(std::make_unique<SessionMedia>()),
-      timers_(std::make_unique<SessionTimers>()) {
+      timers_(std::make_unique<SessionTimers>()),
+      unattended_(std::make_unique<UnattendedAccess>(*setup.secrets)) {
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);
@@ -83,6 +85,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();
+    setUpUnattended();
 }
 
 DeskClient::~DeskClient() {
@@ -101,6 +104,7 @@ QCoro::Task<> DeskClient::initialize() {
         error_ = userMessage(failure);
     }
     co_await probeInput();
+    co_await loadUnattended();
     if (servicesEnabled_) {
         co_await loadAccount();
         startAnnouncementPoll();

@@ -7,6 +7,7 @@
 #include "service/desk_client.h"
 #include "service/endpoints.h"
 #include "service/quietly.h"
+#include "service/unattended_access.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/end_reason_labels.h"
 #include "service/wire/end_reasons.h"
@@ -156,6 +157,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         throw StateError(kRelayMissing);
     }
     slot_.unattendedRequest = unattended;
+    unattended_->signIn.request();
     slot_.refusalAction.reset();
     slot_.requesting = true;
     if (desk != slot_.lastTarget && !session_) {
@@ -389,6 +391,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
 
     slot_.record = SessionRecord::of(incoming);
     session_ = incoming;
+    resetUnattendedExchange(!host() && sessionUnattended() && slot_.unattendedRequest);
     inputSessionRequested();
     ownRequestSeen(id);
     hub_.satelliteSessionIds.insert(id);
@@ -415,18 +418,8 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
         co_return;
     }
     if (host() && sessionUnattended()) {
-        // Unattended access is off on this desk: the request is declined without asking anyone.
         link_.display = QStringLiteral("Unattended request from %1").arg(peerName());
-        const QString declined = id;
-        try {
-            co_await declineAsBusy(declined);
-        } catch (...) {
-        }
-        if (sessionId() == declined) {
-            EndOptions options;
-            options.remote = true;
-            co_await end(QStringLiteral("host_rejected"), options);
-        }
+        co_await consentUnattended();
         co_return;
     }
     if (host()) {

@@ -17,7 +17,7 @@ using S = ControllerAuthState;
 
 namespace {
 
-std::optional<QString> textOf(const Json& message, const char* key) {
+std::optional<QString> stringField(const Json& message, const char* key) {
     const auto it = message.find(key);
     if (it == message.end() || !it->is_string()) {
         return std::nullopt;
@@ -83,8 +83,8 @@ void ControllerSignIn::sessionEnded(const QString& reason) {
 }
 
 std::optional<Challenge> ControllerSignIn::takeChallenge(const Json& message) {
-    const std::optional<QString> nonce = textOf(message, "nonce");
-    const std::optional<QString> purpose = textOf(message, "purpose");
+    const std::optional<QString> nonce = stringField(message, "nonce");
+    const std::optional<QString> purpose = stringField(message, "purpose");
     const auto methods = message.find("methods");
     if (!nonce || !decodeBase64Url(*nonce, 32) || methods == message.end() || !methods->is_array() ||
         !purpose || (*purpose != QLatin1String("unattended") && *purpose != QLatin1String("enroll"))) {
@@ -162,7 +162,7 @@ Json ControllerSignIn::submitPassword(const QString& password) {
 
 bool ControllerSignIn::codeRequest(const Json& message, const QDateTime& now) {
     const auto digits = message.find("digits");
-    if (!authNonce || textOf(message, "nonce") != authNonce || state != S::Authenticating || codeSent ||
+    if (!authNonce || stringField(message, "nonce") != authNonce || state != S::Authenticating || codeSent ||
         digits == message.end() || !digits->is_number_integer() || *digits != 6) {
         return false;
     }
@@ -199,7 +199,7 @@ Json ControllerSignIn::submitCode(const QString& code) {
 }
 
 ControllerSignIn::Verdict ControllerSignIn::result(const Json& message, const QString& peer) {
-    const std::optional<QString> nonce = textOf(message, "nonce");
+    const std::optional<QString> nonce = stringField(message, "nonce");
     if (!nonce) {
         return {};
     }
@@ -221,7 +221,7 @@ ControllerSignIn::Verdict ControllerSignIn::result(const Json& message, const QS
         status.clear();
         return {true, true, false, std::nullopt};
     }
-    const QString reason = textOf(message, "reason").value_or(QString());
+    const QString reason = stringField(message, "reason").value_or(QString());
     const bool passwordStage = reason == QLatin1String("timeout") && state == S::PasswordRequired;
     const bool codeStage = state == S::CodeRequired || codeSent;
     const bool lockedOut = reason == QLatin1String("locked_out");
