@@ -452,6 +452,10 @@ public:
     const unattended::EnrollRequest* enrollRequest() const;
     QCoro::Task<> answerEnroll(bool accept);
     QString trustNotice() const;
+    // The sign-in transcript of the current connection for a challenge (nonce, purpose); none when
+    // the connection's fingerprints cannot be read. Replaceable, so a test can sign over another.
+    std::function<QCoro::Task<std::optional<QString>>(DeskClient&, QString nonce, QString purpose)>
+        transcriptFor;
 
 signals:
     void changed();

@@ -36,7 +36,7 @@ QCoro::Task<> DeskClient::controllerChallenge(Json message) {
         unattended_->signIn.wantsKey(*challenge, sessionUnattended(), slot_.unattendedRequest)) {
         const DeviceIdentity signer = *identity;
         const std::optional<QString> transcript =
-            co_await signInTranscript(challenge->nonce, challenge->purpose);
+            co_await transcriptFor(*this, challenge->nonce, challenge->purpose);
         if (!guard || !hasSession() || sessionId() != id) {
             co_return;
         }
@@ -112,7 +112,7 @@ QCoro::Task<> DeskClient::answerEnroll(bool accept) {
     if (accept && identity != nullptr && hasSession() && sessionId() == asked.sessionId) {
         const DeviceIdentity signer = *identity;
         const std::optional<QString> transcript =
-            co_await signInTranscript(asked.nonce, QStringLiteral("enroll"));
+            co_await transcriptFor(*this, asked.nonce, QStringLiteral("enroll"));
         if (!guard) {
             co_return;
         }

@@ -36,6 +36,9 @@ QStringList requestedList(const Json& session) {
 }  // namespace
 
 void DeskClient::setUpUnattended() {
+    transcriptFor = [](DeskClient& client, QString nonce, QString purpose) {
+        return client.signInTranscript(std::move(nonce), std::move(purpose));
+    };
     unattended_->authTimer.setParent(this);
     unattended_->enrollTimer.setParent(this);
     QObject::connect(&unattended_->authTimer, &QTimer::timeout, this, [this] {
@@ -219,7 +222,7 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
     std::exception_ptr failure;
     try {
         const std::optional<QString> transcript =
-            co_await signInTranscript(exchange->nonce, exchange->purpose);
+            co_await transcriptFor(*this, exchange->nonce, exchange->purpose);
         if (!guard) {
             co_return;
         }

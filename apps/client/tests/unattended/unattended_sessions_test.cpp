@@ -64,6 +64,26 @@ protected:
         controller_->submitPassword(password);
     }
 
+    // The controller is trusted during an attended session, then that session ends.
+    void trustController() {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+        runTask(host_->consent(true));
+        ASSERT_TRUE(waitUntil([&] { return host_->canEnroll(); }, kPatience))
+            << host_->display().toStdString();
+        runTask(host_->startEnroll());
+        ASSERT_TRUE(waitUntil([&] { return controller_->enrollRequest() != nullptr; }, kPatience));
+        EXPECT_EQ(controller_->enrollRequest()->fingerprint, controller_->deviceIdentity()->fingerprint());
+        runTask(controller_->answerEnroll(true));
+        ASSERT_TRUE(waitUntil([&] { return host_->enrollCandidate() != nullptr; }, kPatience))
+            << host_->enrollStatus().toStdString();
+        EXPECT_EQ(host_->enrollCandidate()->fingerprint(), controller_->deviceIdentity()->fingerprint());
+        runTask(host_->confirmEnroll({"screen.view", "chat"}));
+        ASSERT_TRUE(waitUntil([&] { return controller_->trustNotice().contains("now trusts"); }, kPatience));
+        runTask(controller_->end("controller_stopped"));
+        bothEnded();
+    }
+
     void bothEnded() {
         ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 15000))
             << host_->display().toStdString() << " / " << controller_->display().toStdString();
@@ -118,22 +138,7 @@ TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {
 
 TEST_F(UnattendedSessions, TrustedDeviceSignsInWhileWrongPasswordsLockTheController) {
     enableWithPassword();
-    // Trusted during an attended session.
-    runTask(controller_->request(host_->publicId()));
-    ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
-    runTask(host_->consent(true));
-    ASSERT_TRUE(waitUntil([&] { return host_->canEnroll(); }, kPatience)) << host_->display().toStdString();
-    runTask(host_->startEnroll());
-    ASSERT_TRUE(waitUntil([&] { return controller_->enrollRequest() != nullptr; }, kPatience));
-    EXPECT_EQ(controller_->enrollRequest()->fingerprint, controller_->deviceIdentity()->fingerprint());
-    runTask(controller_->answerEnroll(true));
-    ASSERT_TRUE(waitUntil([&] { return host_->enrollCandidate() != nullptr; }, kPatience))
-        << host_->enrollStatus().toStdString();
-    EXPECT_EQ(host_->enrollCandidate()->fingerprint(), controller_->deviceIdentity()->fingerprint());
-    runTask(host_->confirmEnroll({"screen.view", "chat"}));
-    ASSERT_TRUE(waitUntil([&] { return controller_->trustNotice().contains("now trusts"); }, kPatience));
-    runTask(controller_->end("controller_stopped"));
-    bothEnded();
+    trustController();
 
     // Five wrong passwords from a second controller lock it for 900 s.
     DeskStorage guesserStorage;
@@ -160,4 +165,31 @@ TEST_F(UnattendedSessions, TrustedDeviceSignsInWhileWrongPasswordsLockTheControl
     noSound();
     runTask(host_->disableUnattended());
     bothEnded();
+}
+
+TEST_F(UnattendedSessions, ASignatureOverAnotherConnectionIsRefused) {
+    enableWithPassword();
+    trustController();
+    // The controller signs a transcript that names another connection's host certificate.
+    const auto own = controller_->transcriptFor;
+    controller_->transcriptFor = [own](DeskClient& client, QString nonce,
+                                       QString purpose) -> QCoro::Task<std::optional<QString>> {
+        std::optional<QString> transcript = co_await own(client, nonce, purpose);
+        if (transcript) {
+            QStringList lines = transcript->split('\n');
+            lines[6] = QStringLiteral(
+                "E7:EE:E7:61:5E:F3:5F:30:E4:9B:48:2E:15:CA:E7:50:07:20:1E:12:61:7B:0F:ED:A7:E1:64:77:96:FF:"
+                "02:2B");
+            transcript = lines.join('\n');
+        }
+        co_return transcript;
+    };
+    requestUnattended();
+    bothEnded();
+    EXPECT_EQ(host_->endReason(), QStringLiteral("authentication_failed"));
+    EXPECT_EQ(controller_->controllerAuth(), ControllerAuthState::Failed);
+    EXPECT_EQ(controller_->authStatus(),
+              QStringLiteral("Authentication failed: wrong password or invalid device signature."));
+    // A refused device key is not counted against the controller.
+    EXPECT_FALSE(host_->authenticator().lockFor(controller_->deviceId()).locked);
 }
