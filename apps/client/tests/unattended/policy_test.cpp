@@ -6,8 +6,11 @@
 #include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
+#include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "service/desk_client.h"
 #include "unattended/encoding.h"
+#include "unattended/policy.h"
 #include "unattended/unattended_store.h"
 
 using namespace corvane;
@@ -202,4 +205,56 @@ TEST(ChoosePolicyDisplay, PrefersTheNamedThenThePrimaryDisplay) {
     EXPECT_EQ(choosePolicyDisplay(displays, std::nullopt), QStringLiteral("1"));
     EXPECT_EQ(choosePolicyDisplay(displays, QStringLiteral("DP-2")), std::nullopt);
     EXPECT_EQ(choosePolicyDisplay(J::array(), std::nullopt), std::nullopt);
+}
+
+namespace {
+
+class StoredSettings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { corvane::testing::ensureCoreApplication(); }
+
+    std::unique_ptr<DeskClient> start() {
+        DeskClientSetup setup;
+        setup.servicesEnabled = false;
+        setup.preferences = &preferences;
+        setup.secrets = &secrets;
+        auto desk = std::make_unique<DeskClient>(setup);
+        runTask(desk->initialize(), 30000);
+        return desk;
+    }
+
+    platform::MemoryPreferences preferences;
+    platform::MemorySecureStore secrets;
+};
+
+}  // namespace
+
+TEST_F(StoredSettings, UnreadableSettingsAreKeptUntilUnattendedAccessIsTurnedOff) {
+    J stored = storedV2();
+    J badGrant = grant("dev-b");
+    badGrant["publicKey"] = "short";
+    stored["grants"].push_back(badGrant);
+    const QString text = QString::fromStdString(stored.dump());
+    runTask(secrets.write(kPolicyKey, text));
+    auto desk = start();
+    EXPECT_TRUE(desk->policyUnreadable());
+    EXPECT_TRUE(desk->unattendedError().contains("Invalid pinned key"))
+        << desk->unattendedError().toStdString();
+    EXPECT_FALSE(desk->advertiseUnattended());
+    EXPECT_THROW(runTask(desk->enableUnattended()), StateError);
+    EXPECT_THROW(runTask(desk->setUnattendedPassword("a new long password"), 30000), StateError);
+    EXPECT_EQ(secrets.entries().value(kPolicyKey), text);
+    // The person's decision: turning it off wipes the unreadable settings.
+    runTask(desk->disableUnattended());
+    EXPECT_FALSE(desk->policyUnreadable());
+    EXPECT_FALSE(secrets.entries().contains(kPolicyKey));
+}
+
+TEST_F(StoredSettings, ReadableSettingsLoadWithTheIdentity) {
+    runTask(secrets.write(kPolicyKey, QString::fromStdString(storedV2().dump())));
+    auto desk = start();
+    EXPECT_FALSE(desk->policyUnreadable());
+    EXPECT_TRUE(desk->policy().enabled);
+    ASSERT_NE(desk->deviceIdentity(), nullptr);
+    EXPECT_TRUE(secrets.entries().contains(QStringLiteral("corvane.identity.ed25519.v1")));
 }
