@@ -2,7 +2,9 @@
 
 #include <gst/gst.h>
 #include <gst/webrtc/webrtc.h>
+#include <algorithm>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -199,6 +201,14 @@ void addCertificateStats(StatsReports& reports, const QByteArray& localPem, cons
             }
         }
     };
+    // webrtcbin reports no transport on a side that sends no media (the controller): the DTLS
+    // transport its certificates belong to is reported here then.
+    const bool hasTransport = std::any_of(reports.begin(), reports.end(), [](const Json& report) {
+        return text(report, "type") == "transport";
+    });
+    if (!hasTransport && !localPem.isEmpty() && !remotePem.isEmpty()) {
+        reports.push_back(Json{{"id", "transport-dtls"}, {"type", "transport"}, {"timestamp", timestamp}});
+    }
     add(localPem, "certificate-local", "localCertificateId");
     add(remotePem, "certificate-remote", "remoteCertificateId");
 }

@@ -14,6 +14,7 @@
 #include "rtc/video_renderer.h"
 #include "service/endpoints.h"
 #include "service/session_media.h"
+#include "service/unattended_access.h"
 #include "service/wire/user_message.h"
 #include "sound/sound_guard.h"
 
@@ -40,7 +41,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       network_(new QNetworkAccessManager(this)),
       videoRenderer_(new rtc::VideoRenderer(this)),
       media_(std::make_unique<SessionMedia>()),
-      timers_(std::make_unique<SessionTimers>()) {
+      timers_(std::make_unique<SessionTimers>()),
+      unattended_(std::make_unique<UnattendedAccess>(*setup.secrets)) {
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);
@@ -90,6 +92,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     setUpInput();
     setUpLiveFeatures();
     setUpFiles();
+    setUpUnattended();
 }
 
 DeskClient::~DeskClient() {
@@ -111,6 +114,7 @@ QCoro::Task<> DeskClient::initialize() {
     loadQualitySetting();
     co_await probeInput();
     co_await probeSound();
+    co_await loadUnattended();
     if (servicesEnabled_) {
         co_await loadAccount();
         startAnnouncementPoll();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +70,18 @@ enum class PeerState;
 
 struct SessionMedia;
 struct SessionTimers;
+struct UnattendedAccess;
+struct EnrollCandidate;
+
+namespace unattended {
+struct UnattendedPolicy;
+struct AuthOutcome;
+struct EnrollRequest;
+class DeviceIdentity;
+class HostAuthSession;
+class UnattendedAuthenticator;
+enum class ControllerAuthState;
+}  // namespace unattended
 
 using Json = nlohmann::ordered_json;
 using std::chrono::milliseconds;
@@ -146,8 +159,8 @@ public:
     QString deviceId() const { return identity_.deviceId; }
     int keyringWaits() const { return identity_.keyringWaits; }
     bool relayOnly() const { return identity_.relayOnly; }
-    // This desk offers unattended access at the current service (arrives with its own feature).
-    bool advertiseUnattended() const { return false; }
+    // This desk offers unattended access at the current service.
+    bool advertiseUnattended() const;
     QString webOrigin() const;
     QString derivedWebOrigin() const;
     void useEndpoint(const QString& text);
@@ -497,6 +510,41 @@ public:
     // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
     // The session's files: offers, the queue, received and kept files. Screens read and call it.
     files::FileTransfer& files() { return *files_; }
+    // ---- unattended access (desk_client_unattended*.cpp) ----------------------------------------
+    // At start: this device's identity, then the policy and the two lock-outs.
+    QCoro::Task<> loadUnattended();
+    const unattended::UnattendedPolicy& policy() const;
+    const unattended::UnattendedAuthenticator& authenticator() const;
+    const unattended::DeviceIdentity* deviceIdentity() const;
+    bool policyUnreadable() const;
+    QString unattendedError() const;
+    QCoro::Task<> enableUnattended();
+    QCoro::Task<> disableUnattended();
+    QCoro::Task<> setUnattendedPassword(QString password);
+    QCoro::Task<> setPasswordCapabilities(QStringList capabilities);
+    // False when the code does not match the secret now; nothing changes then.
+    QCoro::Task<bool> enableTotp(QString secret, QString code);
+    // Host: trusting the controller of the running attended session.
+    bool canEnroll() const;
+    QCoro::Task<> startEnroll();
+    void cancelEnroll();
+    QCoro::Task<> confirmEnroll(QStringList capabilities);
+    const EnrollCandidate* enrollCandidate() const;
+    QString enrollStatus() const;
+    // Controller: the unattended sign-in and the host's enrolment request.
+    unattended::ControllerAuthState controllerAuth() const;
+    QString authStatus() const;
+    bool passwordRequested() const;
+    bool codeRequested() const;
+    void submitPassword(const QString& password);
+    void submitCode(const QString& code);
+    const unattended::EnrollRequest* enrollRequest() const;
+    QCoro::Task<> answerEnroll(bool accept);
+    QString trustNotice() const;
+    // The sign-in transcript of the current connection for a challenge (nonce, purpose); none when
+    // the connection's fingerprints cannot be read. Replaceable, so a test can sign over another.
+    std::function<QCoro::Task<std::optional<QString>>(DeskClient&, QString nonce, QString purpose)>
+        transcriptFor;
 
 signals:
     void changed();
@@ -845,8 +893,30 @@ private:
     // file transfer
     void setUpFiles();
 
-    // unattended access (arrives with its own feature)
+    // unattended access
     void setAdvertised(bool advertised);
+    void setUpUnattended();
+    void resetUnattendedExchange(bool ownUnattendedRequest);
+    void unattendedSessionEnded(const QString& reason);
+    QCoro::Task<> consentUnattended();
+    void startHostSignIn(const QString& sessionId);
+    void armAuthTimer(const QString& sessionId, int seconds);
+    void sendAuthResult(unattended::HostAuthSession& exchange, const unattended::AuthOutcome& outcome);
+    QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
+    QCoro::Task<> hostAuthCode(Json message, QString sessionId);
+    void hostAuthUnsupported(const Json& message);
+    QCoro::Task<> finishSignIn(std::shared_ptr<unattended::HostAuthSession> exchange,
+                               std::shared_ptr<unattended::AuthOutcome> outcome, QString sessionId);
+    QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
+    QCoro::Task<> controllerChallenge(Json message);
+    void controllerCodeRequest(const Json& message);
+    void controllerResult(const Json& message);
+    QCoro::Task<> applyPolicy(std::vector<std::function<QCoro::Task<>()>> steps, bool all,
+                              std::optional<QString> revoked);
+    QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
+    void requirePolicyLoaded() const;
+    // The step that saves the whole policy, bound to the endpoint it is used on.
+    std::function<QCoro::Task<>()> policySaver();
 
     // chat, clipboard and the inactivity limit
     void setUpLiveFeatures();
@@ -913,6 +983,7 @@ private:
     std::unique_ptr<SessionMedia> media_;
     std::unique_ptr<SessionTimers> timers_;
     std::unique_ptr<files::FileTransfer> files_;
+    std::unique_ptr<UnattendedAccess> unattended_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;
     std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none

@@ -11,10 +11,12 @@
 #include "rtc/data_channel.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"
+#include "service/unattended_access.h"
 #include "service/wire/end_reasons.h"
 #include "service/wire/user_message.h"
 #include "session/control_messages.h"
 #include "shell/language.h"
+#include "unattended/admission.h"
 
 namespace corvane {
 
@@ -52,12 +54,13 @@ void DeskClient::bindChannel(rtc::DataChannel* channel) {
         media_->controlChannel = channel;
         QObject::connect(channel, &rtc::DataChannel::textReceived, this,
                          [this, id](const QString& text) { controlFrame(text, id); });
-        if (!host()) {
-            if (channel->isOpen()) {
-                onControlOpen(id);
-            } else {
-                QObject::connect(channel, &rtc::DataChannel::opened, this, [this, id] { onControlOpen(id); });
-            }
+        // The controller announces itself when the channel opens; the host challenges an unattended
+        // controller then.
+        const auto opened = [this, id] { host() ? startHostSignIn(id) : onControlOpen(id); };
+        if (channel->isOpen()) {
+            opened();
+        } else {
+            QObject::connect(channel, &rtc::DataChannel::opened, this, opened);
         }
     } else if (label == kFilesLabel) {
         media_->filesChannel = channel;
@@ -72,6 +75,9 @@ void DeskClient::onControlOpen(const QString& sessionId) {
         return;
     }
     media_->controlOpened = true;
+    if (!host() && deviceIdentity() != nullptr) {
+        sendControl({{"v", 1}, {"type", "hello"}, {"methods", {"device-key"}}});
+    }
     announce();
 }
 
@@ -107,6 +113,10 @@ QCoro::Task<> DeskClient::receiveControl(Json message, QString sessionId) {
         const bool hosting = host();
         if (!receiver || (*receiver == ControlReceiver::Host && !hosting) ||
             (*receiver == ControlReceiver::Controller && hosting)) {
+            co_return;
+        }
+        // Before an unattended controller has signed in, the host reads nothing but its answers.
+        if (hosting && sessionUnattended() && !hostAuthorized() && !unattended::preAuthAdmits(type)) {
             co_return;
         }
         auto handling = dispatchControl(message, type);
@@ -165,11 +175,25 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
         }
     } else if (type == QLatin1String("permission")) {
         receivePermissionHint(message);
+    } else if (type == QLatin1String("auth.response")) {
+        auto answering = hostAuthResponse(message, sessionId());
+        co_await std::move(answering);
+    } else if (type == QLatin1String("auth.code.response")) {
+        auto checking = hostAuthCode(message, sessionId());
+        co_await std::move(checking);
+    } else if (type == QLatin1String("auth.unsupported")) {
+        hostAuthUnsupported(message);
+    } else if (type == QLatin1String("auth.challenge")) {
+        auto answering = controllerChallenge(message);
+        co_await std::move(answering);
+    } else if (type == QLatin1String("auth.code")) {
+        controllerCodeRequest(message);
+    } else if (type == QLatin1String("auth.result")) {
+        controllerResult(message);
     } else {
         dispatchLiveControl(message, type);
     }
-    // Messages of the features still to come (sign-in, window, sound requests, quality) are
-    // ignored until their handlers exist.
+    // Messages of the features still to come (window) are ignored until their handlers exist.
 }
 
 bool DeskClient::sendControl(const Json& message) {

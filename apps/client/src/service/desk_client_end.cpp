@@ -143,6 +143,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     }
 
     sendStop(reason, options);
+    unattendedSessionEnded(reason);
     session_.reset();
     slot_.record.reset();
     forgetPeerState();

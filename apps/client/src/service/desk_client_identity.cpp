@@ -5,6 +5,8 @@
 #include "service/endpoints.h"
 #include "service/wire/endpoint.h"
 #include "service/wire/names.h"
+#include "unattended/device_identity.h"
+#include "unattended/unattended_store.h"
 
 namespace corvane {
 
@@ -284,5 +286,11 @@ void DeskClient::setWebOrigin(const QString& text) {
     emit changed();
     setPreference(QStringLiteral("webOrigin"), origin);
 }
+
+// The unattended settings load through the same wait.
+template QCoro::Task<unattended::DeviceIdentity> DeskClient::keyringWait(
+    QCoro::Task<unattended::DeviceIdentity>);
+template QCoro::Task<unattended::LoadedPolicy> DeskClient::keyringWait(QCoro::Task<unattended::LoadedPolicy>);
+template QCoro::Task<unattended::LockoutState> DeskClient::keyringWait(QCoro::Task<unattended::LockoutState>);
 
 }  // namespace corvane

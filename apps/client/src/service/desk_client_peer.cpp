@@ -228,16 +228,19 @@ QCoro::Task<> DeskClient::startPeerConnection() {
                      });
 
     if (host()) {
-        if (!media_->screen) {
+        // An unattended session captures its screen only once the controller has signed in.
+        if (!media_->screen && !sessionUnattended()) {
             throw StateError(QStringLiteral("Local capture approval is required"));
         }
         // Both senders exist before the offer arrives, so each answers its section send-only:
         // webrtcbin cannot turn a section answered inactive into a sending one later.
         media_->videoSender = connection->addVideoSender();
-        media_->videoSender->setSource(media_->screen.get());
         media_->audioSender = connection->addAudioSender();
-        applyLocalAudio();
-        videoRenderer_->setSource(media_->screen->frames());
+        if (media_->screen) {
+            media_->videoSender->setSource(media_->screen.get());
+            applyLocalAudio();
+            videoRenderer_->setSource(media_->screen->frames());
+        }
         QObject::connect(connection, &rtc::PeerConnection::dataChannel, this,
                          [this, connection, id](rtc::DataChannel* channel) {
                              if (peerCurrent(connection, id)) {

@@ -5,6 +5,7 @@
 #include "rtc/connection_route.h"
 #include "service/desk_client.h"
 #include "service/retryable.h"
+#include "service/unattended_access.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
 
@@ -29,14 +30,17 @@ QSet<QString> DeskClient::requestedCaps() const {
 }
 
 bool DeskClient::hostAuthorized() const {
-    // This desk admits no unattended session yet: only an attended one is authorised, from the
-    // start until its end begins.
-    return host() && !sessionUnattended() && !ending();
+    // An attended session from its start, an unattended one once its sign-in succeeded; neither
+    // once its end begins.
+    if (!host() || ending()) {
+        return false;
+    }
+    return !sessionUnattended() || (unattended_->hostAuth && unattended_->hostAuth->authorized);
 }
 
 bool DeskClient::awaitingAuth() const {
-    // No unattended sign-in succeeds on this desk yet.
-    return session_ && !host() && sessionUnattended();
+    return session_ && !host() && sessionUnattended() &&
+           unattended_->signIn.state != unattended::ControllerAuthState::Authenticated;
 }
 
 void DeskClient::refuseWideningWhileHolding() const {

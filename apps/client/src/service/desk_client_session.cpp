@@ -8,6 +8,7 @@
 #include "files/file_transfer.h"
 #include "service/endpoints.h"
 #include "service/quietly.h"
+#include "service/unattended_access.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/end_reason_labels.h"
 #include "service/wire/end_reasons.h"
@@ -157,6 +158,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         throw StateError(kRelayMissing);
     }
     slot_.unattendedRequest = unattended;
+    unattended_->signIn.request();
     slot_.refusalAction.reset();
     qualityMode_ = hub()->qualityModeSetting_;
     slot_.requesting = true;
@@ -391,6 +393,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
 
     slot_.record = SessionRecord::of(incoming);
     session_ = incoming;
+    resetUnattendedExchange(!host() && sessionUnattended() && slot_.unattendedRequest);
     inputSessionRequested();
     liveSessionRequested();
     files_->sessionStarted();
@@ -419,18 +422,8 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
         co_return;
     }
     if (host() && sessionUnattended()) {
-        // Unattended access is off on this desk: the request is declined without asking anyone.
         link_.display = QStringLiteral("Unattended request from %1").arg(peerName());
-        const QString declined = id;
-        try {
-            co_await declineAsBusy(declined);
-        } catch (...) {
-        }
-        if (sessionId() == declined) {
-            EndOptions options;
-            options.remote = true;
-            co_await end(QStringLiteral("host_rejected"), options);
-        }
+        co_await consentUnattended();
         co_return;
     }
     if (host()) {

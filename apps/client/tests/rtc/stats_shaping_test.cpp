@@ -120,21 +120,26 @@ TEST(StatsShaping, OwnFiguresCorrectKindAndFillTheGaps) {
     EXPECT_EQ(source["kind"], "video");
 }
 
+namespace {
+
+const QByteArray kPem =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBgjCCASmgAwIBAgIUT9yrbrHGSDvryeSdhDzC4IlpuHUwCgYIKoZIzj0EAwIw\n"
+    "FzEVMBMGA1UEAwwMY29ydmFuZS10ZXN0MB4XDTI2MTIxNDExMTYxMFoXDTM2MTIx\n"
+    "MTExMTYxMFowFzEVMBMGA1UEAwwMY29ydmFuZS10ZXN0MFkwEwYHKoZIzj0CAQYI\n"
+    "KoZIzj0DAQcDQgAExqStrtIzlm7IzXkHvjPn22TnFCoEcb/OzTTGpXGsto4gwn92\n"
+    "4E/GojQ6Iynx01uELmnQMIBsKXXDEtNw2/lnwqNTMFEwHQYDVR0OBBYEFPhyDLfj\n"
+    "66p6tTir4cyiYNnpVpLhMB8GA1UdIwQYMBaAFPhyDLfj66p6tTir4cyiYNnpVpLh\n"
+    "MA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDRwAwRAIgYHYfm3GDRj/jcxvb\n"
+    "81DNSxYkF0TabN2rW8A6p2WYPDQCIDmVrX+YR1+2dj1n2rYU+AMErF7WJTw19uRA\n"
+    "+1QzqWP/\n"
+    "-----END CERTIFICATE-----\n";
+
+}  // namespace
+
 TEST(StatsShaping, CertificatesCarryTheirFingerprints) {
     StatsReports reports = senderReports();
-    const QByteArray pem =
-        "-----BEGIN CERTIFICATE-----\n"
-        "MIIBgjCCASmgAwIBAgIUT9yrbrHGSDvryeSdhDzC4IlpuHUwCgYIKoZIzj0EAwIw\n"
-        "FzEVMBMGA1UEAwwMY29ydmFuZS10ZXN0MB4XDTI2MTIxNDExMTYxMFoXDTM2MTIx\n"
-        "MTExMTYxMFowFzEVMBMGA1UEAwwMY29ydmFuZS10ZXN0MFkwEwYHKoZIzj0CAQYI\n"
-        "KoZIzj0DAQcDQgAExqStrtIzlm7IzXkHvjPn22TnFCoEcb/OzTTGpXGsto4gwn92\n"
-        "4E/GojQ6Iynx01uELmnQMIBsKXXDEtNw2/lnwqNTMFEwHQYDVR0OBBYEFPhyDLfj\n"
-        "66p6tTir4cyiYNnpVpLhMB8GA1UdIwQYMBaAFPhyDLfj66p6tTir4cyiYNnpVpLh\n"
-        "MA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDRwAwRAIgYHYfm3GDRj/jcxvb\n"
-        "81DNSxYkF0TabN2rW8A6p2WYPDQCIDmVrX+YR1+2dj1n2rYU+AMErF7WJTw19uRA\n"
-        "+1QzqWP/\n"
-        "-----END CERTIFICATE-----\n";
-    addCertificateStats(reports, pem, QByteArray("garbage"));
+    addCertificateStats(reports, kPem, QByteArray("garbage"));
     const Json& local = reportWithId(reports, "certificate-local");
     EXPECT_EQ(local["type"], "certificate");
     EXPECT_EQ(local["fingerprintAlgorithm"], "sha-256");
@@ -145,6 +150,16 @@ TEST(StatsShaping, CertificatesCarryTheirFingerprints) {
     const Json& transport = reportWithId(reports, "transport-stats_0");
     EXPECT_EQ(transport["localCertificateId"], "certificate-local");
     EXPECT_FALSE(transport.contains("remoteCertificateId"));
+}
+
+TEST(StatsShaping, ASideWithoutMediaGetsTheTransportItsCertificatesBelongTo) {
+    // webrtcbin reports no transport on the controller, which only receives.
+    StatsReports reports;
+    addCertificateStats(reports, kPem, kPem);
+    const Json& transport = reportWithId(reports, "transport-dtls");
+    EXPECT_EQ(transport["type"], "transport");
+    EXPECT_EQ(transport["localCertificateId"], "certificate-local");
+    EXPECT_EQ(transport["remoteCertificateId"], "certificate-remote");
 }
 
 TEST(StatsShaping, TheTransportsSelectedPairFillsInBeforeMediaFlows) {
