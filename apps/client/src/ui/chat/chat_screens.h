@@ -1,0 +1,37 @@
+#pragma once
+// The chat panel in the main window: made once for the client on screen, placed beside the remote
+// view by the session page, opened and closed by the toolbar's "Chat & files" and its own close
+// button; the client's chat counts as seen exactly while the panel shows it.
+#include <QObject>
+
+namespace corvane::ui {
+
+class ChatPanel;
+class SessionPage;
+class SessionToolbar;
+class ShellState;
+
+class ChatScreens : public QObject {
+    Q_OBJECT
+public:
+    ChatScreens(ShellState& state, SessionPage& page, SessionToolbar& toolbar, QObject* parent = nullptr);
+
+    ChatPanel* panel() const { return panel_; }
+    bool chatOpen() const { return chatOpen_; }
+    // Shows the chat in the layout that fits; the toolbar's button toggles the side panel.
+    void openChat(bool toggle = false);
+    void setChatOpen(bool open);
+    // Brings the client's "chat seen" in line with what is on screen.
+    void syncChatVisible();
+
+private:
+    void changed();
+
+    ShellState& state_;
+    SessionPage& page_;
+    ChatPanel* panel_;
+    bool chatOpen_ = false;
+    int areaWidth_ = 0;
+};
+
+}  // namespace corvane::ui
