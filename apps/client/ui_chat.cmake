@@ -1,5 +1,7 @@
 # The chat panel beside the remote view, and keeping each session's chat in a transcript file.
 target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/chat/transcript_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_keeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_panel_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_screens.cpp
@@ -9,6 +11,9 @@ if(CORVANE_BUILD_TESTS)
   set(ui_chat_tests ${CMAKE_CURRENT_LIST_DIR}/tests/ui/chat)
   corvane_add_test(chat_panel_rules_test
     SOURCES ${ui_chat_tests}/chat_panel_rules_test.cpp
+    LIBS corvane_app_core LABELS "unit;ui")
+  corvane_add_test(chat_keeping_test
+    SOURCES ${ui_chat_tests}/chat_keeping_test.cpp
     LIBS corvane_app_core LABELS "unit;ui")
   corvane_add_test(chat_panel_test
     SOURCES ${ui_chat_tests}/chat_panel_test.cpp
