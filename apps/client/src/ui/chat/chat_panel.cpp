@@ -16,6 +16,7 @@
 #include "ui/chat/chat_panel_rules.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/chat_bubble.h"
+#include "ui/elements/dialog_guards.h"
 #include "ui/elements/text_field.h"
 #include "ui/session/file_transfer_block.h"
 
@@ -115,7 +116,30 @@ void ChatPanel::setClient(DeskClient& client) {
         client.files(), [named] { return named ? named->peerName() : QString(); }, run_, filesSlot_);
     filesSlot_->layout()->addWidget(files_);
     shownCount_ = -1;
+    syncComposer();
     refresh();
+}
+
+void ChatPanel::syncComposer() {
+    QLineEdit& edit = field_->edit();
+    ComposerValue current;
+    current.text = edit.text();
+    current.cursor = edit.cursorPosition();
+    if (edit.hasSelectedText()) {
+        current.selectionStart = edit.selectionStart();
+        current.selectionLength = static_cast<int>(edit.selectedText().size());
+    }
+    const std::optional<ComposerValue> next = stash_.moveTo(currentSessionId(*client_), current);
+    if (!next) {
+        return;
+    }
+    edit.setText(next->text);
+    if (next->selectionStart >= 0) {
+        edit.setSelection(next->selectionStart, next->selectionLength);
+    } else {
+        edit.setCursorPosition(next->cursor);
+    }
+    field_->setError(std::nullopt);
 }
 
 QLineEdit& ChatPanel::composer() const {
@@ -167,6 +191,11 @@ void ChatPanel::showMessages() {
 void ChatPanel::send() {
     if (!client_) {
         return;
+    }
+    const std::optional<QString> typedFor = stash_.session();
+    syncComposer();
+    if (typedFor && typedFor != stash_.session()) {
+        return;  // the text was another session's and has been put away
     }
     const QString text = field_->edit().text();
     switch (composerStep(text)) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "chat/chat.h"
+#include "ui/chat/composer_stash.h"
 #include "ui/run_action.h"
 
 class QLabel;
@@ -41,6 +42,8 @@ private:
     void refresh();
     void showMessages();
     void send();
+    // Moves the composer to the session on screen.
+    void syncComposer();
 
     RunAction run_;
     QPointer<DeskClient> client_;
@@ -51,6 +54,7 @@ private:
     ChatEntry shownLast_;
     QWidget* filesSlot_ = nullptr;
     FileTransferBlock* files_ = nullptr;
+    ComposerStash stash_;
     TextField* field_ = nullptr;
     QToolButton* sendMessage_ = nullptr;
     QPushButton* sendFile_ = nullptr;
