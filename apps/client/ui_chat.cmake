@@ -1,10 +1,11 @@
-# The chat panel beside the remote view, and keeping each session's chat in a transcript file.
+# The chat panel beside the remote view or in a sheet below it, and keeping each session's chat in a transcript file.
 target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/chat/transcript_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_keeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_panel_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/composer_stash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_screens.cpp
 )
 if(CORVANE_BUILD_TESTS)

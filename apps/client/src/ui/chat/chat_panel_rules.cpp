@@ -1,5 +1,7 @@
 #include "ui/chat/chat_panel_rules.h"
 
+#include <algorithm>
+
 #include "shell/language.h"
 #include "ui/session/session_texts.h"
 
@@ -18,6 +20,13 @@ OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool
         return toggle && chatOpen ? OpenChatStep::CloseSide : OpenChatStep::OpenSide;
     }
     return sheetOpen ? OpenChatStep::Nothing : OpenChatStep::OpenSheet;
+}
+
+QRect chatSheetRect(QSize window, int topBar, int keyboardInset) {
+    const int height = std::clamp(window.height() - topBar - keyboardInset - 40, 160, 440);
+    const int bottom = window.height() - keyboardInset - 20;
+    const int top = std::max(12, bottom - height);
+    return QRect(QPoint(20, top), QPoint(window.width() - 8 - 1, bottom - 1));
 }
 
 QString composerHint(bool canChat, bool liveSession) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the chat panel shows and when, apart from its widgets: whether the chat counts as seen,
 // the composer's hint, and what a press of "Send message" does with the composer's text.
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace corvane::ui {
@@ -25,6 +27,11 @@ QString composerHint(bool canChat, bool liveSession);
 // second press of the toolbar's button), else the sheet unless one is open already.
 enum class OpenChatStep { OpenSide, CloseSide, OpenSheet, Nothing };
 OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool sheetOpen);
+
+// Where the sheet stands in a window of that size: 20 from the left, 8 from the right, its bottom
+// 20 above the on-screen keyboard's inset, as high as the window less the session's top bar, the
+// inset and 40 allow, kept between 160 and 440 (and never closer than 12 to the window's top).
+QRect chatSheetRect(QSize window, int topBar, int keyboardInset);
 
 enum class ComposerStep { Nothing, Send, TooLong };
 // A blank text sends nothing; up to 16384 UTF-8 bytes it is sent as typed (blanks and all).

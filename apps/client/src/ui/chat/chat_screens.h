@@ -1,12 +1,14 @@
 #pragma once
 // The chat panel in the main window: made once for the client on screen, placed beside the remote
-// view by the session page, opened and closed by the toolbar's "Chat & files" and its own close
-// button; the client's chat counts as seen exactly while the panel shows it.
+// view by the session page when the area is wide enough, else shown in a sheet over the bottom of
+// the window; opened by the toolbar's "Chat & files" and closed by its own close button. The
+// client's chat counts as seen exactly while the panel shows it.
 #include <QObject>
 
 namespace corvane::ui {
 
 class ChatPanel;
+class ChatSheet;
 class SessionPage;
 class SessionToolbar;
 class ShellState;
@@ -18,6 +20,7 @@ public:
 
     ChatPanel* panel() const { return panel_; }
     bool chatOpen() const { return chatOpen_; }
+    bool sheetOpen() const;
     // Shows the chat in the layout that fits; the toolbar's button toggles the side panel.
     void openChat(bool toggle = false);
     void setChatOpen(bool open);
@@ -26,10 +29,13 @@ public:
 
 private:
     void changed();
+    void openSheet();
+    void areaResized(int width);
 
     ShellState& state_;
     SessionPage& page_;
     ChatPanel* panel_;
+    ChatSheet* sheet_ = nullptr;
     bool chatOpen_ = false;
     int areaWidth_ = 0;
 };

@@ -54,6 +54,26 @@ TEST(ChatPanelRules, ShowingTheChatPicksItsLayoutByWidth) {
     }
 }
 
+TEST(ChatPanelRules, TheSheetSitsAtTheBottomBetween160And440High) {
+    struct Case {
+        QSize window;
+        int topBar;
+        int inset;
+        QRect sheet;
+    };
+    const Case cases[] = {
+        {{800, 700}, 100, 0, QRect(20, 240, 772, 440)},    // 560 of room, kept at 440
+        {{800, 500}, 100, 0, QRect(20, 120, 772, 360)},    // 360 of room
+        {{800, 300}, 100, 0, QRect(20, 120, 772, 160)},    // 160 at least
+        {{800, 500}, 100, 100, QRect(20, 120, 772, 260)},  // the keyboard's inset lifts its bottom
+        {{600, 150}, 0, 0, QRect(20, 12, 572, 118)},       // never above 12 from the top
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chatSheetRect(c.window, c.topBar, c.inset), c.sheet)
+            << c.window.width() << "x" << c.window.height() << " bar " << c.topBar << " inset " << c.inset;
+    }
+}
+
 TEST(ChatPanelRules, ComposerHintAndLimit) {
     EXPECT_EQ(composerHint(true, true), "Message your partner");
     EXPECT_EQ(composerHint(false, true), "Chat is not allowed in this session");

@@ -2,8 +2,9 @@
 // helper, driven only through widgets found by their object names: the controller asks from Home,
 // the host answers in the consent dialog and the screen picker, the controller's remote view paints
 // the host's screen and its click and keys reach an X client there, and the session ends from the
-// banner; chat through the panel, read while it is shown and kept in a transcript; a declined and
-// a withdrawn request; and a session that loses the service past its grace.
+// banner; chat through the panel (a sheet on a narrow window, a side panel on a wide one), read
+// while it is shown and kept in a transcript; a declined and a withdrawn request; and a session that loses
+// the service past its grace.
 #include <linux/input-event-codes.h>
 #include <QCheckBox>
 #include <QDialog>
@@ -289,10 +290,33 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
 
     approveControl(ask(), /*chat=*/true);
     bothLive();
-    QTest::mouseClick(controller_->find<QPushButton>("chat-files"), Qt::LeftButton);
+    // A narrow window: the chat opens as a sheet over the bottom, and a second press leaves it.
+    auto* page = controller_->find<QWidget>("session-page");
+    controller_->window.resize(880, 760);
+    ASSERT_TRUE(waitUntil([&] { return page->width() < 900; }));
+    auto* chatButton = controller_->find<QPushButton>("chat-files");
+    QTest::mouseClick(chatButton, Qt::LeftButton);
     auto* panel = controller_->find<ui::ChatPanel>("chat-panel");
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    auto* sheet = controller_->find<QWidget>("chat-sheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(panel->parentWidget(), sheet);
+    EXPECT_EQ(sheet->geometry().right(), controller_->window.width() - 9);
+    EXPECT_EQ(sheet->geometry().bottom(), controller_->window.height() - 21);
+    EXPECT_TRUE(controller_->hub().chatVisible());
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    EXPECT_TRUE(sheet->isVisible());
+    // Its close button closes it; the toolbar's button opens it again.
+    QTest::mouseClick(panel->findChild<QToolButton*>("chat-close"), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(controller_->hub().chatVisible());
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    EXPECT_TRUE(sheet->isVisible());
+    // Grown wide enough, the sheet gives way to the side panel.
+    controller_->window.resize(1200, 760);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible() && panel->isVisible(); }));
+    EXPECT_EQ(panel->parentWidget()->objectName(), "chat-side-panel");
     EXPECT_TRUE(controller_->hub().chatVisible());
     auto* composer = child<QLineEdit>(panel, "chat-composer");
     ASSERT_TRUE(waitUntil([&] { return composer->isEnabled(); }));
