@@ -18,6 +18,7 @@
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/text_field.h"
+#include "ui/elements/text_role.h"
 #include "ui/session/file_transfer_block.h"
 
 namespace corvane::ui {
@@ -51,6 +52,7 @@ ChatPanel::ChatPanel(DeskClient& client, RunAction run, QWidget* parent)
     auto* header = new QHBoxLayout();
     auto* title = new QLabel(corvane::tr(QStringLiteral("Chat & files")), this);
     title->setObjectName(QStringLiteral("chat-title"));
+    setTextRole(*title, TextRole::Text);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -66,6 +68,9 @@ ChatPanel::ChatPanel(DeskClient& client, RunAction run, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The messages stand on the panel's own background.
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget(scroll_);
     bubbles_ = new QVBoxLayout(list);
     bubbles_->setContentsMargins(0, 0, 0, 0);
