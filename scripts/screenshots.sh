@@ -2,7 +2,8 @@
 # Renders named states of the main window to PNG files under the build folder
 # ($CORVANE_BUILD_DIR, default ./build) in screenshots/: Home offline and online, the connect panel
 # with an error, the host's consent dialog and screen picker, and a live session on both sides
-# (session-*: the controller's remote view; session-host-*: the host's banner), in both palettes,
+# (session-*: the controller's remote view; session-host-*: the host's banner; chat-side-* and
+# chat-sheet-*: the chat beside the remote view and as a sheet on a narrow window), in both palettes,
 # and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes. The hubs talk to a local service on loopback and the host shares the harness's
 # X screen over a real peer connection, so the pictures are taken inside the isolated harness.

@@ -12,6 +12,7 @@
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"
+#include "ui/chat/chat_keeper.h"
 #include "ui/shell/shell_state.h"
 
 namespace {
@@ -50,6 +51,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     const auto check = [presence, link] { presence->check(link.get()); };
     QObject::connect(hub, &corvane::DeskClient::changed, presence, check);
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
+    corvane::ui::keepChatOf(*hub, app->settings, *root->shell()->state(), *app);
     root->shell()->state()->start();
     return 0;
 }

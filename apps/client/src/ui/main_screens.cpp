@@ -1,6 +1,7 @@
 #include "ui/main_screens.h"
 
 #include "shell/desk_shell.h"
+#include "ui/chat/chat_screens.h"
 #include "ui/host/host_roads.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/missed_banner.h"
@@ -30,6 +31,7 @@ void attachMainScreens(DeskShell& shell) {
     auto* page = new SessionPage(hub, run, &shell);
     auto* toolbar = new SessionToolbar(hub, run, &shell);
     connectSessionViews(*page, *toolbar);
+    new ChatScreens(state, *page, *toolbar, &state);
     // The shell's notices for the controller's session page stand in its toolbar.
     QObject::connect(&state, &ShellState::rebuild, toolbar, [&state, toolbar] {
         if (state.barNotice().isEmpty()) {

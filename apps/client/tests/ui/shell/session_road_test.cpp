@@ -2,7 +2,9 @@
 // helper, driven only through widgets found by their object names: the controller asks from Home,
 // the host answers in the consent dialog and the screen picker, the controller's remote view paints
 // the host's screen and its click and keys reach an X client there, and the session ends from the
-// banner; a declined and a withdrawn request; and a session that loses the service past its grace.
+// banner; chat through the panel (a sheet on a narrow window, a side panel on a wide one), read
+// while it is shown and kept in a transcript; a declined and a withdrawn request; and a session that loses
+// the service past its grace.
 #include <linux/input-event-codes.h>
 #include <QCheckBox>
 #include <QDialog>
@@ -11,16 +13,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "Service.h"
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
+#include "rtc/frame_fit.h"
 #include "service/desk_client.h"
 #include "support/screen_colour.h"
 #include "support/x_event_recorder.h"
 #include "tests/ui/shell/shell_fixture.h"
-#include "rtc/frame_fit.h"
+#include "ui/chat/chat_keeper.h"
+#include "ui/chat/chat_panel.h"
+#include "ui/elements/chat_bubble.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/video_view.h"
 
@@ -120,12 +127,12 @@ protected:
         EXPECT_EQ(box->isChecked(), ticked) << key.toStdString();
     }
 
-    // The host accepts keyboard and mouse without chat, and shares its one screen, which the
-    // picker shows with its thumbnail.
-    void approveControl(QDialog* consent) {
+    // The host accepts keyboard and mouse (without chat unless asked to), and shares its one
+    // screen, which the picker shows with its thumbnail.
+    void approveControl(QDialog* consent, bool chat = false) {
         ASSERT_NE(consent, nullptr);
         setTicked(consent, "consent-input.control", true);
-        setTicked(consent, "consent-chat", false);
+        setTicked(consent, "consent-chat", chat);
         QTest::mouseClick(child<QPushButton>(consent, "consent-accept"), Qt::LeftButton);
 
         ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "screen-picker") != nullptr; }, 10000));
@@ -266,6 +273,86 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
         EXPECT_FALSE(w->find<QWidget>("session-banner-bar")->isVisible());
         EXPECT_EQ(w->hub().error(), "");
     }
+}
+
+TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
+    startService();
+    startDesks();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().inputSupported(); }))
+        << host_->hub().inputStatus().toStdString();
+    // The controller keeps its chat, as the application wires it.
+    QTemporaryDir chats;
+    ui::keepChatOf(controller_->hub(), *controller_->settings, controller_->state(), controller_->window);
+    SettingsUpdate keep;
+    keep.keepChat = true;
+    keep.chatFolder = chats.path();
+    controller_->settings->update(keep);
+
+    approveControl(ask(), /*chat=*/true);
+    bothLive();
+    // A narrow window: the chat opens as a sheet over the bottom, and a second press leaves it.
+    auto* page = controller_->find<QWidget>("session-page");
+    controller_->window.resize(880, 760);
+    ASSERT_TRUE(waitUntil([&] { return page->width() < 900; }));
+    auto* chatButton = controller_->find<QPushButton>("chat-files");
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    auto* panel = controller_->find<ui::ChatPanel>("chat-panel");
+    ASSERT_NE(panel, nullptr);
+    auto* sheet = controller_->find<QWidget>("chat-sheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(panel->parentWidget(), sheet);
+    EXPECT_EQ(sheet->geometry().right(), controller_->window.width() - 9);
+    EXPECT_EQ(sheet->geometry().bottom(), controller_->window.height() - 21);
+    EXPECT_TRUE(controller_->hub().chatVisible());
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    EXPECT_TRUE(sheet->isVisible());
+    // Its close button closes it; the toolbar's button opens it again.
+    QTest::mouseClick(panel->findChild<QToolButton*>("chat-close"), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(controller_->hub().chatVisible());
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    EXPECT_TRUE(sheet->isVisible());
+    // Grown wide enough, the sheet gives way to the side panel.
+    controller_->window.resize(1200, 760);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible() && panel->isVisible(); }));
+    EXPECT_EQ(panel->parentWidget()->objectName(), "chat-side-panel");
+    EXPECT_TRUE(controller_->hub().chatVisible());
+    auto* composer = child<QLineEdit>(panel, "chat-composer");
+    ASSERT_TRUE(waitUntil([&] { return composer->isEnabled(); }));
+    EXPECT_EQ(composer->placeholderText(), "Message your partner");
+    QTest::keyClicks(composer, "Hello from the laptop");
+    QTest::keyClick(composer, Qt::Key_Return);
+    EXPECT_EQ(composer->text(), "");
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().chatMessages().size() == 1; }));
+    EXPECT_EQ(host_->hub().chatMessages().first().text, "Hello from the laptop");
+
+    // The partner's answer shows as a bubble and is read at once, since the panel shows it.
+    EXPECT_TRUE(host_->hub().chat("Hi back"));
+    ASSERT_TRUE(waitUntil([&] { return panel->findChildren<ui::ChatBubble*>().size() == 2; }));
+    EXPECT_EQ(controller_->hub().chatUnread(), 0);
+
+    // Both messages are in the session's transcript, in order.
+    QStringList lines;
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList names = QDir(chats.path()).entryList(QDir::Files);
+        QFile file(chats.filePath(names.value(0)));
+        if (names.size() != 1 || !file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        return lines.size() == 3;
+    })) << lines.join(" / ").toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Session with Office PC (")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("] [me] Hello from the laptop")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("] [peer: Office PC] Hi back")) << lines[2].toStdString();
+
+    // Closed, the chat is no longer seen: the next message counts as unread.
+    QTest::mouseClick(panel->findChild<QToolButton*>("chat-close"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(controller_->hub().chatVisible());
+    EXPECT_TRUE(host_->hub().chat("Still there?"));
+    EXPECT_TRUE(waitUntil([&] { return controller_->hub().chatUnread() == 1; }));
 }
 
 TEST_F(SessionRoad, ADeclinedAndAWithdrawnRequest) {

@@ -62,9 +62,11 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     QDialog* consent = shownDialog(host, "consent-dialog");
     bool ok = saveWindow(host, folder, QStringLiteral("consent-dialog-") + theme, consent);
-    if (auto* control = consent->findChild<QCheckBox*>(QStringLiteral("consent-input.control"));
-        control != nullptr && control->isEnabled() && !control->isChecked()) {
-        control->click();
+    for (const char* key : {"consent-input.control", "consent-chat"}) {
+        if (auto* box = consent->findChild<QCheckBox*>(QString::fromLatin1(key));
+            box != nullptr && box->isEnabled() && !box->isChecked()) {
+            box->click();
+        }
     }
     consent->findChild<QPushButton*>(QStringLiteral("consent-accept"))->click();
 
@@ -103,6 +105,33 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 5000));
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
+
+    // The chat beside the remote view, and as a sheet on a narrower window.
+    auto* chatButton = controller.find<QPushButton>(QStringLiteral("chat-files"));
+    chatButton->click();
+    auto* composer = controller.find<QLineEdit>(QStringLiteral("chat-composer"));
+    QTest::keyClicks(composer, QStringLiteral("Could you open the quarterly report?"));
+    QTest::keyClick(composer, Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return host.hub().chatMessages().size() == 1; }, 10000)) {
+        return fail("the chat message did not arrive", theme);
+    }
+    host.hub().chat(QStringLiteral("Sure, one moment. It is in the shared folder."));
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 2; }, 10000)) {
+        return fail("the chat answer did not arrive", theme);
+    }
+    QTest::qWait(100);  // the bubbles' layout
+    ok = saveWindow(controller, folder, QStringLiteral("chat-side-") + theme) && ok;
+    controller.window.resize(860, 760);
+    if (!QTest::qWaitFor([&] { return page->width() < 900; }, 5000)) {
+        return fail("the window did not narrow", theme);
+    }
+    chatButton->click();
+    auto* sheet = controller.find<QWidget>(QStringLiteral("chat-sheet"));
+    if (sheet == nullptr || !sheet->isVisible()) {
+        return fail("no chat sheet", theme);
+    }
+    QTest::qWait(100);
+    ok = saveWindow(controller, folder, QStringLiteral("chat-sheet-") + theme) && ok;
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {

@@ -1,0 +1,220 @@
+#include "ui/chat/chat_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "service/desk_client.h"
+#include "shell/language.h"
+#include "ui/chat/chat_panel_rules.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/chat_bubble.h"
+#include "ui/elements/dialog_guards.h"
+#include "ui/elements/text_field.h"
+#include "ui/elements/text_role.h"
+#include "ui/session/file_transfer_block.h"
+
+namespace corvane::ui {
+
+namespace {
+
+QToolButton* iconButton(const QString& key, const QString& label, QStyle::StandardPixmap icon,
+                        QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolTip(label);
+    button->setAccessibleName(label);
+    return button;
+}
+
+QCoro::Task<> offerOn(QPointer<DeskClient> client) {
+    if (client) {
+        co_await client->files().offerFile();
+    }
+}
+
+}  // namespace
+
+ChatPanel::ChatPanel(DeskClient& client, RunAction run, QWidget* parent)
+    : QWidget(parent), run_(std::move(run)) {
+    setObjectName(QStringLiteral("chat-panel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 12);
+
+    auto* header = new QHBoxLayout();
+    auto* title = new QLabel(corvane::tr(QStringLiteral("Chat & files")), this);
+    title->setObjectName(QStringLiteral("chat-title"));
+    setTextRole(*title, TextRole::Text);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    header->addWidget(title, 1);
+    auto* close = iconButton(QStringLiteral("chat-close"), corvane::tr(QStringLiteral("Close chat")),
+                             QStyle::SP_TitleBarCloseButton, this);
+    connect(close, &QToolButton::clicked, this, &ChatPanel::closeRequested);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("chat-messages"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The messages stand on the panel's own background.
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* list = new QWidget(scroll_);
+    bubbles_ = new QVBoxLayout(list);
+    bubbles_->setContentsMargins(0, 0, 0, 0);
+    bubbles_->addStretch(1);
+    scroll_->setWidget(list);
+    // The list rests at the newest message.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, scroll_,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    column->addWidget(scroll_, 1);
+
+    filesSlot_ = new QWidget(this);
+    filesSlot_->setLayout(new QVBoxLayout());
+    filesSlot_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(filesSlot_);
+
+    auto* composerRow = new QHBoxLayout();
+    field_ = new TextField(QStringLiteral("chat-composer"), QString(), this);
+    composerRow->addWidget(field_, 1);
+    connect(&field_->edit(), &QLineEdit::textChanged, this, [this] { field_->setError(std::nullopt); });
+    connect(&field_->edit(), &QLineEdit::returnPressed, this, &ChatPanel::send);
+    sendMessage_ = iconButton(QStringLiteral("chat-send"), corvane::tr(QStringLiteral("Send message")),
+                              QStyle::SP_ArrowForward, this);
+    connect(sendMessage_, &QToolButton::clicked, this, &ChatPanel::send);
+    composerRow->addWidget(sendMessage_, 0, Qt::AlignTop);
+    column->addLayout(composerRow);
+
+    sendFile_ = makeButton(ButtonKind::Outlined, corvane::tr(QStringLiteral("Send file")),
+                           QStringLiteral("send-file"), this, style()->standardIcon(QStyle::SP_FileIcon));
+    connect(sendFile_, &QPushButton::clicked, this, [this] {
+        QPointer<DeskClient> client = client_;
+        run_([client]() -> QCoro::Task<> { return offerOn(client); });
+    });
+    column->addWidget(sendFile_, 0, Qt::AlignLeft);
+
+    setClient(client);
+}
+
+void ChatPanel::setClient(DeskClient& client) {
+    if (client_ == &client) {
+        return;
+    }
+    disconnect(clientChanged_);
+    client_ = &client;
+    clientChanged_ = connect(&client, &DeskClient::changed, this, &ChatPanel::refresh);
+    delete files_;
+    const QPointer<DeskClient> named = &client;
+    files_ = new FileTransferBlock(
+        client.files(), [named] { return named ? named->peerName() : QString(); }, run_, filesSlot_);
+    filesSlot_->layout()->addWidget(files_);
+    shownCount_ = -1;
+    syncComposer();
+    refresh();
+}
+
+void ChatPanel::syncComposer() {
+    QLineEdit& edit = field_->edit();
+    ComposerValue current;
+    current.text = edit.text();
+    current.cursor = edit.cursorPosition();
+    if (edit.hasSelectedText()) {
+        current.selectionStart = edit.selectionStart();
+        current.selectionLength = static_cast<int>(edit.selectedText().size());
+    }
+    const std::optional<ComposerValue> next = stash_.moveTo(currentSessionId(*client_), current);
+    if (!next) {
+        return;
+    }
+    edit.setText(next->text);
+    if (next->selectionStart >= 0) {
+        edit.setSelection(next->selectionStart, next->selectionLength);
+    } else {
+        edit.setCursorPosition(next->cursor);
+    }
+    field_->setError(std::nullopt);
+}
+
+QLineEdit& ChatPanel::composer() const {
+    return field_->edit();
+}
+
+void ChatPanel::focusComposer() {
+    field_->edit().setFocus(Qt::OtherFocusReason);
+}
+
+void ChatPanel::refresh() {
+    if (!client_) {
+        return;
+    }
+    const bool canChat = client_->canChat();
+    field_->setHint(composerHint(canChat, client_->active()));
+    field_->edit().setEnabled(canChat);
+    sendMessage_->setEnabled(canChat);
+    sendFile_->setEnabled(client_->files().fileDirection(true));
+    showMessages();
+}
+
+void ChatPanel::showMessages() {
+    const QList<ChatEntry>& messages = client_->chatMessages();
+    // A full list drops its oldest as it grows, so the count alone does not tell a change.
+    const bool same = shownCount_ == messages.size() &&
+                      (messages.isEmpty() ||
+                       (shownLast_.at == messages.last().at && shownLast_.text == messages.last().text &&
+                        shownLast_.self == messages.last().self));
+    if (same) {
+        return;
+    }
+    shownCount_ = messages.size();
+    shownLast_ = messages.isEmpty() ? ChatEntry() : messages.last();
+    while (bubbles_->count() > 1) {
+        QLayoutItem* item = bubbles_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    for (const ChatEntry& entry : messages) {
+        const QString sender = entry.self ? corvane::tr(QStringLiteral("You")) : entry.sender;
+        const std::optional<QDateTime> time =
+            entry.at.isValid() ? std::optional<QDateTime>(entry.at) : std::nullopt;
+        bubbles_->insertWidget(bubbles_->count() - 1, new ChatBubble(entry.text, sender, entry.self, time,
+                                                                     bubbles_->parentWidget()));
+    }
+}
+
+void ChatPanel::send() {
+    if (!client_) {
+        return;
+    }
+    const std::optional<QString> typedFor = stash_.session();
+    syncComposer();
+    if (typedFor && typedFor != stash_.session()) {
+        return;  // the text was another session's and has been put away
+    }
+    const QString text = field_->edit().text();
+    switch (composerStep(text)) {
+        case ComposerStep::Nothing:
+            break;
+        case ComposerStep::Send:
+            client_->chat(text);
+            field_->edit().clear();
+            break;
+        case ComposerStep::TooLong:
+            field_->setError(corvane::tr(QStringLiteral("Message exceeds 16 KiB.")));
+            break;
+    }
+    focusComposer();
+}
+
+}  // namespace corvane::ui

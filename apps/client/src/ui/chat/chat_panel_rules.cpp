@@ -1,0 +1,49 @@
+#include "ui/chat/chat_panel_rules.h"
+
+#include <algorithm>
+
+#include "shell/language.h"
+#include "ui/session/session_texts.h"
+
+namespace corvane::ui {
+
+bool chatVisibleRule(const ChatVisibilityInput& in) {
+    if (in.sheetOpen) {
+        return true;
+    }
+    return in.chatOpen && !in.fullscreen && in.sessionAreaWidth >= kSidePanelMinWidth && in.liveSession &&
+           in.page == 0;
+}
+
+OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool sheetOpen) {
+    if (sessionAreaWidth >= kSidePanelMinWidth) {
+        return toggle && chatOpen ? OpenChatStep::CloseSide : OpenChatStep::OpenSide;
+    }
+    return sheetOpen ? OpenChatStep::Nothing : OpenChatStep::OpenSheet;
+}
+
+QRect chatSheetRect(QSize window, int topBar, int keyboardInset) {
+    const int height = std::clamp(window.height() - topBar - keyboardInset - 40, 160, 440);
+    const int bottom = window.height() - keyboardInset - 20;
+    const int top = std::max(12, bottom - height);
+    return QRect(QPoint(20, top), QPoint(window.width() - 8 - 1, bottom - 1));
+}
+
+QString composerHint(bool canChat, bool liveSession) {
+    if (canChat) {
+        return corvane::tr(QStringLiteral("Message your partner"));
+    }
+    if (liveSession) {
+        return corvane::tr(QStringLiteral("Chat is not allowed in this session"));
+    }
+    return corvane::tr(QStringLiteral("The session has ended"));
+}
+
+ComposerStep composerStep(const QString& text) {
+    if (text.trimmed().isEmpty()) {
+        return ComposerStep::Nothing;
+    }
+    return text.toUtf8().size() <= kChatTextLimit ? ComposerStep::Send : ComposerStep::TooLong;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,41 @@
+#pragma once
+// What the chat panel shows and when, apart from its widgets: whether the chat counts as seen,
+// the composer's hint, and what a press of "Send message" does with the composer's text.
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace corvane::ui {
+
+struct ChatVisibilityInput {
+    bool sheetOpen = false;
+    bool chatOpen = false;
+    bool fullscreen = false;
+    int sessionAreaWidth = 0;
+    bool liveSession = false;  // the client on screen has a session that is not pending
+    int page = 0;              // the page on screen; Home is 0
+};
+
+// The chat is seen: the sheet is open, or the side panel is wanted, full screen is off, the area
+// is wide enough for it and the live session's Home page is on screen.
+bool chatVisibleRule(const ChatVisibilityInput& in);
+
+// The composer's hint for the client on screen.
+QString composerHint(bool canChat, bool liveSession);
+
+// What a request to show the chat does: the side panel when the area is wide enough (toggled on a
+// second press of the toolbar's button), else the sheet unless one is open already.
+enum class OpenChatStep { OpenSide, CloseSide, OpenSheet, Nothing };
+OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool sheetOpen);
+
+// Where the sheet stands in a window of that size: 20 from the left, 8 from the right, its bottom
+// 20 above the on-screen keyboard's inset, as high as the window less the session's top bar, the
+// inset and 40 allow, kept between 160 and 440 (and never closer than 12 to the window's top).
+QRect chatSheetRect(QSize window, int topBar, int keyboardInset);
+
+enum class ComposerStep { Nothing, Send, TooLong };
+// A blank text sends nothing; up to 16384 UTF-8 bytes it is sent as typed (blanks and all).
+ComposerStep composerStep(const QString& text);
+inline constexpr int kChatTextLimit = 16384;
+
+}  // namespace corvane::ui

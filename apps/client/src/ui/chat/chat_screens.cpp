@@ -1,0 +1,123 @@
+#include "ui/chat/chat_screens.h"
+
+#include <QLineEdit>
+
+#include "ui/chat/chat_panel.h"
+#include "ui/chat/chat_panel_rules.h"
+#include "ui/chat/chat_sheet.h"
+#include "ui/session/remote_surface.h"
+#include "ui/session/session_page.h"
+#include "ui/session/session_texts.h"
+#include "ui/session/session_toolbar.h"
+#include "ui/shell/shell_state.h"
+
+namespace corvane::ui {
+
+ChatScreens::ChatScreens(ShellState& state, SessionPage& page, SessionToolbar& toolbar, QObject* parent)
+    : QObject(parent), state_(state), page_(page), areaWidth_(page.sessionWidth()) {
+    panel_ = new ChatPanel(state.client(), state.runAction());
+    page.setChatPanel(panel_);
+    connect(panel_, &ChatPanel::closeRequested, this, [this] {
+        if (sheetOpen()) {
+            sheet_->close();
+        } else {
+            setChatOpen(false);
+        }
+    });
+    connect(&toolbar, &SessionToolbar::chatRequested, this, [this] { openChat(true); });
+    connect(&page, &SessionPage::sessionWidthChanged, this, &ChatScreens::areaResized);
+    connect(&state, &ShellState::rebuild, this, &ChatScreens::changed);
+}
+
+void ChatScreens::openChat(bool toggle) {
+    DeskClient& client = state_.client();
+    if (client.active() && state_.page() != 0) {
+        state_.selectPage(0);
+    }
+    switch (openChatStep(areaWidth_, toggle, chatOpen_, sheetOpen())) {
+        case OpenChatStep::OpenSide:
+            setChatOpen(true);
+            break;
+        case OpenChatStep::CloseSide:
+            setChatOpen(false);
+            break;
+        case OpenChatStep::OpenSheet:
+            openSheet();
+            break;
+        case OpenChatStep::Nothing:
+            break;
+    }
+}
+
+bool ChatScreens::sheetOpen() const {
+    return sheet_ != nullptr && sheet_->isOpen();
+}
+
+void ChatScreens::openSheet() {
+    if (sheet_ == nullptr) {
+        // The space above the sheet that the session's top bar takes: all above the session page.
+        const auto topBar = [this] {
+            return state_.client().active() ? page_.mapTo(page_.window(), QPoint(0, 0)).y() : 0;
+        };
+        sheet_ = new ChatSheet(*page_.window(), topBar);
+        connect(sheet_, &ChatSheet::closed, this, [this] {
+            syncChatVisible();
+            page_.surface()->focusIfFree();
+        });
+    }
+    sheet_->open(*panel_);
+    syncChatVisible();
+}
+
+void ChatScreens::areaResized(int width) {
+    areaWidth_ = width;
+    if (width >= kSidePanelMinWidth && sheetOpen()) {
+        // The area grew wide enough: the sheet gives way to the side panel, with the focus.
+        const bool typing = panel_->composer().hasFocus();
+        sheet_->close();
+        setChatOpen(true);
+        if (typing) {
+            panel_->focusComposer();
+        }
+        return;
+    }
+    syncChatVisible();
+}
+
+void ChatScreens::setChatOpen(bool open) {
+    chatOpen_ = open;
+    page_.setChatOpen(open);
+    syncChatVisible();
+    if (!open) {
+        page_.surface()->focusIfFree();
+    }
+}
+
+void ChatScreens::syncChatVisible() {
+    DeskClient& client = state_.client();
+    ChatVisibilityInput in;
+    in.sheetOpen = sheetOpen();
+    in.chatOpen = chatOpen_;
+    in.sessionAreaWidth = areaWidth_;
+    in.liveSession = client.active();
+    in.page = state_.page();
+    const bool visible = chatVisibleRule(in);
+    if (visible != client.chatVisible()) {
+        client.setChatVisible(visible);
+    }
+}
+
+void ChatScreens::changed() {
+    DeskClient& client = state_.client();
+    panel_->setClient(client);
+    if (sheetOpen() && !client.active()) {
+        sheet_->close();
+    }
+    if (chatOpen_ && !client.active()) {
+        chatOpen_ = false;
+        page_.setChatOpen(false);
+    }
+    syncChatVisible();
+}
+
+}  // namespace corvane::ui

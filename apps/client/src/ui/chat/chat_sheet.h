@@ -1,0 +1,40 @@
+#pragma once
+// The chat panel as a sheet over the bottom of the window, where the session area is too narrow
+// for the side panel. It follows the window's size; Escape or the panel's close button closes it.
+#include <QFrame>
+#include <QPointer>
+#include <functional>
+
+namespace corvane::ui {
+
+class ChatPanel;
+
+class ChatSheet : public QFrame {
+    Q_OBJECT
+public:
+    // topBar gives the height the session's top bar takes above the sheet now.
+    ChatSheet(QWidget& window, std::function<int()> topBar);
+    ~ChatSheet() override;
+
+    // Shows the panel in the sheet; the panel goes back to its own parent when the sheet closes.
+    void open(ChatPanel& panel);
+    void close();
+    bool isOpen() const { return panel_ != nullptr; }
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void place();
+
+    QWidget& window_;
+    std::function<int()> topBar_;
+    QPointer<ChatPanel> panel_;
+    QPointer<QWidget> panelHome_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,99 @@
+// The chat panel's rules by table: when the chat counts as seen, what a request to show it does
+// at 899 and 900 pixels, the composer's hint, and the composer's 16 KiB limit in UTF-8 bytes.
+#include "ui/chat/chat_panel_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::ui;
+
+TEST(ChatPanelRules, TheChatIsSeenOnlyWhereThePanelShowsIt) {
+    const ChatVisibilityInput shown{
+        .chatOpen = true, .sessionAreaWidth = 900, .liveSession = true, .page = 0};
+    struct Case {
+        const char* what;
+        ChatVisibilityInput in;
+        bool visible;
+    };
+    auto with = [&](auto change) {
+        ChatVisibilityInput in = shown;
+        change(in);
+        return in;
+    };
+    const Case cases[] = {
+        {"side panel on a wide live Home", shown, true},
+        {"899 wide", with([](auto& in) { in.sessionAreaWidth = 899; }), false},
+        {"not wanted", with([](auto& in) { in.chatOpen = false; }), false},
+        {"full screen", with([](auto& in) { in.fullscreen = true; }), false},
+        {"no live session", with([](auto& in) { in.liveSession = false; }), false},
+        {"Devices page", with([](auto& in) { in.page = 1; }), false},
+        {"an open sheet, whatever else",
+         ChatVisibilityInput{.sheetOpen = true, .sessionAreaWidth = 400, .page = 2}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chatVisibleRule(c.in), c.visible) << c.what;
+    }
+}
+
+TEST(ChatPanelRules, ShowingTheChatPicksItsLayoutByWidth) {
+    struct Case {
+        int width;
+        bool toggle, chatOpen, sheetOpen;
+        OpenChatStep step;
+    };
+    const Case cases[] = {
+        {900, true, false, false, OpenChatStep::OpenSide},
+        {900, true, true, false, OpenChatStep::CloseSide},
+        {900, false, true, false, OpenChatStep::OpenSide},  // only the toolbar's button toggles
+        {899, true, false, false, OpenChatStep::OpenSheet},
+        {899, true, false, true, OpenChatStep::Nothing},  // a second press while the sheet is open
+        {899, false, false, true, OpenChatStep::Nothing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(openChatStep(c.width, c.toggle, c.chatOpen, c.sheetOpen), c.step)
+            << c.width << " toggle " << c.toggle << " open " << c.chatOpen << " sheet " << c.sheetOpen;
+    }
+}
+
+TEST(ChatPanelRules, TheSheetSitsAtTheBottomBetween160And440High) {
+    struct Case {
+        QSize window;
+        int topBar;
+        int inset;
+        QRect sheet;
+    };
+    const Case cases[] = {
+        {{800, 700}, 100, 0, QRect(20, 240, 772, 440)},    // 560 of room, kept at 440
+        {{800, 500}, 100, 0, QRect(20, 120, 772, 360)},    // 360 of room
+        {{800, 300}, 100, 0, QRect(20, 120, 772, 160)},    // 160 at least
+        {{800, 500}, 100, 100, QRect(20, 120, 772, 260)},  // the keyboard's inset lifts its bottom
+        {{600, 150}, 0, 0, QRect(20, 12, 572, 118)},       // never above 12 from the top
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chatSheetRect(c.window, c.topBar, c.inset), c.sheet)
+            << c.window.width() << "x" << c.window.height() << " bar " << c.topBar << " inset " << c.inset;
+    }
+}
+
+TEST(ChatPanelRules, ComposerHintAndLimit) {
+    EXPECT_EQ(composerHint(true, true), "Message your partner");
+    EXPECT_EQ(composerHint(false, true), "Chat is not allowed in this session");
+    EXPECT_EQ(composerHint(false, false), "The session has ended");
+
+    const QString euro = QString(QChar(0x20AC));  // three bytes in UTF-8
+    struct Case {
+        QString text;
+        ComposerStep step;
+    };
+    const Case cases[] = {
+        {"", ComposerStep::Nothing},
+        {" \t\n ", ComposerStep::Nothing},
+        {"  hi  ", ComposerStep::Send},
+        {QString(16384, 'a'), ComposerStep::Send},
+        {QString(16385, 'a'), ComposerStep::TooLong},
+        {euro.repeated(5461) + "a", ComposerStep::Send},      // 16384 bytes in 5462 units
+        {euro.repeated(5461) + "ab", ComposerStep::TooLong},  // 16385 bytes
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(composerStep(c.text), c.step) << c.text.size() << " units";
+    }
+}
