@@ -113,6 +113,11 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
 
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, &ConsentDialog::showCountdown);
+    // A request cannot outlive its desk: once the hub goes, the dialog reads nothing more of it.
+    connect(&hub_, &QObject::destroyed, this, [this] {
+        ticker_.stop();
+        hide();
+    });
     ticker_.start();
     connect(&hub_, &DeskClient::changed, this, &ConsentDialog::rebuild);
     rebuild();

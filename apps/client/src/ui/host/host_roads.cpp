@@ -53,6 +53,10 @@ auto answerOf(const QPointer<Dialog>& dialog, Answer (Dialog::*read)() const) {
 HostRoads::HostRoads(DeskClient& hub, QWidget* window, RunAction run, QObject* parent)
     : QObject(parent), hub_(hub), window_(window), hadWindow_(window != nullptr), run_(std::move(run)) {}
 
+HostRoads::~HostRoads() {
+    delete incomingDialog_.data();
+}
+
 bool HostRoads::ours(const QString& id) const {
     return mounted() && hub_.host() && hub_.pending() && requestIdOf(hub_) == id;
 }

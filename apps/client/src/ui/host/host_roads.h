@@ -30,6 +30,8 @@ public:
 
     // window: the parent of the dialogs; the roads answer nothing once it is gone.
     HostRoads(DeskClient& hub, QWidget* window, RunAction run, QObject* parent = nullptr);
+    // The roads own the dialog they opened: it goes with them, whoever its parent is.
+    ~HostRoads() override;
 
     // Called on every change of the shell: starts the incoming road after the current event when an
     // attended request waits for its answer, and closes the open dialog when its request is gone.
