@@ -15,6 +15,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_roads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/banner_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/confirm_widening.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/sound_request_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/inactivity_banner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/missed_banner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/session_banner.cpp

@@ -1,7 +1,7 @@
 // The host's road on screen, against the local service: the consent dialog with its countdown and
 // options, the screen picker with a picture of each screen (the harness's Xvfb), the narrowed
-// grant that reaches both desks, a refusal, a request withdrawn while the dialog is open, and the
-// session banner of the live session.
+// grant that reaches both desks, a refusal, a request withdrawn while the dialog is open, the
+// session banner of the live session, and the prompt for a controller's request for sound.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +16,7 @@
 #include "ui/host/host_roads.h"
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/session_banner.h"
+#include "ui/host/sound_request_dialog.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -66,6 +67,10 @@ protected:
         withoutMedia(*host_);
         withoutMedia(*controller_);
         ASSERT_TRUE(waitUntil([&] { return !host_->initializing(); }));
+        startRoads();
+    }
+
+    void startRoads() {
         run_ = [this](std::function<QCoro::Task<>()> action) { runRecording(std::move(action), &failures_); };
         roads_ = std::make_unique<HostRoads>(*host_, nullptr, run_);
         QObject::connect(host_.get(), &DeskClient::changed, roads_.get(), &HostRoads::changed);
@@ -101,6 +106,50 @@ protected:
     QStringList notices_;
     RunAction run_;
     std::unique_ptr<HostRoads> roads_;
+};
+
+// Sessions with real media, so that the controller can ask for sound; the host says it can capture
+// its sound (no sound server is needed to be asked, only to answer yes).
+class HostSoundRoadTest : public HostRoadTest {
+protected:
+    static constexpr int kMediaPatience = 30000;
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        startService(service::ServiceConfig());
+        hostStorage_.preferences.setValue("name", "Office PC");
+        host_ = startDesk(hostStorage_, nullptr, [](DeskClientSetup& setup) {
+            setup.soundCheck = [] { return std::optional<QString>(); };
+        });
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_TRUE(waitUntil([&] { return host_->online() && host_->canShareAudio(); }));
+        startRoads();
+    }
+
+    // A live session whose host can be asked for sound; the consent goes around the road.
+    void connect() {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+        runTask(host_->consent(true), kMediaPatience);
+        ASSERT_TRUE(waitUntil([&] { return controller_->canRequestSound(); }, kMediaPatience))
+            << controller_->display().toStdString();
+    }
+
+    QDialog* soundPrompt() {
+        EXPECT_TRUE(waitUntil(
+            [&] { return roads_->soundDialog() != nullptr && roads_->soundDialog()->isVisible(); }));
+        return roads_->soundDialog();
+    }
+
+    static int openPrompts() {
+        int open = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            open += widget->objectName() == "sound-request" && widget->isVisible() ? 1 : 0;
+        }
+        return open;
+    }
 };
 
 template <typename T>
@@ -270,5 +319,39 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
     stop->click();
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
     EXPECT_FALSE(hostBanner.isVisible());
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
+    connect();
+    ASSERT_TRUE(controller_->requestSound());
+    QPointer<QDialog> prompt = soundPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->findChild<QLabel*>("sound-request-title")->text(),
+              "Laptop asks to hear this computer's sound");
+    // More changes of the hub open no second prompt for the same request.
+    roads_->changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openPrompts(), 1);
+
+    prompt->findChild<QPushButton*>("sound-request-deny")->click();
+    ASSERT_TRUE(waitUntil([&] { return controller_->soundRequest()->state == "denied"; }, kMediaPatience));
+    EXPECT_FALSE(host_->hostSoundRequest().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(roads_->soundDialog(), nullptr);
+    EXPECT_EQ(openPrompts(), 0);
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostSoundRoadTest, ARequestThatGoesClosesThePromptUnanswered) {
+    connect();
+    ASSERT_TRUE(controller_->requestSound());
+    QPointer<QDialog> prompt = soundPrompt();
+    ASSERT_TRUE(prompt);
+    runTask(controller_->end(controller_->ownStopCode()));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }, kMediaPatience));
+    EXPECT_TRUE(waitUntil([&] { return !prompt || !prompt->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return roads_->soundDialog() == nullptr; }));
+    EXPECT_EQ(openPrompts(), 0);
     EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
 }
