@@ -14,6 +14,7 @@
 #include "support/desk_fixture.h"
 #include "ui/host/consent_dialog.h"
 #include "ui/host/host_roads.h"
+#include "ui/host/inactivity_banner.h"
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/session_banner.h"
 #include "ui/host/sound_request_dialog.h"
@@ -149,6 +150,27 @@ protected:
             open += widget->objectName() == "sound-request" && widget->isVisible() ? 1 : 0;
         }
         return open;
+    }
+};
+
+// A live session (real media) whose host's minute of the inactivity limit lasts 2 s: a limit of 5
+// warns both sides after 8 s, 2 s before the end.
+class HostInactivityTest : public HostRoadTest {
+protected:
+    static constexpr std::chrono::milliseconds kMinute{2000};
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        startService(service::ServiceConfig());
+        hostStorage_.preferences.setValue("name", "Office PC");
+        host_ = startDesk(hostStorage_, nullptr,
+                          [](DeskClientSetup& setup) { setup.inactivityMinute = kMinute; });
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_TRUE(waitUntil([&] { return host_->online() && !host_->initializing(); }));
+        host_->setInactivityMinutes(5);
+        startRoads();
     }
 };
 
@@ -354,4 +376,38 @@ TEST_F(HostSoundRoadTest, ARequestThatGoesClosesThePromptUnanswered) {
     EXPECT_TRUE(waitUntil([&] { return roads_->soundDialog() == nullptr; }));
     EXPECT_EQ(openPrompts(), 0);
     EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostInactivityTest, BothBannersCountToTheRealDeadlineAndKeepSessionKeepsIt) {
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+    runTask(host_->consent(true), 30000);
+    ASSERT_TRUE(waitUntil([&] { return host_->peerConnected() && controller_->peerConnected(); }, 30000));
+    QWidget hostWindow;
+    QWidget controllerWindow;
+    auto& hostBanner = *new InactivityBanner(*host_, &hostWindow);
+    auto& controllerBanner = *new InactivityBanner(*controller_, &controllerWindow);
+    hostWindow.show();
+    controllerWindow.show();
+    EXPECT_FALSE(hostBanner.isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return hostBanner.isVisible() && controllerBanner.isVisible(); }, 20000));
+    // The last minute before the end, shortened here to 2 s.
+    for (InactivityBanner* banner : {&hostBanner, &controllerBanner}) {
+        const QString shown = banner->findChild<QLabel*>("inactivity-countdown")->text();
+        EXPECT_TRUE(shown == "Ending in 2 s \u2014 no activity" ||
+                    shown == "Ending in 1 s \u2014 no activity")
+            << shown.toStdString();
+    }
+    // Keeping it on the controller clears the warning on both sides.
+    controllerBanner.findChild<QPushButton*>("keep-session")->click();
+    EXPECT_FALSE(controllerBanner.isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !hostBanner.isVisible(); }));
+    EXPECT_TRUE(host_->active() && controller_->active());
+    // And on the host at its next warning.
+    ASSERT_TRUE(waitUntil([&] { return hostBanner.isVisible(); }, 20000));
+    hostBanner.findChild<QPushButton*>("keep-session")->click();
+    EXPECT_FALSE(hostBanner.isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !controllerBanner.isVisible(); }));
+    EXPECT_TRUE(host_->active());
 }
