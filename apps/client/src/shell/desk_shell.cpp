@@ -157,11 +157,8 @@ void DeskShell::setParts(const ShellParts& parts) {
     if (parts_.missedBanner != nullptr) {
         topBanners_->addWidget(parts_.missedBanner);
     }
-    int at = 0;
-    for (QWidget* banner : {parts_.sessionBanner, parts_.inactivityBanner}) {
-        if (banner != nullptr) {
-            column_->insertWidget(at++, banner);
-        }
+    if (parts_.sessionBanner != nullptr) {
+        column_->insertWidget(0, parts_.sessionBanner);
     }
     if (parts_.sessionPage != nullptr) {
         pages_->addWidget(parts_.sessionPage);
@@ -258,10 +255,8 @@ void DeskShell::render() {
     const bool badged = ui::homeBadged(live, page, unread, offer);
     navigation_->setBadge(badged ? ui::homeBadgeLabel(unread, offer) : QString(),
                           badged ? ui::unreadName(QStringLiteral("Home"), unread, offer) : QString());
-    for (QWidget* banner : {parts_.sessionBanner, parts_.inactivityBanner}) {
-        if (banner != nullptr) {
-            banner->setVisible(live);
-        }
+    if (parts_.sessionBanner != nullptr) {
+        parts_.sessionBanner->setVisible(live);
     }
     if (parts_.sessionToolbar != nullptr) {
         parts_.sessionToolbar->setVisible(sessionShown);
