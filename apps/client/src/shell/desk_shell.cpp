@@ -11,6 +11,7 @@
 #include "ui/main_screens.h"
 #include "ui/pages/home_page.h"
 #include "ui/pages/placeholder_page.h"
+#include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
 #include "ui/shell/navigation.h"
 #include "ui/shell/shell_state.h"
@@ -249,9 +250,9 @@ void DeskShell::render() {
     const bool live = client.active();
     const bool sessionShown = live && page == 0 && parts_.sessionPage != nullptr;
     navigation_->setPage(page);
-    // Chat and file offers arrive with their own features: nothing is unread yet.
-    const int unread = 0;
-    const bool offer = false;
+    const ui::ChatAttention chat = ui::chatAttention(client);
+    const int unread = chat.unread;
+    const bool offer = chat.offerWaiting;
     const bool badged = ui::homeBadged(live, page, unread, offer);
     navigation_->setBadge(badged ? ui::homeBadgeLabel(unread, offer) : QString(),
                           badged ? ui::unreadName(QStringLiteral("Home"), unread, offer) : QString());

@@ -1,6 +1,7 @@
 #include "ui/session/toolbar_rules.h"
 
 #include "shell/language.h"
+#include "ui/shell/shell_texts.h"
 
 namespace corvane::ui {
 
@@ -30,6 +31,10 @@ SoundButton soundButton(const ToolbarFacts& facts) {
 
 ToolbarView toolbarView(const ToolbarFacts& facts) {
     ToolbarView view;
+    view.chatName = unreadName(tr(QStringLiteral("Chat & files")), facts.unreadChat, facts.fileOfferWaiting);
+    if (facts.unreadChat > 0 || facts.fileOfferWaiting) {
+        view.chatBadge = homeBadgeLabel(facts.unreadChat, facts.fileOfferWaiting);
+    }
     if (facts.host) {
         view.role = RoleChip::ScreenPreview;
         return view;

@@ -1,7 +1,8 @@
 // The host's road on screen, against the local service: the consent dialog with its countdown and
 // options, the screen picker with a picture of each screen (the harness's Xvfb), the narrowed
 // grant that reaches both desks, a refusal, a request withdrawn while the dialog is open, the
-// session banner of the live session, and the prompt for a controller's request for sound.
+// session banner of the live session; with real media, the prompt for a controller's request for
+// sound asked from its toolbar, the chat's unread badge, and the inactivity banners on both sides.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/session_banner.h"
 #include "ui/host/sound_request_dialog.h"
+#include "ui/session/return_to_session_bar.h"
+#include "ui/session/session_toolbar.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -346,7 +349,18 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
 
 TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
     connect();
-    ASSERT_TRUE(controller_->requestSound());
+    // The controller asks from its toolbar.
+    QWidget window;
+    window.resize(1280, 200);
+    auto* toolbar = new SessionToolbar(*controller_, run_, &window);
+    toolbar->setGeometry(0, 0, 1280, 200);
+    window.show();
+    auto* sound = child<QPushButton>(toolbar, "toolbar-audio");
+    ASSERT_TRUE(waitUntil([&] { return sound->isEnabled(); }));
+    EXPECT_EQ(sound->text(), "Request sound");
+    sound->click();
+    EXPECT_EQ(sound->text(), "Asking for sound…");
+    EXPECT_FALSE(sound->isEnabled());
     QPointer<QDialog> prompt = soundPrompt();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->findChild<QLabel*>("sound-request-title")->text(),
@@ -358,6 +372,7 @@ TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
 
     prompt->findChild<QPushButton*>("sound-request-deny")->click();
     ASSERT_TRUE(waitUntil([&] { return controller_->soundRequest()->state == "denied"; }, kMediaPatience));
+    EXPECT_EQ(sound->text(), "Request sound");
     EXPECT_FALSE(host_->hostSoundRequest().has_value());
     QCoreApplication::processEvents();
     EXPECT_EQ(roads_->soundDialog(), nullptr);
@@ -410,4 +425,28 @@ TEST_F(HostInactivityTest, BothBannersCountToTheRealDeadlineAndKeepSessionKeepsI
     EXPECT_FALSE(hostBanner.isVisible());
     EXPECT_TRUE(waitUntil([&] { return !controllerBanner.isVisible(); }));
     EXPECT_TRUE(host_->active());
+}
+
+TEST_F(HostSoundRoadTest, UnreadChatBadgesTheChatButtonAndTheReturnBar) {
+    connect();
+    QWidget window;
+    window.resize(1280, 260);
+    auto* toolbar = new SessionToolbar(*controller_, run_, &window);
+    toolbar->setGeometry(0, 0, 1280, 200);
+    auto* back = new ReturnToSessionBar(*controller_, &window);
+    back->setGeometry(0, 200, 1280, 60);
+    window.show();
+    auto* badge = child<QLabel>(toolbar, "chat-badge");
+    EXPECT_FALSE(badge->isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return host_->canChat(); }));
+    ASSERT_TRUE(host_->chat("Hello"));
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
+    EXPECT_EQ(badge->text(), "1");
+    EXPECT_EQ(child<QPushButton>(toolbar, "chat-files")->accessibleName(), "Chat & files, 1 new message");
+    EXPECT_TRUE(back->findChild<QLabel*>()->text().endsWith(" 1 new message."))
+        << back->findChild<QLabel*>()->text().toStdString();
+    // Showing the chat reads it.
+    controller_->setChatVisible(true);
+    EXPECT_FALSE(badge->isVisible());
 }
