@@ -1,7 +1,7 @@
 #include "ui/session/toolbar_rules.h"
 
 #include "shell/language.h"
-#include "ui/shell/shell_texts.h"
+#include "ui/host/host_texts.h"
 
 namespace corvane::ui {
 
@@ -31,10 +31,8 @@ SoundButton soundButton(const ToolbarFacts& facts) {
 
 ToolbarView toolbarView(const ToolbarFacts& facts) {
     ToolbarView view;
-    view.chatName = unreadName(tr(QStringLiteral("Chat & files")), facts.unreadChat, facts.fileOfferWaiting);
-    if (facts.unreadChat > 0 || facts.fileOfferWaiting) {
-        view.chatBadge = homeBadgeLabel(facts.unreadChat, facts.fileOfferWaiting);
-    }
+    view.chatName = chatFilesAccessibleName(facts.unreadChat, facts.fileOfferWaiting);
+    view.chatBadge = chatBadgeText(facts.unreadChat, facts.fileOfferWaiting).value_or(QString());
     if (facts.host) {
         view.role = RoleChip::ScreenPreview;
         return view;

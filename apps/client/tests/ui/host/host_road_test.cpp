@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "platform/clipboard.h"
 #include "service/wire/user_message.h"
 #include "support/desk_fixture.h"
 #include "ui/host/consent_dialog.h"
@@ -124,19 +125,27 @@ protected:
         }
         startService(service::ServiceConfig());
         hostStorage_.preferences.setValue("name", "Office PC");
-        host_ = startDesk(hostStorage_, nullptr, [](DeskClientSetup& setup) {
+        host_ = startDesk(hostStorage_, nullptr, [this](DeskClientSetup& setup) {
             setup.soundCheck = [] { return std::optional<QString>(); };
+            setup.clipboard = &hostClipboard_;
         });
         controller_ = onlineDesk(controllerStorage_, "Laptop");
         ASSERT_TRUE(waitUntil([&] { return host_->online() && host_->canShareAudio(); }));
         startRoads();
     }
 
+    // The desks go before the clipboard they read.
+    void TearDown() override {
+        HostRoadTest::TearDown();
+        host_.reset();
+        controller_.reset();
+    }
+
     // A live session whose host can be asked for sound; the consent goes around the road.
-    void connect() {
+    void connect(const ConsentChoice& choice = ConsentChoice()) {
         runTask(controller_->request(host_->publicId()));
         ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
-        runTask(host_->consent(true), kMediaPatience);
+        runTask(host_->consent(true, std::nullopt, choice), kMediaPatience);
         ASSERT_TRUE(waitUntil([&] { return controller_->canRequestSound(); }, kMediaPatience))
             << controller_->display().toStdString();
     }
@@ -146,6 +155,8 @@ protected:
             [&] { return roads_->soundDialog() != nullptr && roads_->soundDialog()->isVisible(); }));
         return roads_->soundDialog();
     }
+
+    platform::MemoryClipboard hostClipboard_;
 
     static int openPrompts() {
         int open = 0;
@@ -449,4 +460,20 @@ TEST_F(HostSoundRoadTest, UnreadChatBadgesTheChatButtonAndTheReturnBar) {
     // Showing the chat reads it.
     controller_->setChatVisible(true);
     EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(HostSoundRoadTest, TheHostSendsItsClipboardFromTheBanner) {
+    ConsentChoice choice;
+    choice.clipboardFromHost = true;
+    connect(choice);
+    SessionBanner banner(*host_, run_);
+    banner.resize(900, 200);
+    banner.show();
+    auto* send = child<QPushButton>(&banner, "send-clipboard");
+    ASSERT_TRUE(waitUntil([&] { return send->isVisible() && send->isEnabled(); }));
+    hostClipboard_.setText("from the office");
+    send->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->clipboardStatus() == "Clipboard text sent"; }));
+    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(), "Clipboard text sent");
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
 }

@@ -1,5 +1,5 @@
 // The session toolbar's rules: which controls stand and which are enabled per role and state, the
-// sound button, the status line, the quality menu and the chat button's badge.
+// sound button, the status line and the quality menu.
 #include "ui/session/toolbar_rules.h"
 #include "ui/session/session_texts.h"
 
@@ -191,33 +191,6 @@ TEST(SessionPageRules, SidePanelNeedsRoom) {
     EXPECT_FALSE(sidePanelShown(true, 899));
     EXPECT_TRUE(sidePanelShown(true, 900));
     EXPECT_FALSE(sidePanelShown(false, 1400));
-}
-
-TEST(ToolbarRules, ChatButtonTellsWhatWaits) {
-    struct Case {
-        bool host;
-        int unread;
-        bool offer;
-        QString name;
-        QString badge;
-    };
-    const Case cases[] = {
-        {false, 0, false, "Chat & files", ""},
-        {false, 1, false, "Chat & files, 1 new message", "1"},
-        {true, 3, false, "Chat & files, 3 new messages", "3"},
-        {false, 12, false, "Chat & files, 12 new messages", "9+"},
-        {false, 0, true, "Chat & files, File offer waiting", "!"},
-        {true, 2, true, "Chat & files, 2 new messages \u00b7 File offer waiting", "!"},
-    };
-    for (const Case& c : cases) {
-        ToolbarFacts facts = controller();
-        facts.host = c.host;
-        facts.unreadChat = c.unread;
-        facts.fileOfferWaiting = c.offer;
-        const ToolbarView view = toolbarView(facts);
-        EXPECT_EQ(view.chatName, c.name) << c.unread << c.offer;
-        EXPECT_EQ(view.chatBadge, c.badge) << c.unread << c.offer;
-    }
 }
 
 TEST(SessionPageRules, ReturnBarText) {
