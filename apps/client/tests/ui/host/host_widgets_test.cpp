@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionButton>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -16,6 +18,8 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "service/desk_client.h"
+#include "shell/palette.h"
+#include "ui/host/host_style.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/screen_picker_dialog.h"
@@ -217,5 +221,41 @@ TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
         EXPECT_EQ(shown->findChild<QLabel*>("sound-request-paused"), nullptr);
         c.close(*shown);
         EXPECT_EQ(runTask(std::move(ask)), c.answer) << c.how;
+    }
+}
+
+TEST_F(HostWidgetsTest, ATickedBoxShowsItsTickInEachPalette) {
+    for (const Palette* colours : {&darkPalette(), &lightPalette()}) {
+        QWidget dialog;
+        dialog.setObjectName("ticks");
+        dialog.setStyleSheet(hostSheet(*colours, colours->surfacePanel, "QWidget#ticks"));
+        auto* box = new QCheckBox("Chat", &dialog);
+        box->setChecked(true);
+        dialog.resize(200, 40);
+        dialog.show();
+        QCoreApplication::processEvents();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage shot = box->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect inner(indicator.topLeft() * ratio + QPoint(3, 3), indicator.size() * ratio - QSize(6, 6));
+        int tick = 0;
+        int fill = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                auto near = [&pixel](const QColor& c) {
+                    return std::abs(pixel.red() - c.red()) + std::abs(pixel.green() - c.green()) +
+                               std::abs(pixel.blue() - c.blue()) <
+                           40;
+                };
+                tick += near(colours->onAccent) ? 1 : 0;
+                fill += near(colours->accent) ? 1 : 0;
+            }
+        }
+        // A tick in the colour drawn on the accent, on the accent's fill.
+        EXPECT_GE(tick, 4) << (colours == &darkPalette() ? "dark" : "light");
+        EXPECT_GE(fill, 4) << (colours == &darkPalette() ? "dark" : "light");
     }
 }
