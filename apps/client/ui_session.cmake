@@ -6,6 +6,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/video_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/remote_surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/toolbar_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/chat_attention.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/toolbar_port.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/flow_row.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/session_toolbar.cpp

@@ -11,6 +11,7 @@
 #include "ui/main_screens.h"
 #include "ui/pages/home_page.h"
 #include "ui/pages/placeholder_page.h"
+#include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
 #include "ui/shell/navigation.h"
 #include "ui/shell/shell_state.h"
@@ -157,11 +158,8 @@ void DeskShell::setParts(const ShellParts& parts) {
     if (parts_.missedBanner != nullptr) {
         topBanners_->addWidget(parts_.missedBanner);
     }
-    int at = 0;
-    for (QWidget* banner : {parts_.sessionBanner, parts_.inactivityBanner}) {
-        if (banner != nullptr) {
-            column_->insertWidget(at++, banner);
-        }
+    if (parts_.sessionBanner != nullptr) {
+        column_->insertWidget(0, parts_.sessionBanner);
     }
     if (parts_.sessionPage != nullptr) {
         pages_->addWidget(parts_.sessionPage);
@@ -252,16 +250,14 @@ void DeskShell::render() {
     const bool live = client.active();
     const bool sessionShown = live && page == 0 && parts_.sessionPage != nullptr;
     navigation_->setPage(page);
-    // Chat and file offers arrive with their own features: nothing is unread yet.
-    const int unread = 0;
-    const bool offer = false;
+    const ui::ChatAttention chat = ui::chatAttention(client);
+    const int unread = chat.unread;
+    const bool offer = chat.offerWaiting;
     const bool badged = ui::homeBadged(live, page, unread, offer);
     navigation_->setBadge(badged ? ui::homeBadgeLabel(unread, offer) : QString(),
                           badged ? ui::unreadName(QStringLiteral("Home"), unread, offer) : QString());
-    for (QWidget* banner : {parts_.sessionBanner, parts_.inactivityBanner}) {
-        if (banner != nullptr) {
-            banner->setVisible(live);
-        }
+    if (parts_.sessionBanner != nullptr) {
+        parts_.sessionBanner->setVisible(live);
     }
     if (parts_.sessionToolbar != nullptr) {
         parts_.sessionToolbar->setVisible(sessionShown);

@@ -26,11 +26,10 @@ class SnackBar;
 // placed by the frame: each hides or rebuilds itself as its client changes; the frame shows the
 // session ones only while the on-screen client's session is live.
 struct ShellParts {
-    QWidget* missedBanner = nullptr;      // over the pages
-    QWidget* sessionBanner = nullptr;     // above the page while the session is live
-    QWidget* inactivityBanner = nullptr;  // under the session banner
-    QWidget* sessionPage = nullptr;       // in place of Home while the session is shown
-    QWidget* sessionToolbar = nullptr;    // at the bottom while the session is shown
+    QWidget* missedBanner = nullptr;    // over the pages
+    QWidget* sessionBanner = nullptr;   // above the page while the session is live
+    QWidget* sessionPage = nullptr;     // in place of Home while the session is shown
+    QWidget* sessionToolbar = nullptr;  // at the bottom while the session is shown
 };
 
 class DeskShell : public QWidget {

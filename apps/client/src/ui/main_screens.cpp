@@ -3,7 +3,6 @@
 #include "shell/desk_shell.h"
 #include "ui/chat/chat_screens.h"
 #include "ui/host/host_roads.h"
-#include "ui/host/inactivity_banner.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/session_banner.h"
 #include "ui/session/session_page.h"
@@ -45,7 +44,6 @@ void attachMainScreens(DeskShell& shell) {
     ShellParts parts;
     parts.missedBanner = new MissedBanner(hub, &shell);
     parts.sessionBanner = new SessionBanner(hub, run, &shell);
-    parts.inactivityBanner = new InactivityBanner(hub, &shell);
     parts.sessionPage = page;
     parts.sessionToolbar = toolbar;
     shell.setParts(parts);

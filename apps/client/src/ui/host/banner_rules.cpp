@@ -20,6 +20,7 @@ HostNoticeFacts hostNoticeFacts(const DeskClient& client) {
     facts.inputBlockedRecently = client.inputBlockedRecently();
     facts.peerRecording = client.active() && client.peerRecording();
     facts.peerName = client.peerName();
+    facts.clipboardStatus = client.clipboardStatus();
     return facts;
 }
 
@@ -51,6 +52,9 @@ QStringList hostBannerNotices(const HostNoticeFacts& facts) {
     if (facts.peerRecording) {
         lines << corvane::tr(QStringLiteral("{name} is recording this session"),
                              {{QStringLiteral("name"), facts.peerName}});
+    }
+    if (!facts.clipboardStatus.isEmpty()) {
+        lines << facts.clipboardStatus;
     }
     return lines;
 }

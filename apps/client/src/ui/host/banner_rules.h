@@ -23,6 +23,7 @@ struct HostNoticeFacts {
     bool inputBlockedRecently = false;
     bool peerRecording = false;  // only for a session that is not pending
     QString peerName;
+    QString clipboardStatus;  // the last clipboard step
 };
 
 HostNoticeFacts hostNoticeFacts(const DeskClient& client);

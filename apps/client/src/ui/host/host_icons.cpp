@@ -59,6 +59,20 @@ QPixmap hostIcon(HostIcon icon, const QColor& colour, int size, qreal devicePixe
             painter.drawLine(QPointF(s * 0.9, s * 0.3), QPointF(s * 0.84, s * 0.4));
             break;
         }
+        case HostIcon::Speaker: {
+            QPainterPath speaker;
+            speaker.moveTo(s * 0.12, s * 0.38);
+            speaker.lineTo(s * 0.3, s * 0.38);
+            speaker.lineTo(s * 0.52, s * 0.18);
+            speaker.lineTo(s * 0.52, s * 0.82);
+            speaker.lineTo(s * 0.3, s * 0.62);
+            speaker.lineTo(s * 0.12, s * 0.62);
+            speaker.closeSubpath();
+            painter.drawPath(speaker);
+            painter.drawArc(QRectF(s * 0.48, s * 0.36, s * 0.2, s * 0.28), -60 * 16, 120 * 16);
+            painter.drawArc(QRectF(s * 0.46, s * 0.22, s * 0.4, s * 0.56), -60 * 16, 120 * 16);
+            break;
+        }
     }
     return pixmap;
 }

@@ -9,6 +9,7 @@
 #include "ui/host/dialog_wait.h"
 #include "ui/host/picker_entry.h"
 #include "ui/host/screen_picker_dialog.h"
+#include "ui/host/sound_request_dialog.h"
 #include "ui/host/source_control.h"
 
 namespace corvane::ui {
@@ -27,6 +28,12 @@ QCoro::Task<> answerRequest(QPointer<DeskClient> hub, bool accept, QString id, C
                             std::optional<QString> sourceId) {
     if (hub) {
         co_await hub->consent(accept, id, choice, sourceId);
+    }
+}
+
+QCoro::Task<> answerSound(QPointer<DeskClient> hub, bool allow, QString id) {
+    if (hub) {
+        co_await hub->answerSoundRequest(allow, id);
     }
 }
 
@@ -72,6 +79,63 @@ void HostRoads::changed() {
         incomingShown_ = true;
         QTimer::singleShot(0, this,
                            [this] { run_([self = QPointer<HostRoads>(this)] { return incomingOf(self); }); });
+    }
+    soundChanged();
+}
+
+void HostRoads::soundChanged() {
+    const std::optional<HostSoundRequest> request = hub_.hostSoundRequest();
+    const std::optional<QString> id = request ? std::optional<QString>(request->id) : std::nullopt;
+    if (soundPromptShown_ && soundPromptDialog_ && id != soundPromptId_) {
+        QPointer<QDialog> dialog = soundPromptDialog_;
+        soundPromptDialog_ = nullptr;
+        dialog->reject();
+    }
+    if (id && !soundPromptShown_ && id != soundPromptedId_) {
+        soundPromptShown_ = true;
+        QTimer::singleShot(
+            0, this, [this] { run_([self = QPointer<HostRoads>(this)] { return soundPromptOf(self); }); });
+    }
+}
+
+QCoro::Task<> HostRoads::soundPromptOf(QPointer<HostRoads> roads) {
+    if (roads) {
+        co_await roads->soundRequestPrompt();
+    }
+}
+
+QCoro::Task<> HostRoads::soundRequestPrompt() {
+    QPointer<HostRoads> self(this);
+    const std::optional<HostSoundRequest> request = hub_.hostSoundRequest();
+    if (!mounted() || !request) {
+        soundPromptShown_ = false;
+        co_return;
+    }
+    const QString id = request->id;
+    soundPromptId_ = id;
+    soundPromptedId_ = id;
+    // Named first: a closure with class-type captures must not be made inside a co_await.
+    std::function<void(QDialog*)> shown = [self](QDialog* dialog) {
+        if (self) {
+            self->soundPromptDialog_ = dialog;
+        }
+    };
+    const QString name = request->name;
+    const std::optional<bool> answer = co_await askSoundRequest(window_, hub_, name, shown);
+    if (!self) {
+        co_return;
+    }
+    soundPromptShown_ = false;
+    soundPromptDialog_ = nullptr;
+    soundPromptId_.reset();
+    const std::optional<HostSoundRequest> now = hub_.hostSoundRequest();
+    if (mounted() && now && now->id == id) {
+        const bool allow = answer.value_or(false);
+        run_([hub = QPointer<DeskClient>(&hub_), allow, id] { return answerSound(hub, allow, id); });
+    }
+    if (mounted()) {
+        // A request that came while this one was asked about gets its own prompt.
+        QTimer::singleShot(0, this, &HostRoads::wantChanged);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host's roads from what the hub asks to the person's answer: an attended request goes through
-// the consent dialog and the screen picker to the hub's consent. After every wait the road checks
-// that its request is still the hub's pending one, and answers nothing when it is not.
+// the consent dialog and the screen picker to the hub's consent, and the controller's request for
+// this computer's sound through the sound prompt to the hub's answer. After every wait a road
+// checks that its request is still the hub's pending one, and answers nothing when it is not.
 #include <QCoroTask>
 #include <QDialog>
 #include <QImage>
@@ -34,12 +35,15 @@ public:
     ~HostRoads() override;
 
     // Called on every change of the shell: starts the incoming road after the current event when an
-    // attended request waits for its answer, and closes the open dialog when its request is gone.
+    // attended request waits for its answer, and the sound prompt when a request for sound does;
+    // closes an open dialog when its request is gone.
     void changed();
 
     // The dialog of the incoming road now open (consent or picker), none between them.
     QDialog* incomingDialog() const { return incomingDialog_; }
     bool incomingRunning() const { return incomingShown_; }
+    // The open sound prompt, if any.
+    QDialog* soundDialog() const { return soundPromptDialog_; }
 
     // A fresh thumbnail of one screen or window, null when it cannot be had.
     QCoro::Task<QImage> desktopThumbnail(QString sourceId);
@@ -54,6 +58,9 @@ private:
     static QCoro::Task<> incomingOf(QPointer<HostRoads> roads);
     QCoro::Task<> incoming();
     QCoro::Task<> incomingSteps(QString id);
+    static QCoro::Task<> soundPromptOf(QPointer<HostRoads> roads);
+    QCoro::Task<> soundRequestPrompt();
+    void soundChanged();
     bool mounted() const { return !window_.isNull() || !hadWindow_; }
     bool ours(const QString& id) const;
     void finish();
@@ -68,6 +75,11 @@ private:
     std::optional<QString> incomingId_;
     bool incomingShown_ = false;
     QPointer<QDialog> incomingDialog_;
+    bool soundPromptShown_ = false;
+    std::optional<QString> soundPromptId_;
+    // The last request for sound the prompt was opened for: each is asked about once.
+    std::optional<QString> soundPromptedId_;
+    QPointer<QDialog> soundPromptDialog_;
 };
 
 }  // namespace corvane::ui

@@ -13,10 +13,6 @@
 
 namespace corvane::ui {
 
-std::optional<QDateTime> inactivityEndsAt(const DeskClient&) {
-    return std::nullopt;
-}
-
 InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame(parent), client_(client) {
     setObjectName(QStringLiteral("inactivity-banner"));
     const Palette& p = corvane::palette();
@@ -34,7 +30,7 @@ InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame
     keep_ = new QPushButton(corvane::tr(QStringLiteral("Keep session")), this);
     keep_->setObjectName(QStringLiteral("keep-session"));
     keep_->setAccessibleName(keep_->text());
-    // Keeping the session arrives with the inactivity limit itself.
+    connect(keep_, &QPushButton::clicked, this, [this] { client_.keepSession(); });
     layout->addWidget(keep_);
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, &InactivityBanner::tick);
@@ -43,7 +39,7 @@ InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame
 }
 
 void InactivityBanner::rebuild() {
-    showUntil(inactivityEndsAt(client_));
+    showUntil(client_.inactivityEndsAt());
 }
 
 void InactivityBanner::showUntil(std::optional<QDateTime> endsAt) {

@@ -14,16 +14,13 @@ class DeskClient;
 
 namespace corvane::ui {
 
-// When the session ends for inactivity; none while no end is near. This desk keeps no inactivity
-// limit yet, so it is always none.
-std::optional<QDateTime> inactivityEndsAt(const DeskClient& client);
-
 class InactivityBanner : public QFrame {
     Q_OBJECT
 public:
     InactivityBanner(DeskClient& client, QWidget* parent = nullptr);
 
-    // Shows the countdown to that time, or nothing.
+    // Shows the countdown to that time, or nothing. The client's deadline replaces it at its next
+    // change.
     void showUntil(std::optional<QDateTime> endsAt);
 
 private:

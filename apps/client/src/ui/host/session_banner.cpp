@@ -50,6 +50,13 @@ QCoro::Task<> endSession(QPointer<DeskClient> client, QString reason) {
     }
 }
 
+QCoro::Task<> sendClipboardOf(QPointer<DeskClient> client) {
+    if (client) {
+        client->sendClipboard();
+    }
+    co_return;
+}
+
 QCoro::Task<> changePermission(QPointer<DeskClient> client, QString capability, bool on, QString sessionId) {
     if (client) {
         co_await client->setPermission(capability, on, sessionId);
@@ -134,7 +141,8 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     sendClipboard_ = new QPushButton(corvane::tr(QStringLiteral("Send clipboard")), actions_);
     sendClipboard_->setObjectName(QStringLiteral("send-clipboard"));
     sendClipboard_->setAccessibleName(sendClipboard_->text());
-    // Sending the clipboard arrives with the clipboard exchange itself.
+    connect(sendClipboard_, &QPushButton::clicked, this,
+            [this] { run_([client = QPointer<DeskClient>(&client_)] { return sendClipboardOf(client); }); });
     actionsLayout->addWidget(sendClipboard_);
     actionsLayout->addStretch();
     layout->addWidget(actions_);
@@ -194,8 +202,9 @@ void SessionBanner::rebuild() {
     hint_->setVisible(host && held && !choices.isEmpty());
 
     permissions_->setVisible(narrow && !choices.isEmpty());
-    const bool clipboardFromHere = client_.capabilities().contains(QStringLiteral("clipboard.read"));
-    sendClipboard_->setVisible(host && choices.contains(QStringLiteral("clipboard.read")));
+    const bool clipboardFromHere = client_.clipboardDirection(true);
+    sendClipboard_->setVisible(host &&
+                               (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere));
     sendClipboard_->setEnabled(clipboardFromHere);
     actions_->setVisible(permissions_->isVisibleTo(this) || sendClipboard_->isVisibleTo(this));
 

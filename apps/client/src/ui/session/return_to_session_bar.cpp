@@ -41,8 +41,7 @@ void ReturnToSessionBar::refresh() {
     if (!client_) {
         return;
     }
-    // The chat's unread count arrives with the chat.
-    text_->setText(returnBarText(client_->peerName(), client_->host(), 0));
+    text_->setText(returnBarText(client_->peerName(), client_->host(), client_->chatUnread()));
     text_->setAccessibleName(text_->text());
     back_->setText(QStringLiteral("Return to session"));
     back_->setAccessibleName(back_->text());

@@ -15,6 +15,7 @@
 #include "service/desk_client.h"
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/text_role.h"
 #include "ui/session/flow_row.h"
 
 namespace corvane::ui {
@@ -61,6 +62,14 @@ void apply(QWidget* control, const ControlState& state) {
     control->setEnabled(state.enabled);
 }
 
+QCoro::Task<> actNow(std::function<void(ToolbarAction, const QString&)> act, ToolbarAction action,
+                     QString mode) {
+    if (act) {
+        act(action, mode);
+    }
+    co_return;
+}
+
 }  // namespace
 
 SessionToolbar::SessionToolbar(DeskClient& client, RunAction run, QWidget* parent)
@@ -102,6 +111,13 @@ void SessionToolbar::build() {
     chat_ = button(QStringLiteral("chat-files"), QStyle::SP_FileDialogContentsView, row);
     connect(chat_, &QPushButton::clicked, this, &SessionToolbar::chatRequested);
     buttons_->addWidget(chat_);
+    chatBadge_ = new QLabel(chat_);
+    chatBadge_->setObjectName(QStringLiteral("chat-badge"));
+    chatBadge_->setProperty("badge", true);
+    setTextRole(*chatBadge_, TextRole::OnAccent);
+    // The button's own name tells screen readers what waits.
+    chatBadge_->setAccessibleName(QString());
+    chatBadge_->hide();
 
     keyboard_ = button(QStringLiteral("toolbar-keyboard"), QStyle::SP_FileDialogDetailedView, row);
     connect(keyboard_, &QPushButton::clicked, this, &SessionToolbar::keyboardRequested);
@@ -118,7 +134,6 @@ void SessionToolbar::build() {
     minimizeHost_->setIconSize(QSize(18, 18));
     buttons_->addWidget(minimizeHost_);
 
-    // Clipboard text arrives with its own feature: the menu's items follow the grant already.
     clipboard_ = new QToolButton(row);
     clipboard_->setObjectName(QStringLiteral("clipboard-menu"));
     clipboard_->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
@@ -129,11 +144,16 @@ void SessionToolbar::build() {
     sendClipboard_->setObjectName(QStringLiteral("toolbar-send-clipboard"));
     getClipboard_ = clipboardMenu_->addAction(standardIcon(QStyle::SP_DialogApplyButton), QString());
     getClipboard_->setObjectName(QStringLiteral("toolbar-get-clipboard"));
+    connect(sendClipboard_, &QAction::triggered, this, [this] { request(ToolbarAction::SendClipboard); });
+    connect(getClipboard_, &QAction::triggered, this, [this] { request(ToolbarAction::GetClipboard); });
     clipboard_->setMenu(clipboardMenu_);
     buttons_->addWidget(clipboard_);
 
-    // Muting and asking for sound arrive with the sound feature; the button follows its state.
     sound_ = button(QStringLiteral("toolbar-audio"), QStyle::SP_MediaVolume, row);
+    // Received sound is muted or heard again; before any, the host is asked for it.
+    connect(sound_, &QPushButton::clicked, this, [this] {
+        request(facts().listening ? ToolbarAction::ToggleSound : ToolbarAction::RequestSound);
+    });
     buttons_->addWidget(sound_);
 
     actualSizeButton_ = button(QStringLiteral("actual-size"), QStyle::SP_TitleBarNormalButton, row);
@@ -172,7 +192,6 @@ void SessionToolbar::build() {
         }
     });
     statusLine->addWidget(noticeLink_);
-    // Choosing a mode arrives with the quality feature; the menu shows the client's mode.
     quality_ = new QToolButton(statusRow_);
     quality_->setObjectName(QStringLiteral("quality-menu"));
     quality_->setPopupMode(QToolButton::InstantPopup);
@@ -183,6 +202,7 @@ void SessionToolbar::build() {
         item->setObjectName(QStringLiteral("quality-") + mode);
         item->setCheckable(true);
         modes->addAction(item);
+        connect(item, &QAction::triggered, this, [this, mode] { request(ToolbarAction::QualityMode, mode); });
     }
     quality_->setMenu(qualityMenu_);
     statusLine->addWidget(quality_);
@@ -260,6 +280,11 @@ void SessionToolbar::render(const ToolbarView& view) {
     }
 
     setText(chat_, corvane::tr(QStringLiteral("Chat & files")));
+    chat_->setAccessibleName(view.chatName);
+    chatBadge_->setText(view.chatBadge);
+    chatBadge_->setVisible(!view.chatBadge.isEmpty());
+    chatBadge_->adjustSize();
+    chatBadge_->move(chat_->width() - chatBadge_->width() - 4, 2);
     setText(keyboard_, corvane::tr(QStringLiteral("Keyboard")));
     apply(keyboard_, view.keyboard);
     setText(releaseKeys_, corvane::tr(QStringLiteral("Release keys")));
@@ -331,6 +356,10 @@ void SessionToolbar::renderStatus(const ToolbarView& view) {
     for (QAction* item : qualityMenu_->actions()) {
         item->setChecked(item->objectName() == QStringLiteral("quality-") + mode);
     }
+}
+
+void SessionToolbar::request(ToolbarAction action, const QString& mode) {
+    run_([act = port_.act, action, mode] { return actNow(act, action, mode); });
 }
 
 void SessionToolbar::showNotice(const QString& text, const QString& actionLabel,

@@ -63,6 +63,8 @@ private:
     ToolbarFacts facts() const;
     void render(const ToolbarView& view);
     void renderStatus(const ToolbarView& view);
+    // Runs one of the client's actions through run.
+    void request(ToolbarAction action, const QString& mode = {});
 
     ToolbarPort port_;
     RunAction run_;
@@ -79,6 +81,7 @@ private:
     FlowRow* buttons_ = nullptr;
     QLabel* role_ = nullptr;
     QPushButton* chat_ = nullptr;
+    QLabel* chatBadge_ = nullptr;
     QPushButton* keyboard_ = nullptr;
     QPushButton* releaseKeys_ = nullptr;
     QToolButton* minimizeHost_ = nullptr;

@@ -4,32 +4,61 @@
 
 #include "rtc/video_renderer.h"
 #include "service/desk_client.h"
+#include "ui/session/chat_attention.h"
 
 namespace corvane::ui {
 
-ToolbarFacts clientFacts(const DeskClient& client) {
+namespace {
+
+void actOn(DeskClient& client, ToolbarAction action, const QString& mode) {
+    switch (action) {
+        case ToolbarAction::RequestSound:
+            client.requestSound();
+            break;
+        case ToolbarAction::ToggleSound:
+            client.toggleRemoteAudio();
+            break;
+        case ToolbarAction::SendClipboard:
+            client.sendClipboard();
+            break;
+        case ToolbarAction::GetClipboard:
+            client.requestClipboard();
+            break;
+        case ToolbarAction::QualityMode:
+            client.setQualityMode(mode);
+            break;
+    }
+}
+
+}  // namespace
+
+ToolbarFacts clientFacts(DeskClient& client) {
     ToolbarFacts facts;
     facts.host = client.host();
     facts.live = client.active();
     facts.signedIn = !client.awaitingAuth();
     facts.control = client.canControl();
     facts.videoWidth = client.videoRenderer() != nullptr ? client.videoRenderer()->frameSize().width() : 0;
+    const ChatAttention chat = chatAttention(client);
+    facts.unreadChat = chat.unread;
+    facts.fileOfferWaiting = chat.offerWaiting;
     if (facts.host) {
         return facts;
     }
-    const QSet<QString> granted = client.capabilities();
-    facts.maySendClipboard = facts.live && granted.contains(QStringLiteral("clipboard.write"));
-    facts.mayGetClipboard = facts.live && granted.contains(QStringLiteral("clipboard.read"));
-    const PeerFeatures& peer = client.peerFeatures();
-    facts.hostAnswersSound =
-        facts.live && facts.signedIn && client.peerConnected() && peer.has(QStringLiteral("sound.request"));
-    if (peer.sound == QLatin1String("unavailable")) {
-        facts.soundBlocked = peer.soundReason.isEmpty()
-                                 ? QStringLiteral("This computer cannot share its sound.")
-                                 : peer.soundReason;
+    facts.maySendClipboard = client.clipboardDirection(true);
+    facts.mayGetClipboard = client.clipboardDirection(false);
+    facts.clipboardStatus = client.clipboardStatus();
+    facts.hostAnswersSound = client.hostAnswersSound();
+    if (facts.hostAnswersSound) {
+        facts.soundBlocked = client.soundRequestBlocked();
     }
-    facts.listening = client.remoteAudio() != nullptr && granted.contains(QStringLiteral("audio.listen"));
-    facts.peerHasQuality = peer.has(QStringLiteral("quality"));
+    const std::optional<SoundRequest> asked = client.soundRequest();
+    facts.askingForSound = asked && asked->state == QLatin1String("asking");
+    facts.listening =
+        client.hasRemoteAudio() && client.capabilities().contains(QStringLiteral("audio.listen"));
+    facts.remoteAudioOn = !client.remoteAudioMuted();
+    facts.peerHasQuality = client.peerFeatures().has(QStringLiteral("quality"));
+    facts.qualityMode = client.qualityMode();
     return facts;
 }
 
@@ -41,6 +70,12 @@ ToolbarPort toolbarPortOf(DeskClient& client) {
             [self] {
                 if (self) {
                     self->releaseKeys();
+                }
+            },
+        .act =
+            [self](ToolbarAction action, const QString& mode) {
+                if (self) {
+                    actOn(*self, action, mode);
                 }
             },
     };

@@ -1,6 +1,7 @@
 #include "ui/session/toolbar_rules.h"
 
 #include "shell/language.h"
+#include "ui/host/host_texts.h"
 
 namespace corvane::ui {
 
@@ -30,6 +31,8 @@ SoundButton soundButton(const ToolbarFacts& facts) {
 
 ToolbarView toolbarView(const ToolbarFacts& facts) {
     ToolbarView view;
+    view.chatName = chatFilesAccessibleName(facts.unreadChat, facts.fileOfferWaiting);
+    view.chatBadge = chatBadgeText(facts.unreadChat, facts.fileOfferWaiting).value_or(QString());
     if (facts.host) {
         view.role = RoleChip::ScreenPreview;
         return view;

@@ -27,6 +27,8 @@ struct ToolbarFacts {
     bool peerHasQuality = false;
     QString qualityMode = QStringLiteral("auto");
     QString clipboardStatus;
+    int unreadChat = 0;  // partner messages not read yet
+    bool fileOfferWaiting = false;
     QString notice;  // the toolbar notice
     bool surfaceHasKeyboard = false;
     int windowWidth = 0;
@@ -57,6 +59,8 @@ struct StatusLine {
 
 struct ToolbarView {
     RoleChip role = RoleChip::ViewOnly;
+    QString chatName;   // "Chat & files" with what waits there, for screen readers
+    QString chatBadge;  // the chat button's badge; empty hides it
     ControlState keyboard;
     ControlState releaseKeys;
     ControlState minimizeHost;

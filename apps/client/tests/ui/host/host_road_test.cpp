@@ -1,7 +1,8 @@
 // The host's road on screen, against the local service: the consent dialog with its countdown and
 // options, the screen picker with a picture of each screen (the harness's Xvfb), the narrowed
-// grant that reaches both desks, a refusal, a request withdrawn while the dialog is open, and the
-// session banner of the live session.
+// grant that reaches both desks, a refusal, a request withdrawn while the dialog is open, the
+// session banner of the live session; with real media, the prompt for a controller's request for
+// sound asked from its toolbar, the chat's unread badge, and the inactivity banners on both sides.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,12 +11,17 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "platform/clipboard.h"
 #include "service/wire/user_message.h"
 #include "support/desk_fixture.h"
 #include "ui/host/consent_dialog.h"
 #include "ui/host/host_roads.h"
+#include "ui/host/inactivity_banner.h"
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/session_banner.h"
+#include "ui/host/sound_request_dialog.h"
+#include "ui/session/return_to_session_bar.h"
+#include "ui/session/session_toolbar.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -66,6 +72,10 @@ protected:
         withoutMedia(*host_);
         withoutMedia(*controller_);
         ASSERT_TRUE(waitUntil([&] { return !host_->initializing(); }));
+        startRoads();
+    }
+
+    void startRoads() {
         run_ = [this](std::function<QCoro::Task<>()> action) { runRecording(std::move(action), &failures_); };
         roads_ = std::make_unique<HostRoads>(*host_, nullptr, run_);
         QObject::connect(host_.get(), &DeskClient::changed, roads_.get(), &HostRoads::changed);
@@ -101,6 +111,81 @@ protected:
     QStringList notices_;
     RunAction run_;
     std::unique_ptr<HostRoads> roads_;
+};
+
+// Sessions with real media, so that the controller can ask for sound; the host says it can capture
+// its sound (no sound server is needed to be asked, only to answer yes).
+class HostSoundRoadTest : public HostRoadTest {
+protected:
+    static constexpr int kMediaPatience = 30000;
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        startService(service::ServiceConfig());
+        hostStorage_.preferences.setValue("name", "Office PC");
+        host_ = startDesk(hostStorage_, nullptr, [this](DeskClientSetup& setup) {
+            setup.soundCheck = [] { return std::optional<QString>(); };
+            setup.clipboard = &hostClipboard_;
+        });
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_TRUE(waitUntil([&] { return host_->online() && host_->canShareAudio(); }));
+        startRoads();
+    }
+
+    // The desks go before the clipboard they read.
+    void TearDown() override {
+        HostRoadTest::TearDown();
+        host_.reset();
+        controller_.reset();
+    }
+
+    // A live session whose host can be asked for sound; the consent goes around the road.
+    void connect(const ConsentChoice& choice = ConsentChoice()) {
+        runTask(controller_->request(host_->publicId()));
+        ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+        runTask(host_->consent(true, std::nullopt, choice), kMediaPatience);
+        ASSERT_TRUE(waitUntil([&] { return controller_->canRequestSound(); }, kMediaPatience))
+            << controller_->display().toStdString();
+    }
+
+    QDialog* soundPrompt() {
+        EXPECT_TRUE(waitUntil(
+            [&] { return roads_->soundDialog() != nullptr && roads_->soundDialog()->isVisible(); }));
+        return roads_->soundDialog();
+    }
+
+    platform::MemoryClipboard hostClipboard_;
+
+    static int openPrompts() {
+        int open = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            open += widget->objectName() == "sound-request" && widget->isVisible() ? 1 : 0;
+        }
+        return open;
+    }
+};
+
+// A live session (real media) whose host's minute of the inactivity limit lasts 2 s: a limit of 5
+// warns both sides after 8 s, 2 s before the end.
+class HostInactivityTest : public HostRoadTest {
+protected:
+    static constexpr std::chrono::milliseconds kMinute{2000};
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        startService(service::ServiceConfig());
+        hostStorage_.preferences.setValue("name", "Office PC");
+        host_ = startDesk(hostStorage_, nullptr,
+                          [](DeskClientSetup& setup) { setup.inactivityMinute = kMinute; });
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_TRUE(waitUntil([&] { return host_->online() && !host_->initializing(); }));
+        host_->setInactivityMinutes(5);
+        startRoads();
+    }
 };
 
 template <typename T>
@@ -270,5 +355,125 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
     stop->click();
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
     EXPECT_FALSE(hostBanner.isVisible());
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
+    connect();
+    // The controller asks from its toolbar.
+    QWidget window;
+    window.resize(1280, 200);
+    auto* toolbar = new SessionToolbar(*controller_, run_, &window);
+    toolbar->setGeometry(0, 0, 1280, 200);
+    window.show();
+    auto* sound = child<QPushButton>(toolbar, "toolbar-audio");
+    ASSERT_TRUE(waitUntil([&] { return sound->isEnabled(); }));
+    EXPECT_EQ(sound->text(), "Request sound");
+    sound->click();
+    EXPECT_EQ(sound->text(), "Asking for sound…");
+    EXPECT_FALSE(sound->isEnabled());
+    QPointer<QDialog> prompt = soundPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->findChild<QLabel*>("sound-request-title")->text(),
+              "Laptop asks to hear this computer's sound");
+    // More changes of the hub open no second prompt for the same request.
+    roads_->changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openPrompts(), 1);
+
+    prompt->findChild<QPushButton*>("sound-request-deny")->click();
+    ASSERT_TRUE(waitUntil([&] { return controller_->soundRequest()->state == "denied"; }, kMediaPatience));
+    EXPECT_EQ(sound->text(), "Request sound");
+    EXPECT_FALSE(host_->hostSoundRequest().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(roads_->soundDialog(), nullptr);
+    EXPECT_EQ(openPrompts(), 0);
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostSoundRoadTest, ARequestThatGoesClosesThePromptUnanswered) {
+    connect();
+    ASSERT_TRUE(controller_->requestSound());
+    QPointer<QDialog> prompt = soundPrompt();
+    ASSERT_TRUE(prompt);
+    runTask(controller_->end(controller_->ownStopCode()));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }, kMediaPatience));
+    EXPECT_TRUE(waitUntil([&] { return !prompt || !prompt->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return roads_->soundDialog() == nullptr; }));
+    EXPECT_EQ(openPrompts(), 0);
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostInactivityTest, BothBannersCountToTheRealDeadlineAndKeepSessionKeepsIt) {
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending(); }));
+    runTask(host_->consent(true), 30000);
+    ASSERT_TRUE(waitUntil([&] { return host_->peerConnected() && controller_->peerConnected(); }, 30000));
+    QWidget hostWindow;
+    QWidget controllerWindow;
+    auto& hostBanner = *new InactivityBanner(*host_, &hostWindow);
+    auto& controllerBanner = *new InactivityBanner(*controller_, &controllerWindow);
+    hostWindow.show();
+    controllerWindow.show();
+    EXPECT_FALSE(hostBanner.isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return hostBanner.isVisible() && controllerBanner.isVisible(); }, 20000));
+    // The last minute before the end, shortened here to 2 s.
+    for (InactivityBanner* banner : {&hostBanner, &controllerBanner}) {
+        const QString shown = banner->findChild<QLabel*>("inactivity-countdown")->text();
+        EXPECT_TRUE(shown == "Ending in 2 s \u2014 no activity" ||
+                    shown == "Ending in 1 s \u2014 no activity")
+            << shown.toStdString();
+    }
+    // Keeping it on the controller clears the warning on both sides.
+    controllerBanner.findChild<QPushButton*>("keep-session")->click();
+    EXPECT_FALSE(controllerBanner.isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !hostBanner.isVisible(); }));
+    EXPECT_TRUE(host_->active() && controller_->active());
+    // And on the host at its next warning.
+    ASSERT_TRUE(waitUntil([&] { return hostBanner.isVisible(); }, 20000));
+    hostBanner.findChild<QPushButton*>("keep-session")->click();
+    EXPECT_FALSE(hostBanner.isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !controllerBanner.isVisible(); }));
+    EXPECT_TRUE(host_->active());
+}
+
+TEST_F(HostSoundRoadTest, UnreadChatBadgesTheChatButtonAndTheReturnBar) {
+    connect();
+    QWidget window;
+    window.resize(1280, 260);
+    auto* toolbar = new SessionToolbar(*controller_, run_, &window);
+    toolbar->setGeometry(0, 0, 1280, 200);
+    auto* back = new ReturnToSessionBar(*controller_, &window);
+    back->setGeometry(0, 200, 1280, 60);
+    window.show();
+    auto* badge = child<QLabel>(toolbar, "chat-badge");
+    EXPECT_FALSE(badge->isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return host_->canChat(); }));
+    ASSERT_TRUE(host_->chat("Hello"));
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
+    EXPECT_EQ(badge->text(), "1");
+    EXPECT_EQ(child<QPushButton>(toolbar, "chat-files")->accessibleName(), "Chat & files, 1 new message");
+    EXPECT_TRUE(back->findChild<QLabel*>()->text().endsWith(" 1 new message."))
+        << back->findChild<QLabel*>()->text().toStdString();
+    // Showing the chat reads it.
+    controller_->setChatVisible(true);
+    EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(HostSoundRoadTest, TheHostSendsItsClipboardFromTheBanner) {
+    ConsentChoice choice;
+    choice.clipboardFromHost = true;
+    connect(choice);
+    SessionBanner banner(*host_, run_);
+    banner.resize(900, 200);
+    banner.show();
+    auto* send = child<QPushButton>(&banner, "send-clipboard");
+    ASSERT_TRUE(waitUntil([&] { return send->isVisible() && send->isEnabled(); }));
+    hostClipboard_.setText("from the office");
+    send->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->clipboardStatus() == "Clipboard text sent"; }));
+    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(), "Clipboard text sent");
     EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
 }

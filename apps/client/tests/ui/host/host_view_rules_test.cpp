@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "corvane/testing/print_qstring.h"
+#include "ui/host/banner_rules.h"
 #include "ui/host/consent_options.h"
 #include "ui/host/host_texts.h"
 #include "ui/host/picker_entry.h"
@@ -99,6 +100,19 @@ TEST(HostTexts, BannerTexts) {
     EXPECT_EQ(stopButtonText(false, false), "End session");
     EXPECT_EQ(stopButtonText(false, true), "Stop");
     EXPECT_EQ(stopButtonTooltip(false), "End session");
+}
+
+TEST(HostTexts, TheClipboardStepIsTheLastBannerNotice) {
+    HostNoticeFacts facts;
+    EXPECT_TRUE(hostBannerNotices(facts).isEmpty());
+    facts.clipboardStatus = "Clipboard text sent";
+    EXPECT_EQ(hostBannerNotices(facts), QStringList({"Clipboard text sent"}));
+    facts.peerRecording = true;
+    facts.peerName = "Laptop";
+    facts.reconnectedRecently = true;
+    EXPECT_EQ(hostBannerNotices(facts),
+              QStringList({"Reconnected to the service.", "Laptop is recording this session",
+                           "Clipboard text sent"}));
 }
 
 TEST(HostTexts, ChatBadgeAndLabel) {

@@ -1,24 +1,33 @@
 // The host's widgets on the offscreen platform without a service: the screen picker's rows, answers
-// and thumbnail passes, and the missed-request and inactivity banners.
+// and thumbnail passes, the sound prompt's answers, and the missed-request and inactivity banners.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionButton>
 
 #include "corvane/testing/print_qstring.h"
+#include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "service/desk_client.h"
+#include "shell/palette.h"
+#include "ui/host/host_style.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/screen_picker_dialog.h"
+#include "ui/host/sound_request_dialog.h"
 
 using namespace corvane;
 using namespace corvane::ui;
+using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 using std::chrono::milliseconds;
 
@@ -180,4 +189,73 @@ TEST_F(HostWidgetsTest, TheInactivityBannerCountsDown) {
     EXPECT_EQ(banner.findChild<QLabel*>("inactivity-countdown")->text(), "Ending in 0 s \u2014 no activity");
     banner.showUntil(std::nullopt);
     EXPECT_TRUE(banner.isHidden());
+}
+
+TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
+    struct Case {
+        const char* how;
+        std::function<void(QDialog&)> close;
+        std::optional<bool> answer;
+    };
+    const std::vector<Case> cases = {
+        {"Allow", [](QDialog& d) { d.findChild<QPushButton*>("sound-request-allow")->click(); }, true},
+        {"Deny", [](QDialog& d) { d.findChild<QPushButton*>("sound-request-deny")->click(); }, false},
+        {"Escape",
+         [](QDialog& d) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&d, &escape);
+         },
+         false},
+        // The shell closes it when the request is withdrawn: no answer at all.
+        {"from outside", [](QDialog& d) { d.reject(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QPointer<QDialog> shown;
+        auto ask =
+            askSoundRequest(nullptr, client(), "Laptop", [&shown](QDialog* dialog) { shown = dialog; });
+        ASSERT_TRUE(waitUntil([&] { return shown != nullptr && shown->isVisible(); })) << c.how;
+        EXPECT_EQ(shown->objectName(), "sound-request");
+        EXPECT_EQ(shown->findChild<QLabel*>("sound-request-title")->text(),
+                  "Laptop asks to hear this computer's sound");
+        // Nobody controls this desk: no line about paused input.
+        EXPECT_EQ(shown->findChild<QLabel*>("sound-request-paused"), nullptr);
+        c.close(*shown);
+        EXPECT_EQ(runTask(std::move(ask)), c.answer) << c.how;
+    }
+}
+
+TEST_F(HostWidgetsTest, ATickedBoxShowsItsTickInEachPalette) {
+    for (const Palette* colours : {&darkPalette(), &lightPalette()}) {
+        QWidget dialog;
+        dialog.setObjectName("ticks");
+        dialog.setStyleSheet(hostSheet(*colours, colours->surfacePanel, "QWidget#ticks"));
+        auto* box = new QCheckBox("Chat", &dialog);
+        box->setChecked(true);
+        dialog.resize(200, 40);
+        dialog.show();
+        QCoreApplication::processEvents();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage shot = box->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect inner(indicator.topLeft() * ratio + QPoint(3, 3), indicator.size() * ratio - QSize(6, 6));
+        int tick = 0;
+        int fill = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                auto near = [&pixel](const QColor& c) {
+                    return std::abs(pixel.red() - c.red()) + std::abs(pixel.green() - c.green()) +
+                               std::abs(pixel.blue() - c.blue()) <
+                           40;
+                };
+                tick += near(colours->onAccent) ? 1 : 0;
+                fill += near(colours->accent) ? 1 : 0;
+            }
+        }
+        // A tick in the colour drawn on the accent, on the accent's fill.
+        EXPECT_GE(tick, 4) << (colours == &darkPalette() ? "dark" : "light");
+        EXPECT_GE(fill, 4) << (colours == &darkPalette() ? "dark" : "light");
+    }
 }

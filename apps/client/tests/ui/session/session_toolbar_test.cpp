@@ -1,6 +1,6 @@
 // The session toolbar under a real QApplication (offscreen) with a stand-in client: controls found
 // by their keys follow the enable rules, and its own actions (release keys, actual size, notices,
-// the keyboard coming back) do what they say.
+// the keyboard coming back) do what they say, and its requests reach the client through run.
 #include "ui/session/session_toolbar.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,14 @@ QApplication& app() {
     return *instance;
 }
 
+QCoro::Task<> recording(std::function<QCoro::Task<void>()> action, int* failed) {
+    try {
+        co_await action();
+    } catch (const std::exception&) {
+        ++*failed;
+    }
+}
+
 class SessionToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,8 +44,21 @@ protected:
         facts.videoWidth = 1920;
         window.resize(1280, 200);
         toolbar = new SessionToolbar(
-            ToolbarPort{.facts = [this] { return facts; }, .releaseKeys = [this] { ++releases; }},
-            [](std::function<QCoro::Task<void>()>) {}, &window);
+            ToolbarPort{.facts = [this] { return facts; },
+                        .releaseKeys = [this] { ++releases; },
+                        .act =
+                            [this](ToolbarAction action, const QString& mode) {
+                                if (refuse) {
+                                    throw std::runtime_error("refused");
+                                }
+                                acted.push_back({action, mode});
+                            }},
+            [this](std::function<QCoro::Task<void>()> action) {
+                ++runs;
+                // The actions finish at once; a failure is counted as the shell would show it.
+                recording(std::move(action), &failed);
+            },
+            &window);
         toolbar->setGeometry(0, 0, 1280, 200);
         window.show();
         toolbar->refresh();
@@ -53,6 +74,10 @@ protected:
     QApplication& application = app();
     ToolbarFacts facts;
     int releases = 0;
+    std::vector<std::pair<ToolbarAction, QString>> acted;
+    bool refuse = false;
+    int runs = 0;
+    int failed = 0;
     QWidget window;
     SessionToolbar* toolbar = nullptr;
 };
@@ -157,4 +182,57 @@ TEST_F(SessionToolbarTest, QualityMenuShowsTheModeWhenTheHostHonoursIt) {
     EXPECT_EQ(quality->accessibleName(), "Picture quality: Auto");
     EXPECT_TRUE(find<QAction>("quality-auto")->isChecked());
     EXPECT_EQ(find<QAction>("quality-auto")->text(), "Auto (default)");
+}
+
+TEST_F(SessionToolbarTest, SoundButtonAsksForSoundThenMutes) {
+    facts.hostAnswersSound = true;
+    toolbar->refresh();
+    auto* sound = find<QPushButton>("toolbar-audio");
+    EXPECT_EQ(sound->text(), "Request sound");
+    sound->click();
+    facts.askingForSound = true;
+    toolbar->refresh();
+    EXPECT_FALSE(sound->isEnabled());
+    facts.askingForSound = false;
+    facts.listening = true;
+    toolbar->refresh();
+    EXPECT_EQ(sound->text(), "Mute");
+    sound->click();
+    const std::vector<std::pair<ToolbarAction, QString>> expected{{ToolbarAction::RequestSound, ""},
+                                                                  {ToolbarAction::ToggleSound, ""}};
+    EXPECT_EQ(acted, expected);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(SessionToolbarTest, ClipboardAndQualityChoicesReachTheClientThroughRun) {
+    facts.maySendClipboard = true;
+    facts.mayGetClipboard = true;
+    facts.peerHasQuality = true;
+    toolbar->refresh();
+    find<QAction>("toolbar-send-clipboard")->trigger();
+    find<QAction>("toolbar-get-clipboard")->trigger();
+    find<QAction>("quality-speed")->trigger();
+    const std::vector<std::pair<ToolbarAction, QString>> expected{{ToolbarAction::SendClipboard, ""},
+                                                                  {ToolbarAction::GetClipboard, ""},
+                                                                  {ToolbarAction::QualityMode, "speed"}};
+    EXPECT_EQ(acted, expected);
+    EXPECT_EQ(failed, 0);
+    // A refusal goes to run, which shows it; the toolbar stays as it was.
+    refuse = true;
+    find<QAction>("toolbar-send-clipboard")->trigger();
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(find<QAction>("toolbar-send-clipboard")->isEnabled());
+}
+
+TEST_F(SessionToolbarTest, ChatButtonCarriesTheUnreadBadge) {
+    auto* badge = find<QLabel>("chat-badge");
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_EQ(find<QPushButton>("chat-files")->accessibleName(), "Chat & files");
+    facts.unreadChat = 2;
+    toolbar->refresh();
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "2");
+    EXPECT_TRUE(badge->accessibleName().isEmpty());
+    EXPECT_EQ(find<QPushButton>("chat-files")->accessibleName(), "Chat & files, 2 new messages");
 }

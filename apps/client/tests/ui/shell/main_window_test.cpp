@@ -11,6 +11,8 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "ui/host/inactivity_banner.h"
+#include "ui/host/session_banner.h"
 #include "ui/pages/connect_panel.h"
 #include "ui/pages/this_desk_panel.h"
 #include "ui/shell/navigation.h"
@@ -59,6 +61,13 @@ TEST(MainWindow, NavigationSelectsPagesAndKeepsEachItsFrame) {
     w.find<QToolButton>("nav-home")->click();
     EXPECT_EQ(currentPage(w), "page:Your desk. Anywhere.");
     EXPECT_EQ(w.find<QToolButton>("nav-home")->accessibleName(), "Home");
+}
+
+TEST(MainWindow, TheInactivityCountdownStandsOnceInsideTheSessionBanner) {
+    ShellWindow w;
+    const QList<ui::InactivityBanner*> banners = w.window.findChildren<ui::InactivityBanner*>();
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_NE(qobject_cast<ui::SessionBanner*>(banners.first()->parentWidget()), nullptr);
 }
 
 TEST(MainWindow, HeaderAndHomeFollowTheHub) {
