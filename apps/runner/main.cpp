@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "corvane/app_entry.h"
+#include "single_instance.h"
+#include "window_ops.h"
 
 namespace {
 
@@ -27,6 +29,16 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    const bool background = arguments.contains(QStringLiteral("--background"));
+
+    // A second start in the same user session brings the first one's window up and ends.
+    corvane::runner::SingleInstance instance(corvane::runner::SingleInstance::runtimeFolder());
+    if (!instance.claim()) {
+        if (!background) {
+            instance.askFirstToRaise();
+        }
+        return 0;
+    }
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Corvane"));
@@ -43,7 +55,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvane_client: the application did not start\n");
         return 1;
     }
-    if (arguments.contains(QStringLiteral("--background"))) {
+    instance.serve([&window] { corvane::runner::presentWindow(window); });
+    if (background) {
         window.showMinimized();
     } else {
         window.show();

@@ -1,23 +1,46 @@
 // A stand-in for the application library: tells what corvane_client handed it and how it showed
-// the window, then ends the program.
+// the window, then ends the program. With CORVANE_PROBE_STAY set it keeps running instead and
+// tells each time its minimised window is brought back up ("raised").
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
 
 #include "corvane/app_entry.h"
 
+namespace {
+
+struct RaiseWatch : QObject {
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = static_cast<QMainWindow*>(watched);
+        if (event->type() == QEvent::WindowStateChange && !window->isMinimized()) {
+            std::printf("raised\n");
+            std::fflush(stdout);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindow* window,
                                                                       const QStringList* arguments) {
     for (const QString& argument : *arguments) {
         std::printf("argument [%s]\n", qPrintable(argument));
     }
+    const bool stay = !qEnvironmentVariableIsEmpty("CORVANE_PROBE_STAY");
     // Once the event loop runs, the runner has shown the window.
-    QTimer::singleShot(0, window, [window] {
+    QTimer::singleShot(0, window, [window, stay] {
         std::printf("window [%s] %dx%d %s\n", qPrintable(window->windowTitle()), window->width(),
                     window->height(), window->isMinimized() ? "minimised" : "normal");
         std::fflush(stdout);
-        QCoreApplication::quit();
+        if (stay) {
+            window->installEventFilter(new RaiseWatch(window));
+        } else {
+            QCoreApplication::quit();
+        }
     });
     return 0;
 }
