@@ -7,6 +7,9 @@
 #include <cstdio>
 
 #include "corvane/app_entry.h"
+#include "corvane/runner_channels.h"
+#include "qt_window_port.h"
+#include "runner_window.h"
 #include "single_instance.h"
 #include "window_ops.h"
 
@@ -40,9 +43,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The channels outlive the window, whose content (the application) may still call them as it goes.
+    corvane::RunnerChannels channels;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Corvane"));
     window.setGeometry(10, 10, 1280, 720);
+    corvane::runner::QtWindowPort port(window);
+    corvane::runner::RunnerWindow runner(port, channels, background);
+    port.watchCloses(runner);
 
     QLibrary library(applicationLibraryPath());
     auto start = reinterpret_cast<CorvaneAppStart>(library.resolve(kCorvaneAppStartSymbol));
@@ -51,11 +59,11 @@ int main(int argc, char** argv) {
                      qPrintable(library.errorString()));
         return 1;
     }
-    if (start(&window, &arguments) != 0) {
+    if (start(&window, &arguments, &channels) != 0) {
         std::fprintf(stderr, "corvane_client: the application did not start\n");
         return 1;
     }
-    instance.serve([&window] { corvane::runner::presentWindow(window); });
+    instance.serve([&port] { port.present(); });
     if (background) {
         window.showMinimized();
     } else {

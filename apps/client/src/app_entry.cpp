@@ -27,7 +27,8 @@ struct Application : QObject {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindow* window,
-                                                                      const QStringList* arguments) {
+                                                                      const QStringList* arguments,
+                                                                      corvane::RunnerChannels* /*channels*/) {
     if (window == nullptr || arguments == nullptr) {
         return 1;
     }

@@ -1,6 +1,8 @@
 // A stand-in for the application library: tells what corvane_client handed it and how it showed
 // the window, then ends the program. With CORVANE_PROBE_STAY set it keeps running instead and
-// tells each time its minimised window is brought back up ("raised").
+// tells each time its minimised window is brought back up ("raised"). With CORVANE_PROBE_CLOSE set
+// it asks the runner to keep running on close, closes the window, tells what became of it and
+// then asks the runner to quit.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -8,6 +10,7 @@
 #include <cstdio>
 
 #include "corvane/app_entry.h"
+#include "corvane/runner_channels.h"
 
 namespace {
 
@@ -26,9 +29,27 @@ struct RaiseWatch : QObject {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindow* window,
-                                                                      const QStringList* arguments) {
+                                                                      const QStringList* arguments,
+                                                                      corvane::RunnerChannels* channels) {
     for (const QString& argument : *arguments) {
         std::printf("argument [%s]\n", qPrintable(argument));
+    }
+    if (!qEnvironmentVariableIsEmpty("CORVANE_PROBE_CLOSE")) {
+        QTimer::singleShot(0, window, [window, channels] {
+            channels->tray.setAppHandler([](const QString& method, const QVariant&) {
+                std::printf("tray [%s]\n", qPrintable(method));
+                return corvane::ChannelReply::success(true);
+            });
+            channels->tray.callRunner(
+                QStringLiteral("update"),
+                QVariantMap{{QStringLiteral("keepRunning"), true}, {QStringLiteral("canHide"), false}});
+            const bool closed = window->close();
+            std::printf("close [%s] %s\n", closed ? "closed" : "kept",
+                        window->isMinimized() ? "minimised" : "normal");
+            std::fflush(stdout);
+            channels->window.callRunner(QStringLiteral("quit"));
+        });
+        return 0;
     }
     const bool stay = !qEnvironmentVariableIsEmpty("CORVANE_PROBE_STAY");
     // Once the event loop runs, the runner has shown the window.
