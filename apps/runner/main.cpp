@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <cstdio>
 
+#include "attention_notifier.h"
 #include "corvane/app_entry.h"
 #include "corvane/runner_channels.h"
+#include "dbus_notice_service.h"
 #include "qt_window_port.h"
 #include "runner_window.h"
 #include "single_instance.h"
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     corvane::runner::QtWindowPort port(window);
     corvane::runner::RunnerWindow runner(port, channels, background);
     port.watchCloses(runner);
+    corvane::runner::DbusNoticeService notices;
+    corvane::runner::AttentionNotifier attention(channels.attention, port, notices);
 
     QLibrary library(applicationLibraryPath());
     auto start = reinterpret_cast<CorvaneAppStart>(library.resolve(kCorvaneAppStartSymbol));

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "window_ops.h"
+#include "x11_urgency.h"
 
 namespace corvane::runner {
 
@@ -23,6 +24,10 @@ void QtWindowPort::present() {
 
 void QtWindowPort::minimize() {
     minimizeWindow(*window_);
+}
+
+void QtWindowPort::setUrgent(bool on) {
+    setUrgencyHint(*window_, on);
 }
 
 void QtWindowPort::postClose() {

@@ -17,6 +17,7 @@ public:
     bool exists() const override;
     void present() override;
     void minimize() override;
+    void setUrgent(bool on) override;
     void postClose() override;
 
 protected:

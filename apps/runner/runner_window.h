@@ -12,6 +12,9 @@ public:
     virtual bool exists() const = 0;
     virtual void present() = 0;
     virtual void minimize() = 0;
+    // Sets or clears the window's urgency hint (the taskbar asks for the user's attention until
+    // the window is brought up).
+    virtual void setUrgent(bool on) = 0;
     // Closes the window once the current call has returned.
     virtual void postClose() = 0;
 };

@@ -16,6 +16,7 @@ struct StandInWindow : WindowPort {
     bool exists() const override { return present_; }
     void present() override { done << QStringLiteral("present"); }
     void minimize() override { done << QStringLiteral("minimize"); }
+    void setUrgent(bool on) override { done << (on ? QStringLiteral("urgent") : QStringLiteral("calm")); }
     void postClose() override { done << QStringLiteral("close"); }
 };
 
