@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "desktop/desktop_tray.h"
+#include "desktop/tray_facts.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
 #include "service/desk_client.h"
@@ -28,7 +30,7 @@ struct Application : QObject {
 
 extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindow* window,
                                                                       const QStringList* arguments,
-                                                                      corvane::RunnerChannels* /*channels*/) {
+                                                                      corvane::RunnerChannels* channels) {
     if (window == nullptr || arguments == nullptr) {
         return 1;
     }
@@ -52,5 +54,11 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(hub, &corvane::DeskClient::changed, presence, check);
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
     root->shell()->state()->start();
+    // The runner keeps the program running on a close while unattended access is on, from the
+    // tray state that follows the hub.
+    auto* tray = new corvane::DesktopTray([hub] { return corvane::trayStateOf(*hub); },
+                                          channels != nullptr ? &channels->tray : nullptr, app);
+    QObject::connect(hub, &corvane::DeskClient::changed, tray, &corvane::DesktopTray::refresh);
+    tray->start();
     return 0;
 }
