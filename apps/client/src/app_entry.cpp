@@ -3,8 +3,10 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "desktop/desk_attention.h"
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_facts.h"
+#include "desktop/window_control.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
 #include "service/desk_client.h"
@@ -24,6 +26,7 @@ struct Application : QObject {
     corvane::platform::QSettingsPreferences preferences;
     corvane::platform::KeychainSecureStore secrets;
     corvane::AppSettings settings;
+    std::unique_ptr<corvane::DeskAttention> attention;
 };
 
 }  // namespace
@@ -60,5 +63,14 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
                                           channels != nullptr ? &channels->tray : nullptr, app);
     QObject::connect(hub, &corvane::DeskClient::changed, tray, &corvane::DesktopTray::refresh);
     tray->start();
+    // A click on a desktop notice brings the window up, through both channels.
+    corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;
+    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
+    app->attention = std::make_unique<corvane::DeskAttention>(attentionChannel);
+    app->attention->onActivated = [windowControl, attention = app->attention.get()](const QString&) {
+        windowControl.present();
+        attention->present();
+    };
+    app->attention->start();
     return 0;
 }
