@@ -9,6 +9,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/desktop_tray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/attention_note.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/desk_attention.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_desktop.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(desktop_channels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/window_control_test.cpp

@@ -62,6 +62,8 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     auto* tray = new corvane::DesktopTray([hub] { return corvane::trayStateOf(*hub); },
                                           channels != nullptr ? &channels->tray : nullptr, app);
     QObject::connect(hub, &corvane::DeskClient::changed, tray, &corvane::DesktopTray::refresh);
+    tray->onCloseKept = [hub] { hub->windowCloseKept(); };
+    tray->onCloseEndsSession = [hub] { corvane::endSessionsOnClose(*hub); };
     tray->start();
     // A click on a desktop notice brings the window up, through both channels.
     corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;

@@ -40,6 +40,18 @@ ChannelReply DesktopTray::handle(const QString& method, const QVariant&) {
     if (method == QLatin1String("hostChanged")) {
         return ChannelReply::success();
     }
+    if (method == QLatin1String("closeKept")) {
+        if (onCloseKept) {
+            onCloseKept();
+        }
+        return ChannelReply::success();
+    }
+    if (method == QLatin1String("closeEndsSession")) {
+        if (read_().endOnClose && onCloseEndsSession) {
+            onCloseEndsSession();
+        }
+        return ChannelReply::success(true);
+    }
     return ChannelReply::notImplemented();
 }
 

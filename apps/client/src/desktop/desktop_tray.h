@@ -16,6 +16,12 @@ public:
     DesktopTray(std::function<TrayState()> read, MethodChannel* channel, QObject* parent = nullptr);
     ~DesktopTray() override;
 
+    // The runner minimised the window instead of closing it ("closeKept").
+    std::function<void()> onCloseKept;
+    // A close while a controller session or request runs ("closeEndsSession"); called only while
+    // the state says so.
+    std::function<void()> onCloseEndsSession;
+
     // Takes the runner's calls, introduces itself ("init") and sends the first state.
     void start();
     // Sends the state when it differs from the one sent last. Also the hub's listener.

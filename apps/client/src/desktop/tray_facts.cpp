@@ -39,4 +39,14 @@ TrayState trayStateOf(DeskClient& hub) {
     return trayStateOf(unattended, factsOf(hub), satellites);
 }
 
+void endSessionsOnClose(DeskClient& hub) {
+    QList<DeskClient*> clients = hub.satellites();
+    clients << &hub;
+    for (DeskClient* client : clients) {
+        if (client->session().has_value() && !client->ending()) {
+            client->end(QStringLiteral("app_closed"));
+        }
+    }
+}
+
 }  // namespace corvane

@@ -160,6 +160,22 @@ TEST(DesktopTray, SendsInitThenOnlyChangedStates) {
     EXPECT_EQ(channel.callApp(QStringLiteral("bogus")).kind, ChannelReply::Kind::notImplemented);
 }
 
+TEST(DesktopTray, CloseMessagesFromTheRunner) {
+    MethodChannel channel(QStringLiteral("com.corvane/tray"));
+    TrayClientFacts hub = hosting("Ana");
+    DesktopTray tray([&] { return trayStateOf({}, hub, {}); }, &channel);
+    QStringList done;
+    tray.onCloseKept = [&] { done << "kept"; };
+    tray.onCloseEndsSession = [&] { done << "end"; };
+    tray.start();
+    EXPECT_TRUE(channel.callApp(QStringLiteral("closeKept")).ok());
+    // Hosting only: the close does not end the hosted session.
+    EXPECT_EQ(channel.callApp(QStringLiteral("closeEndsSession")).value, QVariant(true));
+    hub = controlling("Ben");
+    EXPECT_EQ(channel.callApp(QStringLiteral("closeEndsSession")).value, QVariant(true));
+    EXPECT_EQ(done, (QStringList{"kept", "end"}));
+}
+
 TEST(DesktopTray, WithoutARunnerNothingFails) {
     DesktopTray tray([] { return TrayState{}; }, nullptr);
     tray.start();
