@@ -2,7 +2,9 @@
 // the window, then ends the program. With CORVANE_PROBE_STAY set it keeps running instead and
 // tells each time its minimised window is brought back up ("raised"). With CORVANE_PROBE_CLOSE set
 // it asks the runner to keep running on close, closes the window, tells what became of it and
-// then asks the runner to quit.
+// then asks the runner to quit. With CORVANE_PROBE_NOTE set it minimises the window, raises a
+// desktop notice and tells what the runner answered, and ends once a click on the notice brought
+// the window up and reached it ("activated").
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -48,6 +50,27 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
                         window->isMinimized() ? "minimised" : "normal");
             std::fflush(stdout);
             channels->window.callRunner(QStringLiteral("quit"));
+        });
+        return 0;
+    }
+    if (!qEnvironmentVariableIsEmpty("CORVANE_PROBE_NOTE")) {
+        channels->attention.setAppHandler([window](const QString& method, const QVariant& arguments) {
+            std::printf("%s [%s] window %s\n", qPrintable(method),
+                        qPrintable(arguments.toMap().value(QStringLiteral("id")).toString()),
+                        window->isMinimized() ? "minimised" : "normal");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+            return corvane::ChannelReply::success();
+        });
+        QTimer::singleShot(0, window, [window, channels] {
+            window->showMinimized();
+            const corvane::ChannelReply reply = channels->attention.callRunner(
+                QStringLiteral("notify"),
+                QVariantMap{{QStringLiteral("id"), QStringLiteral("chat:s1")},
+                            {QStringLiteral("title"), QStringLiteral("New message from Ana")},
+                            {QStringLiteral("body"), QStringLiteral("hello")}});
+            std::printf("notify %s\n", reply.value.toBool() ? "shown" : "not shown");
+            std::fflush(stdout);
         });
         return 0;
     }
