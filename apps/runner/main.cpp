@@ -6,7 +6,14 @@
 #include <QMainWindow>
 #include <cstdio>
 
+#include "attention_notifier.h"
 #include "corvane/app_entry.h"
+#include "corvane/runner_channels.h"
+#include "dbus_notice_service.h"
+#include "qt_window_port.h"
+#include "runner_window.h"
+#include "single_instance.h"
+#include "window_ops.h"
 
 namespace {
 
@@ -27,10 +34,27 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    const bool background = arguments.contains(QStringLiteral("--background"));
 
+    // A second start in the same user session brings the first one's window up and ends.
+    corvane::runner::SingleInstance instance(corvane::runner::SingleInstance::runtimeFolder());
+    if (!instance.claim()) {
+        if (!background) {
+            instance.askFirstToRaise();
+        }
+        return 0;
+    }
+
+    // The channels outlive the window, whose content (the application) may still call them as it goes.
+    corvane::RunnerChannels channels;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Corvane"));
     window.setGeometry(10, 10, 1280, 720);
+    corvane::runner::QtWindowPort port(window);
+    corvane::runner::RunnerWindow runner(port, channels, background);
+    port.watchCloses(runner);
+    corvane::runner::DbusNoticeService notices;
+    corvane::runner::AttentionNotifier attention(channels.attention, port, notices);
 
     QLibrary library(applicationLibraryPath());
     auto start = reinterpret_cast<CorvaneAppStart>(library.resolve(kCorvaneAppStartSymbol));
@@ -39,11 +63,12 @@ int main(int argc, char** argv) {
                      qPrintable(library.errorString()));
         return 1;
     }
-    if (start(&window, &arguments) != 0) {
+    if (start(&window, &arguments, &channels) != 0) {
         std::fprintf(stderr, "corvane_client: the application did not start\n");
         return 1;
     }
-    if (arguments.contains(QStringLiteral("--background"))) {
+    instance.serve([&port] { port.present(); });
+    if (background) {
         window.showMinimized();
     } else {
         window.show();

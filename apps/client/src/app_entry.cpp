@@ -3,6 +3,10 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "desktop/desk_attention.h"
+#include "desktop/desktop_tray.h"
+#include "desktop/tray_facts.h"
+#include "desktop/window_control.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
 #include "service/desk_client.h"
@@ -23,12 +27,14 @@ struct Application : QObject {
     corvane::platform::QSettingsPreferences preferences;
     corvane::platform::KeychainSecureStore secrets;
     corvane::AppSettings settings;
+    std::unique_ptr<corvane::DeskAttention> attention;
 };
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindow* window,
-                                                                      const QStringList* arguments) {
+                                                                      const QStringList* arguments,
+                                                                      corvane::RunnerChannels* channels) {
     if (window == nullptr || arguments == nullptr) {
         return 1;
     }
@@ -53,5 +59,22 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
     corvane::ui::keepChatOf(*hub, app->settings, *root->shell()->state(), *app);
     root->shell()->state()->start();
+    // The runner keeps the program running on a close while unattended access is on, from the
+    // tray state that follows the hub.
+    auto* tray = new corvane::DesktopTray([hub] { return corvane::trayStateOf(*hub); },
+                                          channels != nullptr ? &channels->tray : nullptr, app);
+    QObject::connect(hub, &corvane::DeskClient::changed, tray, &corvane::DesktopTray::refresh);
+    tray->onCloseKept = [hub] { hub->windowCloseKept(); };
+    tray->onCloseEndsSession = [hub] { corvane::endSessionsOnClose(*hub); };
+    tray->start();
+    // A click on a desktop notice brings the window up, through both channels.
+    corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;
+    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
+    app->attention = std::make_unique<corvane::DeskAttention>(attentionChannel);
+    app->attention->onActivated = [windowControl, attention = app->attention.get()](const QString&) {
+        windowControl.present();
+        attention->present();
+    };
+    app->attention->start();
     return 0;
 }

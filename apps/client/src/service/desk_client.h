@@ -144,6 +144,9 @@ public:
     std::optional<QDateTime> hostNoticeAt() const { return notices_.hostNoticeAt; }
     // A new status note replaces the end reason an older one explained. Does not notify.
     void setHostNotice(const QString& text);
+    // The runner minimised the window instead of closing it: while this desk hosts a live session
+    // the user is told why the program stays.
+    void windowCloseKept();
 
     // ---- REST ---------------------------------------------------------------------------------
     // One request to the service through the hub's endpoint and credentials.

@@ -1,0 +1,38 @@
+#pragma once
+// The application's side of the tray channel: sends the tray state to the runner whenever it
+// changes (never the same state twice in a row) and answers the runner's calls.
+#include <QObject>
+#include <functional>
+#include <optional>
+
+#include "corvane/runner_channels.h"
+#include "desktop/tray_state.h"
+
+namespace corvane {
+
+class DesktopTray : public QObject {
+public:
+    // `read` gives the current state (trayStateOf the hub); `channel` may be null (no runner).
+    DesktopTray(std::function<TrayState()> read, MethodChannel* channel, QObject* parent = nullptr);
+    ~DesktopTray() override;
+
+    // The runner minimised the window instead of closing it ("closeKept").
+    std::function<void()> onCloseKept;
+    // A close while a controller session or request runs ("closeEndsSession"); called only while
+    // the state says so.
+    std::function<void()> onCloseEndsSession;
+
+    // Takes the runner's calls, introduces itself ("init") and sends the first state.
+    void start();
+    // Sends the state when it differs from the one sent last. Also the hub's listener.
+    void refresh();
+
+private:
+    ChannelReply handle(const QString& method, const QVariant& arguments);
+
+    std::function<TrayState()> read_;
+    MethodChannel* channel_;
+    std::optional<TrayState> last_;
+};
+
+}  // namespace corvane

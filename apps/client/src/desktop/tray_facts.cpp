@@ -1,0 +1,52 @@
+#include "desktop/tray_facts.h"
+
+#include "files/file_transfer.h"
+#include "service/desk_client.h"
+
+namespace corvane {
+
+namespace {
+
+TrayClientFacts factsOf(DeskClient& client) {
+    TrayClientFacts facts;
+    facts.hasSession = client.session().has_value();
+    facts.pending = client.pending();
+    facts.host = client.host();
+    facts.held = client.heldSessionId().has_value();
+    facts.unattendedSession =
+        facts.hasSession && client.session()->value("mode", std::string()) == std::string("unattended");
+    facts.awaitingAuth = client.awaitingAuth();
+    facts.canControl = client.canControl();
+    const files::IncomingFile* offer = client.files().incomingFile();
+    facts.offerWaiting = offer != nullptr && !offer->accepted() && !client.files().savingFile();
+    facts.peer = client.peerName();
+    return facts;
+}
+
+}  // namespace
+
+TrayState trayStateOf(DeskClient& hub) {
+    const unattended::UnattendedPolicy& policy = hub.policy();
+    const TrayUnattendedFacts unattended{.enabled = policy.enabled,
+                                         .paused = policy.paused,
+                                         .hasMethod = policy.hasMethod(),
+                                         .advertised = hub.advertiseUnattended(),
+                                         .online = hub.online()};
+    QList<TrayClientFacts> satellites;
+    for (DeskClient* satellite : hub.satellites()) {
+        satellites << factsOf(*satellite);
+    }
+    return trayStateOf(unattended, factsOf(hub), satellites);
+}
+
+void endSessionsOnClose(DeskClient& hub) {
+    QList<DeskClient*> clients = hub.satellites();
+    clients << &hub;
+    for (DeskClient* client : clients) {
+        if (client->session().has_value() && !client->ending()) {
+            client->end(QStringLiteral("app_closed"));
+        }
+    }
+}
+
+}  // namespace corvane
