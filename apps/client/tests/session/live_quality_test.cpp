@@ -134,9 +134,10 @@ TEST_F(LiveQualityTest, TheHostLowersItsPictureOnANarrowLinkAndRaisesItWhenTheLi
     ASSERT_TRUE(waitUntil([&] { return width() == 1920; }, kMediaPatience));
 
     ASSERT_TRUE(limitMedia(true));
+    // The picture shrinks at the host's step; the controller's label follows at its next figures.
     ASSERT_TRUE(waitUntil([&] { return width() > 0 && width() < 1920; }, 60000))
         << controller_->qualityText().toStdString();
-    EXPECT_TRUE(controller_->qualityText().startsWith("Auto (lowered: "))
+    EXPECT_TRUE(waitUntil([&] { return controller_->qualityText().startsWith("Auto (lowered: "); }, 10000))
         << controller_->qualityText().toStdString();
 
     // Lifted at once: a link that stays narrow lets quality rise and fall again and again, and each

@@ -151,7 +151,10 @@ TEST_F(UnattendedSessions, TrustedDeviceSignsInWhileWrongPasswordsLockTheControl
         ASSERT_TRUE(waitUntil([&] { return !guesser->session() && !host_->session(); }, kPatience))
             << attempt;
     }
-    EXPECT_EQ(guesser->controllerAuth(), ControllerAuthState::LockedOut);
+    // The host's answer to the fifth attempt may still be on its way when both sides have ended.
+    EXPECT_TRUE(
+        waitUntil([&] { return guesser->controllerAuth() == ControllerAuthState::LockedOut; }, kPatience))
+        << guesser->authStatus().toStdString();
     EXPECT_EQ(guesser->authStatus(),
               QStringLiteral("Locked out after too many failed attempts. Try again in 15 minutes."));
     EXPECT_EQ(host_->authenticator().lockFor(guesser->deviceId()).seconds, 900);
