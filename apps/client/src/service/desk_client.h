@@ -905,6 +905,8 @@ private:
     void startHostSignIn(const QString& sessionId);
     void armAuthTimer(const QString& sessionId, int seconds);
     void sendAuthResult(unattended::HostAuthSession& exchange, const unattended::AuthOutcome& outcome);
+    QCoro::Task<bool> letRefusalReachController();
+    static constexpr int kRefusalCrossingMs = 800;
     QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
     QCoro::Task<> hostAuthCode(Json message, QString sessionId);
     void hostAuthUnsupported(const Json& message);

@@ -1,7 +1,9 @@
 // The host's side of unattended access: admission of an unattended request, the sign-in exchange
 // on the control channel, authorisation of a signed-in controller, and the enrolment of a trusted
 // device during an attended session.
+#include <QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include "corvane/json/strict.h"
 #include "rtc/data_channel.h"
@@ -10,6 +12,10 @@
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <QTimer>
 #include "service/desk_input.h"
 #include "service/session_media.h"
 #include "service/unattended_access.h"
@@ -138,6 +144,25 @@ QCoro::Task<> DeskClient::consentUnattended() {
 void DeskClient::armAuthTimer(const QString& sessionId, int seconds) {
     unattended_->authTimer.setProperty("sessionId", sessionId);
     unattended_->authTimer.start(seconds * 1000);
+}
+
+// A refusal (and a lock-out with its time) must reach the controller before the end closes the
+// channel under it: the end waits until the channel handed the answer on, and a moment for it to
+// cross, at most one second in all. Nothing else reaches a controller that is not signed in. False
+// when the session is no longer this one afterwards.
+QCoro::Task<bool> DeskClient::letRefusalReachController() {
+    const QString id = sessionId();
+    QPointer<DeskClient> self(this);
+    if (QPointer<rtc::DataChannel> channel = media_->controlChannel; channel && channel->isOpen()) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(kRefusalCrossingMs);
+        while (self && channel && channel->isOpen() && channel->bufferedAmount() > 0 && limit.isActive()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        }
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kRefusalCrossingMs / 4));
+    co_return self && self->sessionId() == id;
 }
 
 void DeskClient::sendAuthResult(HostAuthSession& exchange, const AuthOutcome& outcome) {
@@ -276,6 +301,10 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
         EndOptions options;
         options.display = QStringLiteral("Refused unattended access for %1: ").arg(peerName()) +
                           hostAuthReason(outcome->reason.value_or(""));
+        auto reaching = letRefusalReachController();
+        if (!co_await std::move(reaching)) {
+            co_return;
+        }
         co_await end(QStringLiteral("authentication_failed"), options);
         co_return;
     }
@@ -340,6 +369,10 @@ QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
         options.display = failure ? QStringLiteral("Unattended verification failed: ") + userMessage(failure)
                                   : QStringLiteral("Refused unattended access for %1: ").arg(peerName()) +
                                         hostCodeReason(outcome->reason.value_or(""));
+        auto reaching = letRefusalReachController();
+        if (!co_await std::move(reaching)) {
+            co_return;
+        }
         co_await end(QStringLiteral("authentication_failed"), options);
         co_return;
     }
