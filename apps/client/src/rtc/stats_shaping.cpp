@@ -274,6 +274,9 @@ void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& s
             if (stream.freezeCount) {
                 report["freezeCount"] = *stream.freezeCount;
             }
+            if (stream.outbound && stream.qualityLimitationReason) {
+                report["qualityLimitationReason"] = *stream.qualityLimitationReason;
+            }
             if (stream.outbound && stream.trackIdentifier) {
                 const std::string sourceId = "media-source-" + std::to_string(stream.ssrc);
                 report["mediaSourceId"] = sourceId;

@@ -7,6 +7,7 @@
 // "kind" on RTP reports may name the wrong medium, so the streams' own ssrc decides.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ struct StreamFigures {
     std::optional<std::uint64_t> frames;  // framesEncoded (outbound) or framesDecoded (inbound)
     std::optional<std::uint64_t> framesDropped;
     std::optional<std::uint64_t> freezeCount;
+    std::optional<std::string> qualityLimitationReason;  // outbound video: "cpu" or "none"
 };
 
 // One ICE candidate as the transport describes it.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <mutex>
 
+#include "rtc/encoder_load.h"
 #include "rtc/frame_counter.h"
 #include "rtc/frame_rate_limit.h"
 #include "rtc/gst_elements.h"
@@ -28,11 +29,46 @@ std::int64_t nowMs() {
 
 }  // namespace
 
-// The encoder's output frames, counted on its streaming thread.
+// The encoder's frames, counted and timed on its streaming thread.
 struct EncodedFrames {
     std::mutex mutex;
     FrameCounter counter;
+    EncoderLoad load;
 };
+
+namespace {
+
+using EncodedRef = std::shared_ptr<EncodedFrames>;
+
+void addEncoderProbe(GstElement* encoder, const char* pad, const EncodedRef& encoded,
+                     GstPadProbeCallback probe) {
+    GstPad* found = gst_element_get_static_pad(encoder, pad);
+    gst_pad_add_probe(found, GST_PAD_PROBE_TYPE_BUFFER, probe, new EncodedRef(encoded),
+                      [](gpointer data) { delete static_cast<EncodedRef*>(data); });
+    gst_object_unref(found);
+}
+
+// Both probes run on the encoder's streaming thread: a frame goes in at its sink pad and, with no
+// frames held back (lag-in-frames 0), comes out at its source pad within the same call.
+void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
+    addEncoderProbe(encoder, "sink", encoded, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto& frames = **static_cast<EncodedRef*>(data);
+        const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        std::lock_guard lock(frames.mutex);
+        frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+        return GST_PAD_PROBE_OK;
+    });
+    addEncoderProbe(encoder, "src", encoded, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto& frames = **static_cast<EncodedRef*>(data);
+        const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        std::lock_guard lock(frames.mutex);
+        frames.load.left(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+        frames.counter.frame(nowMs());
+        return GST_PAD_PROBE_OK;
+    });
+}
+
+}  // namespace
 
 // Shared between the Qt thread and the capture's streaming thread.
 struct VideoSender::Branch {
@@ -46,6 +82,7 @@ struct VideoSender::Branch {
     std::mutex mutex;  // guards everything below
     SenderParameters parameters;
     QSize sourceSize;
+    double sourceFps = 0;  // 0: the source does not say
     FrameRateLimit rateLimit;
     GstCaps* sourceCaps = nullptr;
     // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
@@ -82,6 +119,10 @@ struct VideoSender::Branch {
                 GstVideoInfo info;
                 if (gst_video_info_from_caps(&info, caps)) {
                     sourceSize = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+                    sourceFps =
+                        GST_VIDEO_INFO_FPS_D(&info) > 0
+                            ? static_cast<double>(GST_VIDEO_INFO_FPS_N(&info)) / GST_VIDEO_INFO_FPS_D(&info)
+                            : 0;
                 }
                 gst_app_src_set_caps(GST_APP_SRC(appsrc.get()), caps);
                 applyLocked();
@@ -128,19 +169,8 @@ VideoSender::VideoSender(GstElement* pipeline)
         std::lock_guard lock(branch.mutex);
         branch.applyLocked();
     }
-    // The video's own encoder output is counted for the statistics webrtcbin cannot give.
-    GstPad* encoded = gst_element_get_static_pad(elements[5], "src");
-    gst_pad_add_probe(
-        encoded, GST_PAD_PROBE_TYPE_BUFFER,
-        [](GstPad*, GstPadProbeInfo*, gpointer data) {
-            auto& frames = **static_cast<std::shared_ptr<EncodedFrames>*>(data);
-            std::lock_guard lock(frames.mutex);
-            frames.counter.frame(nowMs());
-            return GST_PAD_PROBE_OK;
-        },
-        new std::shared_ptr<EncodedFrames>(branch.encoded),
-        [](gpointer data) { delete static_cast<std::shared_ptr<EncodedFrames>*>(data); });
-    gst_object_unref(encoded);
+    // The encoder's frames are counted and timed for the statistics webrtcbin cannot give.
+    watchEncoder(elements[5], branch.encoded);
     addLinked(GST_BIN(pipeline), elements);
 }
 
@@ -188,9 +218,16 @@ StreamFigures VideoSender::figures() const {
         gst_caps_unref(caps);
     }
     gst_object_unref(encoderSink);
+    double aimedFps = 0;
+    {
+        std::lock_guard lock(branch_->mutex);
+        const int limit = encoderSettings(branch_->parameters, branch_->sourceSize).maxFramerate;
+        aimedFps = limit > 0 ? limit : branch_->sourceFps;
+    }
     std::lock_guard lock(branch_->encoded->mutex);
     figures.framesPerSecond = branch_->encoded->counter.framesPerSecond(nowMs());
     figures.frames = branch_->encoded->counter.frames();
+    figures.qualityLimitationReason = branch_->encoded->load.limitation(g_get_monotonic_time(), aimedFps);
     return figures;
 }
 

@@ -1,6 +1,7 @@
 // Reading statistics for the quality loop: which reports count, how totals become rates and
 // deltas, and what is left absent when a figure is missing. The reports are shaped as a standard
-// engine gives them and as our webrtcbin layer does (no available bitrate, no limitation reason).
+// engine gives them and as our webrtcbin layer does (no available bitrate; a limitation reason only
+// from our own encoder's figures).
 #include <gtest/gtest.h>
 
 #include "corvane/testing/print_qstring.h"
@@ -73,8 +74,8 @@ TEST(SenderSample, TheBusiestVideoStreamAndItsRemoteReportMakeTheSample) {
 }
 
 TEST(SenderSample, OurOwnStatisticsLeaveTheMissingFiguresAbsent) {
-    // As our webrtcbin layer reports: RTCP's remote report, the nominated pair, no limitation reason
-    // and no available bitrate.
+    // As our webrtcbin layer reports before the encoder's own figures are in: RTCP's remote report,
+    // the nominated pair, no limitation reason and no available bitrate.
     const rtc::StatsReports ours = {
         {{"id", "rtp-outbound-stream-stats_1"},
          {"type", "outbound-rtp"},

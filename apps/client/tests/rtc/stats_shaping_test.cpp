@@ -100,9 +100,10 @@ TEST(StatsShaping, GivesW3cShapedReportsWithCandidatesLabelledByThePair) {
 
 TEST(StatsShaping, OwnFiguresCorrectKindAndFillTheGaps) {
     StatsReports reports = senderReports();
-    addStreamFigures(reports, {StreamFigures{57465286, MediaKind::Video, true, QString("screen-track"), 29.5,
-                                             1920, 1080, 300u, std::nullopt, std::nullopt},
-                               StreamFigures{99, MediaKind::Audio, false}});
+    addStreamFigures(
+        reports, {StreamFigures{57465286, MediaKind::Video, true, QString("screen-track"), 29.5, 1920, 1080,
+                                300u, std::nullopt, std::nullopt, std::string("cpu")},
+                  StreamFigures{99, MediaKind::Audio, false}});
     const Json& outbound = reportWithId(reports, "rtp-outbound-stream-stats_57465286");
     EXPECT_EQ(outbound["kind"], "video");
     EXPECT_EQ(outbound["framesPerSecond"], 29.5);
@@ -111,9 +112,11 @@ TEST(StatsShaping, OwnFiguresCorrectKindAndFillTheGaps) {
     EXPECT_EQ(outbound["framesEncoded"], 300);
     EXPECT_FALSE(outbound.contains("freezeCount"));
     EXPECT_EQ(outbound["mediaSourceId"], "media-source-57465286");
+    EXPECT_EQ(outbound["qualityLimitationReason"], "cpu");
     const Json& mirror = reportWithId(reports, "rtp-remote-inbound-stream-stats_57465286");
     EXPECT_EQ(mirror["kind"], "video");
     EXPECT_FALSE(mirror.contains("framesPerSecond"));
+    EXPECT_FALSE(mirror.contains("qualityLimitationReason"));
     const Json& source = reportWithId(reports, "media-source-57465286");
     EXPECT_EQ(source["type"], "media-source");
     EXPECT_EQ(source["trackIdentifier"], "screen-track");
