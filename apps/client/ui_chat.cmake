@@ -7,6 +7,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/chat_screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/chat/replace_question.cpp
 )
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -21,4 +22,9 @@ if(CORVANE_BUILD_TESTS)
     SOURCES ${ui_chat_tests}/chat_panel_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   target_include_directories(chat_panel_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  corvane_add_test(replace_question_test
+    SOURCES ${ui_chat_tests}/replace_question_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui")
+  target_include_directories(replace_question_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests/files)
+  set_target_properties(replace_question_test PROPERTIES AUTOMOC ON)
 endif()

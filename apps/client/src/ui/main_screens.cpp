@@ -2,6 +2,7 @@
 
 #include "shell/desk_shell.h"
 #include "ui/chat/chat_screens.h"
+#include "ui/chat/replace_question.h"
 #include "ui/host/host_roads.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/session_banner.h"
@@ -31,6 +32,7 @@ void attachMainScreens(DeskShell& shell) {
     auto* toolbar = new SessionToolbar(hub, run, &shell);
     connectSessionViews(*page, *toolbar);
     new ChatScreens(state, *page, *toolbar, &state);
+    new ReplaceQuestions(hub, *shell.window(), &state);
     // The shell's notices for the controller's session page stand in its toolbar.
     QObject::connect(&state, &ShellState::rebuild, toolbar, [&state, toolbar] {
         if (state.barNotice().isEmpty()) {
