@@ -437,6 +437,8 @@ public:
     void setQualityMode(const QString& mode);
     // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
     QString qualityText() const;
+    // Controller: the host's last "quality.state" in this session (mode, level, cause, settings).
+    std::optional<Json> peerQuality() const;
 
     // ---- computer sound requests (sound/, desk_client_live.cpp) ---------------------------------
     // Host: this computer's sound can be captured; else why not.

@@ -317,6 +317,10 @@ QString DeskClient::qualityText() const {
                         std::nullopt, std::nullopt);
 }
 
+std::optional<Json> DeskClient::peerQuality() const {
+    return media_->quality ? media_->quality->peerQuality() : std::nullopt;
+}
+
 bool DeskClient::receivingVideo() const {
     return media_->quality && media_->quality->receivedVideo().has_value();
 }

@@ -1,0 +1,260 @@
+// The quality governor against a narrow link. Two desks in this process hold a live session over
+// the harness's loopback while a corner of the screen changes many times a second (more than a
+// narrow link carries at full quality). UDP on the loopback (the media) is then limited with tc
+// (HTB, a short queue: what does not fit is dropped) for a while, then freed again. Figures, from
+// the host's "quality.state" as the controller sees it:
+//   <phase>.first_step_s   limit on → the first level change
+//   <phase>.settled_s      limit on → the last level change of the phase
+//   <phase>.settled        1 when no level changed in the last 30 s of the phase
+//   <phase>.level, .width, .fps, .cap_kbps  where it ended (picture as the controller receives it)
+//   <phase>.changes        level changes during the phase
+//   lifted.back_to_full_s  limit off → level 0
+// Each phase also prints its steps ("seconds:level(cause)"), the causes it saw and the label. Only inside the
+// harness's network namespace. Usage: bench_quality_settle [kbit/s ...] (default 2000) [--phase-seconds N]
+// (default 90)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "quality/quality_governor.h"
+#include "rtc/video_renderer.h"
+#include "support/bench_desks.h"
+// Last: Xlib's macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace corvane;
+using corvane::bench::BenchDesk;
+using corvane::bench::spinUntil;
+
+namespace {
+
+void figure(const std::string& name, double value, const char* unit) {
+    std::printf("{\"name\":\"quality.%s\",\"value\":%.2f,\"unit\":\"%s\"}\n", name.c_str(), value, unit);
+    std::fflush(stdout);
+}
+
+int fail(const char* what) {
+    std::printf("{\"name\":\"quality.settle\",\"error\":\"%s\"}\n", what);
+    return 1;
+}
+
+bool tc(const QStringList& arguments) {
+    QProcess process;
+    process.start("tc", arguments);
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// UDP on the loopback through a class of `kbps` with a 30-packet queue; the service's TCP passes.
+bool limitMedia(int kbps) {
+    tc({"qdisc", "del", "dev", "lo", "root"});
+    if (kbps <= 0) {
+        return true;
+    }
+    const QString rate = QString::number(kbps) + "kbit";
+    return tc({"qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10"}) &&
+           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "1gbit"}) &&
+           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:20", "htb", "rate", rate, "ceil",
+               rate}) &&
+           tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "30"}) &&
+           tc({"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
+               "ip", "protocol", "17", "0xff", "flowid", "1:20"});
+}
+
+// Noise in a 640×360 corner of the X screen, 20 times a second.
+class NoisyCorner {
+public:
+    NoisyCorner() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) {
+            return;
+        }
+        for (int i = 0; i < 4; ++i) {
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(image.bits()),
+                                                  image.sizeInBytes() / 4);
+            frames_.push_back(std::move(image));
+        }
+        QObject::connect(&timer_, &QTimer::timeout, [this] { paint(); });
+        timer_.start(50);
+    }
+    ~NoisyCorner() {
+        timer_.stop();
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    bool running() const { return display_ != nullptr; }
+
+private:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 360;
+
+    void paint() {
+        QImage& frame = frames_[next_++ % frames_.size()];
+        const int screen = DefaultScreen(display_);
+        XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0,
+                                     reinterpret_cast<char*>(frame.bits()), kWidth, kHeight, 32, 0);
+        if (image == nullptr) {
+            return;
+        }
+        XPutImage(display_, DefaultRootWindow(display_), DefaultGC(display_, screen), image, 0, 0, 0, 0,
+                  kWidth, kHeight);
+        image->data = nullptr;  // the QImage keeps its memory
+        image->f.destroy_image(image);
+        XSync(display_, 0);
+    }
+
+    Display* display_;
+    std::vector<QImage> frames_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+// The host's quality level and cause as the controller last heard them.
+struct Heard {
+    int level = 0;
+    QString cause;
+};
+
+Heard heard(const DeskClient& controller) {
+    Heard result;
+    if (const auto state = controller.peerQuality()) {
+        result.level = state->value("level", 0);
+        const auto cause = state->value("cause", Json());
+        result.cause = cause.is_string() ? QString::fromStdString(cause.get<std::string>()) : QString();
+    }
+    return result;
+}
+
+struct Phase {
+    double firstStepS = -1;
+    double lastStepS = -1;
+    int changes = 0;
+    QSet<QString> causes;
+    QStringList steps;  // "seconds:level(cause)" for each change
+};
+
+// Watches the level for `seconds`; `until` may end the phase early (true).
+Phase watch(const DeskClient& controller, int seconds, const std::function<bool(const Heard&)>& until = {}) {
+    Phase phase;
+    QElapsedTimer clock;
+    clock.start();
+    Heard last = heard(controller);
+    spinUntil(
+        [&] {
+            const Heard now = heard(controller);
+            if (now.level != last.level) {
+                const double at = static_cast<double>(clock.elapsed()) / 1000.0;
+                if (phase.firstStepS < 0) {
+                    phase.firstStepS = at;
+                }
+                phase.lastStepS = at;
+                ++phase.changes;
+                phase.steps << QString("%1:%2(%3)").arg(at, 0, 'f', 1).arg(now.level).arg(now.cause);
+            }
+            if (!now.cause.isEmpty()) {
+                phase.causes << now.cause;
+            }
+            last = now;
+            return until && until(now);
+        },
+        seconds * 1000);
+    return phase;
+}
+
+void trace(const std::string& name, const Phase& phase, const DeskClient& controller) {
+    std::printf("{\"name\":\"quality.%s.steps\",\"text\":\"%s\",\"causes\":\"%s\",\"label\":\"%s\"}\n",
+                name.c_str(), qPrintable(phase.steps.join(' ')),
+                qPrintable(QStringList(phase.causes.values()).join(',')),
+                qPrintable(controller.qualityText()));
+    std::fflush(stdout);
+}
+
+void report(const std::string& name, const Phase& phase, const DeskClient& controller, int seconds) {
+    const Heard end = heard(controller);
+    figure(name + ".first_step_s", phase.firstStepS, "s");
+    figure(name + ".settled_s", phase.lastStepS, "s");
+    figure(name + ".settled", phase.lastStepS < 0 || phase.lastStepS <= seconds - 30 ? 1 : 0, "bool");
+    figure(name + ".changes", phase.changes, "count");
+    figure(name + ".level", end.level, "level");
+    figure(name + ".cap_kbps", qualitySettings(QStringLiteral("auto"), end.level).maxKbps, "kbps");
+    const QSize size = controller.videoRenderer()->frameSize();
+    figure(name + ".width", size.width(), "px");
+    figure(name + ".height", size.height(), "px");
+    trace(name, phase, controller);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<int> rates;
+    int phaseSeconds = 90;
+    int liftSeconds = 180;
+    for (int i = 1; i < argc; ++i) {
+        if (QString(argv[i]) == "--phase-seconds" && i + 1 < argc) {
+            phaseSeconds = QString(argv[++i]).toInt();
+        } else if (QString(argv[i]) == "--lift-seconds" && i + 1 < argc) {
+            liftSeconds = QString(argv[++i]).toInt();
+        } else {
+            rates.push_back(QString(argv[i]).toInt());
+        }
+    }
+    if (rates.empty()) {
+        rates = {2000};
+    }
+    if (qEnvironmentVariableIsEmpty("CORVANE_SANDBOX_NETNS") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return fail("shapes the loopback only inside the harness (scripts/sandbox.sh)");
+    }
+    service::Service service(service::ServiceConfig{});
+    const QString endpoint = bench::startLocalService(service);
+    if (endpoint.isEmpty()) {
+        return fail("the service did not start");
+    }
+    NoisyCorner noise;
+    if (!noise.running()) {
+        return fail("no X display to paint");
+    }
+    BenchDesk host(endpoint, QStringLiteral("Host"));
+    BenchDesk controller(endpoint, QStringLiteral("Controller"));
+    DeskClient& h = *host.client;
+    DeskClient& c = *controller.client;
+    if (!spinUntil([&] { return h.online() && c.online(); }, 10000)) {
+        return fail("the desks did not get online");
+    }
+    c.request(h.publicId());
+    if (!spinUntil([&] { return h.pending(); }, 5000)) {
+        return fail("no request arrived");
+    }
+    h.consent(true, std::nullopt, ConsentChoice());
+    const auto width = [&] { return c.videoRenderer()->frameSize().width(); };
+    if (!spinUntil([&] { return width() == 1920 && c.peerQuality().has_value(); }, 30000)) {
+        return fail("no full picture arrived");
+    }
+
+    // The open link first: what the governor does with the processor and the link both free.
+    const Phase open = watch(c, 30);
+    report("open", open, c, 30);
+    for (const int kbps : rates) {
+        if (!limitMedia(kbps)) {
+            return fail("tc could not shape the loopback");
+        }
+        const std::string name = "link_" + std::to_string(kbps) + "kbit";
+        const Phase narrow = watch(c, phaseSeconds);
+        report(name, narrow, c, phaseSeconds);
+        limitMedia(0);
+        const Phase lifted = watch(c, liftSeconds, [](const Heard& now) { return now.level == 0; });
+        figure(name + ".lifted.back_to_full_s", heard(c).level == 0 ? std::max(lifted.lastStepS, 0.0) : -1,
+               "s");
+        trace(name + ".lifted", lifted, c);
+    }
+    limitMedia(0);
+    return 0;
+}
