@@ -151,8 +151,11 @@ VideoSender::VideoSender(GstElement* pipeline)
                  "leaky", 2 /* downstream */, nullptr);
     gst_util_set_object_arg(G_OBJECT(elements[5]), "end-usage", "cbr");
     gst_util_set_object_arg(G_OBJECT(elements[5]), "error-resilient", "default");
-    // The static threshold skips unchanged blocks, which on a desktop are most of them.
-    g_object_set(elements[5], "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "threads", threads,
+    // The static threshold skips unchanged blocks, which on a desktop are most of them. One encoder
+    // thread: the VP8 encoder's threads wait for each other row by row, and on a busy processor
+    // each wait can last a scheduler slice, so two threads delivered 2-3 frames a second at 1080p
+    // where one keeps the full rate (bench_rtc_frame_latency under a load of 20 on 8 cores).
+    g_object_set(elements[5], "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "threads", 1,
                  "static-threshold", 100, "keyframe-max-dist", 3000, "buffer-size", 1000,
                  "buffer-initial-size", 500, "buffer-optimal-size", 600, nullptr);
     gst_util_set_object_arg(G_OBJECT(elements[6]), "picture-id-mode", "15-bit");
