@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "files/file_transfer.h"
+#include "platform/clipboard.h"
 
 #include "service/unattended_access.h"
 #include "support/desk_fixture.h"
@@ -41,8 +42,9 @@ protected:
         startService(service::ServiceConfig());
         // The host's minutes of the inactivity limit are short; the limit is off unless a test sets it.
         hostStorage_.preferences.setValue("name", "Office PC");
-        host_ = startDesk(hostStorage_, nullptr, [](DeskClientSetup& setup) {
+        host_ = startDesk(hostStorage_, nullptr, [this](DeskClientSetup& setup) {
             setup.inactivityMinute = std::chrono::milliseconds(100);
+            setup.clipboard = &hostClipboard_;
         });
         ASSERT_TRUE(waitUntil([&] { return host_->online(); })) << host_->error().toStdString();
         controller_ = onlineDesk(controllerStorage_, "Laptop");
@@ -110,6 +112,7 @@ protected:
 
     DeskStorage hostStorage_;
     DeskStorage controllerStorage_;
+    platform::MemoryClipboard hostClipboard_;
     std::unique_ptr<DeskClient> host_;
     std::unique_ptr<DeskClient> controller_;
 };
@@ -135,6 +138,7 @@ TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(
         runTask(host_->enableTotp(base32, unattended::Totp::code(secret, unattended::Totp::stepAt(now)))));
+    runTask(host_->setPasswordCapabilities({"screen.view", "clipboard.read"}));
     signInWithPassword(kPassword);
     ASSERT_TRUE(waitUntil([&] { return controller_->codeRequested(); }, kPatience))
         << controller_->display().toStdString() << " / " << host_->display().toStdString();
@@ -144,6 +148,11 @@ TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {
     ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
                             << host_->display().toStdString();
     noSound();
+    // The authenticator secret never leaves on the clipboard, in groups and lower case either.
+    ASSERT_TRUE(waitUntil([&] { return host_->clipboardDirection(true); }, kPatience));
+    hostClipboard_.setText(unattended::Totp::grouped(base32).toLower());
+    host_->sendClipboard();
+    EXPECT_EQ(host_->clipboardStatus(), "Clipboard text not sent: it holds this desk's authenticator key");
     runTask(host_->disableUnattended());
     bothEnded();
     EXPECT_EQ(host_->endReason(), QStringLiteral("unattended_changed"));
