@@ -231,17 +231,12 @@ bool DeskClient::holdsAuthenticatorKey(const QString& text) const {
 }
 
 QCoro::Task<Json> DeskClient::unattendedMonitors() {
-    Json monitors = Json::array();
     if (!inputSupported_ || hasSession()) {
-        co_return monitors;
+        co_return Json::array();
     }
     const std::shared_ptr<DeskInput> input = input_;
     co_await input->native.probe();
-    for (const Json& display : input->native.displays()) {
-        if (display.is_object()) {
-            monitors.push_back(display);
-        }
-    }
+    Json monitors = input->native.displays();
     co_await input->native.close();
     co_return monitors;
 }

@@ -3,6 +3,8 @@
 // waits, what each change stores, start at log-in, and the authenticator secret in text.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app_fixture.h"
@@ -361,4 +363,25 @@ TEST_F(SettingsOperations, TheAuthenticatorSecretInText) {
     EXPECT_EQ(secret.size(), 32);
     EXPECT_EQ(base32Decode(secret).value_or(QByteArray()).size(), 20);
     EXPECT_NE(secret, DeskClient::newTotpSecret());
+}
+
+TEST_F(SettingsOperations, TheScreensToChooseFromComeFromTheInputHelper) {
+    // A helper that lists two displays, as the X11 helper reports them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("helper.sh");
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"sh(#!/bin/sh
+exec sed -u -e 's/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{"supported":true,"displays":[{"id":"0","name":"eDP-1","width":1920,"height":1080,"primary":true},{"id":"1","name":"HDMI-1","width":2560,"height":1440,"primary":false}]}}/'
+)sh");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
+    auto desk = start(secrets);
+    const J monitors = runTask(desk->unattendedMonitors());
+    qunsetenv("CORVANE_INPUT_HELPER");
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[0]["name"], "eDP-1");
+    EXPECT_EQ(monitors[1]["width"], 2560);
+    EXPECT_EQ(monitors[1]["primary"], false);
 }
