@@ -70,6 +70,9 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     // A click on a desktop notice brings the window up, through both channels.
     corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;
     const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
+    // An unattended controller that signed in brings the window to the front.
+    QObject::connect(hub, &corvane::DeskClient::windowWanted, app,
+                     [windowControl] { windowControl.present(); });
     app->attention = std::make_unique<corvane::DeskAttention>(attentionChannel);
     app->attention->onActivated = [windowControl, attention = app->attention.get()](const QString&) {
         windowControl.present();
