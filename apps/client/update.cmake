@@ -6,6 +6,10 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/update_hint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/release_manifest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/release_lookup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/sha256_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/private_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/download_job.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/http_update_downloader.cpp
 )
 
 if(CORVANE_BUILD_TESTS)
@@ -15,4 +19,9 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(update_manifest_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/manifest_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;update")
+  corvane_add_test(update_download_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/download_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+  target_include_directories(update_download_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()
