@@ -10,6 +10,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/private_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/download_job.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/http_update_downloader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/updates_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/self_updater.cpp
 )
 
 if(CORVANE_BUILD_TESTS)
@@ -23,5 +25,12 @@ if(CORVANE_BUILD_TESTS)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/download_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
-  target_include_directories(update_download_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  corvane_add_test(update_self_updater_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/self_updater_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/update/gate.h
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+  foreach(target update_download_test update_self_updater_test)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  endforeach()
 endif()
