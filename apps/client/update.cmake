@@ -12,6 +12,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/http_update_downloader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/updates_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/self_updater.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/update_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/update_glue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_updates.cpp
 )
 
 if(CORVANE_BUILD_TESTS)
@@ -30,7 +33,12 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/gate.h
     LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
-  foreach(target update_download_test update_self_updater_test)
+  corvane_add_test(update_glue_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/update_glue_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/update/gate.h
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+  foreach(target update_download_test update_self_updater_test update_glue_test)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   endforeach()
 endif()

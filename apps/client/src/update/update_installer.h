@@ -4,6 +4,7 @@
 // restart after it, and the removal of an old copy at the next start.
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -38,6 +39,8 @@ public:
     virtual std::optional<UpdatePackage> fallback() const = 0;
     // True when a package of that kind installs without asking anyone.
     virtual bool installsUnattended(UpdatePackage package) const = 0;
+    // Arguments the app restarts with after an install: none, or "--background".
+    virtual void setRelaunchArguments(const QStringList& arguments) = 0;
     // Installs the verified file; throws UpdateError.
     virtual QCoro::Task<InstallResult> install(UpdatePackage package, QString file, ReleaseManifest manifest,
                                                BlockedReason blocked, QuittingCallback quitting) = 0;

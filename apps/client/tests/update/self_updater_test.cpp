@@ -19,6 +19,7 @@
 #include "unattended/device_identity.h"
 #include "update/self_updater.h"
 #include "update/updates_folder.h"
+#include "update_stand_ins.h"
 
 using namespace corvane;
 using namespace corvane::update;
@@ -27,6 +28,7 @@ using corvane::testing::LoopbackHttps;
 using corvane::testing::Route;
 using corvane::testing::runTask;
 using J = nlohmann::ordered_json;
+using namespace corvane::testing;
 
 namespace {
 
@@ -35,59 +37,6 @@ const QByteArray kPackage = QByteArray("corvane 1.0.4 package ").repeated(300);
 QString hexSha(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
-
-const unattended::DeviceIdentity& releaseKey() {
-    static const auto key = unattended::DeviceIdentity::fromSeed(QByteArray(32, '\x21'));
-    return key;
-}
-
-J manifestFor(const QString& version, const QString& url, const QString& sha,
-              const unattended::DeviceIdentity& key = releaseKey(), const char* arch = "x64_targz") {
-    J manifest = {{"version", version.toStdString()},
-                  {"platform", "linux"},
-                  {"arch", arch},
-                  {"channel", "stable"},
-                  {"downloadUrl", url.toStdString()},
-                  {"sha256", sha.toStdString()},
-                  {"artifact", "corvane-" + version.toStdString() + ".tar.gz"}};
-    QStringList lines;
-    for (const auto& [name, value] : manifest.items()) {
-        lines << QString::fromStdString(value.get<std::string>());
-    }
-    manifest["signature"] = key.signBytes(lines.join('\n').toUtf8()).toBase64().toStdString();
-    return manifest;
-}
-
-class StandInInstaller : public UpdateInstaller {
-public:
-    UpdatePackage package() const override { return UpdatePackage::linuxTarball; }
-    std::optional<UpdatePackage> fallback() const override { return fallbackKind; }
-    bool installsUnattended(UpdatePackage) const override { return unattended; }
-    QCoro::Task<InstallResult> install(UpdatePackage package, QString file, ReleaseManifest manifest,
-                                       BlockedReason, QuittingCallback) override {
-        QFile read(file);
-        read.open(QIODevice::ReadOnly);
-        installed.append({package, manifest.version, read.readAll()});
-        co_return InstallResult{outcome, {}};
-    }
-    QCoro::Task<> restart(QuittingCallback) override { co_return; }
-    void removeOldCopy(const QString& path) override { removed << path; }
-
-    struct Install {
-        UpdatePackage package;
-        QString version;
-        QByteArray bytes;
-    };
-    QList<Install> installed;
-    QStringList removed;
-    std::optional<UpdatePackage> fallbackKind;
-    bool unattended = true;
-    InstallOutcome outcome = InstallOutcome::restarting;
-};
-
-struct CoreApplicationFirst {
-    CoreApplicationFirst() { corvane::testing::ensureCoreApplication(); }
-};
 
 class Updater : public ::testing::Test {
 protected:
