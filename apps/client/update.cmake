@@ -15,6 +15,14 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/update_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/update_glue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_updates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_facts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/banner_strip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_required_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/announcement_banner.cpp
 )
 
 if(CORVANE_BUILD_TESTS)
@@ -38,6 +46,14 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/gate.h
     LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+  corvane_add_test(update_view_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_view_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;ui")
+  corvane_add_test(update_banner_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_banner_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;ui")
+  add_executable(ui_update_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_screenshots.cpp)
+  target_link_libraries(ui_update_screenshots PRIVATE corvane_app_core)
   foreach(target update_download_test update_self_updater_test update_glue_test)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   endforeach()

@@ -8,6 +8,10 @@
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
+#include "ui/update/announcement_banner.h"
+#include "ui/update/update_banner.h"
+#include "ui/update/update_facts.h"
+#include "ui/update/update_required_card.h"
 
 namespace corvane::ui {
 
@@ -42,6 +46,14 @@ void attachMainScreens(DeskShell& shell) {
     });
 
     ShellParts parts;
+    parts.announcementBanner = new AnnouncementBanner(hub, run, &shell);
+    const auto facts = [&hub] { return updateFacts(hub); };
+    auto* updateBanner = new UpdateBanner(facts, hubUpdateAct(hub, run), &shell);
+    auto* updateCard = new UpdateRequiredCard(facts, hubUpdateAct(hub, run), &shell);
+    QObject::connect(&hub, &DeskClient::changed, updateBanner, &UpdateBanner::rebuild);
+    QObject::connect(&hub, &DeskClient::changed, updateCard, &UpdateRequiredCard::rebuild);
+    parts.updateBanner = updateBanner;
+    parts.updateCard = updateCard;
     parts.missedBanner = new MissedBanner(hub, &shell);
     parts.sessionBanner = new SessionBanner(hub, run, &shell);
     parts.sessionPage = page;

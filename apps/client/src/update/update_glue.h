@@ -51,6 +51,7 @@ public:
     SelfUpdater& updater();
     bool updaterMade() const { return updater_ != nullptr; }
     bool canUpdateInApp();
+    std::optional<QString> blockedReason() const { return links_.blockedReason(); }
     bool autoInstall() const { return autoInstall_; }
     bool startedAfterFailedUpdate() const { return startedAfterFailed_; }
 

@@ -1,0 +1,96 @@
+// The update banner and card as widgets: keys, texts, accessible names, and controls that act or
+// wait with the blocking sentence.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "corvane/testing/print_qstring.h"
+#include "ui/update/update_banner.h"
+#include "ui/update/update_required_card.h"
+#include "update_scenes.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+using namespace corvane::ui::testing;
+using update::UpdateStage;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "update_banner_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+TEST(UpdateBannerWidget, ShowsTheStageAndRunsItsControls) {
+    app();
+    UpdateFacts facts = offeredFacts(UpdateStage::idle);
+    QList<UpdateAction> acted;
+    UpdateBanner banner([&] { return facts; }, [&](UpdateAction action) { acted << action; });
+    banner.resize(900, 60);
+    banner.show();
+    EXPECT_EQ(banner.objectName(), "update-banner");
+    EXPECT_EQ(banner.findChild<QLabel*>("update-banner-text")->text(), "Corvane 1.0.4 is available");
+    auto* now = banner.findChild<QPushButton*>("update-banner-now");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->accessibleName(), "Update now");
+    now->click();
+    banner.findChild<QPushButton*>("update-banner-dismiss")->click();
+    EXPECT_EQ(acted, (QList<UpdateAction>{UpdateAction::now, UpdateAction::later}));
+    EXPECT_FALSE(banner.findChild<QProgressBar*>("update-banner-progress")->isVisible());
+
+    facts = offeredFacts(UpdateStage::downloading);
+    banner.rebuild();
+    QApplication::processEvents();
+    EXPECT_EQ(banner.findChild<QLabel*>("update-banner-text")->text(),
+              QString::fromUtf8("Downloading Corvane 1.0.4\u2026 42% (21.0 of 50.0 MB)"));
+    auto* bar = banner.findChild<QProgressBar*>("update-banner-progress");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 420);
+    EXPECT_EQ(banner.findChild<QPushButton*>("update-banner-now"), nullptr);
+    EXPECT_NE(banner.findChild<QPushButton*>("update-banner-cancel"), nullptr);
+    EXPECT_EQ(banner.findChild<QPushButton*>("update-banner-dismiss"), nullptr)
+        << "no Later while downloading";
+
+    facts = offeredFacts(UpdateStage::ready);
+    facts.blocked = "Update now is available once this session ends.";
+    banner.rebuild();
+    QApplication::processEvents();
+    auto* install = banner.findChild<QPushButton*>("update-banner-now");
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(install->text(), "Install and restart");
+    EXPECT_FALSE(install->isEnabled());
+    EXPECT_EQ(install->toolTip(), facts.blocked);
+    EXPECT_EQ(banner.findChild<QLabel*>("update-banner-blocked-reason")->text(), facts.blocked);
+
+    facts.required = true;
+    banner.rebuild();
+    EXPECT_FALSE(banner.isVisible()) << "the card stands in for the banner";
+}
+
+TEST(UpdateRequiredCardWidget, SaysWhyWithTheVersions) {
+    app();
+    UpdateFacts facts = requiredFacts();
+    QList<UpdateAction> acted;
+    UpdateRequiredCard card([&] { return facts; }, [&](UpdateAction action) { acted << action; });
+    card.show();
+    EXPECT_EQ(card.objectName(), "update-required-card");
+    EXPECT_EQ(card.findChild<QLabel*>("update-versions")->text(),
+              QString::fromUtf8("Minimum version 1.0.4 \u00b7 Latest version 1.0.5 \u00b7 This app 1.0.3"));
+    card.findChild<QPushButton*>("update-download")->click();
+    card.findChild<QPushButton*>("update-now")->click();
+    EXPECT_EQ(acted, (QList<UpdateAction>{UpdateAction::download, UpdateAction::now}));
+    facts.required = false;
+    card.rebuild();
+    EXPECT_FALSE(card.isVisible());
+}
+
+}  // namespace
