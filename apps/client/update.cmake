@@ -54,6 +54,13 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS "unit;update;ui")
   add_executable(ui_update_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_screenshots.cpp)
   target_link_libraries(ui_update_screenshots PRIVATE corvane_app_core)
+  if(TARGET corvane_service_core)
+    corvane_add_test(update_service_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/update_service_test.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "update;network")
+    target_include_directories(update_service_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  endif()
   foreach(target update_download_test update_self_updater_test update_glue_test)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   endforeach()
