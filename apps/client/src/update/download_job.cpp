@@ -48,7 +48,7 @@ DownloadJob::DownloadJob(QNetworkReply* reply, std::unique_ptr<QFile> file, QStr
       cancelled_(cancelled) {
     watchdog_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this, [this] { fail(DownloadEnd::stalled); });
-    watchdog_.start(limits_.connect + limits_.head);
+    watchdog_.start(limits_.connect);  // until the secure connection stands
     connect(reply, &QNetworkReply::encrypted, this, [this] {
         if (!headSeen_) {
             watchdog_.start(limits_.head);

@@ -18,10 +18,10 @@ class QNetworkReply;
 namespace corvane::update {
 
 struct DownloadLimits {
-    qint64 maxBytes = 536870912;  // 512 MiB, inclusive
-    std::chrono::milliseconds connect{30000};
-    std::chrono::milliseconds head{60000};   // from the connection to the response head
-    std::chrono::milliseconds chunk{60000};  // longest wait for the next piece of the body
+    qint64 maxBytes = 536870912;               // 512 MiB, inclusive
+    std::chrono::milliseconds connect{30000};  // until the secure connection stands
+    std::chrono::milliseconds head{60000};     // from then to the response head
+    std::chrono::milliseconds chunk{60000};    // longest wait for the next piece of the body
 };
 
 // Bytes received, and the size the server announced (none without a Content-Length).

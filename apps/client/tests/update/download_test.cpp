@@ -139,6 +139,21 @@ TEST_F(Download, ASilentServerTimesOut) {
     EXPECT_FALSE(QFileInfo::exists(part()));
 }
 
+TEST_F(Download, AServerThatNeverSetsUpTheConnectionTimesOut) {
+    QTcpServer silent;  // takes the connection, never answers the handshake
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto from = downloader({kCap, std::chrono::milliseconds(200), std::chrono::milliseconds(60000),
+                            std::chrono::milliseconds(60000)});
+    try {
+        runTask(from.download(QUrl(QStringLiteral("https://127.0.0.1:%1/p").arg(silent.serverPort())), part(),
+                              [](auto, auto) {}));
+        ADD_FAILURE();
+    } catch (const UpdateError& error) {
+        EXPECT_EQ(error.message, "The download failed: the connection stopped answering.");
+    }
+    EXPECT_FALSE(QFileInfo::exists(part()));
+}
+
 TEST_F(Download, ConnectionFailuresNameTheirCause) {
     server.route("/p", Route{200, body(10)});
     HttpUpdateDownloader untrusting("Corvane/1.0.3", {}, {kCap});

@@ -88,4 +88,17 @@ TEST_F(UpdateRoad, ARequiredUpdateGatesTheDesk) {
         "No verified update for this computer is published yet. Try again later, or open the download page.");
 }
 
+TEST_F(UpdateRoad, AdviceTheServiceWithdrawsIsGoneAfterTheNextSignIn) {
+    service_->setReleases(
+        {{"releases", {manifestFor("1.0.4", server->url("/corvane-1.0.4.tar.gz"), hexSha(kPackage))}}});
+    DeskStorage storage;
+    auto hub = desk(storage, "Office PC");
+    ASSERT_TRUE(hub->updates().offered());
+    service_->setReleases({{"releases", nlohmann::ordered_json::array()}});
+    ASSERT_TRUE(service_->dropDesk(hub->deviceId().toStdString()));
+    ASSERT_TRUE(waitUntil([&] { return !hub->online(); }));
+    ASSERT_TRUE(waitUntil([&] { return hub->online(); }, 5000));
+    EXPECT_FALSE(hub->updates().hint()) << "an authenticated event without advice replaces the old advice";
+}
+
 }  // namespace
