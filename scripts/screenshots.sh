@@ -6,7 +6,7 @@
 # chat-sheet-*: the chat beside the remote view and as a sheet on a narrow window), in both palettes,
 # and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window)
-# and the update-required card, in both palettes. The hubs talk to a local service on loopback and the host shares the harness's
+# the update-required card and the announcement banner, in both palettes. The hubs talk to a local service on loopback and the host shares the harness's
 # X screen over a real peer connection, so the pictures are taken inside the isolated harness.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

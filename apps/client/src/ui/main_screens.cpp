@@ -1,5 +1,7 @@
 #include "ui/main_screens.h"
 
+#include <QPointer>
+
 #include "shell/desk_shell.h"
 #include "ui/chat/chat_screens.h"
 #include "ui/host/host_roads.h"
@@ -46,7 +48,24 @@ void attachMainScreens(DeskShell& shell) {
     });
 
     ShellParts parts;
-    parts.announcementBanner = new AnnouncementBanner(hub, run, &shell);
+    QPointer<DeskClient> client(&hub);
+    auto* announcement = new AnnouncementBanner([&hub] { return hub.announcement(); },
+                                                [client, run] {
+                                                    run([client]() -> QCoro::Task<void> {
+                                                        if (client != nullptr) {
+                                                            client->openAnnouncement();
+                                                        }
+                                                        co_return;
+                                                    });
+                                                },
+                                                [client] {
+                                                    if (client != nullptr) {
+                                                        client->dismissAnnouncement();
+                                                    }
+                                                },
+                                                &shell);
+    QObject::connect(&hub, &DeskClient::changed, announcement, &AnnouncementBanner::rebuild);
+    parts.announcementBanner = announcement;
     const auto facts = [&hub] { return updateFacts(hub); };
     auto* updateBanner = new UpdateBanner(facts, hubUpdateAct(hub, run), &shell);
     auto* updateCard = new UpdateRequiredCard(facts, hubUpdateAct(hub, run), &shell);

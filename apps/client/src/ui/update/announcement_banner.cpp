@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
 #include "shell/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/text_role.h"
@@ -30,8 +29,13 @@ QString levelName(AnnouncementLevel level) {
 
 }  // namespace
 
-AnnouncementBanner::AnnouncementBanner(DeskClient& hub, RunAction run, QWidget* parent)
-    : QWidget(parent), hub_(hub), run_(std::move(run)) {
+AnnouncementBanner::AnnouncementBanner(std::function<std::optional<Announcement>()> shown,
+                                       std::function<void()> learnMore, std::function<void()> dismiss,
+                                       QWidget* parent)
+    : QWidget(parent),
+      shown_(std::move(shown)),
+      learnMore_(std::move(learnMore)),
+      dismiss_(std::move(dismiss)) {
     setObjectName(QStringLiteral("announcement-banner"));
     setAccessibleName(QStringLiteral("Announcement"));
     auto* layout = new QVBoxLayout(this);
@@ -39,12 +43,11 @@ AnnouncementBanner::AnnouncementBanner(DeskClient& hub, RunAction run, QWidget* 
     strip_ = new BannerStrip(QStringLiteral("announcement-text"), this);
     setTextRole(*strip_->text(), TextRole::Text);
     layout->addWidget(strip_);
-    connect(&hub_, &DeskClient::changed, this, &AnnouncementBanner::rebuild);
     rebuild();
 }
 
 void AnnouncementBanner::rebuild() {
-    const auto shown = hub_.announcement();
+    const auto shown = shown_();
     setVisible(shown.has_value());
     if (!shown) {
         shownId_.clear();
@@ -77,19 +80,14 @@ void AnnouncementBanner::rebuild() {
     if (shown->link) {
         QPushButton* more = makeButton(ButtonKind::Text, QStringLiteral("Learn more"),
                                        QStringLiteral("announcement-link"), strip_);
-        connect(more, &QPushButton::clicked, this, [this] {
-            run_([this]() -> QCoro::Task<void> {
-                hub_.openAnnouncement();
-                co_return;
-            });
-        });
+        connect(more, &QPushButton::clicked, this, [this] { learnMore_(); });
         actions << more;
     }
     QPushButton* close = makeButton(ButtonKind::Text, QString(), QStringLiteral("announcement-dismiss"),
                                     strip_, QIcon(updateIcon(UpdateIcon::Close, p.muted, 18, ratio)));
     close->setAccessibleName(QStringLiteral("Dismiss"));
     close->setToolTip(QStringLiteral("Dismiss"));
-    connect(close, &QPushButton::clicked, this, [this] { hub_.dismissAnnouncement(); });
+    connect(close, &QPushButton::clicked, this, [this] { dismiss_(); });
     strip_->setControls(actions, close);
 }
 

@@ -2,12 +2,10 @@
 // The service's announcement at the top of the main window (and of the sign-in screen), with
 // "Learn more" when it has a link and a close icon.
 #include <QWidget>
+#include <functional>
+#include <optional>
 
-#include "ui/run_action.h"
-
-namespace corvane {
-class DeskClient;
-}
+#include "service/lists/announcement.h"
 
 namespace corvane::ui {
 
@@ -16,12 +14,15 @@ class BannerStrip;
 class AnnouncementBanner : public QWidget {
     Q_OBJECT
 public:
-    AnnouncementBanner(DeskClient& hub, RunAction run, QWidget* parent = nullptr);
+    // Shows what shown() gives at every rebuild(); "Learn more" runs learnMore, the close icon dismiss.
+    AnnouncementBanner(std::function<std::optional<Announcement>()> shown, std::function<void()> learnMore,
+                       std::function<void()> dismiss, QWidget* parent = nullptr);
     void rebuild();
 
 private:
-    DeskClient& hub_;
-    RunAction run_;
+    std::function<std::optional<Announcement>()> shown_;
+    std::function<void()> learnMore_;
+    std::function<void()> dismiss_;
     BannerStrip* strip_;
     QString shownId_;
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "corvane/testing/print_qstring.h"
+#include "ui/update/announcement_banner.h"
 #include "ui/update/update_banner.h"
 #include "ui/update/update_required_card.h"
 #include "update_scenes.h"
@@ -91,6 +92,35 @@ TEST(UpdateRequiredCardWidget, SaysWhyWithTheVersions) {
     facts.required = false;
     card.rebuild();
     EXPECT_FALSE(card.isVisible());
+}
+
+TEST(AnnouncementBannerWidget, ShowsTheLevelTheTextAndItsControls) {
+    app();
+    std::optional<Announcement> shown =
+        Announcement{"a1", "Maintenance tonight from 22:00.", AnnouncementLevel::Maintenance,
+                     QUrl("https://corvane.example/status"), std::nullopt};
+    int opened = 0;
+    int dismissed = 0;
+    AnnouncementBanner banner([&] { return shown; }, [&] { ++opened; }, [&] { ++dismissed; });
+    banner.show();
+    EXPECT_EQ(banner.objectName(), "announcement-banner");
+    EXPECT_NE(banner.findChild<QWidget*>("announcement-maintenance"), nullptr);
+    EXPECT_EQ(banner.findChild<QLabel*>("announcement-text")->text(), "Maintenance tonight from 22:00.");
+    banner.findChild<QPushButton*>("announcement-link")->click();
+    auto* close = banner.findChild<QPushButton*>("announcement-dismiss");
+    EXPECT_EQ(close->accessibleName(), "Dismiss");
+    close->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dismissed, 1);
+
+    shown = Announcement{"a2", "Sign-in is slow.", AnnouncementLevel::Info, std::nullopt, std::nullopt};
+    banner.rebuild();
+    QApplication::processEvents();
+    EXPECT_NE(banner.findChild<QWidget*>("announcement-info"), nullptr);
+    EXPECT_EQ(banner.findChild<QPushButton*>("announcement-link"), nullptr) << "no link, no Learn more";
+    shown.reset();
+    banner.rebuild();
+    EXPECT_FALSE(banner.isVisible());
 }
 
 }  // namespace

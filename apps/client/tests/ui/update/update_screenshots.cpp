@@ -1,5 +1,5 @@
-// Renders the update banner (available, downloading, ready) and the update-required card to PNG
-// files in both palettes. Run by scripts/screenshots.sh.
+// Renders the update banner (available, downloading, ready), the update-required card and the
+// announcement banner (information, warning) to PNG files in both palettes. Run by scripts/screenshots.sh.
 //   ui_update_screenshots <output folder>
 #include <QApplication>
 #include <QDir>
@@ -8,6 +8,7 @@
 
 #include "shell/app_theme.h"
 #include "shell/palette.h"
+#include "ui/update/announcement_banner.h"
 #include "ui/update/update_banner.h"
 #include "ui/update/update_required_card.h"
 #include "update_scenes.h"
@@ -37,6 +38,10 @@ bool shoot(QWidget* element, int width, const QDir& folder, const QString& name)
     column->addStretch(1);
     window.resize(width, 220);
     window.show();
+    QCoreApplication::processEvents();
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();  // the pictures show the elements at rest
+    }
     return save(window, folder, name);
 }
 
@@ -72,6 +77,15 @@ int main(int argc, char** argv) {
         const UpdateFacts narrow = offeredFacts(update::UpdateStage::ready);
         ok &= shoot(new UpdateBanner([narrow] { return narrow; }, none), 480, folder,
                     QStringLiteral("update-banner-ready-narrow-%1").arg(theme));
+        for (const auto level : {AnnouncementLevel::Info, AnnouncementLevel::Warning}) {
+            const Announcement shown{"a1", "Maintenance tonight from 22:00 to 23:00 UTC.", level,
+                                     QUrl("https://corvane.example/status"), std::nullopt};
+            ok &= shoot(new AnnouncementBanner([shown] { return shown; }, [] {}, [] {}), 900, folder,
+                        QStringLiteral("announcement-%1-%2")
+                            .arg(level == AnnouncementLevel::Info ? QStringLiteral("info")
+                                                                  : QStringLiteral("warning"),
+                                 theme));
+        }
         const UpdateFacts required = requiredFacts();
         ok &= shoot(new UpdateRequiredCard([required] { return required; }, none), 640, folder,
                     QStringLiteral("update-required-card-%1").arg(theme));
