@@ -121,6 +121,22 @@ TEST_F(Glue, AnAutomaticRunStartsOncePerVersionAndLaterStopsIt) {
     EXPECT_EQ(lookups, 1);
 }
 
+TEST_F(Glue, AdviceOfANewerVersionDropsTheKeptDownload) {
+    auto glue = make();
+    glue->setAutoInstallUpdates(true);
+    installer.unattended = false;
+    glue->setHint({{"latestVersion", "1.0.4"}});
+    ASSERT_TRUE(waitUntil([&] { return glue->updater().stage() == UpdateStage::ready; }));
+    glue->setAutoInstallUpdates(false);
+    glue->setHint({{"latestVersion", "1.0.5"}});
+    EXPECT_EQ(glue->updater().stage(), UpdateStage::idle);
+    EXPECT_FALSE(glue->updater().file());
+    EXPECT_EQ(QDir(home.filePath("corvane-update")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
+    glue->setHint({{"latestVersion", "1.0.5"}});  // no kept download of an older version now: nothing to drop
+    EXPECT_EQ(glue->updater().stage(), UpdateStage::idle);
+}
+
 TEST_F(Glue, AnAutomaticInstallWaitsForTheSessionAndThenFinishes) {
     auto glue = make();
     glue->setAutoInstallUpdates(true);
