@@ -48,6 +48,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     setup.background = background;
     setup.preferences = &app->preferences;
     setup.secrets = &app->secrets;
+    setup.launchArgs = *arguments;
     root->shell()->build(setup);
     auto* hub = &root->shell()->state()->hub();
     // The service's visibility flag of this desk follows the setting "Show this desk as online to
