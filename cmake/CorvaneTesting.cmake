@@ -9,15 +9,31 @@ function(corvane_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # Qt's autogen step runs the compiler and scans the sources once per target, seconds each on a
-  # small machine; only programs that declare Qt objects of their own need it.
+  # small machine; only programs that declare Qt objects of their own (in a source or the header
+  # beside it) need it.
   set(declares_qt_objects OFF)
   foreach(source IN LISTS T_SOURCES)
-    file(STRINGS ${source} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
-    if(hits)
-      set(declares_qt_objects ON)
-    endif()
+    get_filename_component(source ${source} ABSOLUTE)
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+    foreach(file IN ITEMS ${source} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(hits)
+          set(declares_qt_objects ON)
+        endif()
+      endif()
+    endforeach()
   endforeach()
   set_target_properties(${name} PROPERTIES AUTOMOC ${declares_qt_objects})
+  # Test code itself is not optimised: that takes a quarter less compile time, and what the tests
+  # drive, the product's libraries, keeps its optimisation.
+  target_compile_options(${name} PRIVATE -O0)
+  # A program's sources share their heavy headers (GoogleTest, Qt, JSON, the desk client's): in
+  # one batch they are parsed once.
+  list(LENGTH T_SOURCES source_count)
+  if(source_count GREATER 1)
+    corvane_unity(${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)

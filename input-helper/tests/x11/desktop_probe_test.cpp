@@ -25,7 +25,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const Json kPerformed = Json::object();
+const Json kPerformedReply = Json::object();
 const Json kSecureDesktop{{"applied", false}, {"blocked", "secure_desktop"}};
 constexpr double kScreenWidth = 1920;
 constexpr double kScreenHeight = 1080;
@@ -106,7 +106,7 @@ TEST_F(DesktopProbe, WhatTheDesktopSaysAboutItsLockDecidesAndWhatCannotBeReadHol
         SCOPED_TRACE(c.what);
         start_helper(c.logind, c.screenSaver);
         if (c.otherDesktop.empty()) {
-            EXPECT_EQ(type_key(), kPerformed);
+            EXPECT_EQ(type_key(), kPerformedReply);
             EXPECT_EQ(helper_->take_stderr(), "");
         } else {
             EXPECT_EQ(type_key(), kSecureDesktop);
@@ -153,12 +153,12 @@ TEST_F(DesktopProbe, UnlockingTheSessionLetsInputThroughAgain) {
     bus_->set_locked(false);
     // The helper hears of the unlock within a tenth of a second.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (move_to(300, 300) != kPerformed && std::chrono::steady_clock::now() < deadline) {
+    while (move_to(300, 300) != kPerformedReply && std::chrono::steady_clock::now() < deadline) {
     }
-    ASSERT_EQ(move_to(301, 301), kPerformed);
+    ASSERT_EQ(move_to(301, 301), kPerformedReply);
     // Its press never reached the desktop: the release has nothing to let go.
-    EXPECT_EQ(send(key_event("key_up", "KeyQ", "q")), kPerformed);
-    EXPECT_EQ(send(key_event("key_down", "KeyW", "w")), kPerformed);
+    EXPECT_EQ(send(key_event("key_up", "KeyQ", "q")), kPerformedReply);
+    EXPECT_EQ(send(key_event("key_down", "KeyW", "w")), kPerformedReply);
     // The server outlives the tests before this one and may still report their keys' releases.
     EXPECT_EQ(recorder.wait_for("key_press"), "key_press 0x77") << "nothing held back arrives later";
 }
@@ -187,13 +187,13 @@ TEST_F(DesktopProbe, AScreenSaverClientHoldsInputBackButTheServersBlankingIsWoke
     XForceScreenSaver(display, ScreenSaverReset);
     XScreenSaverUnsetAttributes(display, root);
     XSync(display, False);
-    EXPECT_EQ(type_key(), kPerformed);
+    EXPECT_EQ(type_key(), kPerformedReply);
 
     // The server's own blanking: the controller's move wakes it.
     XForceScreenSaver(display, ScreenSaverActive);
     XSync(display, False);
     ASSERT_EQ(saver_state().first, ScreenSaverOn);
-    EXPECT_EQ(move_to(300, 300), kPerformed);
+    EXPECT_EQ(move_to(300, 300), kPerformedReply);
     EXPECT_EQ(saver_state().first, ScreenSaverOff);
     XCloseDisplay(display);
 }
@@ -209,15 +209,15 @@ TEST_F(DesktopProbe, AnOpenQtMenuOnTheHostTakesARemoteClickAndEscape) {
     int height = 0;
     ASSERT_EQ(std::sscanf(menu->c_str(), "menu %d %d %d %d", &x, &y, &width, &height), 4);
 
-    EXPECT_EQ(move_to(x + width / 2, y + height / 2), kPerformed);
-    EXPECT_EQ(send(button_event("pointer_down", 0)), kPerformed);
-    EXPECT_EQ(send(button_event("pointer_up", 0)), kPerformed);
+    EXPECT_EQ(move_to(x + width / 2, y + height / 2), kPerformedReply);
+    EXPECT_EQ(send(button_event("pointer_down", 0)), kPerformedReply);
+    EXPECT_EQ(send(button_event("pointer_up", 0)), kPerformedReply);
     EXPECT_EQ(client.wait_for("triggered "), "triggered Paste");
 
     client.write_line("popup");
     ASSERT_TRUE(client.wait_for("menu "));
-    EXPECT_EQ(send(key_event("key_down", "Escape", "Escape")), kPerformed);
-    EXPECT_EQ(send(key_event("key_up", "Escape", "Escape")), kPerformed);
+    EXPECT_EQ(send(key_event("key_down", "Escape", "Escape")), kPerformedReply);
+    EXPECT_EQ(send(key_event("key_up", "Escape", "Escape")), kPerformedReply);
     EXPECT_EQ(client.wait_for("hidden"), "hidden");
     EXPECT_EQ(helper_->take_stderr(), "");
 }

@@ -9,11 +9,11 @@
 namespace corvane {
 namespace {
 
-struct StandInRunner {
+struct StandInAttentionRunner {
     MethodChannel channel{QStringLiteral("com.corvane/attention")};
     QStringList calls;
     bool shows = true;
-    StandInRunner() {
+    StandInAttentionRunner() {
         channel.setRunnerHandler([this](const QString& method, const QVariant& arguments) {
             const QVariantMap map = arguments.toMap();
             calls << method + QLatin1Char(' ') +
@@ -34,7 +34,7 @@ const AttentionNote kNote{QStringLiteral("chat:s1"), QStringLiteral("New message
                           QStringLiteral("hi"), std::nullopt};
 
 TEST(DeskAttention, StartsOnceAndAsksForFocusOnce) {
-    StandInRunner runner;
+    StandInAttentionRunner runner;
     DeskAttention attention(&runner.channel);
     attention.start();
     attention.start();
@@ -43,7 +43,7 @@ TEST(DeskAttention, StartsOnceAndAsksForFocusOnce) {
 }
 
 TEST(DeskAttention, WithdrawsOnlyWhatWasShownAndNotClicked) {
-    StandInRunner runner;
+    StandInAttentionRunner runner;
     DeskAttention attention(&runner.channel);
     attention.start();
     runner.calls.clear();
@@ -64,7 +64,7 @@ TEST(DeskAttention, WithdrawsOnlyWhatWasShownAndNotClicked) {
 }
 
 TEST(DeskAttention, RunnerReports) {
-    StandInRunner runner;
+    StandInAttentionRunner runner;
     DeskAttention attention(&runner.channel);
     QStringList heard;
     attention.onActivated = [&](const QString& id) { heard << id; };

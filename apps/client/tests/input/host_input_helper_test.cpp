@@ -14,6 +14,7 @@
 #include "input/host_input.h"
 #include "input/native_input.h"
 #include "support/fake_back_end.h"
+#include "support/json_fields.h"
 
 using corvane::HelperSession;
 using corvane::HostInput;
@@ -21,26 +22,19 @@ using corvane::ManualClock;
 using corvane::NativeInput;
 using corvane::json::Json;
 using corvane::testing::FakeBackEnd;
+using corvane::testing::fields;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
 namespace {
 
-[[maybe_unused]] const bool application = (corvane::testing::ensureApplication(), true);
+[[maybe_unused]] const bool helperTestsHaveAnApplication = (corvane::testing::ensureApplication(), true);
 
 Json button(const char* kind, int number) {
     Json event = Json::object();
     event["kind"] = kind;
     event["button"] = number;
     return event;
-}
-
-Json fields(std::initializer_list<std::pair<const char*, Json>> members) {
-    Json object = Json::object();
-    for (const auto& [key, value] : members) {
-        object[key] = value;
-    }
-    return object;
 }
 
 class HostSide : public ::testing::Test {

@@ -18,11 +18,13 @@
 #include "input/portal_consent.h"
 #include "platform/memory_secure_store.h"
 #include "support/fake_back_end.h"
+#include "support/json_fields.h"
 
 using corvane::HelperError;
 using corvane::NativeInput;
 using corvane::json::Json;
 using corvane::testing::FakeBackEnd;
+using corvane::testing::fields;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 using namespace std::chrono_literals;
@@ -58,14 +60,6 @@ QString answering(const QString& reply) {
 }
 
 const QString kCapabilities = QStringLiteral(R"({"ok":true,"requestId":"\1","result":{"supported":true}})");
-
-Json fields(std::initializer_list<std::pair<const char*, Json>> members) {
-    Json object = Json::object();
-    for (const auto& [key, value] : members) {
-        object[key] = value;
-    }
-    return object;
-}
 
 Json call(NativeInput& native, const char* type, const Json& members = Json::object(),
           std::chrono::milliseconds timeout = NativeInput::kRequestTimeout) {

@@ -125,7 +125,7 @@ TEST(StatsShaping, OwnFiguresCorrectKindAndFillTheGaps) {
 
 namespace {
 
-const QByteArray kPem =
+const QByteArray kCertificatePem =
     "-----BEGIN CERTIFICATE-----\n"
     "MIIBgjCCASmgAwIBAgIUT9yrbrHGSDvryeSdhDzC4IlpuHUwCgYIKoZIzj0EAwIw\n"
     "FzEVMBMGA1UEAwwMY29ydmFuZS10ZXN0MB4XDTI2MTIxNDExMTYxMFoXDTM2MTIx\n"
@@ -142,7 +142,7 @@ const QByteArray kPem =
 
 TEST(StatsShaping, CertificatesCarryTheirFingerprints) {
     StatsReports reports = senderReports();
-    addCertificateStats(reports, kPem, QByteArray("garbage"));
+    addCertificateStats(reports, kCertificatePem, QByteArray("garbage"));
     const Json& local = reportWithId(reports, "certificate-local");
     EXPECT_EQ(local["type"], "certificate");
     EXPECT_EQ(local["fingerprintAlgorithm"], "sha-256");
@@ -158,7 +158,7 @@ TEST(StatsShaping, CertificatesCarryTheirFingerprints) {
 TEST(StatsShaping, ASideWithoutMediaGetsTheTransportItsCertificatesBelongTo) {
     // webrtcbin reports no transport on the controller, which only receives.
     StatsReports reports;
-    addCertificateStats(reports, kPem, kPem);
+    addCertificateStats(reports, kCertificatePem, kCertificatePem);
     const Json& transport = reportWithId(reports, "transport-dtls");
     EXPECT_EQ(transport["type"], "transport");
     EXPECT_EQ(transport["localCertificateId"], "certificate-local");

@@ -150,7 +150,7 @@ TEST(SettingsChanges, UnreadableSettingsAreReadAgainAfterGrowingWaits) {
 
 namespace {
 
-class FakeAutostart final : public Autostart {
+class StandInAutostart final : public Autostart {
 public:
     void enable() override {
         if (failEnable) {
@@ -203,7 +203,7 @@ TEST(LoginEntry, EachStateOfTheEntry) {
          "The login entry could not be checked: Permission denied", 0},
     };
     for (const Case& c : cases) {
-        FakeAutostart autostart;
+        StandInAutostart autostart;
         autostart.current = c.state;
         autostart.failState = c.failState;
         autostart.failEnable = c.failEnable;
