@@ -1,6 +1,7 @@
 #include "corvane/app_entry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "desktop/desk_attention.h"
@@ -59,6 +60,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
     corvane::ui::keepChatOf(*hub, app->settings, *root->shell()->state(), *app);
     root->shell()->state()->start();
+    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
     // The runner keeps the program running on a close while unattended access is on, from the
     // tray state that follows the hub.
     auto* tray = new corvane::DesktopTray([hub] { return corvane::trayStateOf(*hub); },
@@ -66,10 +68,17 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(hub, &corvane::DeskClient::changed, tray, &corvane::DesktopTray::refresh);
     tray->onCloseKept = [hub] { hub->windowCloseKept(); };
     tray->onCloseEndsSession = [hub] { corvane::endSessionsOnClose(*hub); };
+    tray->onQuit = [hub] { return corvane::endSessionsForQuit(*hub); };
+    tray->onEndSessions = [hub] { return corvane::endSessionsFromTray(*hub); };
+    tray->showSettings = [windowControl, state = QPointer(root->shell()->state())] {
+        windowControl.present();
+        if (state != nullptr) {
+            state->showSettings();
+        }
+    };
     tray->start();
     // A click on a desktop notice brings the window up, through both channels.
     corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;
-    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
     app->attention = std::make_unique<corvane::DeskAttention>(attentionChannel);
     app->attention->onActivated = [windowControl, attention = app->attention.get()](const QString&) {
         windowControl.present();

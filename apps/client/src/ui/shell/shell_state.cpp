@@ -230,6 +230,11 @@ void ShellState::selectPage(int page) {
     }
 }
 
+void ShellState::showSettings() {
+    page_ = 3;
+    emit rebuild();
+}
+
 void ShellState::setDeskIdText(const QString& text) {
     deskIdText_ = text;
     if (connectError_) {

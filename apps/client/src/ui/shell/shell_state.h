@@ -45,6 +45,8 @@ public:
 
     int page() const { return page_; }
     void selectPage(int page);
+    // The Settings page, asked for from outside the window (the tray): only the page changes.
+    void showSettings();
     // The address book was never read, or is older than 15 s.
     bool devicesNeedReading();
 
