@@ -44,8 +44,10 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     app->settings.load();
     const bool background = corvane::startsInBackground(*arguments);
     auto* root = new corvane::CorvaneApp(*window, app->settings, background);
+    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
     // The main window keeps one desk client, the hub, for its whole life.
     corvane::DeskClientSetup setup;
+    setup.window = windowControl;
     setup.background = background;
     setup.preferences = &app->preferences;
     setup.secrets = &app->secrets;
@@ -60,7 +62,6 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
     corvane::ui::keepChatOf(*hub, app->settings, *root->shell()->state(), *app);
     root->shell()->state()->start();
-    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
     // The runner keeps the program running on a close while unattended access is on, from the
     // tray state that follows the hub.
     auto* tray = new corvane::DesktopTray([hub] { return corvane::trayStateOf(*hub); },

@@ -27,6 +27,7 @@
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
+#include "desktop/window_control.h"
 #include "rtc/connection_route.h"
 #include "service/account/account_state.h"
 #include "service/client_info.h"
@@ -56,6 +57,7 @@ class InactivityWatch;
 class NativeInput;
 class QualityLoop;
 class SoundGuard;
+class WindowMinimize;
 struct DeskInput;
 
 namespace rtc {
@@ -103,6 +105,9 @@ struct DeskClientSetup {
     // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
     // off the event loop. None: the sound server is asked for the default output's monitor.
     std::function<std::optional<QString>()> soundCheck;
+    // The runner's main window: brought up for a request to this desk, minimised at a controller's
+    // request. None: no runner, nothing happens and a minimise fails.
+    WindowControl window;
 };
 
 // How an end came about (the reason itself is separate).
@@ -147,6 +152,12 @@ public:
     // The runner minimised the window instead of closing it: while this desk hosts a live session
     // the user is told why the program stays.
     void windowCloseKept();
+    // Controller: asks the host to minimise its Corvane window; throws StateError when keyboard
+    // and mouse are not allowed.
+    void minimizeHostApp();
+    // Host: the session banner's note after the window was minimised at the controller's request
+    // (empty when none, or when another status line replaced it).
+    QString minimizeNotice() const;
 
     // ---- REST ---------------------------------------------------------------------------------
     // One request to the service through the hub's endpoint and credentials.
@@ -925,6 +936,8 @@ private:
 
     // chat, clipboard and the inactivity limit
     void setUpLiveFeatures();
+    void setUpWindowMinimize();
+    void clipboardStatusSet();
     void loadInactivitySetting();
     // Host: a sign of use that moves the inactivity deadline.
     void noteActivity();
@@ -997,6 +1010,7 @@ private:
     std::unique_ptr<InactivityWatch> inactivity_;
     std::unique_ptr<SoundGuard> soundGuard_;
     std::unique_ptr<SoundExchange> sound_;
+    std::unique_ptr<WindowMinimize> minimize_;
     QString qualityMode_ = QStringLiteral("auto");
     QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
 };

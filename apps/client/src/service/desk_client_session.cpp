@@ -3,9 +3,9 @@
 #include <QUuid>
 
 #include "corvane/json/strict.h"
+#include "files/file_transfer.h"
 #include "service/api_answer.h"
 #include "service/desk_client.h"
-#include "files/file_transfer.h"
 #include "service/endpoints.h"
 #include "service/quietly.h"
 #include "service/unattended_access.h"
@@ -428,6 +428,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     }
     if (host()) {
         link_.display = QStringLiteral("Incoming connection");
+        setup_.window.present();
         emit incomingRequest();
     } else if (sessionUnattended()) {
         link_.display = QStringLiteral("Requesting unattended access to %1").arg(requestTarget());

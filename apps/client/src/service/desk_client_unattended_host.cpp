@@ -12,6 +12,7 @@
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
+#include "window/window_minimize.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -498,6 +499,7 @@ void DeskClient::cancelEnroll() {
     unattended_->enrollCandidate.reset();
     unattended_->enrollAuth.reset();
     unattended_->enrollStatus = QStringLiteral("The device was not added.");
+    minimize_->clearStatusLine();
     emit changed();
 }
 
