@@ -1,10 +1,10 @@
 #include "corvane/app_entry.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
-#include "desktop/desk_attention.h"
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_facts.h"
 #include "desktop/window_control.h"
@@ -18,6 +18,7 @@
 #include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"
 #include "ui/chat/chat_keeper.h"
+#include "ui/shell/shell_desktop.h"
 #include "ui/shell/shell_state.h"
 
 namespace {
@@ -28,7 +29,6 @@ struct Application : QObject {
     corvane::platform::QSettingsPreferences preferences;
     corvane::platform::KeychainSecureStore secrets;
     corvane::AppSettings settings;
-    std::unique_ptr<corvane::DeskAttention> attention;
 };
 
 }  // namespace
@@ -78,13 +78,9 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
         }
     };
     tray->start();
-    // A click on a desktop notice brings the window up, through both channels.
-    corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;
-    app->attention = std::make_unique<corvane::DeskAttention>(attentionChannel);
-    app->attention->onActivated = [windowControl, attention = app->attention.get()](const QString&) {
-        windowControl.present();
-        attention->present();
-    };
-    app->attention->start();
+    // Desktop notes while the window is not in front; a click brings it up, through both channels.
+    new corvane::ui::ShellDesktop(
+        *root->shell()->state(), channels != nullptr ? &channels->attention : nullptr, windowControl,
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, root->shell()->state());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "desktop/desk_attention.h"
 
+#include <QDesktopServices>
+
 namespace corvane {
 
 DeskAttention::DeskAttention(MethodChannel* channel) : channel_(channel) {}
@@ -59,6 +61,14 @@ void DeskAttention::present() {
     if (channel_ != nullptr) {
         channel_->callRunner(QStringLiteral("present"));
     }
+}
+
+bool DeskAttention::openFolder(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    return openUrl ? openUrl(url) : QDesktopServices::openUrl(url);
 }
 
 void DeskAttention::readFocus() {

@@ -3,6 +3,7 @@
 // them back, asks for attention or for the window, and passes the runner's reports (a click on a
 // notice, focus) to the shell.
 #include <QSet>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,10 @@ public:
     void withdraw(const QString& id);
     void attention(bool on);
     void present();
+    // Opens the folder in the desktop's file browser; false when that failed.
+    bool openFolder(const QString& path);
+    // How a folder's address is opened. None: the desktop's handler.
+    std::function<bool(const QUrl&)> openUrl;
 
     std::optional<bool> focused() const { return focused_; }
     bool isShown(const QString& id) const { return shown_.contains(id); }

@@ -30,7 +30,8 @@ void attachMainScreens(DeskShell& shell) {
     auto* page = new SessionPage(hub, run, &shell);
     auto* toolbar = new SessionToolbar(hub, run, &shell);
     connectSessionViews(*page, *toolbar);
-    new ChatScreens(state, *page, *toolbar, &state);
+    auto* chat = new ChatScreens(state, *page, *toolbar, &state);
+    QObject::connect(&state, &ShellState::chatWanted, chat, [chat] { chat->openChat(); });
     // The shell's notices for the controller's session page stand in its toolbar.
     QObject::connect(&state, &ShellState::rebuild, toolbar, [&state, toolbar] {
         if (state.barNotice().isEmpty()) {

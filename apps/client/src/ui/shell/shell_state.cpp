@@ -242,6 +242,14 @@ void ShellState::showSettings() {
     emit rebuild();
 }
 
+void ShellState::openChat() {
+    if (page_ != 0) {
+        page_ = 0;
+        emit rebuild();
+    }
+    emit chatWanted();
+}
+
 void ShellState::setDeskIdText(const QString& text) {
     deskIdText_ = text;
     if (connectError_) {
