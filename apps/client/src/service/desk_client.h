@@ -540,6 +540,10 @@ public:
     QCoro::Task<bool> enableTotp(QString secret, QString code);
     // Host: trusting the controller of the running attended session.
     bool canEnroll() const;
+    // The controller's device is being trusted: its key is being proved or its capabilities chosen.
+    bool enrollInProgress() const;
+    // The controller of this session uses a device this desk trusts already.
+    bool peerTrusted() const;
     QCoro::Task<> startEnroll();
     void cancelEnroll();
     QCoro::Task<> confirmEnroll(QStringList capabilities);

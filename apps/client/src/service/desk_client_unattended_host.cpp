@@ -477,6 +477,15 @@ bool DeskClient::canEnroll() const {
            media_->controlChannel->isOpen();
 }
 
+bool DeskClient::enrollInProgress() const {
+    return host() && active() && (unattended_->enrollAuth || unattended_->enrollCandidate);
+}
+
+bool DeskClient::peerTrusted() const {
+    return host() && slot_.record &&
+           unattended_->policy.grantFor(slot_.record->controllerDeviceId) != nullptr;
+}
+
 QCoro::Task<> DeskClient::startEnroll() {
     refuseWideningWhileHolding();
     if (!canEnroll()) {

@@ -21,7 +21,9 @@
 #include "ui/host/session_banner.h"
 #include "ui/host/sound_request_dialog.h"
 #include "ui/session/return_to_session_bar.h"
+#include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
+#include "unattended/device_identity.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -475,5 +477,49 @@ TEST_F(HostSoundRoadTest, TheHostSendsItsClipboardFromTheBanner) {
     send->click();
     ASSERT_TRUE(waitUntil([&] { return host_->clipboardStatus() == "Clipboard text sent"; }));
     EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(), "Clipboard text sent");
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(HostSoundRoadTest, TrustingTheControllerFromTheBannerWithBothSidesStatusLines) {
+    runTask(host_->enableUnattended());
+    runTask(host_->setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
+    connect();
+    SessionBanner banner(*host_, run_);
+    banner.resize(900, 200);
+    banner.show();
+    SessionPage page(*controller_, run_);
+    page.resize(900, 500);
+    page.show();
+    auto* controllerNotice = child<QLabel>(&page, "enroll-notice");
+    EXPECT_FALSE(controllerNotice->isVisible());
+
+    // Without remote control nothing needs confirming here: the press starts the enrolment.
+    QPushButton* trust = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        trust = banner.findChild<QPushButton*>("trust-device");
+        return trust != nullptr && trust->isVisible() && trust->isEnabled();
+    }));
+    EXPECT_EQ(trust->text(), "Trust this device");
+    trust->click();
+    ASSERT_TRUE(waitUntil([&] { return controller_->enrollRequest() != nullptr; }));
+    EXPECT_FALSE(trust->isEnabled());
+    runTask(controller_->answerEnroll(true));
+    ASSERT_TRUE(waitUntil([&] { return host_->enrollCandidate() != nullptr; }));
+    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(),
+              "Compare the fingerprint with the controller screen.");
+    ASSERT_TRUE(waitUntil([&] { return controllerNotice->isVisible(); }));
+    EXPECT_EQ(controllerNotice->text(), "Office PC is adding this device as trusted. Fingerprint " +
+                                            controller_->deviceIdentity()->fingerprint());
+
+    runTask(host_->confirmEnroll({"screen.view", "chat"}));
+    ASSERT_TRUE(waitUntil([&] { return banner.findChild<QPushButton*>("already-trusted") != nullptr; }));
+    auto* trusted = banner.findChild<QPushButton*>("already-trusted");
+    EXPECT_EQ(trusted->text(), "Trusted device");
+    EXPECT_FALSE(trusted->isEnabled());
+    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(),
+              "Laptop is now trusted for unattended access.");
+    ASSERT_TRUE(waitUntil([&] {
+        return controllerNotice->text() == "Office PC now trusts this device for unattended access.";
+    }));
     EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
 }

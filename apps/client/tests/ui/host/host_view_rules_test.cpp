@@ -115,6 +115,43 @@ TEST(HostTexts, TheClipboardStepIsTheLastBannerNotice) {
                            "Clipboard text sent"}));
 }
 
+TEST(HostTexts, TheMinimiseAndEnrolmentLinesStandBeforeTheClipboardStep) {
+    HostNoticeFacts facts;
+    facts.clipboardStatus = "Clipboard text sent";
+    facts.enrollStatus = "Waiting for the controller to prove its device key…";
+    facts.minimizeNotice = "Minimised at Laptop's request";
+    EXPECT_EQ(hostBannerNotices(facts),
+              QStringList({"Minimised at Laptop's request",
+                           "Waiting for the controller to prove its device key…", "Clipboard text sent"}));
+    facts.inputPaused = true;
+    EXPECT_EQ(hostBannerNotices(facts).first(), "Remote keyboard and mouse are paused while you answer");
+}
+
+TEST(HostTexts, TrustButton) {
+    struct Case {
+        bool canEnroll, inProgress, trusted, attended, held;
+        bool shown;
+        const char* key;
+        const char* text;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {true, false, false, true, false, true, "trust-device", "Trust this device", true},
+        {true, false, false, true, true, true, "trust-device", "Trust this device", false},
+        {false, true, false, true, false, true, "trust-device", "Trust this device", false},
+        {false, false, true, true, false, true, "already-trusted", "Trusted device", false},
+        {false, false, true, false, false, false, "", "", false},
+        {false, false, false, true, false, false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const TrustButton button = trustButton(c.canEnroll, c.inProgress, c.trusted, c.attended, c.held);
+        EXPECT_EQ(button.shown, c.shown) << c.key << c.canEnroll << c.inProgress << c.trusted << c.held;
+        EXPECT_EQ(button.key, c.key);
+        EXPECT_EQ(button.text, c.text);
+        EXPECT_EQ(button.enabled, c.enabled) << c.key << c.canEnroll << c.inProgress << c.held;
+    }
+}
+
 TEST(HostTexts, ChatBadgeAndLabel) {
     const struct {
         int unread;
