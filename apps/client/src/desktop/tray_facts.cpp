@@ -5,6 +5,7 @@
 
 #include "files/file_transfer.h"
 #include "service/desk_client.h"
+#include "unattended/policy.h"
 
 namespace corvane {
 

@@ -549,6 +549,9 @@ public:
     QCoro::Task<> confirmEnroll(QStringList capabilities);
     const EnrollCandidate* enrollCandidate() const;
     QString enrollStatus() const;
+    // The person chose after the device to trust had gone (the session ended or the enrolment was
+    // dropped): nothing is stored, and the status says so.
+    void enrollOutlived();
     // Controller: the unattended sign-in and the host's enrolment request.
     unattended::ControllerAuthState controllerAuth() const;
     QString authStatus() const;

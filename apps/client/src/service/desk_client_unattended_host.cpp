@@ -564,6 +564,13 @@ const EnrollCandidate* DeskClient::enrollCandidate() const {
     return unattended_->enrollCandidate ? &*unattended_->enrollCandidate : nullptr;
 }
 
+void DeskClient::enrollOutlived() {
+    unattended_->enrollStatus =
+        QStringLiteral("The session ended before the device was added; nothing was stored.");
+    minimize_->clearStatusLine();
+    emit changed();
+}
+
 QString DeskClient::enrollStatus() const {
     return unattended_->enrollStatus;
 }

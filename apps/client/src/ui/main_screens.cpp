@@ -5,6 +5,7 @@
 #include "ui/host/host_roads.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/session_banner.h"
+#include "ui/host/trust_roads.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
@@ -17,7 +18,11 @@ void attachMainScreens(DeskShell& shell) {
     const RunAction run = state.runAction();
 
     auto* roads = new HostRoads(hub, shell.window(), run, &state);
-    state.setRoadsHook([roads] { roads->changed(); });
+    auto* trust = new TrustRoads(hub, shell.window(), run, &state);
+    state.setRoadsHook([roads, trust] {
+        roads->changed();
+        trust->changed();
+    });
     QObject::connect(roads, &HostRoads::wantChanged, &state, &ShellState::changed);
     QObject::connect(roads, &HostRoads::showNotice, &state,
                      [&state](const QString& text, std::chrono::milliseconds duration) {

@@ -7,6 +7,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "ui/host/banner_rules.h"
+#include "ui/host/capability_dialog.h"
 #include "ui/host/consent_options.h"
 #include "ui/host/host_texts.h"
 #include "ui/host/picker_entry.h"
@@ -150,6 +151,14 @@ TEST(HostTexts, TrustButton) {
         EXPECT_EQ(button.text, c.text);
         EXPECT_EQ(button.enabled, c.enabled) << c.key << c.canEnroll << c.inProgress << c.held;
     }
+}
+
+TEST(HostTexts, ACapabilityAnswerHoldsTheScreenAndOnlyWhatAnUnattendedSessionMayHold) {
+    EXPECT_EQ(capabilityAnswer({}), QStringList{"screen.view"});
+    EXPECT_EQ(capabilityAnswer({"chat", "audio.listen", "input.control", "bogus"}),
+              QStringList({"screen.view", "input.control", "chat"}));
+    EXPECT_EQ(capabilityAnswer({"clipboard.read", "files.send", "screen.view"}),
+              QStringList({"screen.view", "files.send", "clipboard.read"}));
 }
 
 TEST(HostTexts, ChatBadgeAndLabel) {
