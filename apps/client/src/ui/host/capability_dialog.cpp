@@ -104,6 +104,10 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
+    // The boxes stand on the dialog's own background, not the scroll area's.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;

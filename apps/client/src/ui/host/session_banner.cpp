@@ -204,10 +204,12 @@ void SessionBanner::rebuild() {
     const bool held = client_.holdsSession();
     hint_->setVisible(host && held && !choices.isEmpty());
 
-    permissions_->setVisible(narrow && !choices.isEmpty());
+    const bool permissionsShown = narrow && !choices.isEmpty();
+    permissions_->setVisible(permissionsShown);
     const bool clipboardFromHere = client_.clipboardDirection(true);
-    sendClipboard_->setVisible(host &&
-                               (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere));
+    const bool clipboardShown =
+        host && (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere);
+    sendClipboard_->setVisible(clipboardShown);
     sendClipboard_->setEnabled(clipboardFromHere);
     const TrustButton trusting = host ? trustButton(client_.canEnroll(), client_.enrollInProgress(),
                                                     client_.peerTrusted(), !client_.sessionUnattended(), held)
@@ -217,8 +219,8 @@ void SessionBanner::rebuild() {
     trust_->setText(trusting.text);
     trust_->setAccessibleName(trusting.text);
     trust_->setEnabled(trusting.enabled);
-    actions_->setVisible(permissions_->isVisibleTo(this) || sendClipboard_->isVisibleTo(this) ||
-                         trust_->isVisibleTo(this));
+    // From what is wanted, not from the buttons: a hidden row hides them all.
+    actions_->setVisible(permissionsShown || clipboardShown || trusting.shown);
 
     if (host) {
         const HostNoticeFacts facts = hostNoticeFacts(client_);

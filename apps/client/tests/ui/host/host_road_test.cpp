@@ -585,10 +585,12 @@ TEST_F(TrustRoadTest, TrustingTheControllerThroughBothPromptsWithBothSidesStatus
 }
 
 TEST_F(TrustRoadTest, DecliningOnEitherDeskStoresNothing) {
-    connect();
+    // The banner stands before the session, as in the main window: its actions row comes up with
+    // the trust button.
     SessionBanner banner(*host_, run_);
     banner.resize(900, 200);
     banner.show();
+    connect();
 
     pressTrust(banner);
     QDialog* request = opened([&] { return controllerTrust_->requestDialog(); });
