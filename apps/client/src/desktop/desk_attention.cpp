@@ -1,6 +1,7 @@
 #include "desktop/desk_attention.h"
 
 #include <QDesktopServices>
+#include <QUrl>
 
 namespace corvane {
 
@@ -67,8 +68,7 @@ bool DeskAttention::openFolder(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
-    const QUrl url = QUrl::fromLocalFile(path);
-    return openUrl ? openUrl(url) : QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void DeskAttention::readFocus() {

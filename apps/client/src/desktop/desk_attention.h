@@ -3,7 +3,6 @@
 // them back, asks for attention or for the window, and passes the runner's reports (a click on a
 // notice, focus) to the shell.
 #include <QSet>
-#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -35,8 +34,6 @@ public:
     void present();
     // Opens the folder in the desktop's file browser; false when that failed.
     bool openFolder(const QString& path);
-    // How a folder's address is opened. None: the desktop's handler.
-    std::function<bool(const QUrl&)> openUrl;
 
     std::optional<bool> focused() const { return focused_; }
     bool isShown(const QString& id) const { return shown_.contains(id); }
