@@ -41,7 +41,14 @@ CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build "$root/scripts/bui
     verdict "FAILED: the build failed" 1
 phase "built"
 
-# 3. The tests; their summary is kept for the verdict.
+# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer builds at low priority:
+# the tests spend much of their time waiting on timers and the network, and the cores would idle.
+fuzz_log=$build/fuzz-input-helper.log
+fuzz_build=
+if [ $# -eq 0 ]; then
+    FUZZ_BUILD_ONLY=1 BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
+    fuzz_build=$!
+fi
 jobs=$(($(nproc) > 4 ? 4 : $(nproc)))
 ctest_log=$build/ctest.log
 "$root/scripts/sandbox.sh" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" |
@@ -59,10 +66,13 @@ fi
 # 4. The fuzzer, its output in a file.
 fuzz="fuzzer not run (CTest arguments given)"
 fuzz_status=0
-if [ $# -eq 0 ]; then
-    fuzz_log=$build/fuzz-input-helper.log
-    FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1
+if [ -n "$fuzz_build" ]; then
+    wait "$fuzz_build"
     fuzz_status=$?
+    if [ "$fuzz_status" -eq 0 ]; then
+        FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >>"$fuzz_log" 2>&1
+        fuzz_status=$?
+    fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_log" | tail -1)
     artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$fuzz_log" | tail -1)
     if [ "$fuzz_status" -eq 0 ]; then

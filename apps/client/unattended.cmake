@@ -21,10 +21,15 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/auth_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/authenticator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/controller_sign_in.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/settings_changes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/login_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/authenticated_reports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/files/unattended_grant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_changes.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
 target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})
@@ -37,6 +42,10 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_policy_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/policy_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/lockout_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+  corvane_add_test(unattended_settings_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_rules_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_operations_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp

@@ -70,6 +70,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     tray->onCloseKept = [hub] { hub->windowCloseKept(); };
     tray->onCloseEndsSession = [hub] { corvane::endSessionsOnClose(*hub); };
     tray->onQuit = [hub] { return corvane::endSessionsForQuit(*hub); };
+    tray->onPause = [hub] { return hub->pauseUnattended(); };
     tray->onEndSessions = [hub] { return corvane::endSessionsFromTray(*hub); };
     tray->showSettings = [windowControl, state = QPointer(root->shell()->state())] {
         windowControl.present();
@@ -78,6 +79,9 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
         }
     };
     tray->start();
+    // An unattended controller that signed in brings the window to the front.
+    QObject::connect(hub, &corvane::DeskClient::windowWanted, app,
+                     [windowControl] { windowControl.present(); });
     // Desktop notes while the window is not in front; a click brings it up, through both channels.
     new corvane::ui::ShellDesktop(
         *root->shell()->state(), channels != nullptr ? &channels->attention : nullptr, windowControl,

@@ -43,7 +43,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       videoRenderer_(new rtc::VideoRenderer(this)),
       media_(std::make_unique<SessionMedia>()),
       timers_(std::make_unique<SessionTimers>()),
-      unattended_(std::make_unique<UnattendedAccess>(*setup.secrets)) {
+      unattended_(std::make_unique<UnattendedAccess>(*setup.secrets, setup.autostart)) {
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);

@@ -73,6 +73,7 @@ enum class PeerState;
 struct SessionMedia;
 struct SessionTimers;
 struct UnattendedAccess;
+class Autostart;
 struct EnrollCandidate;
 
 namespace unattended {
@@ -108,6 +109,8 @@ struct DeskClientSetup {
     // The runner's main window: brought up for a request to this desk, minimised at a controller's
     // request. None: no runner, nothing happens and a minimise fails.
     WindowControl window;
+    // The start-at-log-in entry. None: this program's own (Autostart::forPlatform()).
+    Autostart* autostart = nullptr;
 };
 
 // How an end came about (the reason itself is separate).
@@ -532,12 +535,41 @@ public:
     const unattended::DeviceIdentity* deviceIdentity() const;
     bool policyUnreadable() const;
     QString unattendedError() const;
+    QString identityProblem() const;
+    // Failed reads of the stored settings since the last good one.
+    int policyRetries() const;
+    // Reads the stored settings again after they could not be read (the settings' "Retry", and a
+    // timer after 5, 10, 20, 40, 40 … s).
+    QCoro::Task<> retryLoadUnattended();
+    // A problem with the start-at-log-in entry; empty when there is none.
+    QString autostartProblem() const;
+    // Every change but turning access off refuses while the stored settings cannot be read.
     QCoro::Task<> enableUnattended();
     QCoro::Task<> disableUnattended();
-    QCoro::Task<> setUnattendedPassword(QString password);
+    QCoro::Task<> pauseUnattended();
+    QCoro::Task<> resumeUnattended();
+    QCoro::Task<> setUnattendedPassword(QString password, bool recordConsent = false);
+    QCoro::Task<> removeUnattendedPassword();
     QCoro::Task<> setPasswordCapabilities(QStringList capabilities);
+    QCoro::Task<> removeGrant(QString deviceId);
+    // Nothing at all happens when no trusted device has that id.
+    QCoro::Task<> setGrantCapabilities(QString deviceId, QStringList capabilities);
     // False when the code does not match the secret now; nothing changes then.
     QCoro::Task<bool> enableTotp(QString secret, QString code);
+    QCoro::Task<> disableTotp();
+    // The display to share by its name; none: the primary display.
+    QCoro::Task<> setUnattendedMonitor(std::optional<QString> monitor);
+    QCoro::Task<> clearLockouts();
+    QCoro::Task<> recordUnattendedConsent();
+    QCoro::Task<> setStartAtLogin(bool on);
+    // A new authenticator secret (32 base32 letters) and its provisioning link for this desk.
+    static QString newTotpSecret();
+    QString totpUri(const QString& secret) const;
+    // The text carries the hub's authenticator secret (white space and case aside).
+    bool holdsAuthenticatorKey(const QString& text) const;
+    // The input helper's displays to choose the shared screen from; empty without input support
+    // and while a session runs.
+    QCoro::Task<Json> unattendedMonitors();
     // Host: trusting the controller of the running attended session.
     bool canEnroll() const;
     // The controller's device is being trusted: its key is being proved or its capabilities chosen.
@@ -575,6 +607,8 @@ signals:
     void incomingRequest();
     // The session's capability set changed (the gate, queue and channels follow it).
     void permissionsChanged();
+    // An unattended controller signed in: the window comes to the front.
+    void windowWanted();
 
 protected:
     // Raised by the session code for notices the shell shows.
@@ -938,6 +972,12 @@ private:
                               std::optional<QString> revoked);
     QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
     void requirePolicyLoaded() const;
+    // The policy and both lock-outs from the store; false (and a retry armed) when a read failed.
+    QCoro::Task<bool> loadPolicy();
+    void checkAutostart();
+    // An error answer to this desk's session.authenticated report, not to be shown.
+    bool answersAuthenticated(const Json& message);
+    QString authenticatorSecretNow() const;
     // The step that saves the whole policy, bound to the endpoint it is used on.
     std::function<QCoro::Task<>()> policySaver();
 

@@ -3,7 +3,9 @@
 #include "files/disk_files.h"
 #include "files/file_dialogs.h"
 #include "files/file_transfer.h"
+#include "files/unattended_grant.h"
 #include "service/desk_client.h"
+#include "service/unattended_access.h"
 
 namespace corvane {
 
@@ -21,7 +23,12 @@ void DeskClient::setUpFiles() {
         .notify = [this](const QString& text) { notify(text); },
         .localNotify = [this](const QString& text) { localNotify(text); },
         .changed = [this] { emit changed(); },
-        .grantAllowsFiles = [] { return false; },  // no unattended grant takes files yet
+        .grantAllowsFiles =
+            [this] {
+                return files::grantTakesFilesFor(
+                    unattended_->policy,
+                    unattended_->hostAuth ? unattended_->hostAuth->grantKey.value_or(QString()) : QString());
+            },
     };
     files_ = std::make_unique<files::FileTransfer>(std::move(port), *clock_);
     files_->downloadsDirectory = files::downloadsFolder;

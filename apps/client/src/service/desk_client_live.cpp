@@ -43,7 +43,8 @@ void DeskClient::setUpLiveFeatures() {
             .host = [this] { return host(); },
             .direction = [this](bool sending) { return clipboardDirection(sending); },
             .send = sendNow,
-            .authenticatorSecret = [this] { return authenticatorSecret ? authenticatorSecret() : QString(); },
+            .authenticatorSecret =
+                [this] { return authenticatorSecret ? authenticatorSecret() : authenticatorSecretNow(); },
             .changed = changedNow,
         });
     soundGuard_ = std::make_unique<SoundGuard>(setup_.soundCheck);

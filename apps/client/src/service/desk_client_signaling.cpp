@@ -533,7 +533,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
 QCoro::Task<bool> DeskClient::serviceError(Json message) {
     const QString sessionId =
         session_ ? QString::fromStdString(json::text(*session_, "id", 128).value_or("")) : QString();
-    if (quietSessionError(message, sessionId)) {
+    if (answersAuthenticated(message) || quietSessionError(message, sessionId)) {
         co_return false;
     }
     const Json* error = json::object(message, "error");

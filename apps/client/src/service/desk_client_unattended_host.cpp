@@ -23,6 +23,7 @@
 #include "service/wire/user_message.h"
 #include "session/host_session.h"
 #include "unattended/auth_texts.h"
+#include "unattended/authenticated_reports.h"
 #include "unattended/transcript.h"
 
 namespace corvane {
@@ -48,6 +49,9 @@ void DeskClient::setUpUnattended() {
     };
     unattended_->authTimer.setParent(this);
     unattended_->enrollTimer.setParent(this);
+    unattended_->policyRetryTimer.setParent(this);
+    QObject::connect(&unattended_->policyRetryTimer, &QTimer::timeout, this,
+                     [this] { retryLoadUnattended(); });
     QObject::connect(&unattended_->authTimer, &QTimer::timeout, this, [this] {
         const auto exchange = unattended_->hostAuth;
         if (!hasSession() || !sessionUnattended() || hostAuthorized() ||
@@ -164,6 +168,11 @@ QCoro::Task<bool> DeskClient::letRefusalReachController() {
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(kRefusalCrossingMs / 4));
     co_return self && self->sessionId() == id;
+}
+
+bool DeskClient::answersAuthenticated(const Json& message) {
+    return unattended::answersAuthenticated(unattended_->authenticatedSent, message,
+                                            QDateTime::currentDateTimeUtc());
 }
 
 void DeskClient::sendAuthResult(HostAuthSession& exchange, const AuthOutcome& outcome) {
@@ -423,6 +432,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         exchange->grantKey = outcome->key;
         link_.display = QStringLiteral("Unattended session — %1").arg(peerName());
         emit changed();
+        emit windowWanted();
         if (media_->videoSender != nullptr && media_->screen) {
             media_->videoSender->setSource(media_->screen.get());
             videoRenderer_->setSource(media_->screen->frames());
@@ -438,6 +448,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         unattended_->authenticatedSent.insert(id, QDateTime::currentDateTimeUtc());
         send({{"type", "session.authenticated"}, {"sessionId", id.toStdString()}});
         applyLocalAudio();
+        liveSessionAuthorized();
         emit changed();
         co_return;
     } catch (...) {

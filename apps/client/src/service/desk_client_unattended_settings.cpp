@@ -7,7 +7,8 @@
 #include "service/unattended_access.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/user_message.h"
-#include "unattended/encoding.h"
+#include "unattended/login_entry.h"
+#include "unattended/settings_changes.h"
 
 namespace corvane {
 
@@ -28,17 +29,24 @@ QCoro::Task<> DeskClient::loadUnattended() {
         }
         unattended_->identityProblem = QStringLiteral("Device identity key unavailable: ") + userMessage(e);
     }
+    co_await loadPolicy();
+}
+
+QCoro::Task<bool> DeskClient::loadPolicy() {
+    QPointer<DeskClient> guard(this);
     std::optional<QString> problem;
+    bool retry = false;
     try {
         LoadedPolicy loaded = co_await keyringWait(unattended_->store.loadPolicy());
         LockoutState lockout = co_await keyringWait(unattended_->store.loadLockout());
         LockoutState codes = co_await keyringWait(unattended_->store.loadCodeLockout());
         if (!guard) {
-            co_return;
+            co_return false;
         }
         if (loaded.problem) {
             // Unreadable stored settings stay as they are until the person turns unattended access
             // off: a save now would write a default over the trusted devices and the password.
+            // Reading them again would find the same text, so no retry is armed.
             problem = QStringLiteral(
                           "Your stored unattended settings could not be read (%1). They are kept as they "
                           "are; turn unattended access off to start again.")
@@ -50,13 +58,14 @@ QCoro::Task<> DeskClient::loadUnattended() {
         }
     } catch (const std::exception& e) {
         if (!guard) {
-            co_return;
+            co_return false;
         }
         problem =
             QStringLiteral(
                 "Your unattended settings could not be read from secure storage (%1). They are kept as they "
                 "are; Corvane tries again shortly.")
                 .arg(userMessage(e));
+        retry = true;
     }
     if (problem) {
         unattended_->policy = UnattendedPolicy();
@@ -64,10 +73,62 @@ QCoro::Task<> DeskClient::loadUnattended() {
         unattended_->authenticator.codeLockout = LockoutState::failClosed();
         unattended_->policyUnreadable = true;
         unattended_->error = *problem;
-    } else {
-        unattended_->policyUnreadable = false;
-        unattended_->error.clear();
+        unattended_->policyRetryTimer.stop();
+        if (retry) {
+            const int seconds = policyRetrySeconds(unattended_->policyRetries);
+            ++unattended_->policyRetries;
+            unattended_->policyRetryTimer.start(seconds * 1000);
+        }
+        co_return false;
     }
+    unattended_->policyUnreadable = false;
+    unattended_->error.clear();
+    unattended_->policyRetries = 0;
+    unattended_->policyRetryTimer.stop();
+    checkAutostart();
+    co_return true;
+}
+
+QCoro::Task<> DeskClient::retryLoadUnattended() {
+    if (!unattended_->policyUnreadable) {
+        co_return;
+    }
+    QPointer<DeskClient> guard(this);
+    const bool ok = co_await loadPolicy();
+    if (!guard) {
+        co_return;
+    }
+    emit changed();
+    if (!ok) {
+        co_return;
+    }
+    if (link_.online) {
+        try {
+            co_await reRegister();
+        } catch (...) {
+        }
+    } else if (background_ && advertiseUnattended() && !link_.stayOffline && !link_.replaced) {
+        co_await connect(false);
+    }
+}
+
+void DeskClient::checkAutostart() {
+    unattended_->autostartProblem.clear();
+    if (unattended_->policy.enabled && unattended_->policy.startAtLogin) {
+        unattended_->autostartProblem = checkLoginEntry(unattended_->autostart);
+    }
+}
+
+QString DeskClient::autostartProblem() const {
+    return unattended_->autostartProblem;
+}
+
+QString DeskClient::identityProblem() const {
+    return hub()->unattended_->identityProblem;
+}
+
+int DeskClient::policyRetries() const {
+    return unattended_->policyRetries;
 }
 
 bool DeskClient::advertiseUnattended() const {
@@ -156,18 +217,6 @@ QCoro::Task<> DeskClient::applyPolicy(std::vector<std::function<QCoro::Task<>()>
     }
 }
 
-namespace {
-
-void recordConsent(UnattendedPolicy& policy) {
-    if (policy.consentAt && policy.consentVersion && *policy.consentVersion > 2) {
-        return;
-    }
-    policy.consentAt = QDateTime::currentDateTimeUtc();
-    policy.consentVersion = 2;
-}
-
-}  // namespace
-
 std::function<QCoro::Task<>()> DeskClient::policySaver() {
     return [this]() -> QCoro::Task<> {
         if (!unattended_->policy.endpoint) {
@@ -179,11 +228,18 @@ std::function<QCoro::Task<>()> DeskClient::policySaver() {
 
 QCoro::Task<> DeskClient::enableUnattended() {
     requirePolicyLoaded();
-    recordConsent(unattended_->policy);
+    recordConsent(unattended_->policy, QDateTime::currentDateTimeUtc());
     unattended_->policy.enabled = true;
     unattended_->policy.paused = false;
     unattended_->policy.endpoint = endpoint();
-    std::vector<std::function<QCoro::Task<>()>> steps{policySaver()};
+    std::vector<std::function<QCoro::Task<>()>> steps;
+    if (unattended_->policy.startAtLogin) {
+        steps.push_back([this]() -> QCoro::Task<> {
+            unattended_->autostart.enable();
+            co_return;
+        });
+    }
+    steps.push_back(policySaver());
     auto applying = applyPolicy(std::move(steps), false, std::nullopt);
     co_await std::move(applying);
 }
@@ -200,62 +256,16 @@ QCoro::Task<> DeskClient::disableUnattended() {
     unattended_->authenticator.codeLockout = LockoutState();
     unattended_->policyUnreadable = false;
     unattended_->error.clear();
+    unattended_->policyRetries = 0;
+    unattended_->policyRetryTimer.stop();
     std::vector<std::function<QCoro::Task<>()>> steps{
-        [this]() -> QCoro::Task<> { co_await unattended_->store.wipe(); }};
+        [this]() -> QCoro::Task<> { co_await unattended_->store.wipe(); },
+        [this]() -> QCoro::Task<> {
+            unattended_->autostart.disable();
+            co_return;
+        }};
     auto applying = applyPolicy(std::move(steps), true, std::nullopt);
     co_await std::move(applying);
-}
-
-QCoro::Task<> DeskClient::setUnattendedPassword(QString password) {
-    requirePolicyLoaded();
-    QPointer<DeskClient> guard(this);
-    const std::shared_ptr<const PasswordHash> hash = co_await PasswordHash::create(password);
-    if (!guard) {
-        co_return;
-    }
-    requirePolicyLoaded();
-    const std::shared_ptr<const PasswordHash> replaced = unattended_->policy.password;
-    unattended_->policy.password = hash;
-    std::vector<std::function<QCoro::Task<>()>> steps{policySaver()};
-    const std::optional<QString> revoked =
-        replaced ? std::optional<QString>(QStringLiteral("password:") + replaced->id) : std::nullopt;
-    auto applying = applyPolicy(std::move(steps), false, revoked);
-    co_await std::move(applying);
-}
-
-QCoro::Task<> DeskClient::setPasswordCapabilities(QStringList capabilities) {
-    requirePolicyLoaded();
-    unattended_->policy.passwordCapabilities = capabilities;
-    unattended_->policy.passwordFilesWithoutAsking = capabilities.contains(QStringLiteral("files.send"));
-    const auto& password = unattended_->policy.password;
-    std::vector<std::function<QCoro::Task<>()>> steps{policySaver()};
-    const std::optional<QString> revoked =
-        password ? std::optional<QString>(QStringLiteral("password:") + password->id) : std::nullopt;
-    auto applying = applyPolicy(std::move(steps), false, revoked);
-    co_await std::move(applying);
-}
-
-QCoro::Task<bool> DeskClient::enableTotp(QString secret, QString code) {
-    requirePolicyLoaded();
-    if (screenMayBeShared()) {
-        throw StateError(QStringLiteral("Not while this desk shares its screen"));
-    }
-    const std::optional<QByteArray> bytes = base32Decode(secret);
-    if (!bytes || bytes->size() < 10) {
-        throw StateError(QStringLiteral("That secret cannot be used"));
-    }
-    const std::optional<QString> digits = normalizeCode(code);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const std::optional<std::int64_t> step =
-        digits ? Totp::matchStep(*bytes, digits->toStdString(), now) : std::nullopt;
-    if (!step) {
-        co_return false;
-    }
-    unattended_->policy.totp = std::make_shared<TotpConfig>(TotpConfig{secret, now, step});
-    std::vector<std::function<QCoro::Task<>()>> steps{policySaver()};
-    auto applying = applyPolicy(std::move(steps), false, std::nullopt);
-    co_await std::move(applying);
-    co_return true;
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "desktop/autostart.h"
 #include "unattended/admission.h"
 #include "unattended/auth_exchange.h"
 #include "unattended/authenticator.h"
@@ -27,7 +28,7 @@ struct EnrollCandidate {
 };
 
 struct UnattendedAccess {
-    explicit UnattendedAccess(platform::SecureStore& secrets);
+    UnattendedAccess(platform::SecureStore& secrets, Autostart* autostart);
 
     unattended::UnattendedPolicy policy;
     unattended::UnattendedStore store;
@@ -36,6 +37,11 @@ struct UnattendedAccess {
     QString identityProblem;
     QString error;
     bool policyUnreadable = false;
+    int policyRetries = 0;
+    QTimer policyRetryTimer;
+    std::unique_ptr<Autostart> ownAutostart;  // when the setup named none
+    Autostart& autostart;
+    QString autostartProblem;
 
     // Host.
     std::optional<unattended::UnattendedDecision> decision;

@@ -254,7 +254,7 @@ TEST_F(DesktopTrayCalls, Actions) {
         EXPECT_FALSE(reply.value.isValid());
         return done;
     };
-    // Pausing is not offered by this build's settings yet: the settings come up.
+    // Without a way to pause, the settings come up.
     EXPECT_EQ(act(QStringLiteral("pause")), QStringList{"settings"});
     tray.onPause = [&]() -> QCoro::Task<> {
         done << "paused";

@@ -2,6 +2,9 @@
 // the controller's answers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "app_fixture.h"
 #include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
@@ -205,10 +208,15 @@ protected:
     UnattendedPolicy policy;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
     int lockoutSaves = 0, codeSaves = 0, policySaves = 0;
+    // Runs once inside the next lock-out save, while a sign-in is still being checked.
+    std::function<void()> duringLockoutSave;
     UnattendedAuthenticator auth{[this]() -> const UnattendedPolicy& { return policy; },
                                  [this] { return now; },
                                  [this]() -> QCoro::Task<> {
                                      ++lockoutSaves;
+                                     if (duringLockoutSave) {
+                                         std::exchange(duringLockoutSave, nullptr)();
+                                     }
                                      co_return;
                                  },
                                  [this]() -> QCoro::Task<> {
@@ -313,9 +321,9 @@ TEST_F(Authenticator, RightPasswordGrantsThePasswordCapabilitiesUnlessReplaced) 
 
     // The password is replaced while it is being checked.
     auto replaced = challenge("ctl");
-    auto checking = auth.verify(replaced, passwordAnswer(*replaced, kPassword.toStdString()), "t");
-    policy.password = std::make_shared<const PasswordHash>(*policy.password);
-    EXPECT_EQ(runTask(std::move(checking))->reason, QStringLiteral("bad_credentials"));
+    duringLockoutSave = [this] { policy.password = std::make_shared<const PasswordHash>(*policy.password); };
+    EXPECT_EQ(verify(replaced, passwordAnswer(*replaced, kPassword.toStdString()), "t")->reason,
+              QStringLiteral("bad_credentials"));
 }
 
 TEST_F(Authenticator, GlobalLockLeavesPasswordOutButDeviceKeysIn) {

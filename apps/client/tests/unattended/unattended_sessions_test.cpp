@@ -1,8 +1,17 @@
 // Unattended sessions between two desks through the local service with real peer connections:
 // signing in by password, by password and authenticator code, and by a trusted device's key
-// enrolled in an attended session; the lock-out after wrong passwords; and the sessions a change
-// of the settings ends. No grant of an unattended session holds the computer's sound.
+// enrolled in an attended session; the lock-out after wrong passwords; the sessions a change of
+// the settings ends; files a grant takes without asking; and the inactivity limit from sign-in. No
+// grant of an unattended session holds the computer's sound.
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/errors.h"
+#include "files/file_transfer.h"
+#include "platform/clipboard.h"
 
 #include "service/unattended_access.h"
 #include "support/desk_fixture.h"
@@ -31,7 +40,13 @@ protected:
             GTEST_SKIP() << "needs the harness's X server";
         }
         startService(service::ServiceConfig());
-        host_ = onlineDesk(hostStorage_, "Office PC");
+        // The host's minutes of the inactivity limit are short; the limit is off unless a test sets it.
+        hostStorage_.preferences.setValue("name", "Office PC");
+        host_ = startDesk(hostStorage_, nullptr, [this](DeskClientSetup& setup) {
+            setup.inactivityMinute = std::chrono::milliseconds(100);
+            setup.clipboard = &hostClipboard_;
+        });
+        ASSERT_TRUE(waitUntil([&] { return host_->online(); })) << host_->error().toStdString();
         controller_ = onlineDesk(controllerStorage_, "Laptop");
         ASSERT_NE(controller_->deviceIdentity(), nullptr);
     }
@@ -97,6 +112,7 @@ protected:
 
     DeskStorage hostStorage_;
     DeskStorage controllerStorage_;
+    platform::MemoryClipboard hostClipboard_;
     std::unique_ptr<DeskClient> host_;
     std::unique_ptr<DeskClient> controller_;
 };
@@ -122,6 +138,7 @@ TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(
         runTask(host_->enableTotp(base32, unattended::Totp::code(secret, unattended::Totp::stepAt(now)))));
+    runTask(host_->setPasswordCapabilities({"screen.view", "clipboard.read"}));
     signInWithPassword(kPassword);
     ASSERT_TRUE(waitUntil([&] { return controller_->codeRequested(); }, kPatience))
         << controller_->display().toStdString() << " / " << host_->display().toStdString();
@@ -131,6 +148,11 @@ TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {
     ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
                             << host_->display().toStdString();
     noSound();
+    // The authenticator secret never leaves on the clipboard, in groups and lower case either.
+    ASSERT_TRUE(waitUntil([&] { return host_->clipboardDirection(true); }, kPatience));
+    hostClipboard_.setText(unattended::Totp::grouped(base32).toLower());
+    host_->sendClipboard();
+    EXPECT_EQ(host_->clipboardStatus(), "Clipboard text not sent: it holds this desk's authenticator key");
     runTask(host_->disableUnattended());
     bothEnded();
     EXPECT_EQ(host_->endReason(), QStringLiteral("unattended_changed"));
@@ -195,4 +217,81 @@ TEST_F(UnattendedSessions, ASignatureOverAnotherConnectionIsRefused) {
               QStringLiteral("Authentication failed: wrong password or invalid device signature."));
     // A refused device key is not counted against the controller.
     EXPECT_FALSE(host_->authenticator().lockFor(controller_->deviceId()).locked);
+}
+
+TEST_F(UnattendedSessions, PausingEndsTheSessionAndRefusesTheNextSignIn) {
+    enableWithPassword();
+    int windowCalls = 0;
+    QObject::connect(host_.get(), &DeskClient::windowWanted, [&] { ++windowCalls; });
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    EXPECT_EQ(windowCalls, 1);
+    runTask(host_->pauseUnattended());
+    bothEnded();
+    EXPECT_EQ(host_->endReason(), QStringLiteral("unattended_changed"));
+    EXPECT_FALSE(host_->advertiseUnattended());
+
+    // While paused no sign-in starts.
+    try {
+        runTask(controller_->request(host_->publicId(), true));
+    } catch (const std::exception&) {
+    }
+    EXPECT_TRUE(waitUntil([&] { return !controller_->session() && !host_->session(); }, kPatience));
+    EXPECT_FALSE(controller_->passwordRequested());
+    EXPECT_EQ(windowCalls, 1);
+
+    // Resumed, the password signs in again.
+    runTask(host_->resumeUnattended());
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+}
+
+TEST_F(UnattendedSessions, AGrantThatTakesFilesSavesThemWithoutAskingAndOneWithoutRefusesThem) {
+    QTemporaryDir downloads;
+    QTemporaryDir sources;
+    ASSERT_TRUE(downloads.isValid() && sources.isValid());
+    const QString folder = downloads.path();
+    host_->files().downloadsDirectory = [folder] { return std::optional<QString>(folder); };
+    host_->files().freeBytes = [](const QString&) { return std::optional<qint64>(qint64(1) << 40); };
+    const QString path = sources.filePath("report.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("quarterly figures");
+    file.close();
+
+    enableWithPassword();
+    runTask(host_->setPasswordCapabilities({"screen.view", "files.send"}));
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return controller_->files().fileDirection(true); }, kPatience));
+    runTask(controller_->files().sendFiles({path}));
+    const QString saved = QDir(folder).filePath("Corvane/report.txt");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved); }, kPatience))
+        << host_->files().status().toStdString();
+    QFile arrived(saved);
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arrived.readAll(), QByteArray("quarterly figures"));
+
+    // Taking files away from password sessions ends this one; the next is not offered files.
+    runTask(host_->setPasswordCapabilities({"screen.view"}));
+    bothEnded();
+    EXPECT_EQ(host_->endReason(), QStringLiteral("unattended_changed"));
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    EXPECT_FALSE(controller_->files().fileDirection(true));
+    EXPECT_THROW(runTask(controller_->files().sendFiles({path})), StateError);
+}
+
+TEST_F(UnattendedSessions, TheInactivityLimitCountsFromSignIn) {
+    enableWithPassword();
+    host_->setInactivityMinutes(5);
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    bothEnded();
+    EXPECT_EQ(host_->endReason(), QStringLiteral("inactivity_timeout"));
 }
