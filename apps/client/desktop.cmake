@@ -9,13 +9,19 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/desktop_tray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/attention_note.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/desk_attention.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desktop/note_facts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desktop/desktop_notes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/window/window_minimize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_desktop.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(desktop_channels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/window_control_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/tray_state_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/desk_attention_test.cpp
-    LIBS corvane_app_core LABELS "unit;ui")
+    ${CMAKE_CURRENT_LIST_DIR}/tests/window/window_minimize_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/desktop_notes_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui")
   # GLib reads the written entries as the desktops that use it would.
   pkg_check_modules(CORVANE_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
   corvane_add_test(autostart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/autostart_test.cpp

@@ -1,9 +1,10 @@
 #include "corvane/app_entry.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
-#include "desktop/desk_attention.h"
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_facts.h"
 #include "desktop/window_control.h"
@@ -17,6 +18,7 @@
 #include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"
 #include "ui/chat/chat_keeper.h"
+#include "ui/shell/shell_desktop.h"
 #include "ui/shell/shell_state.h"
 
 namespace {
@@ -27,7 +29,6 @@ struct Application : QObject {
     corvane::platform::QSettingsPreferences preferences;
     corvane::platform::KeychainSecureStore secrets;
     corvane::AppSettings settings;
-    std::unique_ptr<corvane::DeskAttention> attention;
 };
 
 }  // namespace
@@ -43,8 +44,10 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     app->settings.load();
     const bool background = corvane::startsInBackground(*arguments);
     auto* root = new corvane::CorvaneApp(*window, app->settings, background);
+    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
     // The main window keeps one desk client, the hub, for its whole life.
     corvane::DeskClientSetup setup;
+    setup.window = windowControl;
     setup.background = background;
     setup.preferences = &app->preferences;
     setup.secrets = &app->secrets;
@@ -67,18 +70,22 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(hub, &corvane::DeskClient::changed, tray, &corvane::DesktopTray::refresh);
     tray->onCloseKept = [hub] { hub->windowCloseKept(); };
     tray->onCloseEndsSession = [hub] { corvane::endSessionsOnClose(*hub); };
+    tray->onQuit = [hub] { return corvane::endSessionsForQuit(*hub); };
+    tray->onPause = [hub] { return hub->pauseUnattended(); };
+    tray->onEndSessions = [hub] { return corvane::endSessionsFromTray(*hub); };
+    tray->showSettings = [windowControl, state = QPointer(root->shell()->state())] {
+        windowControl.present();
+        if (state != nullptr) {
+            state->showSettings();
+        }
+    };
     tray->start();
-    // A click on a desktop notice brings the window up, through both channels.
-    corvane::MethodChannel* attentionChannel = channels != nullptr ? &channels->attention : nullptr;
-    const corvane::WindowControl windowControl(channels != nullptr ? &channels->window : nullptr);
     // An unattended controller that signed in brings the window to the front.
     QObject::connect(hub, &corvane::DeskClient::windowWanted, app,
                      [windowControl] { windowControl.present(); });
-    app->attention = std::make_unique<corvane::DeskAttention>(attentionChannel);
-    app->attention->onActivated = [windowControl, attention = app->attention.get()](const QString&) {
-        windowControl.present();
-        attention->present();
-    };
-    app->attention->start();
+    // Desktop notes while the window is not in front; a click brings it up, through both channels.
+    new corvane::ui::ShellDesktop(
+        *root->shell()->state(), channels != nullptr ? &channels->attention : nullptr, windowControl,
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, root->shell()->state());
     return 0;
 }

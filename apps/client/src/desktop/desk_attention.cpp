@@ -1,5 +1,8 @@
 #include "desktop/desk_attention.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 namespace corvane {
 
 DeskAttention::DeskAttention(MethodChannel* channel) : channel_(channel) {}
@@ -59,6 +62,13 @@ void DeskAttention::present() {
     if (channel_ != nullptr) {
         channel_->callRunner(QStringLiteral("present"));
     }
+}
+
+bool DeskAttention::openFolder(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void DeskAttention::readFocus() {

@@ -32,6 +32,8 @@ public:
     void withdraw(const QString& id);
     void attention(bool on);
     void present();
+    // Opens the folder in the desktop's file browser; false when that failed.
+    bool openFolder(const QString& path);
 
     std::optional<bool> focused() const { return focused_; }
     bool isShown(const QString& id) const { return shown_.contains(id); }

@@ -2,8 +2,11 @@
 // The application's side of the tray channel: sends the tray state to the runner whenever it
 // changes (never the same state twice in a row) and answers the runner's calls.
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <optional>
+
+#include <QCoroTask>
 
 #include "corvane/runner_channels.h"
 #include "desktop/tray_state.h"
@@ -22,6 +25,19 @@ public:
     // the state says so.
     std::function<void()> onCloseEndsSession;
 
+    // "quit": ends every session together; the answer waits for the ends at most `quitWait`.
+    std::function<QCoro::Task<>()> onQuit;
+    std::chrono::milliseconds quitWait{3000};
+    // "closing": the program is about to close; the answer waits for it.
+    std::function<QCoro::Task<>()> onClosing;
+    // "action" "pause": pauses unattended access. Missing or failing, the settings are shown
+    // instead, where the person can pause it and see why it failed.
+    std::function<QCoro::Task<>()> onPause;
+    // "action" "endSession": ends the sessions one after another.
+    std::function<QCoro::Task<>()> onEndSessions;
+    // Brings the window up on its Settings page ("resume", and a pause that failed).
+    std::function<void()> showSettings;
+
     // Takes the runner's calls, introduces itself ("init") and sends the first state.
     void start();
     // Sends the state when it differs from the one sent last. Also the hub's listener.
@@ -29,6 +45,7 @@ public:
 
 private:
     ChannelReply handle(const QString& method, const QVariant& arguments);
+    void act(const QVariant& argument);
 
     std::function<TrayState()> read_;
     MethodChannel* channel_;

@@ -1,5 +1,8 @@
 #include "desktop/tray_facts.h"
 
+#include <QPointer>
+#include <vector>
+
 #include "files/file_transfer.h"
 #include "service/desk_client.h"
 #include "unattended/policy.h"
@@ -46,6 +49,41 @@ void endSessionsOnClose(DeskClient& hub) {
     for (DeskClient* client : clients) {
         if (client->session().has_value() && !client->ending()) {
             client->end(QStringLiteral("app_closed"));
+        }
+    }
+}
+
+QCoro::Task<> endSessionsForQuit(DeskClient& hub) {
+    std::vector<QCoro::Task<>> ends;
+    if (hub.session().has_value()) {
+        const bool hostingLive = hub.host() && !hub.pending();
+        ends.push_back(hub.end(hostingLive ? QStringLiteral("host_stopped") : QStringLiteral("app_closed")));
+    }
+    for (DeskClient* satellite : hub.satellites()) {
+        if (satellite->session().has_value()) {
+            ends.push_back(satellite->end(QStringLiteral("app_closed")));
+        }
+    }
+    for (QCoro::Task<>& end : ends) {
+        co_await std::move(end);
+    }
+}
+
+QCoro::Task<> endSessionsFromTray(DeskClient& hub) {
+    QPointer<DeskClient> self(&hub);
+    if (self->session().has_value()) {
+        co_await self->end(self->ownStopCode());
+    }
+    if (self == nullptr) {
+        co_return;
+    }
+    QList<QPointer<DeskClient>> satellites;
+    for (DeskClient* satellite : self->satellites()) {
+        satellites << satellite;
+    }
+    for (const QPointer<DeskClient>& satellite : satellites) {
+        if (satellite != nullptr && satellite->session().has_value()) {
+            co_await satellite->end(satellite->ownStopCode());
         }
     }
 }

@@ -1,6 +1,7 @@
 // Construction, start-up and notices of the desk client.
 #include "service/desk_client.h"
 #include "files/file_transfer.h"
+#include "window/window_minimize.h"
 
 #include <QHostInfo>
 #include <QProcessEnvironment>
@@ -92,6 +93,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
     setUpInput();
     setUpLiveFeatures();
+    setUpWindowMinimize();
     setUpFiles();
     setUpUnattended();
 }

@@ -28,6 +28,7 @@
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
+#include "desktop/window_control.h"
 #include "rtc/connection_route.h"
 #include "service/account/account_state.h"
 #include "service/client_info.h"
@@ -62,6 +63,7 @@ class InactivityWatch;
 class NativeInput;
 class QualityLoop;
 class SoundGuard;
+class WindowMinimize;
 struct DeskInput;
 
 namespace rtc {
@@ -110,6 +112,9 @@ struct DeskClientSetup {
     // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
     // off the event loop. None: the sound server is asked for the default output's monitor.
     std::function<std::optional<QString>()> soundCheck;
+    // The runner's main window: brought up for a request to this desk, minimised at a controller's
+    // request. None: no runner, nothing happens and a minimise fails.
+    WindowControl window;
     // The start-at-log-in entry. None: this program's own (Autostart::forPlatform()).
     Autostart* autostart = nullptr;
     // The arguments the app was started with ("--update-failed=<code>" reports a failed install).
@@ -167,6 +172,12 @@ public:
     // The runner minimised the window instead of closing it: while this desk hosts a live session
     // the user is told why the program stays.
     void windowCloseKept();
+    // Controller: asks the host to minimise its Corvane window; throws StateError when keyboard
+    // and mouse are not allowed.
+    void minimizeHostApp();
+    // Host: the session banner's note after the window was minimised at the controller's request
+    // (empty when none, or when another status line replaced it).
+    QString minimizeNotice() const;
 
     // ---- REST ---------------------------------------------------------------------------------
     // One request to the service through the hub's endpoint and credentials.
@@ -582,11 +593,18 @@ public:
     QCoro::Task<Json> unattendedMonitors();
     // Host: trusting the controller of the running attended session.
     bool canEnroll() const;
+    // The controller's device is being trusted: its key is being proved or its capabilities chosen.
+    bool enrollInProgress() const;
+    // The controller of this session uses a device this desk trusts already.
+    bool peerTrusted() const;
     QCoro::Task<> startEnroll();
     void cancelEnroll();
     QCoro::Task<> confirmEnroll(QStringList capabilities);
     const EnrollCandidate* enrollCandidate() const;
     QString enrollStatus() const;
+    // The person chose after the device to trust had gone (the session ended or the enrolment was
+    // dropped): nothing is stored, and the status says so.
+    void enrollOutlived();
     // Controller: the unattended sign-in and the host's enrolment request.
     unattended::ControllerAuthState controllerAuth() const;
     QString authStatus() const;
@@ -981,6 +999,8 @@ private:
 
     // chat, clipboard and the inactivity limit
     void setUpLiveFeatures();
+    void setUpWindowMinimize();
+    void clipboardStatusSet();
     void loadInactivitySetting();
     // Host: a sign of use that moves the inactivity deadline.
     void noteActivity();
@@ -1054,6 +1074,7 @@ private:
     std::unique_ptr<InactivityWatch> inactivity_;
     std::unique_ptr<SoundGuard> soundGuard_;
     std::unique_ptr<SoundExchange> sound_;
+    std::unique_ptr<WindowMinimize> minimize_;
     QString qualityMode_ = QStringLiteral("auto");
     QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
 };

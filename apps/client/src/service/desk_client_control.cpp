@@ -17,6 +17,7 @@
 #include "session/control_messages.h"
 #include "shell/language.h"
 #include "unattended/admission.h"
+#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -190,10 +191,13 @@ QCoro::Task<> DeskClient::dispatchControl(const Json& message, const QString& ty
         controllerCodeRequest(message);
     } else if (type == QLatin1String("auth.result")) {
         controllerResult(message);
+    } else if (type == QLatin1String("window.minimize")) {
+        minimize_->receiveRequest(message);
+    } else if (type == QLatin1String("window.result")) {
+        minimize_->receiveResult(message);
     } else {
         dispatchLiveControl(message, type);
     }
-    // Messages of the features still to come (window) are ignored until their handlers exist.
 }
 
 bool DeskClient::sendControl(const Json& message) {

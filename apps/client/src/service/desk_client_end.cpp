@@ -3,12 +3,13 @@
 #include <QCoroTimer>
 
 #include "corvane/json/strict.h"
-#include "service/desk_client.h"
 #include "files/file_transfer.h"
+#include "service/desk_client.h"
 #include "service/retryable.h"
 #include "service/wire/end_reason_labels.h"
 #include "service/wire/end_reasons.h"
 #include "service/wire/refusal.h"
+#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -132,6 +133,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     stopSharing();
     inputSessionEnded();
     files_->sessionEnded();
+    minimize_->sessionEnded();
 
     bool reported = false;
     if (existed && !options.remote && !options.fromPeer && link_.online) {

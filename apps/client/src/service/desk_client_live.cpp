@@ -14,6 +14,7 @@
 #include "service/desk_client.h"
 #include "service/session_media.h"
 #include "sound/sound_guard.h"
+#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -78,6 +79,7 @@ void DeskClient::setUpLiveFeatures() {
                          },
                      .prompt =
                          [this](const QString& id, const QString& title, const QString& body) {
+                             setup_.window.present();
                              if (onSoundRequest) {
                                  onSoundRequest(id, title, body);
                              }
@@ -139,10 +141,19 @@ QString DeskClient::clipboardStatus() const {
 
 void DeskClient::requestClipboard() {
     clipboard_->request();
+    clipboardStatusSet();
 }
 
 void DeskClient::sendClipboard() {
     clipboard_->sendOwn();
+    clipboardStatusSet();
+}
+
+void DeskClient::clipboardStatusSet() {
+    // The newest status line of the host replaces the note of a minimise.
+    if (!clipboard_->status().isEmpty()) {
+        minimize_->clearStatusLine();
+    }
 }
 
 int DeskClient::inactivityMinutes() const {
@@ -216,11 +227,13 @@ bool DeskClient::dispatchLiveControl(const Json& message, const QString& type) {
         if (!shutOut) {
             noteActivity();
             clipboard_->receive(message);
+            clipboardStatusSet();
         }
     } else if (type == QLatin1String("clipboard.request")) {
         if (!shutOut) {
             noteActivity();
             clipboard_->answerRequest(message);
+            clipboardStatusSet();
         }
     } else if (type == QLatin1String("clipboard.unavailable")) {
         clipboard_->receiveUnavailable(message);

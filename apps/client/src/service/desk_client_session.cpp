@@ -424,6 +424,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     }
     if (host()) {
         link_.display = QStringLiteral("Incoming connection");
+        setup_.window.present();
         emit incomingRequest();
     } else if (sessionUnattended()) {
         link_.display = QStringLiteral("Requesting unattended access to %1").arg(requestTarget());

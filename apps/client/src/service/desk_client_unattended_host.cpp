@@ -12,6 +12,7 @@
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
+#include "window/window_minimize.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -487,6 +488,15 @@ bool DeskClient::canEnroll() const {
            media_->controlChannel->isOpen();
 }
 
+bool DeskClient::enrollInProgress() const {
+    return host() && active() && (unattended_->enrollAuth || unattended_->enrollCandidate);
+}
+
+bool DeskClient::peerTrusted() const {
+    return host() && slot_.record &&
+           unattended_->policy.grantFor(slot_.record->controllerDeviceId) != nullptr;
+}
+
 QCoro::Task<> DeskClient::startEnroll() {
     refuseWideningWhileHolding();
     if (!canEnroll()) {
@@ -509,6 +519,7 @@ void DeskClient::cancelEnroll() {
     unattended_->enrollCandidate.reset();
     unattended_->enrollAuth.reset();
     unattended_->enrollStatus = QStringLiteral("The device was not added.");
+    minimize_->clearStatusLine();
     emit changed();
 }
 
@@ -562,6 +573,13 @@ QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
 
 const EnrollCandidate* DeskClient::enrollCandidate() const {
     return unattended_->enrollCandidate ? &*unattended_->enrollCandidate : nullptr;
+}
+
+void DeskClient::enrollOutlived() {
+    unattended_->enrollStatus =
+        QStringLiteral("The session ended before the device was added; nothing was stored.");
+    minimize_->clearStatusLine();
+    emit changed();
 }
 
 QString DeskClient::enrollStatus() const {

@@ -8,6 +8,7 @@
 #include "ui/host/host_roads.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/session_banner.h"
+#include "ui/host/trust_roads.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
@@ -24,7 +25,11 @@ void attachMainScreens(DeskShell& shell) {
     const RunAction run = state.runAction();
 
     auto* roads = new HostRoads(hub, shell.window(), run, &state);
-    state.setRoadsHook([roads] { roads->changed(); });
+    auto* trust = new TrustRoads(hub, shell.window(), run, &state);
+    state.setRoadsHook([roads, trust] {
+        roads->changed();
+        trust->changed();
+    });
     QObject::connect(roads, &HostRoads::wantChanged, &state, &ShellState::changed);
     QObject::connect(roads, &HostRoads::showNotice, &state,
                      [&state](const QString& text, std::chrono::milliseconds duration) {
@@ -37,7 +42,8 @@ void attachMainScreens(DeskShell& shell) {
     auto* page = new SessionPage(hub, run, &shell);
     auto* toolbar = new SessionToolbar(hub, run, &shell);
     connectSessionViews(*page, *toolbar);
-    new ChatScreens(state, *page, *toolbar, &state);
+    auto* chat = new ChatScreens(state, *page, *toolbar, &state);
+    QObject::connect(&state, &ShellState::chatWanted, chat, [chat] { chat->openChat(); });
     new ReplaceQuestions(hub, *shell.window(), &state);
     // The shell's notices for the controller's session page stand in its toolbar.
     QObject::connect(&state, &ShellState::rebuild, toolbar, [&state, toolbar] {

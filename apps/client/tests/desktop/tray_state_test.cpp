@@ -2,10 +2,16 @@
 // tray channel's sender against a stand-in runner.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
+
+#include "core/errors.h"
 
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_state.h"
+#include "rtc/next_signal.h"
 
 namespace corvane {
 namespace {
@@ -174,6 +180,96 @@ TEST(DesktopTray, CloseMessagesFromTheRunner) {
     hub = controlling("Ben");
     EXPECT_EQ(channel.callApp(QStringLiteral("closeEndsSession")).value, QVariant(true));
     EXPECT_EQ(done, (QStringList{"kept", "end"}));
+}
+
+// The runner's own calls that need an event loop: "quit" and "closing" wait for their work.
+class DesktopTrayCalls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "desktop_channels_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    DesktopTrayCalls() { tray.start(); }
+
+    MethodChannel channel{QStringLiteral("com.corvane/tray")};
+    DesktopTray tray{[] { return TrayState{}; }, &channel};
+};
+
+// Finishes once the event loop has run `ms` milliseconds on.
+QCoro::Task<> later(QStringList& done, QString what, int ms) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    rtc::NextSignal next(&timer, &QTimer::timeout);
+    co_await next.arrival();
+    done << what;
+}
+
+TEST_F(DesktopTrayCalls, QuitAndClosingAnswerTrueOnceTheirWorkIsDone) {
+    QStringList done;
+    tray.onQuit = [&] { return later(done, "sessions ended", 20); };
+    tray.onClosing = [&] { return later(done, "closed for exit", 20); };
+    EXPECT_EQ(channel.callApp(QStringLiteral("quit")).value, QVariant(true));
+    EXPECT_EQ(done, QStringList{"sessions ended"});
+    EXPECT_EQ(channel.callApp(QStringLiteral("closing")).value, QVariant(true));
+    EXPECT_EQ(done, (QStringList{"sessions ended", "closed for exit"}));
+    // A failing end still lets the program quit.
+    tray.onQuit = []() -> QCoro::Task<> {
+        throw StateError(QStringLiteral("no"));
+        co_return;
+    };
+    EXPECT_EQ(channel.callApp(QStringLiteral("quit")).value, QVariant(true));
+}
+
+TEST_F(DesktopTrayCalls, QuitStopsWaitingForAHangingEndAtItsLimit) {
+    QObject never;
+    tray.quitWait = std::chrono::milliseconds(50);
+    tray.onQuit = [&]() -> QCoro::Task<> {
+        rtc::NextSignal next(&never, &QObject::objectNameChanged);
+        co_await next.arrival();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(channel.callApp(QStringLiteral("quit")).value, QVariant(true));
+    EXPECT_GE(clock.elapsed(), 50);
+    never.setObjectName(QStringLiteral("let the hanging end finish"));
+}
+
+TEST_F(DesktopTrayCalls, Actions) {
+    QStringList done;
+    tray.showSettings = [&] { done << "settings"; };
+    tray.onEndSessions = [&]() -> QCoro::Task<> {
+        done << "end sessions";
+        co_return;
+    };
+    const auto act = [&](const QVariant& argument) {
+        done.clear();
+        const ChannelReply reply = channel.callApp(QStringLiteral("action"), argument);
+        EXPECT_TRUE(reply.ok());
+        EXPECT_FALSE(reply.value.isValid());
+        return done;
+    };
+    // Without a way to pause, the settings come up.
+    EXPECT_EQ(act(QStringLiteral("pause")), QStringList{"settings"});
+    tray.onPause = [&]() -> QCoro::Task<> {
+        done << "paused";
+        co_return;
+    };
+    EXPECT_EQ(act(QStringLiteral("pause")), QStringList{"paused"});
+    tray.onPause = [&]() -> QCoro::Task<> {
+        throw StateError(QStringLiteral("Unattended access is off"));
+        co_return;
+    };
+    EXPECT_EQ(act(QStringLiteral("pause")), QStringList{"settings"});
+    EXPECT_EQ(act(QStringLiteral("resume")), QStringList{"settings"});
+    EXPECT_EQ(act(QStringLiteral("endSession")), QStringList{"end sessions"});
+    EXPECT_EQ(act(QStringLiteral("reboot")), QStringList{});
+    EXPECT_EQ(act(QVariantMap{{QStringLiteral("action"), QStringLiteral("pause")}}), QStringList{});
 }
 
 TEST(DesktopTray, WithoutARunnerNothingFails) {

@@ -1,8 +1,9 @@
 // Two desks through the local service with real peer connections, using what a live session
 // offers beside the picture: chat both ways with the unread count, clipboard text fetched and sent
 // within the grant (never this desk's authenticator key), and the inactivity limit that warns,
-// is kept off by input and the keep button, and ends an idle session; and the controller's choice of
-// video quality changing what the host sends.
+// is kept off by input and the keep button, and ends an idle session; the controller's choice of
+// video quality changing what the host sends; and the host's window brought up by a request and
+// minimised at the controller's request.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -39,6 +40,9 @@ protected:
         auto client = startDesk(storage, nullptr, [&](DeskClientSetup& setup) {
             setup.clipboard = &clipboard;
             setup.inactivityMinute = inactivityMinute;
+            if (&storage == &hostStorage_) {
+                setup.window = WindowControl(&hostWindow_);
+            }
         });
         EXPECT_TRUE(waitUntil([&] { return client->online(); })) << client->error().toStdString();
         return client;
@@ -63,6 +67,8 @@ protected:
             << controller_->display().toStdString() << " / " << controller_->error().toStdString();
     }
 
+    // The host's runner window: what the host asked of it.
+    MethodChannel hostWindow_{QStringLiteral("com.corvane/window")};
     platform::MemoryClipboard hostClipboard_;
     platform::MemoryClipboard controllerClipboard_;
     DeskStorage hostStorage_;
@@ -149,6 +155,39 @@ TEST_F(LiveSessionTest, ChatAndClipboardTextTravelBothWaysWithinTheGrant) {
     EXPECT_FALSE(controller_->canChat());
     EXPECT_FALSE(controller_->chat("after the end"));
     EXPECT_THROW(controller_->requestClipboard(), StateError);
+}
+
+TEST_F(LiveSessionTest, TheHostsWindowComesUpForARequestAndIsMinimisedAtTheControllersRequest) {
+    corvane::testing::StandInHelper helper;
+    QStringList asked;
+    hostWindow_.setRunnerHandler([&](const QString& method, const QVariant&) {
+        asked << method;
+        return ChannelReply::success();
+    });
+    startDesks();
+    ASSERT_TRUE(waitUntil([&] { return host_->inputSupported(); })) << host_->inputStatus().toStdString();
+    host_->setControlEligible(true);
+    ConsentChoice choice;
+    choice.control = true;
+    connect(choice);
+    EXPECT_EQ(asked, QStringList{"present"});
+    ASSERT_TRUE(waitUntil([&] { return controller_->canControl() && host_->remoteControlLive(); }));
+
+    controller_->minimizeHostApp();
+    EXPECT_EQ(controller_->notice(), "Asking the host to minimize Corvane…");
+    ASSERT_TRUE(waitUntil([&] { return controller_->notice() == "Corvane was minimized on the remote."; }));
+    EXPECT_EQ(asked, (QStringList{"present", "minimize"}));
+    EXPECT_EQ(host_->minimizeNotice(), "Minimised at Laptop's request");
+
+    // At once again: the host refuses, and its window stays as it is.
+    controller_->minimizeHostApp();
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller_->notice() == "The host did not minimize Corvane: try again in a moment"; }));
+    EXPECT_EQ(asked, (QStringList{"present", "minimize"}));
+
+    runTask(controller_->end(controller_->ownStopCode()));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }, 10000));
+    EXPECT_EQ(host_->minimizeNotice(), "");
 }
 
 TEST_F(LiveSessionTest, AnIdleSessionIsWarnedKeptAndEndedWhileInputKeepsItAlive) {

@@ -20,6 +20,8 @@ HostNoticeFacts hostNoticeFacts(const DeskClient& client) {
     facts.inputBlockedRecently = client.inputBlockedRecently();
     facts.peerRecording = client.active() && client.peerRecording();
     facts.peerName = client.peerName();
+    facts.minimizeNotice = client.minimizeNotice();
+    facts.enrollStatus = client.enrollStatus();
     facts.clipboardStatus = client.clipboardStatus();
     return facts;
 }
@@ -53,10 +55,27 @@ QStringList hostBannerNotices(const HostNoticeFacts& facts) {
         lines << corvane::tr(QStringLiteral("{name} is recording this session"),
                              {{QStringLiteral("name"), facts.peerName}});
     }
-    if (!facts.clipboardStatus.isEmpty()) {
-        lines << facts.clipboardStatus;
+    for (const QString& status : {facts.minimizeNotice, facts.enrollStatus, facts.clipboardStatus}) {
+        if (!status.isEmpty()) {
+            lines << status;
+        }
     }
     return lines;
+}
+
+TrustButton trustButton(bool canEnroll, bool enrollInProgress, bool peerTrusted, bool attended, bool held) {
+    const QString trust = corvane::tr(QStringLiteral("Trust this device"));
+    if (canEnroll) {
+        return {true, QStringLiteral("trust-device"), trust, !held};
+    }
+    if (enrollInProgress) {
+        return {true, QStringLiteral("trust-device"), trust, false};
+    }
+    if (peerTrusted && attended) {
+        return {true, QStringLiteral("already-trusted"), corvane::tr(QStringLiteral("Trusted device")),
+                false};
+    }
+    return {};
 }
 
 int hostNoticeLines(const HostNoticeFacts& facts, bool narrow) {

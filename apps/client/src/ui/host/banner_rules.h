@@ -23,6 +23,8 @@ struct HostNoticeFacts {
     bool inputBlockedRecently = false;
     bool peerRecording = false;  // only for a session that is not pending
     QString peerName;
+    QString minimizeNotice;   // the window was minimised at the controller's request
+    QString enrollStatus;     // where trusting the controller's device stands
     QString clipboardStatus;  // the last clipboard step
 };
 
@@ -32,6 +34,18 @@ QStringList hostBannerNotices(const HostNoticeFacts& facts);
 // The lines of height kept for the notice: one, one more while the first notice is the hold or the
 // partner-away line, one more in a narrow window.
 int hostNoticeLines(const HostNoticeFacts& facts, bool narrow);
+
+// The actions row's trust button: "Trust this device" while the controller's device can be
+// trusted (not while the session is held) or is being trusted (disabled), else "Trusted device"
+// (disabled) for an attended session whose controller is trusted already.
+struct TrustButton {
+    bool shown = false;
+    QString key;
+    QString text;
+    bool enabled = false;
+};
+
+TrustButton trustButton(bool canEnroll, bool enrollInProgress, bool peerTrusted, bool attended, bool held);
 
 struct PermissionChip {
     QString capability;

@@ -47,6 +47,19 @@ QPixmap hostIcon(HostIcon icon, const QColor& colour, int size, qreal devicePixe
             painter.drawLine(QPointF(s * 0.5, s * 0.54), QPointF(s * 0.5, s * 0.36));
             painter.drawLine(QPointF(s * 0.4, s * 0.1), QPointF(s * 0.6, s * 0.1));
             break;
+        case HostIcon::VerifiedUser: {
+            // A shield with a tick.
+            QPainterPath shield;
+            shield.moveTo(s * 0.5, s * 0.1);
+            shield.lineTo(s * 0.82, s * 0.22);
+            shield.cubicTo(s * 0.82, s * 0.55, s * 0.7, s * 0.78, s * 0.5, s * 0.9);
+            shield.cubicTo(s * 0.3, s * 0.78, s * 0.18, s * 0.55, s * 0.18, s * 0.22);
+            shield.closeSubpath();
+            painter.drawPath(shield);
+            painter.drawLine(QPointF(s * 0.36, s * 0.5), QPointF(s * 0.46, s * 0.6));
+            painter.drawLine(QPointF(s * 0.46, s * 0.6), QPointF(s * 0.65, s * 0.4));
+            break;
+        }
         case HostIcon::Bell: {
             QPainterPath bell;
             bell.moveTo(s * 0.22, s * 0.72);

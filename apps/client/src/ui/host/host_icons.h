@@ -5,7 +5,7 @@
 
 namespace corvane::ui {
 
-enum class HostIcon { ScreenShare, Monitor, AppWindow, Television, Timer, Bell, Speaker };
+enum class HostIcon { ScreenShare, Monitor, AppWindow, Television, Timer, Bell, Speaker, VerifiedUser };
 
 QPixmap hostIcon(HostIcon icon, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 

@@ -144,6 +144,9 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     connect(sendClipboard_, &QPushButton::clicked, this,
             [this] { run_([client = QPointer<DeskClient>(&client_)] { return sendClipboardOf(client); }); });
     actionsLayout->addWidget(sendClipboard_);
+    trust_ = new QPushButton(actions_);
+    connect(trust_, &QPushButton::clicked, this, &SessionBanner::trust);
+    actionsLayout->addWidget(trust_);
     actionsLayout->addStretch();
     layout->addWidget(actions_);
 
@@ -201,12 +204,23 @@ void SessionBanner::rebuild() {
     const bool held = client_.holdsSession();
     hint_->setVisible(host && held && !choices.isEmpty());
 
-    permissions_->setVisible(narrow && !choices.isEmpty());
+    const bool permissionsShown = narrow && !choices.isEmpty();
+    permissions_->setVisible(permissionsShown);
     const bool clipboardFromHere = client_.clipboardDirection(true);
-    sendClipboard_->setVisible(host &&
-                               (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere));
+    const bool clipboardShown =
+        host && (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere);
+    sendClipboard_->setVisible(clipboardShown);
     sendClipboard_->setEnabled(clipboardFromHere);
-    actions_->setVisible(permissions_->isVisibleTo(this) || sendClipboard_->isVisibleTo(this));
+    const TrustButton trusting = host ? trustButton(client_.canEnroll(), client_.enrollInProgress(),
+                                                    client_.peerTrusted(), !client_.sessionUnattended(), held)
+                                      : TrustButton{};
+    trust_->setVisible(trusting.shown);
+    trust_->setObjectName(trusting.key);
+    trust_->setText(trusting.text);
+    trust_->setAccessibleName(trusting.text);
+    trust_->setEnabled(trusting.enabled);
+    // From what is wanted, not from the buttons: a hidden row hides them all.
+    actions_->setVisible(permissionsShown || clipboardShown || trusting.shown);
 
     if (host) {
         const HostNoticeFacts facts = hostNoticeFacts(client_);
@@ -259,6 +273,31 @@ void SessionBanner::toggle(const QString& capability, bool on) {
     RunAction run = run_;
     run_([parent = QPointer<QWidget>(window()), client, run, capability, id] {
         return askAndChange(parent, client, run, capability, id);
+    });
+}
+
+void SessionBanner::trust() {
+    const QString id = sessionIdText(client_);
+    QPointer<DeskClient> client(&client_);
+    RunAction run = run_;
+    run_([parent = QPointer<QWidget>(window()), client, run, id]() -> QCoro::Task<> {
+        if (!client) {
+            co_return;
+        }
+        const QString title = QStringLiteral("Trust %1 for unattended access?").arg(client->peerName());
+        const bool confirmed = co_await confirmWidening(
+            parent, *client,
+            QStringLiteral("You compare a fingerprint next, then choose what it may do. A trusted device can "
+                           "later open this desk with nobody here to approve."),
+            title, false, QStringLiteral("Continue"));
+        if (!confirmed || !client || sessionIdText(*client) != id) {
+            co_return;
+        }
+        run([client]() -> QCoro::Task<> {
+            if (client) {
+                co_await client->startEnroll();
+            }
+        });
     });
 }
 

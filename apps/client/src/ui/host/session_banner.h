@@ -32,6 +32,7 @@ private:
     void rebuildChips(bool narrow);
     void toggle(const QString& capability, bool on);
     void openPermissions();
+    void trust();
 
     DeskClient& client_;
     RunAction run_;
@@ -45,6 +46,7 @@ private:
     QWidget* actions_;
     QPushButton* permissions_;
     QPushButton* sendClipboard_;
+    QPushButton* trust_;
     QLabel* notice_;
     InactivityBanner* inactivity_;
     bool wasNarrow_ = false;

@@ -2,11 +2,13 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "service/desk_client.h"
 #include "shell/palette.h"
+#include "ui/elements/text_role.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_texts.h"
 #include "ui/session/session_toolbar.h"
@@ -16,9 +18,25 @@ namespace corvane::ui {
 SessionPage::SessionPage(DeskClient& client, RunAction run, QWidget* parent)
     : QWidget(parent), run_(std::move(run)) {
     setObjectName(QStringLiteral("session-page"));
-    row_ = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The controller's line about the host trusting this device, across the top.
+    trustNotice_ = new QLabel(this);
+    trustNotice_->setObjectName(QStringLiteral("enroll-notice"));
+    trustNotice_->setWordWrap(true);
+    trustNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    trustNotice_->setAutoFillBackground(true);
+    trustNotice_->setContentsMargins(16, 8, 16, 8);
+    trustNotice_->setStyleSheet(
+        QStringLiteral("#enroll-notice { background: %1; }").arg(corvane::palette().sessionTint.name()));
+    setTextRole(*trustNotice_, TextRole::Text);
+    trustNotice_->hide();
+    column->addWidget(trustNotice_);
+    row_ = new QHBoxLayout;
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
+    column->addLayout(row_, 1);
     side_ = new QFrame(this);
     side_->setObjectName(QStringLiteral("chat-side-panel"));
     side_->setFixedWidth(kSidePanelWidth);
@@ -37,7 +55,17 @@ void SessionPage::setClient(DeskClient& client) {
         return;
     }
     client_ = &client;
+    QObject::disconnect(clientLink_);
+    clientLink_ = connect(&client, &DeskClient::changed, this, &SessionPage::showTrustNotice);
+    showTrustNotice();
     showSurface(new RemoteSurface(client, this));
+}
+
+void SessionPage::showTrustNotice() {
+    const QString text = client_ != nullptr ? client_->trustNotice() : QString();
+    trustNotice_->setText(text);
+    trustNotice_->setAccessibleName(text);
+    trustNotice_->setVisible(!text.isEmpty());
 }
 
 void SessionPage::showSurface(RemoteSurface* surface) {

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 
 namespace corvane {
 class DeskClient;
@@ -48,9 +49,12 @@ protected:
 private:
     void showSurface(RemoteSurface* surface);
     void syncSidePanel();
+    void showTrustNotice();
 
     RunAction run_;
     QPointer<DeskClient> client_;
+    QLabel* trustNotice_ = nullptr;
+    QMetaObject::Connection clientLink_;
     QHBoxLayout* row_ = nullptr;
     RemoteSurface* surface_ = nullptr;
     QFrame* side_ = nullptr;

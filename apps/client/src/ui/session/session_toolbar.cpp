@@ -127,11 +127,11 @@ void SessionToolbar::build() {
     connect(releaseKeys_, &QPushButton::clicked, this, [this] { port_.releaseKeys(); });
     buttons_->addWidget(releaseKeys_);
 
-    // Minimising the host's app arrives with its own feature; the control stands already.
     minimizeHost_ = new QToolButton(row);
     minimizeHost_->setObjectName(QStringLiteral("toolbar-minimize-host"));
     minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
     minimizeHost_->setIconSize(QSize(18, 18));
+    connect(minimizeHost_, &QToolButton::clicked, this, [this] { request(ToolbarAction::MinimizeHost); });
     buttons_->addWidget(minimizeHost_);
 
     clipboard_ = new QToolButton(row);

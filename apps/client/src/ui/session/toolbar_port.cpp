@@ -27,6 +27,9 @@ void actOn(DeskClient& client, ToolbarAction action, const QString& mode) {
         case ToolbarAction::QualityMode:
             client.setQualityMode(mode);
             break;
+        case ToolbarAction::MinimizeHost:
+            client.minimizeHostApp();
+            break;
     }
 }
 

@@ -14,7 +14,14 @@ namespace corvane::ui {
 
 // The toolbar's requests to its client; the toolbar runs each through the shell's run, so that a
 // refusal reaches the person.
-enum class ToolbarAction { RequestSound, ToggleSound, SendClipboard, GetClipboard, QualityMode };
+enum class ToolbarAction {
+    RequestSound,
+    ToggleSound,
+    SendClipboard,
+    GetClipboard,
+    QualityMode,
+    MinimizeHost
+};
 
 struct ToolbarPort {
     // The client's share of the facts; the toolbar adds its own (notice, actual size, the view's

@@ -125,8 +125,15 @@ void ShellState::showSessionNotice(const QString& text, const std::optional<QStr
     if (noticesInBar()) {
         if (text == QStringLiteral("The host's Corvane window can't be controlled remotely.") &&
             client().canControl()) {
-            // Minimizing the host's window arrives with the session toolbar's own actions.
-            showBarNotice(text, QStringLiteral("Minimize it"), [] {});
+            showBarNotice(text, QStringLiteral("Minimize it"),
+                          [this, shown = QPointer<DeskClient>(&client())] {
+                              run([shown]() -> QCoro::Task<> {
+                                  if (shown != nullptr) {
+                                      shown->minimizeHostApp();
+                                  }
+                                  co_return;
+                              });
+                          });
         } else {
             showBarNotice(text);
         }
@@ -228,6 +235,19 @@ void ShellState::selectPage(int page) {
             }
         });
     }
+}
+
+void ShellState::showSettings() {
+    page_ = 3;
+    emit rebuild();
+}
+
+void ShellState::openChat() {
+    if (page_ != 0) {
+        page_ = 0;
+        emit rebuild();
+    }
+    emit chatWanted();
 }
 
 void ShellState::setDeskIdText(const QString& text) {

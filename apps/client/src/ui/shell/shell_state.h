@@ -45,6 +45,10 @@ public:
 
     int page() const { return page_; }
     void selectPage(int page);
+    // The Settings page, asked for from outside the window (the tray): only the page changes.
+    void showSettings();
+    // Opens the chat and files panel of the session on screen (Home comes to the front).
+    void openChat();
     // The address book was never read, or is older than 15 s.
     bool devicesNeedReading();
 
@@ -90,6 +94,8 @@ signals:
     void snackShown(const corvane::ui::Snack& snack);
     void snacksCleared();
     void deskIdTextSet(const QString& text);
+    // The chat and files panel should open.
+    void chatWanted();
 
 private:
     QCoro::Task<> runTask(std::function<QCoro::Task<>()> action);

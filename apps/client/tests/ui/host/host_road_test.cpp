@@ -20,8 +20,12 @@
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/session_banner.h"
 #include "ui/host/sound_request_dialog.h"
+#include "ui/host/trust_roads.h"
 #include "ui/session/return_to_session_bar.h"
+#include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
+#include "unattended/device_identity.h"
+#include "unattended/policy.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -475,5 +479,137 @@ TEST_F(HostSoundRoadTest, TheHostSendsItsClipboardFromTheBanner) {
     send->click();
     ASSERT_TRUE(waitUntil([&] { return host_->clipboardStatus() == "Clipboard text sent"; }));
     EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(), "Clipboard text sent");
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+// Both desks' trust prompts, as the main windows run them.
+class TrustRoadTest : public HostSoundRoadTest {
+protected:
+    void SetUp() override {
+        HostSoundRoadTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        runTask(host_->enableUnattended());
+        runTask(host_->setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
+        hostTrust_ = std::make_unique<TrustRoads>(*host_, nullptr, run_);
+        controllerTrust_ = std::make_unique<TrustRoads>(*controller_, nullptr, run_);
+        QObject::connect(host_.get(), &DeskClient::changed, hostTrust_.get(), &TrustRoads::changed);
+        QObject::connect(controller_.get(), &DeskClient::changed, controllerTrust_.get(),
+                         &TrustRoads::changed);
+    }
+
+    void TearDown() override {
+        hostTrust_.reset();
+        controllerTrust_.reset();
+        HostSoundRoadTest::TearDown();
+    }
+
+    // Presses "Trust this device" in the host's banner once it can be pressed.
+    void pressTrust(SessionBanner& banner) {
+        QPushButton* trust = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            trust = banner.findChild<QPushButton*>("trust-device");
+            return trust != nullptr && trust->isVisible() && trust->isEnabled();
+        }));
+        EXPECT_EQ(trust->text(), "Trust this device");
+        // Without remote control nothing needs confirming here: the press starts the enrolment.
+        trust->click();
+    }
+
+    QDialog* opened(const std::function<QDialog*()>& dialog) {
+        EXPECT_TRUE(waitUntil([&] { return dialog() != nullptr && dialog()->isVisible(); }));
+        return dialog();
+    }
+
+    std::unique_ptr<TrustRoads> hostTrust_;
+    std::unique_ptr<TrustRoads> controllerTrust_;
+};
+
+TEST_F(TrustRoadTest, TrustingTheControllerThroughBothPromptsWithBothSidesStatusLines) {
+    connect();
+    SessionBanner banner(*host_, run_);
+    banner.resize(900, 200);
+    banner.show();
+    SessionPage page(*controller_, run_);
+    page.resize(900, 500);
+    page.show();
+    auto* controllerNotice = child<QLabel>(&page, "enroll-notice");
+    EXPECT_FALSE(controllerNotice->isVisible());
+    pressTrust(banner);
+
+    // The controller compares its fingerprint and lets the host trust it.
+    QDialog* request = opened([&] { return controllerTrust_->requestDialog(); });
+    ASSERT_NE(request, nullptr);
+    const QString fingerprint = controller_->deviceIdentity()->fingerprint();
+    EXPECT_EQ(child<QLabel>(request, "enroll-request-fingerprint")->text(), fingerprint);
+    EXPECT_FALSE(banner.findChild<QPushButton*>("trust-device")->isEnabled());
+    child<QPushButton>(request, "enroll-request-trust")->click();
+    ASSERT_TRUE(waitUntil([&] { return controllerNotice->isVisible(); }));
+    EXPECT_EQ(controllerNotice->text(),
+              "Office PC is adding this device as trusted. Fingerprint " + fingerprint);
+
+    // The host sees the same fingerprint and chooses what the device may do.
+    QDialog* choose = opened([&] { return hostTrust_->enrollDialog(); });
+    ASSERT_NE(choose, nullptr);
+    EXPECT_EQ(choose->windowTitle(), "Trust Laptop for unattended access?");
+    EXPECT_EQ(child<QLabel>(choose, "enroll-fingerprint")->text(), fingerprint);
+    // Remote input waits while the host's person chooses.
+    auto* notice = child<QLabel>(&banner, "banner-notice");
+    EXPECT_EQ(notice->text(), "Remote keyboard and mouse are paused while you answer");
+    EXPECT_EQ(
+        notice->toolTip(),
+        "Remote keyboard and mouse are paused while you answer\nCompare the fingerprint with the controller "
+        "screen.");
+    auto* view = child<QCheckBox>(choose, "capability-screen.view");
+    EXPECT_TRUE(view->isChecked());
+    EXPECT_FALSE(view->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(choose, "capability-input.control")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(choose, "capability-files.send")->isChecked());
+    child<QCheckBox>(choose, "capability-chat")->click();
+    child<QPushButton>(choose, "capability-confirm")->click();
+
+    ASSERT_TRUE(waitUntil([&] { return banner.findChild<QPushButton*>("already-trusted") != nullptr; }));
+    auto* trusted = banner.findChild<QPushButton*>("already-trusted");
+    EXPECT_EQ(trusted->text(), "Trusted device");
+    EXPECT_FALSE(trusted->isEnabled());
+    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(),
+              "Laptop is now trusted for unattended access.");
+    const auto* grant = host_->policy().grantFor(controller_->deviceId());
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(grant->capabilities, QStringList({"screen.view", "input.control"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return controllerNotice->text() == "Office PC now trusts this device for unattended access.";
+    }));
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+}
+
+TEST_F(TrustRoadTest, DecliningOnEitherDeskStoresNothing) {
+    // The banner stands before the session, as in the main window: its actions row comes up with
+    // the trust button.
+    SessionBanner banner(*host_, run_);
+    banner.resize(900, 200);
+    banner.show();
+    connect();
+
+    pressTrust(banner);
+    QDialog* request = opened([&] { return controllerTrust_->requestDialog(); });
+    ASSERT_NE(request, nullptr);
+    child<QPushButton>(request, "enroll-request-decline")->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller_->trustNotice() == "You declined to let Office PC trust this device."; }));
+    ASSERT_TRUE(waitUntil([&] { return host_->canEnroll(); }));
+
+    // Accepted there, cancelled here.
+    pressTrust(banner);
+    request = opened([&] { return controllerTrust_->requestDialog(); });
+    ASSERT_NE(request, nullptr);
+    child<QPushButton>(request, "enroll-request-trust")->click();
+    QDialog* choose = opened([&] { return hostTrust_->enrollDialog(); });
+    ASSERT_NE(choose, nullptr);
+    child<QPushButton>(choose, "capability-cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->enrollStatus() == "The device was not added."; }));
+    EXPECT_EQ(host_->policy().grantFor(controller_->deviceId()), nullptr);
+    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(), "The device was not added.");
     EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
 }

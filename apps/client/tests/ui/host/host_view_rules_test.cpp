@@ -7,6 +7,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "ui/host/banner_rules.h"
+#include "ui/host/capability_dialog.h"
 #include "ui/host/consent_options.h"
 #include "ui/host/host_texts.h"
 #include "ui/host/picker_entry.h"
@@ -113,6 +114,51 @@ TEST(HostTexts, TheClipboardStepIsTheLastBannerNotice) {
     EXPECT_EQ(hostBannerNotices(facts),
               QStringList({"Reconnected to the service.", "Laptop is recording this session",
                            "Clipboard text sent"}));
+}
+
+TEST(HostTexts, TheMinimiseAndEnrolmentLinesStandBeforeTheClipboardStep) {
+    HostNoticeFacts facts;
+    facts.clipboardStatus = "Clipboard text sent";
+    facts.enrollStatus = "Waiting for the controller to prove its device key…";
+    facts.minimizeNotice = "Minimised at Laptop's request";
+    EXPECT_EQ(hostBannerNotices(facts),
+              QStringList({"Minimised at Laptop's request",
+                           "Waiting for the controller to prove its device key…", "Clipboard text sent"}));
+    facts.inputPaused = true;
+    EXPECT_EQ(hostBannerNotices(facts).first(), "Remote keyboard and mouse are paused while you answer");
+}
+
+TEST(HostTexts, TrustButton) {
+    struct Case {
+        bool canEnroll, inProgress, trusted, attended, held;
+        bool shown;
+        const char* key;
+        const char* text;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {true, false, false, true, false, true, "trust-device", "Trust this device", true},
+        {true, false, false, true, true, true, "trust-device", "Trust this device", false},
+        {false, true, false, true, false, true, "trust-device", "Trust this device", false},
+        {false, false, true, true, false, true, "already-trusted", "Trusted device", false},
+        {false, false, true, false, false, false, "", "", false},
+        {false, false, false, true, false, false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const TrustButton button = trustButton(c.canEnroll, c.inProgress, c.trusted, c.attended, c.held);
+        EXPECT_EQ(button.shown, c.shown) << c.key << c.canEnroll << c.inProgress << c.trusted << c.held;
+        EXPECT_EQ(button.key, c.key);
+        EXPECT_EQ(button.text, c.text);
+        EXPECT_EQ(button.enabled, c.enabled) << c.key << c.canEnroll << c.inProgress << c.held;
+    }
+}
+
+TEST(HostTexts, ACapabilityAnswerHoldsTheScreenAndOnlyWhatAnUnattendedSessionMayHold) {
+    EXPECT_EQ(capabilityAnswer({}), QStringList{"screen.view"});
+    EXPECT_EQ(capabilityAnswer({"chat", "audio.listen", "input.control", "bogus"}),
+              QStringList({"screen.view", "input.control", "chat"}));
+    EXPECT_EQ(capabilityAnswer({"clipboard.read", "files.send", "screen.view"}),
+              QStringList({"screen.view", "files.send", "clipboard.read"}));
 }
 
 TEST(HostTexts, ChatBadgeAndLabel) {

@@ -17,6 +17,7 @@
 #include "ui/pages/this_desk_panel.h"
 #include "ui/shell/navigation.h"
 #include "ui/shell/page_frame.h"
+#include "ui/shell/shell_desktop.h"
 #include "ui/shell/snack_bar.h"
 
 using namespace corvane;
@@ -144,4 +145,38 @@ TEST(MainWindow, HindiReachesFrameAndHome) {
     EXPECT_EQ(w.find<QWidget>("page:Your desk. Anywhere.")->findChild<QLabel*>("page-title")->text(),
               QString::fromUtf16(u"आपका डेस्क। कहीं भी।"));
     EXPECT_EQ(w.find<QPushButton>("go-online")->text(), QString::fromUtf16(u"ऑनलाइन हों"));
+}
+
+TEST(MainWindow, DesktopNotesReachTheRunnerAndTheirClicksBringTheWindowUp) {
+    ShellWindow w;
+    w.state().selectPage(3);
+    QStringList runner;
+    const auto recorder = [&runner](const QString& channel) {
+        return [&runner, channel](const QString& method, const QVariant& arguments) {
+            const QString id = arguments.toMap().value("id").toString();
+            runner << channel + " " + method + (id.isEmpty() ? QString() : " " + id);
+            return ChannelReply::success(method == "notify" ? QVariant(true) : QVariant());
+        };
+    };
+    MethodChannel attention("com.corvane/attention");
+    attention.setRunnerHandler(recorder("attention"));
+    MethodChannel window("com.corvane/window");
+    window.setRunnerHandler(recorder("window"));
+    ui::ShellDesktop desktop(w.state(), &attention, WindowControl(&window), [] { return false; });
+    runner.clear();
+
+    // A sound request that is gone by the time its note stands is taken back at once.
+    ASSERT_TRUE(w.hub().onSoundRequest);
+    w.hub().onSoundRequest("r1", "Sound request", "Ben asks to hear this computer's sound");
+    EXPECT_EQ(runner, QStringList({"attention notify sound:r1", "attention withdraw sound:r1",
+                                   "attention attention"}));
+
+    // A click on a note brings the window up through both channels; a saved-file note whose
+    // folder is not known opens nothing.
+    runner.clear();
+    attention.callApp("activated", QVariantMap{{"id", "offer:t1"}});
+    EXPECT_EQ(runner, QStringList({"window present", "attention present"}));
+    runner.clear();
+    attention.callApp("activated", QVariantMap{{"id", "saved:4"}});
+    EXPECT_TRUE(runner.isEmpty());
 }

@@ -353,6 +353,23 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_FALSE(controller_->hub().chatVisible());
     EXPECT_TRUE(host_->hub().chat("Still there?"));
     EXPECT_TRUE(waitUntil([&] { return controller_->hub().chatUnread() == 1; }));
+
+    // On another page, Home carries the unread count, and screen readers hear it with its name.
+    auto* homeButton = controller_->find<QToolButton>("nav-home");
+    auto* badge = controller_->find<QLabel>("home-badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    QTest::mouseClick(controller_->find<QToolButton>("nav-settings"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
+    EXPECT_EQ(badge->text(), "1");
+    EXPECT_EQ(homeButton->accessibleName(), "Home, 1 new message");
+    EXPECT_TRUE(host_->hub().chat("Hello?"));
+    ASSERT_TRUE(waitUntil([&] { return badge->text() == "2"; }));
+    EXPECT_EQ(homeButton->accessibleName(), "Home, 2 new messages");
+    // Back on Home, the session is on screen again and the badge goes.
+    QTest::mouseClick(homeButton, Qt::LeftButton);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_EQ(homeButton->accessibleName(), "Home");
 }
 
 TEST_F(SessionRoad, ADeclinedAndAWithdrawnRequest) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "corvane/testing/run_task.h"
 #include "rtc/video_renderer.h"
 #include "service/desk_client.h"
 #include "support/screen_colour.h"
@@ -50,6 +51,9 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     if (!bringOnline(controller) || !bringOnline(host)) {
         return fail("the hubs did not come online", theme);
     }
+    // The host offers unattended access, so that it can trust the controller's device later.
+    runTask(host.hub().enableUnattended());
+    runTask(host.hub().setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
     ScreenPainter painter;
     if (!painter.paint(hostDesktop(host))) {
         return fail("the X screen could not be painted", theme);
@@ -132,6 +136,44 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("chat-sheet-") + theme) && ok;
+    controller.window.resize(1100, 760);
+
+    // Trusting the controller's device: the controller's question, then the host's choice.
+    QPushButton* trust = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                trust = host.find<QPushButton>(QStringLiteral("trust-device"));
+                return trust != nullptr && trust->isVisible() && trust->isEnabled();
+            },
+            10000)) {
+        return fail("no trust button", theme);
+    }
+    trust->click();
+    // With remote control live the host confirms first.
+    if (QTest::qWaitFor([&] { return shownDialog(host, "widening-confirm") != nullptr; }, 3000)) {
+        shownDialog(host, "widening-confirm")
+            ->findChild<QPushButton*>(QStringLiteral("widening-allow"))
+            ->click();
+    }
+    if (!QTest::qWaitFor([&] { return shownDialog(controller, "enroll-request") != nullptr; }, 10000)) {
+        return fail("no trust question on the controller", theme);
+    }
+    QDialog* question = shownDialog(controller, "enroll-request");
+    ok = saveWindow(controller, folder, QStringLiteral("trust-request-") + theme, question) && ok;
+    question->findChild<QPushButton*>(QStringLiteral("enroll-request-trust"))->click();
+    if (!QTest::qWaitFor([&] { return shownDialog(host, "capability-dialog") != nullptr; }, 10000)) {
+        return fail("no capability choice on the host", theme);
+    }
+    QDialog* choose = shownDialog(host, "capability-dialog");
+    ok = saveWindow(host, folder, QStringLiteral("trust-choose-") + theme, choose) && ok;
+    choose->findChild<QPushButton*>(QStringLiteral("capability-confirm"))->click();
+    if (!QTest::qWaitFor(
+            [&] { return controller.hub().trustNotice().contains(QStringLiteral("now trusts")); }, 10000)) {
+        return fail("the device was not trusted", theme);
+    }
+    QTest::qWait(100);
+    ok = saveWindow(controller, folder, QStringLiteral("trust-notice-") + theme) && ok;
+    ok = saveWindow(host, folder, QStringLiteral("trust-host-") + theme) && ok;
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {

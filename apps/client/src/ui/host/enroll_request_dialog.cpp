@@ -1,0 +1,88 @@
+#include "ui/host/enroll_request_dialog.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/language.h"
+#include "shell/palette.h"
+#include "ui/host/host_icons.h"
+#include "ui/host/host_style.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr int kWidth = 420;
+
+QLabel* line(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFixedWidth(kWidth);
+    return label;
+}
+
+}  // namespace
+
+EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostName, const QString& fingerprint)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("enroll-request"));
+    setModal(true);
+    const QString title = QStringLiteral("Let %1 trust this device?").arg(hostName);
+    setWindowTitle(title);
+    const Palette& p = corvane::palette();
+    setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#enroll-request")));
+    auto* layout = new QVBoxLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(hostIcon(HostIcon::VerifiedUser, p.accent, 32, devicePixelRatioF()));
+    layout->addWidget(icon);
+    auto* heading = line(title, this);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    layout->addWidget(
+        line(QStringLiteral("%1 wants to add this device as trusted, so it can later connect to "
+                            "that desk without anyone approving it there.")
+                 .arg(hostName),
+             this));
+    auto* compare =
+        line(QStringLiteral("This device's fingerprint. The host must show exactly the same:"), this);
+    setTextRole(compare, TextRole::Muted);
+    layout->addWidget(compare);
+    auto* print = line(fingerprint, this);
+    print->setObjectName(QStringLiteral("enroll-request-fingerprint"));
+    print->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(18);
+    mono.setBold(true);
+    print->setFont(mono);
+    layout->addWidget(print);
+    auto* warning =
+        line(QStringLiteral("Decline if you did not expect this. The host waits 30 seconds."), this);
+    QFont small = warning->font();
+    small.setPointSize(12);
+    warning->setFont(small);
+    setTextRole(warning, TextRole::Warning);
+    layout->addWidget(warning);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* decline = new QPushButton(corvane::tr(QStringLiteral("Decline")), this);
+    decline->setObjectName(QStringLiteral("enroll-request-decline"));
+    decline->setAccessibleName(decline->text());
+    connect(decline, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(decline);
+    auto* trust = new QPushButton(QStringLiteral("Trust"), this);
+    trust->setObjectName(QStringLiteral("enroll-request-trust"));
+    trust->setAccessibleName(trust->text());
+    trust->setProperty("primary", true);
+    connect(trust, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(trust);
+    layout->addLayout(buttons);
+}
+
+}  // namespace corvane::ui

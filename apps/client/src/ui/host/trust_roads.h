@@ -1,0 +1,56 @@
+#pragma once
+// Trusting a controller's device, on both desks: the host's person chooses what the device may do
+// (with remote input held while the dialog is open), and the controller's person lets the host
+// trust this device or declines. Each prompt opens after the current event, once per question,
+// closes when its question goes, and then answers nothing.
+#include <QCoroTask>
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "ui/run_action.h"
+
+namespace corvane {
+class DeskClient;
+}
+
+namespace corvane::ui {
+
+class TrustRoads : public QObject {
+public:
+    // window: the parent of the dialogs; the prompts answer nothing once it is gone.
+    TrustRoads(DeskClient& client, QWidget* window, RunAction run, QObject* parent = nullptr);
+    ~TrustRoads() override;
+
+    // Called on every change of the shell.
+    void changed();
+
+    // The open host prompt (capabilities of the device to trust), if any.
+    QDialog* enrollDialog() const { return enrollDialog_; }
+    // The open controller prompt, if any.
+    QDialog* requestDialog() const { return requestDialog_; }
+
+private:
+    static QCoro::Task<> enrollPromptOf(QPointer<TrustRoads> roads);
+    QCoro::Task<> enrollPrompt();
+    static QCoro::Task<> requestPromptOf(QPointer<TrustRoads> roads);
+    QCoro::Task<> requestPrompt();
+    std::optional<QString> candidateKey() const;
+    std::optional<QString> requestKey() const;
+    bool mounted() const { return !window_.isNull() || !hadWindow_; }
+
+    DeskClient& client_;
+    QPointer<QWidget> window_;
+    bool hadWindow_;
+    RunAction run_;
+    bool enrollShown_ = false;
+    QPointer<QDialog> enrollDialog_;
+    std::optional<QString> enrollFor_;
+    bool requestShown_ = false;
+    QPointer<QDialog> requestDialog_;
+    std::optional<QString> requestFor_;
+};
+
+}  // namespace corvane::ui
