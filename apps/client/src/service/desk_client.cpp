@@ -96,6 +96,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
 }
 
 DeskClient::~DeskClient() {
+    // What awaits a request carries on now, while this client is whole; later it could not.
+    exchanges_.closeAll();
     if (link_.socket != nullptr) {
         link_.socket->disconnect(this);
         link_.socket->abort();
