@@ -214,8 +214,8 @@ TEST(RestTransport, ClosedExchangesEndAtOnceAndLaterOnesAreNotSent) {
 
 // A desk client that goes while its requests wait on a service that never answers: whatever awaits
 // them ends with the client, instead of staying behind for a reply that died with its network
-// manager. Run under the sanitizers, a frame left behind shows as a leak, and code resumed into the
-// gone client as a use after free.
+// manager, and what that changes is told to no one. Run under the sanitizers, a frame left behind shows as a
+// leak, and code resumed into the gone client as a use after free.
 TEST(RestTransport, ADeskClientThatGoesEndsItsRequestsUnderWay) {
     ensureApp();
     const struct Case {
@@ -240,7 +240,11 @@ TEST(RestTransport, ADeskClientThatGoesEndsItsRequestsUnderWay) {
         std::optional<NetworkError::Kind> failure;
         noteEnd(c.start(*desk), &ended, &failure);
         ASSERT_TRUE(waitUntil([&] { return silent.head().contains("\r\n\r\n"); }));
+        // What the ending requests change is told to no one: listeners may be gone by then.
+        int told = 0;
+        QObject::connect(desk.get(), &DeskClient::changed, [&told] { ++told; });
         desk.reset();
         EXPECT_TRUE(ended);
+        EXPECT_EQ(told, 0);
     }
 }
