@@ -20,6 +20,10 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
         "leak:_dl_init\n"
         // OpenSSL's per-thread state (error queue, random generator) made on the streaming threads
         // of GStreamer's DTLS element, which neither library releases before the process exits.
-        "leak:libgstdtls.so\n";
+        "leak:libgstdtls.so\n"
+        // Fontconfig keeps a pattern's element arrays as offsets from the pattern, not as pointers,
+        // so the arrays of the patterns Qt's font caches hold (its fallback matches, its loaded
+        // configuration) look unreferenced although they are in use until the process exits.
+        "leak:libfontconfig.so\n";
 }
 }

@@ -5,6 +5,7 @@
 
 #include <QHostInfo>
 #include <QProcessEnvironment>
+#include <QSignalBlocker>
 
 #include "clipboard/clipboard_exchange.h"
 #include "inactivity/inactivity_watch.h"
@@ -99,6 +100,12 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
 }
 
 DeskClient::~DeskClient() {
+    // What awaits a request carries on now, while this client is whole; later it could not. It
+    // tells no one of the changes that makes: those listening may be gone before this client.
+    {
+        const QSignalBlocker quiet(this);
+        exchanges_.closeAll();
+    }
     if (link_.socket != nullptr) {
         link_.socket->disconnect(this);
         link_.socket->abort();

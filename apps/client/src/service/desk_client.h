@@ -35,6 +35,7 @@
 #include "service/lists/announcement.h"
 #include "service/lists/missed_requests.h"
 #include "service/peer_disconnect.h"
+#include "service/rest_exchanges.h"
 #include "session/capabilities.h"
 #include "session/peer_features.h"
 #include "session/refusal_memory.h"
@@ -1061,6 +1062,8 @@ private:
     Hold hold_;
     SerialChain eventChain_;
     QNetworkAccessManager* network_;
+    // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
+    RestExchanges exchanges_;
     rtc::VideoRenderer* videoRenderer_;
     std::unique_ptr<SessionMedia> media_;
     std::unique_ptr<SessionTimers> timers_;

@@ -31,7 +31,7 @@ QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::option
     }
     // The reply arrives after a wait: the hub outlives its tabs, so it owns the exchange.
     QPointer<DeskClient> guard(hubClient);
-    const RestResponse response = co_await sendRest(*hubClient->network_, std::move(request));
+    const RestResponse response = co_await sendRest(*hubClient->network_, std::move(request), exchanges_);
     try {
         co_return decodeAnswer(response);
     } catch (const ApiError& error) {

@@ -11,6 +11,8 @@ class QNetworkAccessManager;
 
 namespace corvane {
 
+class RestExchanges;
+
 struct RestRequest {
     QByteArray method;
     QUrl url;
@@ -29,7 +31,9 @@ struct RestResponse {
 };
 
 // Throws NetworkError when the service cannot be reached, does not answer in time, or answers
-// with more than the allowed body.
-QCoro::Task<RestResponse> sendRest(QNetworkAccessManager& network, RestRequest request);
+// with more than the allowed body, or when `exchanges` are closed before the answer came. The
+// network manager keeps the reply; `exchanges` must be closed before the manager goes.
+QCoro::Task<RestResponse> sendRest(QNetworkAccessManager& network, RestRequest request,
+                                   RestExchanges& exchanges);
 
 }  // namespace corvane

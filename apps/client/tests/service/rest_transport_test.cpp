@@ -1,5 +1,6 @@
 // One HTTP exchange under its limits, against a scripted server on loopback: an answer that never
-// begins, one that begins but never ends, one larger than allowed, and a plain one.
+// begins, one that begins but never ends, one larger than allowed, and a plain one. Then exchanges
+// whose owner goes while they wait on a service that never answers.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -10,10 +11,16 @@
 
 #include "core/errors.h"
 #include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "service/desk_client.h"
+#include "service/rest_exchanges.h"
 #include "service/rest_transport.h"
 
 using namespace corvane;
 using corvane::testing::runTask;
+using corvane::testing::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
@@ -68,8 +75,9 @@ RestRequest shortRequest(const QUrl& url) {
 }
 
 std::optional<NetworkError::Kind> failureOf(QNetworkAccessManager& network, RestRequest request) {
+    RestExchanges exchanges;
     try {
-        runTask(sendRest(network, std::move(request)));
+        runTask(sendRest(network, std::move(request), exchanges));
     } catch (const NetworkError& error) {
         return error.kind;
     }
@@ -139,7 +147,8 @@ TEST(RestTransport, APlainAnswerWithItsHeadersAndTheRequestAsSent) {
     request.method = "POST";
     request.body = QByteArray("{}");
     request.authorization = "Bearer t";
-    const RestResponse response = runTask(sendRest(network, request));
+    RestExchanges exchanges;
+    const RestResponse response = runTask(sendRest(network, request, exchanges));
     EXPECT_EQ(response.status, 429);
     EXPECT_EQ(response.retryAfter, "30");
     EXPECT_EQ(response.contentType, "application/json");
@@ -150,6 +159,92 @@ TEST(RestTransport, APlainAnswerWithItsHeadersAndTheRequestAsSent) {
     // Without a credential no Authorization header is sent at all.
     ScriptedServer plain(
         [](QTcpSocket* socket) { socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"); });
-    EXPECT_EQ(runTask(sendRest(network, shortRequest(plain.url("/v1/auth/config")))).status, 200);
+    EXPECT_EQ(runTask(sendRest(network, shortRequest(plain.url("/v1/auth/config")), exchanges)).status, 200);
     EXPECT_FALSE(plain.head().contains("Authorization")) << plain.head().data();
+}
+
+namespace {
+
+// Awaits `work` and notes that it ended, however it ended. Started without being awaited.
+QCoro::Task<> noteEnd(QCoro::Task<> work, bool* ended, std::optional<NetworkError::Kind>* failure) {
+    try {
+        co_await std::move(work);
+    } catch (const NetworkError& error) {
+        *failure = error.kind;
+    } catch (...) {
+    }
+    *ended = true;
+}
+
+QCoro::Task<> plainRequest(DeskClient& desk) {
+    co_await desk.api("GET", QStringLiteral("/v1/auth/config"), std::nullopt, ApiAuth::None);
+}
+
+QCoro::Task<> goOnline(DeskClient& desk) {
+    co_await desk.connect(false);
+}
+
+}  // namespace
+
+TEST(RestTransport, ClosedExchangesEndAtOnceAndLaterOnesAreNotSent) {
+    ensureApp();
+    QNetworkAccessManager network;
+    ScriptedServer silent([](QTcpSocket*) {});
+    RestExchanges exchanges;
+    RestRequest request;
+    request.method = "GET";
+    request.url = silent.url("/v1/x");
+    bool ended = false;
+    std::optional<NetworkError::Kind> failure;
+    auto waiting = [&]() -> QCoro::Task<> { co_await sendRest(network, request, exchanges); };
+    noteEnd(waiting(), &ended, &failure);
+    ASSERT_TRUE(waitUntil([&] { return silent.head().contains("\r\n\r\n"); }));
+    exchanges.closeAll();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(failure, NetworkError::Kind::Aborted);
+
+    failure.reset();
+    try {
+        runTask(sendRest(network, request, exchanges));
+    } catch (const NetworkError& error) {
+        failure = error.kind;
+    }
+    EXPECT_EQ(failure, NetworkError::Kind::Aborted);
+}
+
+// A desk client that goes while its requests wait on a service that never answers: whatever awaits
+// them ends with the client, instead of staying behind for a reply that died with its network
+// manager, and what that changes is told to no one. Run under the sanitizers, a frame left behind shows as a
+// leak, and code resumed into the gone client as a use after free.
+TEST(RestTransport, ADeskClientThatGoesEndsItsRequestsUnderWay) {
+    ensureApp();
+    const struct Case {
+        const char* name;
+        QCoro::Task<> (*start)(DeskClient&);
+    } cases[] = {
+        {"a plain request", plainRequest},
+        {"going online", goOnline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer silent([](QTcpSocket*) {});
+        platform::MemoryPreferences preferences;
+        platform::MemorySecureStore secrets;
+        DeskClientSetup setup;
+        setup.servicesEnabled = false;
+        setup.preferences = &preferences;
+        setup.secrets = &secrets;
+        auto desk = std::make_unique<DeskClient>(setup);
+        desk->setEndpoint(silent.url(QString()).toString());
+        bool ended = false;
+        std::optional<NetworkError::Kind> failure;
+        noteEnd(c.start(*desk), &ended, &failure);
+        ASSERT_TRUE(waitUntil([&] { return silent.head().contains("\r\n\r\n"); }));
+        // What the ending requests change is told to no one: listeners may be gone by then.
+        int told = 0;
+        QObject::connect(desk.get(), &DeskClient::changed, [&told] { ++told; });
+        desk.reset();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(told, 0);
+    }
 }

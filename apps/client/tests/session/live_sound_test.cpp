@@ -98,7 +98,9 @@ public:
         // The first 0.3 s may still be the stream's start.
         data = data.mid(static_cast<qsizetype>(2 * kRate * 0.3));
         std::vector<qint16> samples(static_cast<std::size_t>(data.size() / 2));
-        std::memcpy(samples.data(), data.constData(), samples.size() * 2);
+        if (!samples.empty()) {
+            std::memcpy(samples.data(), data.constData(), samples.size() * 2);
+        }
         return samples;
     }
 
@@ -217,9 +219,15 @@ TEST_F(LiveSoundTest, ATonePlayedOnTheHostIsHeardOnTheControllerAfterApproval) {
         << SoundServer::pactl({"list", "short", "source-outputs"}).value_or("?").toStdString();
 
     // What the controller plays is the host's tone.
+    // The stream may not be listed yet, or be replaced while it starts: moved once it stays.
     std::optional<QString> playback;
-    ASSERT_TRUE(waitUntil([&] { return (playback = SoundServer::ownPlayback()).has_value(); }, 10000));
-    ASSERT_TRUE(SoundServer::pactl({"move-sink-input", *playback, "controller_out"}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            playback = SoundServer::ownPlayback();
+            return playback && SoundServer::pactl({"move-sink-input", *playback, "controller_out"});
+        },
+        10000))
+        << SoundServer::pactl({"list", "sink-inputs"}).value_or("?").toStdString();
     std::vector<qint16> heard;
     ASSERT_TRUE(waitUntil(
         [&] {

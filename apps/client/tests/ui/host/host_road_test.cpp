@@ -88,7 +88,13 @@ protected:
                          [this](const QString& text, std::chrono::milliseconds) { notices_ << text; });
     }
 
-    void TearDown() override { roads_.reset(); }
+    // The desks go before what they use: the list their actions record failures in (a request still
+    // under way ends as its desk goes, and its action records that) and a clipboard of the test's.
+    void TearDown() override {
+        roads_.reset();
+        host_.reset();
+        controller_.reset();
+    }
 
     void requestSession() {
         runTask(controller_->request(host_->publicId()));
@@ -136,13 +142,6 @@ protected:
         controller_ = onlineDesk(controllerStorage_, "Laptop");
         ASSERT_TRUE(waitUntil([&] { return host_->online() && host_->canShareAudio(); }));
         startRoads();
-    }
-
-    // The desks go before the clipboard they read.
-    void TearDown() override {
-        HostRoadTest::TearDown();
-        host_.reset();
-        controller_.reset();
     }
 
     // A live session whose host can be asked for sound; the consent goes around the road.
