@@ -13,8 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}
 out=${1:-$build/packages}
-version=${CORVANE_PACKAGE_VERSION:-$(sed -n '/^QString buildVersion()/,/^}/s/.*QStringLiteral("\([^"]*\)").*/\1/p' \
-    "$root/apps/client/src/service/client_info.cpp")}
+version=${CORVANE_PACKAGE_VERSION:-$(sed -n 's/^inline constexpr char kRunningVersion\[\] = "\([^"]*\)";/\1/p' \
+    "$root/apps/client/src/update/version.h")}
 [ -n "$version" ] || { echo "package: cannot read the app's version" >&2; exit 1; }
 programs=(corvane_client libcorvane_app.so corvane-input)
 

@@ -3,16 +3,9 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include "update/version.h"
+
 namespace corvane {
-
-QString buildVersion() {
-    return QStringLiteral("1.0.3");
-}
-
-bool validVersion(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^\\d+(\\.\\d+){0,3}(\\+\\d+)?$"));
-    return text.size() <= 32 && pattern.match(text).hasMatch();
-}
 
 QString fitText(const QString& text, int byteLimit) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -36,12 +29,12 @@ ClientInfo ClientInfo::current() {
     if (arch == QLatin1String("x86_64")) {
         arch = QStringLiteral("x64");
     }
-    return {buildVersion(), QSysInfo::prettyProductName(), arch};
+    return {update::runningVersion(), QSysInfo::prettyProductName(), arch};
 }
 
 nlohmann::ordered_json ClientInfo::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    if (validVersion(version)) {
+    if (update::validVersion(version)) {
         json["version"] = version.toStdString();
     }
     const QString fittedOs = fitText(os, 64);

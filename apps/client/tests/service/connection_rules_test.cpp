@@ -151,6 +151,9 @@ TEST(ClientInfo, MembersAreFittedAndEmptyOnesLeftOut) {
     EXPECT_FALSE(json.contains("arch"));
     const ClientInfo odd{"not a version", "", ""};
     EXPECT_FALSE(odd.toJson().contains("version"));
+    // The version rule is the updater's: a pre-release goes out, a build suffix does not.
+    EXPECT_EQ(ClientInfo({"1.0.4-rc.1", "", ""}).toJson()["version"], "1.0.4-rc.1");
+    EXPECT_FALSE(ClientInfo({"1.0.3+146", "", ""}).toJson().contains("version"));
     EXPECT_EQ(fitText(QString::fromUtf8("ab\xc3\xa9"), 3), "ab");  // a code point is never split
 }
 
