@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-namespace corvane {
+namespace corvane::update {
 
 namespace fs = std::filesystem;
 
@@ -256,4 +256,4 @@ void removeOwnAppBundle(const QString& path) {
     }
 }
 
-}  // namespace corvane
+}  // namespace corvane::update

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace corvane {
+namespace corvane::update {
 
 inline constexpr const char* kBundleListName = ".corvane-files";
 inline constexpr const char* kBundleListHeader = "# Corvane bundle files v1";
@@ -42,4 +42,4 @@ void removeOwnBundle(const QString& path);
 // An old app bundle goes whole, but only when its Info.plist names this app.
 void removeOwnAppBundle(const QString& path);
 
-}  // namespace corvane
+}  // namespace corvane::update

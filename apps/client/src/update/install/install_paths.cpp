@@ -1,6 +1,6 @@
 #include "update/install/install_paths.h"
 
-namespace corvane {
+namespace corvane::update {
 
 QChar pathSeparator(const QString& path) {
     return path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')) ? QLatin1Char('\\')
@@ -27,4 +27,4 @@ QString pathParent(const QString& path) {
     return trimmed.left(last);
 }
 
-}  // namespace corvane
+}  // namespace corvane::update

@@ -3,7 +3,7 @@
 // slash is a Windows path, any other uses "/".
 #include <QString>
 
-namespace corvane {
+namespace corvane::update {
 
 QChar pathSeparator(const QString& path);
 // The part after the last separator.
@@ -12,4 +12,4 @@ QString pathName(const QString& path);
 // separator itself when that is the first character, the path itself when it has none.
 QString pathParent(const QString& path);
 
-}  // namespace corvane
+}  // namespace corvane::update

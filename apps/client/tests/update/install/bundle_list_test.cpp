@@ -11,7 +11,7 @@
 #include "update/install/bundle_list.h"
 #include "update/install/install_paths.h"
 
-namespace corvane {
+namespace corvane::update {
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,4 +229,4 @@ TEST(InstallPaths, NameAndParentInBothStyles) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::update
