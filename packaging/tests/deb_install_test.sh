@@ -4,7 +4,8 @@
 # runtime package the .deb names must really exist and be installed here; the overlay's changes live
 # in memory and vanish with the test's mount namespace); the installed program then starts from
 # /opt/corvane and shows its main window on the harness's display. The package's update program
-# refuses a file whose hash is not the checked one and installs a newer package whose hash is.
+# refuses a file whose hash is not the checked one and installs a newer package whose hash is. The
+# tarball holds one folder with a bundle list that names exactly its files.
 # Usage: deb_install_test.sh <source dir> <build dir>   (as root, inside scripts/sandbox.sh)
 set -uo pipefail
 root=$1
@@ -40,6 +41,20 @@ next=$work/corvane_99.0.0_amd64.deb
 dpkg-deb -R "$deb" "$work/next" && sed -i 's/^Version: .*/Version: 99.0.0/' "$work/next/DEBIAN/control" &&
     dpkg-deb --root-owner-group -Zgzip --build "$work/next" "$next" >/dev/null || fail "cannot repack the package"
 echo "packages built in $((SECONDS - start)) s"
+
+# The tarball: one folder whose bundle list names exactly its files, the program and the
+# application library among them, as a copy that updates itself in place needs.
+mkdir "$work/unpacked" && tar -C "$work/unpacked" -xzf "$packages"/corvane-*-linux-x64.tar.gz ||
+    fail "the tarball does not unpack"
+[ "$(ls -A "$work/unpacked")" = corvane ] || fail "the tarball holds more than the folder corvane"
+list=$work/unpacked/corvane/.corvane-files
+[ "$(head -1 "$list")" = "# Corvane bundle files v1" ] || fail "the bundle list has no header"
+diff <(tail -n +2 "$list" | LC_ALL=C sort) \
+    <(cd "$work/unpacked/corvane" && find . ! -type d ! -name .corvane-files | sed 's|^\./||' | LC_ALL=C sort) ||
+    fail "the bundle list does not name exactly the folder's files"
+for f in corvane_client libcorvane_app.so corvane-input; do
+    grep -qx "$f" "$list" || fail "the bundle list lacks $f"
+done
 
 # The throw-away root: this machine's root below, a memory layer on top; /proc, /dev, /sys and /tmp
 # (the harness's display, session bus and home) are the real ones.
