@@ -23,7 +23,13 @@ app=""
 cleanup() {
     [ -z "$app" ] || kill -KILL "$app" 2>/dev/null
     for m in $(awk -v w="$work" 'index($2, w) == 1 {print $2}' /proc/mounts | sort -r); do umount -l "$m"; done
-    rm -rf "$work"
+    # The throw-away root holds this machine's /tmp, /dev, /proc and /sys: never remove through a
+    # mount that is still there.
+    if awk -v w="$work" 'index($2, w) == 1 {found = 1} END {exit !found}' /proc/mounts; then
+        echo "mounts remain under $work; it is left in place"
+    else
+        rm -rf --one-file-system "$work"
+    fi
 }
 trap cleanup EXIT
 fail() {
