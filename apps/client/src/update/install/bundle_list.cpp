@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "update/install/install_paths.h"
+
 namespace corvane::update {
 
 namespace fs = std::filesystem;
@@ -253,6 +255,18 @@ void removeOwnAppBundle(const QString& path) {
     text << in.rdbuf();
     if (in.is_open() && text.str().find("com.corvane.app") != std::string::npos) {
         fs::remove_all(root, error);
+    }
+}
+
+void removeLeftover(const QString& path) {
+    const QString name = pathName(path);
+    if (!name.startsWith(QLatin1String(".corvane-old-"))) {
+        return;
+    }
+    if (name.endsWith(QLatin1String(".app"))) {
+        removeOwnAppBundle(path);
+    } else {
+        removeOwnBundle(path);
     }
 }
 

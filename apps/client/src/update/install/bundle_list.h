@@ -41,5 +41,8 @@ bool folderWritable(const QString& folder);
 void removeOwnBundle(const QString& path);
 // An old app bundle goes whole, but only when its Info.plist names this app.
 void removeOwnAppBundle(const QString& path);
+// The old folder or bundle an update left, at the next start: only a path whose last element
+// starts with ".corvane-old-", as an app bundle when it ends in ".app", else as a folder copy.
+void removeLeftover(const QString& path);
 
 }  // namespace corvane::update

@@ -206,6 +206,20 @@ TEST(RemoveOwnAppBundle, OnlyABundleThatNamesThisApp) {
     EXPECT_TRUE(QFileInfo::exists(other + "/Contents/Info.plist"));
 }
 
+TEST(RemoveLeftover, OnlyWhatAnUpdateSetAside) {
+    QTemporaryDir scratch;
+    const QString folder = releaseFolder(scratch, QStringLiteral(".corvane-old-1700000000000-7"));
+    const QString bundle = scratch.filePath(QStringLiteral(".corvane-old-1700000000000-8.app"));
+    write(bundle + "/Contents/Info.plist", "<string>com.corvane.app</string>");
+    const QString current = releaseFolder(scratch, QStringLiteral("corvane"));
+    removeLeftover(folder);
+    removeLeftover(bundle);
+    removeLeftover(current);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(bundle));
+    EXPECT_TRUE(ownBundleFolder(current));
+}
+
 TEST(InstallPaths, NameAndParentInBothStyles) {
     struct Case {
         const char* path;
