@@ -11,6 +11,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/checked_package.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/folder_swap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/system_update_installer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/install/system_installation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/update_exit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/close_for_exit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_update_exit.cpp

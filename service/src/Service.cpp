@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include "accounts/AccountAuth.h"
 #include "accounts/AccountEvents.h"
@@ -16,6 +17,7 @@
 #include "rest/AddressBookRoutes.h"
 #include "rest/AuthRoutes.h"
 #include "rest/DeviceRoutes.h"
+#include "rest/ReleaseRoutes.h"
 #include "rest/SessionRoutes.h"
 #include "sessions/SessionService.h"
 #include "signaling/DeskConnections.h"
@@ -34,6 +36,26 @@ namespace corvane::service {
 namespace {
 constexpr int kDueWorkIntervalMs = 500;
 const SystemClock systemClock;
+
+// The catalog in the file, or an empty one without a file; a file that cannot be read or used
+// stops the start.
+ReleaseCatalog catalogFrom(const QString& path) {
+    ReleaseCatalog catalog;
+    if (path.isEmpty()) {
+        return catalog;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("cannot read the release catalog " + path.toStdString());
+    }
+    const Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
+    try {
+        catalog.set(parsed);
+    } catch (const ApiError& error) {
+        throw std::runtime_error(path.toStdString() + ": " + error.what());
+    }
+    return catalog;
+}
 }  // namespace
 
 // Everything that lives from start() on, in construction order.
@@ -62,7 +84,8 @@ struct Service::Parts final : AccountEvents {
           announcements(settings, clock),
           desks(clock, config.limits, faults),
           sessions(sessionStore, devices, missed, desks, clock, config.limits),
-          signaling(desks, sessions, deviceAuth, devices, missed, announcements, clock, config, faults),
+          signaling(desks, sessions, deviceAuth, devices, missed, announcements, releases, clock, config,
+                    faults),
           frontend(router, config.limits) {
         router.setGate([this](const RestRequest& request) {
             if (this->faults.watchRequests) {
@@ -81,6 +104,7 @@ struct Service::Parts final : AccountEvents {
         addAuthRoutes(router, signIn, operations, accountAuth, announcements, config);
         addSessionRoutes(router, sessions, deviceAuth, config, clock);
         addAddressBookRoutes(router, book, deviceAuth, config.limits, clock);
+        addReleaseRoutes(router, releases);
         frontend.setAnswerDelay([this] { return this->faults.answerDelayMs; });
         frontend.acceptWebSocketsAt(QStringLiteral("/v1/signaling"));
         QObject::connect(&frontend, &HttpFrontend::signalingSocket, &desks, &DeskConnections::adopt);
@@ -130,6 +154,7 @@ struct Service::Parts final : AccountEvents {
     EmailSignIn signIn;
     AccountOperations operations;
     Announcements announcements;
+    ReleaseCatalog releases = catalogFrom(config.releasesPath);
     DeskConnections desks;
     SessionService sessions;
     SignalingProtocol signaling;
@@ -202,6 +227,10 @@ TwoStepSetup Service::enableTwoStep(const std::string& email) {
 
 void Service::setAnnouncement(const Json& announcement) {
     parts_->announcements.set(announcement);
+}
+
+void Service::setReleases(const Json& catalog) {
+    parts_->releases.set(catalog);
 }
 
 void Service::clearAnnouncement() {

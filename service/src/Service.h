@@ -33,6 +33,8 @@ public:
     std::vector<OutboxEntry> outbox(const std::string& email);
     TwoStepSetup enableTwoStep(const std::string& email);
     void setAnnouncement(const Json& announcement);
+    // Replaces the published releases: {"releases", "minimumVersion"?, "downloadUrl"?}.
+    void setReleases(const Json& catalog);
     void clearAnnouncement();
 
     // Faults. The desk functions answer false for a desk that is unknown (or, for drop, offline).

@@ -36,6 +36,10 @@ void addAdminRoutes(Router& router, Service& service) {
         service.setAnnouncement(request.body());
         return RestReply::ok(Json::object());
     });
+    router.add("PUT", "/admin/releases", [&](const RestRequest& request, const PathParams&) {
+        service.setReleases(request.body());
+        return RestReply::ok(Json::object());
+    });
     router.add("DELETE", "/admin/announcement", [&](const RestRequest&, const PathParams&) {
         service.clearAnnouncement();
         return RestReply::ok(Json::object());

@@ -89,8 +89,13 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
         QStringLiteral("without-presence"),
         QStringLiteral("Leave the online-visibility feature out, as a service without it (for testing "
                        "desks)."));
+    const QCommandLineOption releases(
+        QStringLiteral("releases"),
+        QStringLiteral("JSON file of the published releases: {\"releases\": [signed manifests], "
+                       "\"minimumVersion\"?, \"downloadUrl\"?}."),
+        QStringLiteral("path"));
     parser.addOptions({listen, port, database, accounts, stun, turn, turnSecret, grace, pairLimit, perAddress,
-                       newDesks, requestsPerDesk, admin, adminPort, rotateTokens, withoutPresence});
+                       newDesks, requestsPerDesk, admin, adminPort, rotateTokens, withoutPresence, releases});
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
     }
@@ -181,6 +186,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments, const QString& 
     config.adminPort = static_cast<quint16>(adminPortNumber);
     config.rotateTokens = parser.isSet(rotateTokens);
     config.presence = !parser.isSet(withoutPresence);
+    config.releasesPath = parser.value(releases);
     return {std::move(config), {}, 0};
 }
 

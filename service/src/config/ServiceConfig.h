@@ -83,6 +83,9 @@ struct ServiceConfig {
     AccountsMode accounts = AccountsMode::Optional;
     IceConfig ice;
     Limits limits;
+    // A JSON file of the published releases and the oldest version desks may use (see
+    // ReleaseCatalog); empty: nothing is published.
+    QString releasesPath;
     bool testAdmin = false;
     quint16 adminPort = 0;
     // Test tooling, to see desks cope with services that behave otherwise:

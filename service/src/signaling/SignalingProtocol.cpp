@@ -31,13 +31,15 @@ bool offers(const std::vector<std::string>& features, std::string_view feature) 
 
 SignalingProtocol::SignalingProtocol(DeskConnections& desks, SessionService& sessions, DeviceAuth& deviceAuth,
                                      DeviceStore& devices, MissedStore& missed, Announcements& announcements,
-                                     const Clock& clock, const ServiceConfig& config, const Faults& faults)
+                                     const ReleaseCatalog& releases, const Clock& clock,
+                                     const ServiceConfig& config, const Faults& faults)
     : desks_(desks),
       sessions_(sessions),
       deviceAuth_(deviceAuth),
       devices_(devices),
       missed_(missed),
       announcements_(announcements),
+      releases_(releases),
       clock_(clock),
       config_(config),
       faults_(faults) {
@@ -161,11 +163,12 @@ void SignalingProtocol::authenticate(SignalingConnection* connection, const Json
     }
     devices_.setLastSeen(device.id, clock_.nowMs());
     devices_.setClientInfo(device.id, client);
-    connection->send(authenticatedMessage(device, sessions_.resume(device.id, claims)));
+    connection->send(authenticatedMessage(device, client.version, sessions_.resume(device.id, claims)));
     sessions_.endUnclaimed(device.id, claims);
 }
 
-Json SignalingProtocol::authenticatedMessage(const DeviceRecord& device, const std::vector<Json>& answers) {
+Json SignalingProtocol::authenticatedMessage(const DeviceRecord& device, const std::string& clientVersion,
+                                             const std::vector<Json>& answers) {
     Json missed = Json::array();
     const auto requests = missed_.of(device.id);
     for (std::size_t i = requests.size() > kMissedSent ? requests.size() - kMissedSent : 0;
@@ -183,6 +186,9 @@ Json SignalingProtocol::authenticatedMessage(const DeviceRecord& device, const s
                     {"signalGraceSeconds", config_.limits.graceSeconds},
                     {"relayAvailable", config_.ice.relayAvailable()},
                     {"missed", std::move(missed)}};
+    if (auto update = releases_.advice(clientVersion)) {
+        message["update"] = *update;
+    }
     if (auto announcement = announcements_.current()) {
         message["announcement"] = *announcement;
     }

@@ -11,6 +11,7 @@
 #include "config/Faults.h"
 #include "config/ServiceConfig.h"
 #include "devices/DeviceAuth.h"
+#include "releases/ReleaseCatalog.h"
 #include "sessions/SessionService.h"
 #include "signaling/DeskConnections.h"
 #include "store/DeviceStore.h"
@@ -32,7 +33,8 @@ class SignalingProtocol : public QObject {
 public:
     SignalingProtocol(DeskConnections& desks, SessionService& sessions, DeviceAuth& deviceAuth,
                       DeviceStore& devices, MissedStore& missed, Announcements& announcements,
-                      const Clock& clock, const ServiceConfig& config, const Faults& faults);
+                      const ReleaseCatalog& releases, const Clock& clock, const ServiceConfig& config,
+                      const Faults& faults);
 
     // Closes sockets that never authenticated in time, and drops desks that fell silent.
     void runDue();
@@ -45,7 +47,8 @@ private:
     void onGone(SignalingConnection* connection);
     void authenticate(SignalingConnection* connection, const Json& message);
     void handle(SignalingConnection* connection, const std::string& type, const Json& message);
-    Json authenticatedMessage(const DeviceRecord& device, const std::vector<Json>& answers);
+    Json authenticatedMessage(const DeviceRecord& device, const std::string& clientVersion,
+                              const std::vector<Json>& answers);
     std::vector<std::string> offeredFeatures() const;
     static void sendError(SignalingConnection* connection, const ApiError& error, const Json& message);
 
@@ -55,6 +58,7 @@ private:
     DeviceStore& devices_;
     MissedStore& missed_;
     Announcements& announcements_;
+    const ReleaseCatalog& releases_;
     const Clock& clock_;
     const ServiceConfig& config_;
     const Faults& faults_;

@@ -17,6 +17,7 @@
 #include "service/unattended_access.h"
 #include "service/wire/user_message.h"
 #include "sound/sound_guard.h"
+#include "update/update_glue.h"
 
 namespace corvane {
 
@@ -118,6 +119,7 @@ QCoro::Task<> DeskClient::initialize() {
     if (servicesEnabled_) {
         co_await loadAccount();
         startAnnouncementPoll();
+        updates().start(setup_.launchArgs);
     }
     initializing_ = false;
     emit changed();

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSslCertificate>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -46,6 +47,11 @@ namespace corvane {
 namespace files {
 class FileTransfer;
 }
+
+namespace update {
+class UpdateGlue;
+class UpdateInstaller;
+}  // namespace update
 
 namespace platform {
 class Clipboard;
@@ -104,6 +110,17 @@ struct DeskClientSetup {
     // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
     // off the event loop. None: the sound server is asked for the default output's monitor.
     std::function<std::optional<QString>()> soundCheck;
+    // The arguments the app was started with ("--update-failed=<code>" reports a failed install).
+    QStringList launchArgs;
+    // The release signing key, 44 characters of base64. None: the one built in.
+    std::optional<QString> releaseKey;
+    // Certificates trusted besides the system's for update downloads (a private download server).
+    QList<QSslCertificate> updateTrust;
+    // The running copy's installer, made on first use; none or a null answer: this copy cannot update
+    // itself.
+    std::function<update::UpdateInstaller*(QObject* owner)> updateInstaller;
+    // Where downloads are kept. Empty: "corvane-update" in the per-user cache folder.
+    QString updatesFolder;
 };
 
 // How an end came about (the reason itself is separate).
@@ -309,6 +326,8 @@ public:
     bool requesting() const { return slot_.requesting; }
     // The service said this version can no longer connect or accept requests.
     bool updateRequired() const;
+    // The update advice, the updater and the user's update actions; the hub's, for every tab.
+    update::UpdateGlue& updates() const;
 
     // ---- leaving for an update (update/install) -------------------------------------------------
     // Ends every session with "app_closed", lets the declines on their way finish, then ends the
@@ -655,11 +674,6 @@ private:
         int refreshCount = 0;
     };
 
-    struct UpdateHint {
-        std::optional<Json> hint;
-        std::optional<QString> endpoint;
-    };
-
     // core
     void loadStoredSettings();
     milliseconds now() const { return clock_->now(); }
@@ -982,7 +996,8 @@ private:
     AccountState account_;
     AnnouncementBoard announcements_;
     QTimer announcementTimer_;
-    UpdateHint update_;
+    mutable std::unique_ptr<update::UpdateGlue> updates_;  // the hub's, made on first use
+    std::optional<QString> updateBlockedReason() const;
     std::optional<Json> session_;
     Slot slot_;
     RefusalMemory refusals_;

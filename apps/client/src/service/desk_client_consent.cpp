@@ -30,7 +30,7 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
         }
         throw StateError(QStringLiteral("Request is no longer active"));
     };
-    if (accept && update_.hint && json::boolean(*update_.hint, "required") == true) {
+    if (accept && updateRequired()) {
         throw StateError(
             QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
     }

@@ -75,7 +75,6 @@ void DeskClient::adoptHub() {
     link_.graceSeconds = h->link_.graceSeconds;
     link_.relayAvailable = h->link_.relayAvailable;
     link_.everOnline = h->link_.everOnline;
-    update_ = h->update_;
     lists_.addressBook = h->lists_.addressBook;
     lists_.history = h->lists_.history;
     initializing_ = false;
@@ -210,9 +209,7 @@ bool DeskClient::multiOffered() const {
 bool DeskClient::canOpenSession() const {
     const DeskClient* h = hub();
     const bool hubHosts = h->session_ && textMember(*h->session_, "hostDeviceId") == h->identity_.deviceId;
-    const bool updateRequired = h->update_.hint && json::boolean(*h->update_.hint, "required") == true &&
-                                h->update_.endpoint == endpointKey(h->identity_.endpoint);
-    return h->link_.online && multiOffered() && !updateRequired && !hubHosts &&
+    return h->link_.online && multiOffered() && !updateRequired() && !hubHosts &&
            controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
 }
 

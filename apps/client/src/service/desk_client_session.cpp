@@ -3,9 +3,9 @@
 #include <QUuid>
 
 #include "corvane/json/strict.h"
+#include "files/file_transfer.h"
 #include "service/api_answer.h"
 #include "service/desk_client.h"
-#include "files/file_transfer.h"
 #include "service/endpoints.h"
 #include "service/quietly.h"
 #include "service/unattended_access.h"
@@ -115,10 +115,6 @@ QSet<QString> DeskClient::capabilities() const {
 bool DeskClient::canControl() const {
     return session_ && !pending() && !host() && !awaitingAuth() &&
            capabilities().contains(QStringLiteral("input.control"));
-}
-
-bool DeskClient::updateRequired() const {
-    return update_.hint && json::boolean(*update_.hint, "required") == true;
 }
 
 milliseconds DeskClient::requestWindow(const Json& session) {

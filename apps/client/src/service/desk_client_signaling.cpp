@@ -17,6 +17,7 @@
 #include "service/wire/user_message.h"
 #include "session/session_record.h"
 #include "shell/language.h"
+#include "update/update_glue.h"
 
 namespace corvane {
 
@@ -461,10 +462,8 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     if (link_.heartbeatTimer.isActive() && link_.heartbeatPeriodArmed != heartbeatPeriod()) {
         armHeartbeat();
     }
-    if (const Json* hint = json::member(message, "update")) {
-        update_.hint = *hint;
-        update_.endpoint = endpointKey(identity_.endpoint);
-    }
+    const Json* hint = json::member(message, "update");
+    updates().setHint(hint != nullptr ? *hint : Json());
     announcementFromSocket(json::member(message, "announcement"));
     const Json* missed = json::member(message, "missed");
     lists_.missed = parseMissed(missed != nullptr ? *missed : Json());

@@ -155,8 +155,13 @@ void DeskShell::build(DeskClientSetup setup) {
 
 void DeskShell::setParts(const ShellParts& parts) {
     parts_ = parts;
-    if (parts_.missedBanner != nullptr) {
-        topBanners_->addWidget(parts_.missedBanner);
+    for (QWidget* banner : {parts_.announcementBanner, parts_.updateBanner, parts_.missedBanner}) {
+        if (banner != nullptr) {
+            topBanners_->addWidget(banner);
+        }
+    }
+    if (parts_.updateCard != nullptr) {
+        home_->insertFirstPanel(parts_.updateCard);
     }
     if (parts_.sessionBanner != nullptr) {
         column_->insertWidget(0, parts_.sessionBanner);

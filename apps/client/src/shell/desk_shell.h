@@ -26,10 +26,13 @@ class SnackBar;
 // placed by the frame: each hides or rebuilds itself as its client changes; the frame shows the
 // session ones only while the on-screen client's session is live.
 struct ShellParts {
-    QWidget* missedBanner = nullptr;    // over the pages
-    QWidget* sessionBanner = nullptr;   // above the page while the session is live
-    QWidget* sessionPage = nullptr;     // in place of Home while the session is shown
-    QWidget* sessionToolbar = nullptr;  // at the bottom while the session is shown
+    QWidget* announcementBanner = nullptr;  // over the pages, first
+    QWidget* updateBanner = nullptr;        // over the pages, after the announcement
+    QWidget* updateCard = nullptr;          // the first panel of Home
+    QWidget* missedBanner = nullptr;        // over the pages
+    QWidget* sessionBanner = nullptr;       // above the page while the session is live
+    QWidget* sessionPage = nullptr;         // in place of Home while the session is shown
+    QWidget* sessionToolbar = nullptr;      // at the bottom while the session is shown
 };
 
 class DeskShell : public QWidget {

@@ -1,5 +1,7 @@
 #include "ui/main_screens.h"
 
+#include <QPointer>
+
 #include "shell/desk_shell.h"
 #include "ui/chat/chat_screens.h"
 #include "ui/host/host_roads.h"
@@ -8,6 +10,10 @@
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
+#include "ui/update/announcement_banner.h"
+#include "ui/update/update_banner.h"
+#include "ui/update/update_facts.h"
+#include "ui/update/update_required_card.h"
 
 namespace corvane::ui {
 
@@ -42,6 +48,31 @@ void attachMainScreens(DeskShell& shell) {
     });
 
     ShellParts parts;
+    QPointer<DeskClient> client(&hub);
+    auto* announcement = new AnnouncementBanner([&hub] { return hub.announcement(); },
+                                                [client, run] {
+                                                    run([client]() -> QCoro::Task<void> {
+                                                        if (client != nullptr) {
+                                                            client->openAnnouncement();
+                                                        }
+                                                        co_return;
+                                                    });
+                                                },
+                                                [client] {
+                                                    if (client != nullptr) {
+                                                        client->dismissAnnouncement();
+                                                    }
+                                                },
+                                                &shell);
+    QObject::connect(&hub, &DeskClient::changed, announcement, &AnnouncementBanner::rebuild);
+    parts.announcementBanner = announcement;
+    const auto facts = [&hub] { return updateFacts(hub); };
+    auto* updateBanner = new UpdateBanner(facts, hubUpdateAct(hub, run), &shell);
+    auto* updateCard = new UpdateRequiredCard(facts, hubUpdateAct(hub, run), &shell);
+    QObject::connect(&hub, &DeskClient::changed, updateBanner, &UpdateBanner::rebuild);
+    QObject::connect(&hub, &DeskClient::changed, updateCard, &UpdateRequiredCard::rebuild);
+    parts.updateBanner = updateBanner;
+    parts.updateCard = updateCard;
     parts.missedBanner = new MissedBanner(hub, &shell);
     parts.sessionBanner = new SessionBanner(hub, run, &shell);
     parts.sessionPage = page;

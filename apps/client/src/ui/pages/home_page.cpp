@@ -15,6 +15,7 @@
 #include "ui/pages/connect_panel.h"
 #include "ui/pages/this_desk_panel.h"
 #include "ui/shell/shell_state.h"
+#include "update/update_glue.h"
 
 namespace corvane::ui {
 
@@ -62,11 +63,22 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
             }
         });
     });
-    // Opening the update's download address arrives with the update feature.
-    connect(connect_, &ConnectPanel::download, this, [] {});
+    connect(connect_, &ConnectPanel::download, this, [this] {
+        QPointer<DeskClient> hub(&state_.hub());
+        state_.run([hub]() -> QCoro::Task<> {
+            if (hub != nullptr) {
+                hub->updates().openUpdate();
+            }
+            co_return;
+        });
+    });
     connect(&state_, &ShellState::deskIdTextSet, this,
             [this](const QString& text) { connect_->field().edit().setText(text); });
     render();
+}
+
+void HomePage::insertFirstPanel(QWidget* panel) {
+    content()->insertWidget(0, panel);
 }
 
 void HomePage::retranslate() {

@@ -17,6 +17,8 @@ class HomePage : public PageFrame {
     Q_OBJECT
 public:
     HomePage(ShellState& state, QWidget* parent = nullptr);
+    // A panel above all others (the update-required card).
+    void insertFirstPanel(QWidget* panel);
     void render();
     void retranslate();
     ThisDeskPanel& thisDesk() const { return *thisDesk_; }

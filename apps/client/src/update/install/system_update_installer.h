@@ -11,22 +11,12 @@
 #include "update/install/installation.h"
 #include "update/install/update_processes.h"
 #include "update/release_manifest.h"
+#include "update/update_installer.h"
 
 namespace corvane::update {
 
-// What an installation step ended with.
-enum class InstallOutcome {
-    restarting,      // the app is quitting now
-    handedOver,      // the system or the user finishes the install
-    held,            // something blocks the install; the package stays ready
-    restartPending,  // installed; the app restarts once nothing blocks it
-};
 QString toText(InstallOutcome outcome);
-
-// The sentence of a block, or none when nothing blocks.
-using BlockedReason = std::function<std::optional<QString>()>;
-// Called with true right before the app quits for the update, with false when that was abandoned.
-using Quitting = std::function<void(bool)>;
+using Quitting = QuittingCallback;
 
 class SystemUpdateInstaller {
 public:

@@ -1,0 +1,106 @@
+#include "ui/update/update_required_card.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/palette.h"
+#include "ui/elements/text_role.h"
+#include "ui/update/update_controls.h"
+#include "ui/update/update_icons.h"
+
+namespace corvane::ui {
+
+UpdateRequiredCard::UpdateRequiredCard(std::function<UpdateFacts()> facts,
+                                       std::function<void(UpdateAction)> act, QWidget* parent)
+    : Card(QStringLiteral("update-required-card"), parent), facts_(std::move(facts)), act_(std::move(act)) {
+    setAccessibleName(QStringLiteral("Update Corvane"));
+    auto* header = new QHBoxLayout;
+    icon_ = new QLabel(this);
+    header->addWidget(icon_);
+    auto* title = new QLabel(QStringLiteral("Update Corvane"), this);
+    title->setObjectName(QStringLiteral("update-title"));
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    title->setFont(bold);
+    setTextRole(*title, TextRole::Text);
+    header->addWidget(title, 1);
+    body()->addLayout(header);
+    auto* why =
+        new QLabel(QStringLiteral("This version of Corvane is no longer supported. Update it to connect to "
+                                  "other desks and to accept requests."),
+                   this);
+    why->setObjectName(QStringLiteral("update-required-text"));
+    why->setWordWrap(true);
+    setTextRole(*why, TextRole::Text);
+    body()->addWidget(why);
+    versions_ = new QLabel(this);
+    versions_->setObjectName(QStringLiteral("update-versions"));
+    setTextRole(*versions_, TextRole::Muted);
+    body()->addWidget(versions_);
+    actions_ = new QHBoxLayout;
+    actions_->setSpacing(8);
+    body()->addLayout(actions_);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("update-status"));
+    status_->setWordWrap(true);
+    body()->addWidget(status_);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("update-progress"));
+    progress_->setAccessibleName(QStringLiteral("Update progress"));
+    progress_->setTextVisible(false);
+    progress_->setMaximumHeight(6);
+    body()->addWidget(progress_);
+    blocked_ = new QLabel(this);
+    blocked_->setObjectName(QStringLiteral("update-blocked-reason"));
+    blocked_->setWordWrap(true);
+    setTextRole(*blocked_, TextRole::Muted);
+    body()->addWidget(blocked_);
+    rebuild();
+}
+
+void UpdateRequiredCard::rebuild() {
+    const UpdateCardView view = updateCardView(facts_());
+    setVisible(view.visible);
+    if (!view.visible) {
+        return;
+    }
+    icon_->setPixmap(
+        updateIcon(UpdateIcon::Update, corvane::palette().warningColor, 24, devicePixelRatioF()));
+    versions_->setVisible(!view.versions.isEmpty());
+    versions_->setText(view.versions);
+    const QString signature = controlsSignature(view.actions, std::nullopt);
+    if (signature != signature_) {
+        signature_ = signature;
+        while (QLayoutItem* item = actions_->takeAt(0)) {
+            if (item->widget() != nullptr) {
+                retireControl(item->widget());
+            }
+            delete item;
+        }
+        for (const auto& control : view.actions) {
+            actions_->addWidget(makeUpdateControl(control, act_, this));
+        }
+        actions_->addStretch(1);
+    }
+    status_->setVisible(view.status.has_value());
+    setTextRole(*status_, view.statusWarning ? TextRole::Warning : TextRole::Muted);
+    if (status_->text() != view.status.value_or(QString())) {
+        status_->setText(view.status.value_or(QString()));
+        status_->setAccessibleName(status_->text());
+        QAccessibleEvent event(status_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    progress_->setVisible(view.progressBar);
+    if (view.progressBar) {
+        showProgress(*progress_, view.progress);
+    }
+    blocked_->setVisible(view.blockedLine.has_value());
+    blocked_->setText(view.blockedLine.value_or(QString()));
+}
+
+}  // namespace corvane::ui
