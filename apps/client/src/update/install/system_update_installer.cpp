@@ -107,11 +107,16 @@ void SystemUpdateInstaller::restart(const Quitting& quitting) {
 }
 
 void SystemUpdateInstaller::quitWith(const UpdateCommand& command, const Quitting& quitting) {
-    quitting(true);
+    // Without a quitting callback the quit callback alone marks the app as leaving.
+    if (quitting) {
+        quitting(true);
+    }
     try {
         processes_.startDetached(command);
     } catch (const ProcessStartError& error) {
-        quitting(false);
+        if (quitting) {
+            quitting(false);
+        }
         failInstall(QStringLiteral("The update was not installed: %1 could not start (%2).")
                         .arg(command.program, QString::fromStdString(error.what())));
     }

@@ -152,6 +152,17 @@ TEST(Restart, WaitsWhileSomethingBlocksAndRunsWhenAsked) {
     EXPECT_EQ(f.quitting, std::vector<bool>{true});
 }
 
+TEST(Restart, WithoutAQuittingCallbackTheQuitAloneLeaves) {
+    Fixture f;
+    const CheckedPackage checked = CheckedPackage::open(f.package, f.sha256);
+    EXPECT_EQ(
+        runTask(f.installer.install(
+            f.deb, UpdatePackage::linuxDeb, checked, f.manifest, [] { return std::nullopt; }, Quitting())),
+        InstallOutcome::restarting);
+    EXPECT_EQ(f.processes.detached.size(), 1u);
+    EXPECT_EQ(f.quits, 1);
+}
+
 TEST(Restart, ARestartThatCannotStartAbandonsTheQuit) {
     Fixture f;
     f.processes.cannotStart = true;
