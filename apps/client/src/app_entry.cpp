@@ -20,6 +20,7 @@
 #include "ui/chat/chat_keeper.h"
 #include "ui/shell/shell_desktop.h"
 #include "ui/shell/shell_state.h"
+#include "update/install/system_installation.h"
 
 namespace {
 
@@ -52,8 +53,26 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     setup.preferences = &app->preferences;
     setup.secrets = &app->secrets;
     setup.launchArgs = *arguments;
+    // The running copy's installer, made when the first update installs: it leaves through the hub.
+    const auto hubOf = std::make_shared<QPointer<corvane::DeskClient>>();
+    setup.updateInstaller = [hubOf](QObject* owner) -> corvane::update::UpdateInstaller* {
+        QPointer<corvane::DeskClient> client = *hubOf;
+        return corvane::update::SystemInstallation::forRunningCopy(
+            [client] {
+                if (client) {
+                    client->exitForUpdate();
+                }
+            },
+            [client](const QString& path) {
+                if (client) {
+                    client->rememberLeftover(path);
+                }
+            },
+            owner);
+    };
     root->shell()->build(setup);
     auto* hub = &root->shell()->state()->hub();
+    *hubOf = hub;
     // The service's visibility flag of this desk follows the setting "Show this desk as online to
     // others", checked whenever the hub or the settings change.
     auto* presence = new corvane::PresenceSync([app] { return app->settings.showOnline(); }, app);

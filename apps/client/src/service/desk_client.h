@@ -42,6 +42,7 @@
 #include "session/resume.h"
 #include "session/session_record.h"
 #include "sound/sound_exchange.h"
+#include "update/install/update_exit.h"
 
 namespace corvane {
 
@@ -342,6 +343,20 @@ public:
     bool updateRequired() const;
     // The update advice, the updater and the user's update actions; the hub's, for every tab.
     update::UpdateGlue& updates() const;
+
+    // ---- leaving for an update (update/install) -------------------------------------------------
+    // Ends every session with "app_closed", lets the declines on their way finish, then ends the
+    // process with exit code 0 (through exitProcess).
+    QCoro::Task<> exitForUpdate();
+    // Every session of this client and its tabs ends with "app_closed", each waited for at most 1.4 s.
+    QCoro::Task<> closeForExit();
+    // This client or its hub is leaving for an update: requests are refused and declined.
+    bool exitingForUpdate() const;
+    // The installer's quitting callback: true begins leaving, false abandons it.
+    void updateQuitting(bool quitting);
+    // Keeps the path of an old app folder for its removal at the next start.
+    void rememberLeftover(const QString& path);
+    std::function<void(int)> exitProcess;
     QString lastTarget() const { return slot_.lastTarget; }
     bool lastUnattended() const { return slot_.unattendedRequest; }
     std::optional<QString> refusalAction() const { return slot_.refusalAction; }
@@ -1080,6 +1095,11 @@ private:
     std::unique_ptr<WindowMinimize> minimize_;
     QString qualityMode_ = QStringLiteral("auto");
     QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
+    update::UpdateExit updateExit_;                         // the hub's
+    void beginExitForUpdate();
+    void declineOnQuit(const QString& id);
+    // A session request waits in the queue of server messages until it is handled.
+    void noteQueuedRequest(const Json& message);
 };
 
 }  // namespace corvane

@@ -130,6 +130,9 @@ milliseconds DeskClient::requestWindow(const Json& session) {
 }
 
 QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
+    if (exitingForUpdate()) {
+        throw StateError(QStringLiteral("Corvane is restarting to finish its update."));
+    }
     if (session_) {
         throw StateError(QStringLiteral("End the current session first"));
     }
@@ -353,6 +356,11 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     }
     const Json incoming = *object;
     const QString id = textOf(incoming, "id");
+    hub()->updateExit_.queuedRequestIds.remove(id);
+    if (exitingForUpdate()) {
+        declineOnQuit(id);
+        co_return;
+    }
     const bool ownRequest = textOf(incoming, "controllerDeviceId") == identity_.deviceId;
     const bool forThisHost = textOf(incoming, "hostDeviceId") == identity_.deviceId;
     if ((isSatellite() && !ownRequest) || slot_.endedSessionIds.contains(id)) {

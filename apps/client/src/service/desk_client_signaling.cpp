@@ -326,6 +326,7 @@ void DeskClient::onFrame(int attempt, const QString& text) {
     if (cancelClosedRequest(*message)) {
         return;
     }
+    noteQueuedRequest(*message);
     DeskClient* target = satelliteFor(*message);
     queueEvent(target != nullptr ? target : this, std::move(*message), attempt);
 }

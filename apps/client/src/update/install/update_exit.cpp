@@ -1,0 +1,64 @@
+#include "update/install/update_exit.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+namespace corvane::update {
+
+using std::chrono::milliseconds;
+
+bool UpdateExit::markDeclined(const QString& id) {
+    if (declined_.contains(id)) {
+        return false;
+    }
+    declined_.insert(id);
+    return true;
+}
+
+void UpdateExit::track(QCoro::Task<> call) {
+    ++pending_;
+    [](QPointer<UpdateExit> self, QCoro::Task<> call) -> QCoro::Task<> {
+        try {
+            co_await std::move(call);
+        } catch (...) {
+            // A decline that fails changes nothing: the request ends at the service on its own.
+        }
+        if (self) {
+            --self->pending_;
+            emit self->declineDone();
+        }
+    }(this, std::move(call));
+}
+
+QCoro::Task<bool> UpdateExit::declinesSettled(milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (pending_ > 0) {
+        const milliseconds left = limit - milliseconds(clock.elapsed());
+        if (left <= milliseconds(0)) {
+            co_return false;
+        }
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(left);
+        connect(this, &UpdateExit::declineDone, &wake, [&wake] { wake.start(0); });
+        co_await wake;
+    }
+    co_return true;
+}
+
+QCoro::Task<> UpdateExit::leave(std::function<void()> begin, std::function<QCoro::Task<>()> close,
+                                std::function<void(int)> exitProcess) {
+    begin();
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.start(milliseconds(300));
+    co_await pause;
+    co_await declinesSettled(milliseconds(2000));
+    co_await close();
+    exitProcess(0);
+}
+
+}  // namespace corvane::update

@@ -1,0 +1,83 @@
+// The quitting sequence of an update with stand-ins: its steps in order, the declines on their way
+// awaited but never for ever, and each request declined once.
+#include <gtest/gtest.h>
+
+#include <QCoroTimer>
+#include <QTimer>
+
+#include "corvane/testing/run_task.h"
+#include "update/install/update_exit.h"
+
+namespace corvane::update {
+namespace {
+
+using corvane::testing::runTask;
+using std::chrono::milliseconds;
+
+QCoro::Task<> after(milliseconds delay, QStringList* steps, QString step) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+    *steps << step;
+}
+
+// A call that stays under way far beyond the test.
+QCoro::Task<> never() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(std::chrono::hours(1));
+    co_await timer;
+}
+
+TEST(UpdateExit, DeclinesFinishBeforeTheSessionsCloseAndTheProcessEndsWithZero) {
+    UpdateExit exit;
+    QStringList steps;
+    int code = -1;
+    runTask(exit.leave(
+        [&] {
+            steps << QStringLiteral("begin");
+            exit.setExiting(true);
+            exit.track(after(milliseconds(500), &steps, QStringLiteral("declined")));
+        },
+        [&]() -> QCoro::Task<> {
+            steps << QStringLiteral("close");
+            co_return;
+        },
+        [&](int exitCode) {
+            steps << QStringLiteral("exit");
+            code = exitCode;
+        }));
+    EXPECT_EQ(steps, (QStringList{"begin", "declined", "close", "exit"}));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(exit.exiting());
+    EXPECT_EQ(exit.pendingDeclines(), 0);
+}
+
+TEST(UpdateExit, ADeclineThatNeverAnswersDoesNotKeepTheAppOpen) {
+    UpdateExit exit;
+    QStringList steps;
+    runTask(exit.leave([&] { exit.track(never()); },
+                       [&]() -> QCoro::Task<> {
+                           steps << QStringLiteral("close");
+                           co_return;
+                       },
+                       [&](int) { steps << QStringLiteral("exit"); }));
+    EXPECT_EQ(steps, (QStringList{"close", "exit"}));
+    EXPECT_EQ(exit.pendingDeclines(), 1);
+}
+
+TEST(UpdateExit, AFailedDeclineCountsAsDoneAndEachIdIsDeclinedOnce) {
+    UpdateExit exit;
+    exit.track([]() -> QCoro::Task<> {
+        throw std::runtime_error("service unreachable");
+        co_return;
+    }());
+    EXPECT_TRUE(runTask(exit.declinesSettled(milliseconds(2000))));
+    EXPECT_TRUE(exit.markDeclined(QStringLiteral("s1")));
+    EXPECT_FALSE(exit.markDeclined(QStringLiteral("s1")));
+    EXPECT_TRUE(exit.markDeclined(QStringLiteral("s2")));
+}
+
+}  // namespace
+}  // namespace corvane::update
