@@ -24,6 +24,8 @@ update::UpdateGlue& DeskClient::updates() const {
         links.webOrigin = [h] { return h->webOrigin(); };
         links.blockedReason = [h] { return h->updateBlockedReason(); };
         links.relaunchInBackground = [h] { return h->background_ || h->policy().enabled; };
+        links.exitingForUpdate = [h] { return h->exitingForUpdate(); };
+        links.quitting = [h](bool quitting) { h->updateQuitting(quitting); };
         links.fetchRelease = [h](update::UpdatePackage package) -> QCoro::Task<Json> {
             co_return co_await h->api("GET", update::releasePath(package), std::nullopt, ApiAuth::None);
         };
