@@ -90,6 +90,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     tray->onCloseKept = [hub] { hub->windowCloseKept(); };
     tray->onCloseEndsSession = [hub] { corvane::endSessionsOnClose(*hub); };
     tray->onQuit = [hub] { return corvane::endSessionsForQuit(*hub); };
+    tray->onClosing = [hub] { return hub->closeForExit(); };
     tray->onPause = [hub] { return hub->pauseUnattended(); };
     tray->onEndSessions = [hub] { return corvane::endSessionsFromTray(*hub); };
     tray->showSettings = [windowControl, state = QPointer(root->shell()->state())] {

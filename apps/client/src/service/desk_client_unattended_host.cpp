@@ -12,11 +12,6 @@
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
-#include "window/window_minimize.h"
-
-#include <QCoroTimer>
-#include <QPointer>
-#include <QTimer>
 #include "service/desk_input.h"
 #include "service/session_media.h"
 #include "service/unattended_access.h"
@@ -25,6 +20,8 @@
 #include "unattended/auth_texts.h"
 #include "unattended/authenticated_reports.h"
 #include "unattended/transcript.h"
+#include "update/update_hint.h"
+#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -112,10 +109,17 @@ QCoro::Task<> DeskClient::consentUnattended() {
         decideUnattended(unattended_->policy, controller, requestedList(*session_), localCapabilities(),
                          advertiseUnattended());
     std::optional<QString> refusal;
-    if (!decision.ok) {
-        const Json body{{"accept", false}, {"capabilities", Json::array()}};
+    const Json declined{{"accept", false}, {"capabilities", Json::array()}};
+    if (updateRequired()) {
+        // This version may accept nothing until it is updated; the decision is not used.
         try {
-            co_await api("POST", sessionPath(id, "consent"), body);
+            co_await api("POST", sessionPath(id, "consent"), declined);
+        } catch (...) {
+        }
+        refusal = update::updateUnattendedText(peer);
+    } else if (!decision.ok) {
+        try {
+            co_await api("POST", sessionPath(id, "consent"), declined);
         } catch (...) {
         }
         refusal = QStringLiteral("Refused an unattended request from %1").arg(peer);
@@ -126,10 +130,23 @@ QCoro::Task<> DeskClient::consentUnattended() {
         grant.removeAll(kAudio);
         slot_.record->granted = grant;
         const Json body{{"accept", true}, {"capabilities", jsonList(grant)}};
+        bool mustUpdate = false;
         try {
             co_await api("POST", sessionPath(id, "consent"), body);
+        } catch (const ApiError& error) {
+            mustUpdate =
+                error.code == QLatin1String("UPDATE_REQUIRED") && error.cause == QLatin1String("min_version");
+            refusal = mustUpdate
+                          ? update::updateUnattendedText(peer)
+                          : QStringLiteral("Could not answer the unattended request from %1").arg(peer);
         } catch (...) {
             refusal = QStringLiteral("Could not answer the unattended request from %1").arg(peer);
+        }
+        if (mustUpdate) {
+            try {
+                co_await api("POST", sessionPath(id, "consent"), declined);
+            } catch (...) {
+            }
         }
     }
     if (!guard || !hasSession() || sessionId() != id) {

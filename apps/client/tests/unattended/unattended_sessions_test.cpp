@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/errors.h"
@@ -269,7 +270,8 @@ TEST_F(UnattendedSessions, AGrantThatTakesFilesSavesThemWithoutAskingAndOneWitho
     ASSERT_TRUE(waitUntil([&] { return controller_->files().fileDirection(true); }, kPatience));
     runTask(controller_->files().sendFiles({path}));
     const QString saved = QDir(folder).filePath("Corvane/report.txt");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(saved); }, kPatience))
+    // The file is written under its own name as it arrives: wait for all of it.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(saved).size() == 17; }, kPatience))
         << host_->files().status().toStdString();
     QFile arrived(saved);
     ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
@@ -294,4 +296,18 @@ TEST_F(UnattendedSessions, TheInactivityLimitCountsFromSignIn) {
                             << host_->display().toStdString();
     bothEnded();
     EXPECT_EQ(host_->endReason(), QStringLiteral("inactivity_timeout"));
+}
+
+TEST_F(UnattendedSessions, AVersionThatMustBeUpdatedRefusesUnattendedRequests) {
+    enableWithPassword();
+    service_->setReleases({{"releases", nlohmann::ordered_json::array()}, {"minimumVersion", "99.0.0"}});
+    ASSERT_TRUE(service_->dropDesk(host_->deviceId().toStdString()));
+    ASSERT_TRUE(waitUntil([&] { return host_->online() && host_->updateRequired(); }, 10000));
+    runTask(controller_->request(host_->publicId(), true));
+    bothEnded();
+    EXPECT_EQ(host_->endReason(), QStringLiteral("host_rejected"));
+    EXPECT_EQ(host_->hostNotice(),
+              QStringLiteral("Refused an unattended request from Laptop: this version of Corvane must be "
+                             "updated first."));
+    EXPECT_FALSE(controller_->passwordRequested());
 }
