@@ -7,9 +7,10 @@
 # trust-choose-*, trust-notice-* and trust-host-*: the host trusting the controller's device, the
 # controller's question, the host's choice and both desks' lines afterwards), in both palettes,
 # and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
-# in both palettes; the update banner (available, downloading, ready, and ready on a narrow window)
-# the update-required card and the announcement banner, in both palettes. The hubs talk to a local service on loopback and the host shares the harness's
-# X screen over a real peer connection, so the pictures are taken inside the isolated harness.
+# in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
+# the update-required card and the announcement banner, in both palettes. The hubs talk to a local
+# service on loopback and the host shares the harness's X screen over a real peer connection, so the
+# pictures are taken inside the isolated harness.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}

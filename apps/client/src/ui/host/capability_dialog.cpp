@@ -86,7 +86,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
         column->addWidget(box);
     }
     QFont small;
-    small.setPointSize(13);
+    small.setPixelSize(13);
     auto* audio = new QLabel(QStringLiteral("Computer audio is not shared in unattended sessions."), content);
     audio->setFont(small);
     audio->setWordWrap(true);

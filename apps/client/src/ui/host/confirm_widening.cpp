@@ -56,7 +56,7 @@ QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& mess
         note->setFixedWidth(420);
         setTextRole(note, TextRole::Warning);
         QFont small = note->font();
-        small.setPointSize(13);
+        small.setPixelSize(13);
         note->setFont(small);
         layout->addSpacing(12);
         layout->addWidget(note);

@@ -75,7 +75,7 @@ void MissedBanner::showMissed(const QList<MissedRequest>& missed) {
         line->setWordWrap(true);
         setTextRole(line, TextRole::Muted);
         QFont small = line->font();
-        small.setPointSize(13);
+        small.setPixelSize(13);
         line->setFont(small);
         lines_->addWidget(line);
     };

@@ -125,7 +125,7 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     hint_->setWordWrap(true);
     setTextRole(hint_, TextRole::Warning);
     QFont small = hint_->font();
-    small.setPointSize(13);
+    small.setPixelSize(13);
     hint_->setFont(small);
     layout->addWidget(hint_);
 
@@ -156,7 +156,7 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextRole(notice_, TextRole::Muted);
     QFont noticeFont = notice_->font();
-    noticeFont.setPointSize(13);
+    noticeFont.setPixelSize(13);
     notice_->setFont(noticeFont);
     layout->addWidget(notice_);
 

@@ -65,7 +65,7 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
         note->setObjectName(QStringLiteral("sound-request-paused"));
         setTextRole(note, TextRole::Warning);
         QFont small = note->font();
-        small.setPointSize(13);
+        small.setPixelSize(13);
         note->setFont(small);
         layout->addSpacing(12);
         layout->addWidget(note);
