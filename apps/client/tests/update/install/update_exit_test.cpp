@@ -6,12 +6,14 @@
 #include <QTimer>
 
 #include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
 #include "update/install/update_exit.h"
 
 namespace corvane::update {
 namespace {
 
 using corvane::testing::runTask;
+using corvane::testing::waitUntil;
 using std::chrono::milliseconds;
 
 QCoro::Task<> after(milliseconds delay, QStringList* steps, QString step) {
@@ -22,12 +24,10 @@ QCoro::Task<> after(milliseconds delay, QStringList* steps, QString step) {
     *steps << step;
 }
 
-// A call that stays under way far beyond the test.
-QCoro::Task<> never() {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(std::chrono::hours(1));
-    co_await timer;
+// A call that stays under way until the test lets it end (the running timer fires), long after the
+// exit gave up on it.
+QCoro::Task<> underWayUntil(QTimer& release) {
+    co_await release;
 }
 
 TEST(UpdateExit, DeclinesFinishBeforeTheSessionsCloseAndTheProcessEndsWithZero) {
@@ -57,7 +57,10 @@ TEST(UpdateExit, DeclinesFinishBeforeTheSessionsCloseAndTheProcessEndsWithZero) 
 TEST(UpdateExit, ADeclineThatNeverAnswersDoesNotKeepTheAppOpen) {
     UpdateExit exit;
     QStringList steps;
-    runTask(exit.leave([&] { exit.track(never()); },
+    QTimer release;
+    release.setSingleShot(true);
+    release.start(std::chrono::hours(1));
+    runTask(exit.leave([&] { exit.track(underWayUntil(release)); },
                        [&]() -> QCoro::Task<> {
                            steps << QStringLiteral("close");
                            co_return;
@@ -65,6 +68,8 @@ TEST(UpdateExit, ADeclineThatNeverAnswersDoesNotKeepTheAppOpen) {
                        [&](int) { steps << QStringLiteral("exit"); }));
     EXPECT_EQ(steps, (QStringList{"close", "exit"}));
     EXPECT_EQ(exit.pendingDeclines(), 1);
+    release.start(0);
+    EXPECT_TRUE(waitUntil([&] { return exit.pendingDeclines() == 0; }));
 }
 
 TEST(UpdateExit, AFailedDeclineCountsAsDoneAndEachIdIsDeclinedOnce) {
