@@ -26,6 +26,11 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/placeholder_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/main_screens.cpp
 )
+# Compiled on its own: a new source in the batches would move every later source into another
+# batch, and the host's style header and the elements' text roles both declare ui::TextRole.
+target_sources(corvane_app_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/announcements.cpp)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/announcements.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   corvane_add_test(ui_elements_rules_test SOURCES tests/ui/elements/text_formats_test.cpp
@@ -33,7 +38,7 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(ui_elements_test SOURCES tests/ui/elements/elements_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_shell_rules_test SOURCES tests/ui/shell/shell_texts_test.cpp
-    tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    tests/ui/shell/announcements_test.cpp tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
   corvane_add_test(ui_home_panels_test SOURCES tests/ui/pages/home_panels_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_main_window_test SOURCES tests/ui/shell/main_window_test.cpp
