@@ -42,6 +42,7 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(ui_home_panels_test SOURCES tests/ui/pages/home_panels_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_main_window_test SOURCES tests/ui/shell/main_window_test.cpp
+    tests/ui/shell/snack_bar_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
     LIBS corvane_app_core corvane_testing LABELS ui)
