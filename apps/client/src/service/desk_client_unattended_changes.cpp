@@ -19,6 +19,29 @@ namespace {
 
 using Steps = std::vector<std::function<QCoro::Task<>()>>;
 
+// Runs every step, also after one failed, unless the desk goes away meanwhile; then tells the
+// screens and passes the first failure on.
+QCoro::Task<> saveAndNotify(DeskClient& desk, Steps steps) {
+    QPointer<DeskClient> guard(&desk);
+    std::exception_ptr failure;
+    for (auto& step : steps) {
+        try {
+            co_await step();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+        if (!guard) {
+            co_return;
+        }
+    }
+    emit guard->changed();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 }  // namespace
 
 QCoro::Task<> DeskClient::pauseUnattended() {
@@ -143,56 +166,26 @@ QCoro::Task<> DeskClient::clearLockouts() {
     requirePolicyLoaded();
     unattended_->authenticator.lockout = LockoutState();
     unattended_->authenticator.codeLockout = LockoutState();
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
-        co_await unattended_->store.saveLockout(unattended_->authenticator.lockout);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    try {
-        co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
-    } catch (...) {
-        if (!failure) {
-            failure = std::current_exception();
-        }
-    }
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    Steps steps{[this]() -> QCoro::Task<> {
+                    co_await unattended_->store.saveLockout(unattended_->authenticator.lockout);
+                },
+                [this]() -> QCoro::Task<> {
+                    co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
+                }};
+    auto saving = saveAndNotify(*this, std::move(steps));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> DeskClient::recordUnattendedConsent() {
     requirePolicyLoaded();
     recordConsent(unattended_->policy, QDateTime::currentDateTimeUtc());
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
-        co_await policySaver()();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    auto saving = saveAndNotify(*this, Steps{policySaver()});
+    co_await std::move(saving);
 }
 
 QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
     requirePolicyLoaded();
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
+    Steps steps{[this, on]() -> QCoro::Task<> {
         if (on && unattended_->policy.enabled) {
             unattended_->autostart.enable();
         } else {
@@ -200,17 +193,11 @@ QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
         }
         unattended_->policy.startAtLogin = on;
         unattended_->autostartProblem.clear();
-        co_await policySaver()();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+        const auto save = policySaver();
+        co_await save();
+    }};
+    auto saving = saveAndNotify(*this, std::move(steps));
+    co_await std::move(saving);
 }
 
 QString DeskClient::newTotpSecret() {
