@@ -28,6 +28,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/service/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/saving_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_changes.cpp
 )

@@ -6,6 +6,7 @@
 #include "clipboard/clipboard_rules.h"
 #include "service/desk_client.h"
 #include "service/desk_input.h"
+#include "service/saving_steps.h"
 #include "service/unattended_access.h"
 #include "service/wire/desk_ids.h"
 #include "unattended/encoding.h"
@@ -17,28 +18,17 @@ using namespace unattended;
 
 namespace {
 
-using Steps = std::vector<std::function<QCoro::Task<>()>>;
-
-// Runs every step, also after one failed, unless the desk goes away meanwhile; then tells the
-// screens and passes the first failure on.
-QCoro::Task<> saveAndNotify(DeskClient& desk, Steps steps) {
+// Stores a change step by step, then tells the screens and passes the first failure on.
+QCoro::Task<> saveAndNotify(DeskClient& desk, SavingSteps steps) {
     QPointer<DeskClient> guard(&desk);
-    std::exception_ptr failure;
-    for (auto& step : steps) {
-        try {
-            co_await step();
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
-        if (!guard) {
-            co_return;
-        }
+    auto running = runSavingSteps(std::move(steps), guard.data());
+    const SavingOutcome outcome = co_await std::move(running);
+    if (!guard) {
+        co_return;
     }
     emit guard->changed();
-    if (failure) {
-        std::rethrow_exception(failure);
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
     }
 }
 
@@ -50,7 +40,7 @@ QCoro::Task<> DeskClient::pauseUnattended() {
     }
     requirePolicyLoaded();
     unattended_->policy.paused = true;
-    auto applying = applyPolicy(Steps{policySaver()}, true, std::nullopt);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, true, std::nullopt);
     co_await std::move(applying);
 }
 
@@ -60,7 +50,7 @@ QCoro::Task<> DeskClient::resumeUnattended() {
     }
     requirePolicyLoaded();
     unattended_->policy.paused = false;
-    auto applying = applyPolicy(Steps{policySaver()}, false, std::nullopt);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, std::nullopt);
     co_await std::move(applying);
 }
 
@@ -79,14 +69,14 @@ QCoro::Task<> DeskClient::setUnattendedPassword(QString password, bool consent) 
     }
     const std::optional<QString> revoked =
         replaced ? std::optional<QString>(passwordGrantKey(*replaced)) : std::nullopt;
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
 QCoro::Task<> DeskClient::removeUnattendedPassword() {
     requirePolicyLoaded();
     const std::optional<QString> revoked = removePassword(unattended_->policy);
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
@@ -97,14 +87,14 @@ QCoro::Task<> DeskClient::setPasswordCapabilities(QStringList capabilities) {
     const auto& password = unattended_->policy.password;
     const std::optional<QString> revoked =
         password ? std::optional<QString>(passwordGrantKey(*password)) : std::nullopt;
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
 QCoro::Task<> DeskClient::removeGrant(QString deviceId) {
     requirePolicyLoaded();
     const QString revoked = removeTrustedDevice(unattended_->policy, deviceId);
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
@@ -115,7 +105,7 @@ QCoro::Task<> DeskClient::setGrantCapabilities(QString deviceId, QStringList cap
     if (!revoked) {
         co_return;
     }
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
@@ -136,7 +126,7 @@ QCoro::Task<bool> DeskClient::enableTotp(QString secret, QString code) {
         co_return false;
     }
     unattended_->policy.totp = std::make_shared<TotpConfig>(TotpConfig{secret, now, step});
-    auto applying = applyPolicy(Steps{policySaver()}, false, std::nullopt);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, std::nullopt);
     co_await std::move(applying);
     co_return true;
 }
@@ -145,9 +135,9 @@ QCoro::Task<> DeskClient::disableTotp() {
     requirePolicyLoaded();
     unattended_->policy.totp.reset();
     unattended_->authenticator.codeLockout = LockoutState();
-    Steps steps{policySaver(), [this]() -> QCoro::Task<> {
-                    co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
-                }};
+    SavingSteps steps{policySaver(), [this]() -> QCoro::Task<> {
+                          co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
+                      }};
     auto applying = applyPolicy(std::move(steps), false, std::nullopt);
     co_await std::move(applying);
 }
@@ -166,12 +156,12 @@ QCoro::Task<> DeskClient::clearLockouts() {
     requirePolicyLoaded();
     unattended_->authenticator.lockout = LockoutState();
     unattended_->authenticator.codeLockout = LockoutState();
-    Steps steps{[this]() -> QCoro::Task<> {
-                    co_await unattended_->store.saveLockout(unattended_->authenticator.lockout);
-                },
-                [this]() -> QCoro::Task<> {
-                    co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
-                }};
+    SavingSteps steps{[this]() -> QCoro::Task<> {
+                          co_await unattended_->store.saveLockout(unattended_->authenticator.lockout);
+                      },
+                      [this]() -> QCoro::Task<> {
+                          co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
+                      }};
     auto saving = saveAndNotify(*this, std::move(steps));
     co_await std::move(saving);
 }
@@ -179,13 +169,13 @@ QCoro::Task<> DeskClient::clearLockouts() {
 QCoro::Task<> DeskClient::recordUnattendedConsent() {
     requirePolicyLoaded();
     recordConsent(unattended_->policy, QDateTime::currentDateTimeUtc());
-    auto saving = saveAndNotify(*this, Steps{policySaver()});
+    auto saving = saveAndNotify(*this, SavingSteps{policySaver()});
     co_await std::move(saving);
 }
 
 QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
     requirePolicyLoaded();
-    Steps steps{[this, on]() -> QCoro::Task<> {
+    SavingSteps steps{[this, on]() -> QCoro::Task<> {
         if (on && unattended_->policy.enabled) {
             unattended_->autostart.enable();
         } else {
