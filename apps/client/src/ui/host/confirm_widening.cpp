@@ -13,6 +13,7 @@
 #include "shell/palette.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
+#include "ui/host/paused_input_note.h"
 
 namespace corvane::ui {
 
@@ -47,19 +48,7 @@ QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& mess
     body->setFixedWidth(420);
     layout->addWidget(body);
     if (paused) {
-        auto* note = new QLabel(
-            QStringLiteral(
-                "Remote keyboard and mouse are paused while this is open, so only someone at this computer "
-                "can answer it."),
-            dialog);
-        note->setWordWrap(true);
-        note->setFixedWidth(420);
-        setTextRole(note, TextRole::Warning);
-        QFont small = note->font();
-        small.setPixelSize(13);
-        note->setFont(small);
-        layout->addSpacing(12);
-        layout->addWidget(note);
+        addPausedInputNote(*layout, *dialog);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

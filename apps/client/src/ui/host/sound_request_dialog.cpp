@@ -16,6 +16,7 @@
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
+#include "ui/host/paused_input_note.h"
 
 namespace corvane::ui {
 
@@ -58,17 +59,7 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
                                  "still show Corvane as using the microphone until this session ends."),
                   dialog));
     if (paused) {
-        QLabel* note =
-            soundText(QStringLiteral("Remote keyboard and mouse are paused while this is open, so only "
-                                     "someone at this computer can answer it."),
-                      dialog);
-        note->setObjectName(QStringLiteral("sound-request-paused"));
-        setTextRole(note, TextRole::Warning);
-        QFont small = note->font();
-        small.setPixelSize(13);
-        note->setFont(small);
-        layout->addSpacing(12);
-        layout->addWidget(note);
+        addPausedInputNote(*layout, *dialog)->setObjectName(QStringLiteral("sound-request-paused"));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
