@@ -11,9 +11,9 @@
 #include "session/session_record.h"
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
-#include "ui/host/paused_input_note.h"
 
 namespace corvane::ui {
 
@@ -36,13 +36,7 @@ QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& mess
     dialog->setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#widening-confirm")));
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
+    layout->addWidget(dialogHeading(title, *dialog));
     auto* body = new QLabel(message, dialog);
     body->setWordWrap(true);
     body->setFixedWidth(420);

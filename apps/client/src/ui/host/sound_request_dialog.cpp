@@ -13,10 +13,10 @@
 #include "shell/palette.h"
 #include "sound/sound_rules.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
-#include "ui/host/paused_input_note.h"
 
 namespace corvane::ui {
 
@@ -46,12 +46,9 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     auto* icon = new QLabel(dialog);
     icon->setPixmap(hostIcon(HostIcon::Speaker, p.warningColor, 32, dialog->devicePixelRatioF()));
     layout->addWidget(icon);
-    QLabel* heading = soundText(title, dialog);
+    QLabel* heading = dialogHeading(title, *dialog);
     heading->setObjectName(QStringLiteral("sound-request-title"));
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
+    heading->setFixedWidth(kSoundContentWidth);
     layout->addWidget(heading);
     layout->addWidget(
         soundText(QStringLiteral("They hear what this computer plays. You can stop it any time. Only "

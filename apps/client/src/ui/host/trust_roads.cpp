@@ -10,9 +10,9 @@
 #include "service/unattended_access.h"
 #include "session/session_record.h"
 #include "ui/host/capability_dialog.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/enroll_request_dialog.h"
-#include "ui/host/paused_input_note.h"
 #include "unattended/controller_sign_in.h"
 
 namespace corvane::ui {

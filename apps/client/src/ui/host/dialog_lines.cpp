@@ -1,4 +1,4 @@
-#include "ui/host/paused_input_note.h"
+#include "ui/host/dialog_lines.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,6 +12,16 @@ namespace {
 constexpr int kTextWidth = 420;
 
 }  // namespace
+
+QLabel* dialogHeading(const QString& title, QWidget& dialog) {
+    auto* heading = new QLabel(title, &dialog);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    heading->setFont(font);
+    heading->setWordWrap(true);
+    return heading;
+}
 
 QString pausedInputText() {
     return QStringLiteral(
