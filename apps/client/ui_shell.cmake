@@ -18,6 +18,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/snack_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/error_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/announcements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/host_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_panel.cpp
@@ -26,11 +27,6 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/placeholder_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/main_screens.cpp
 )
-# Compiled on its own: a new source in the batches would move every later source into another
-# batch, and the host's style header and the elements' text roles both declare ui::TextRole.
-target_sources(corvane_app_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/announcements.cpp)
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/announcements.cpp
-  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   corvane_add_test(ui_elements_rules_test SOURCES tests/ui/elements/text_formats_test.cpp

@@ -85,14 +85,14 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     auto* audio = new QLabel(QStringLiteral("Computer audio is not shared in unattended sessions."), content);
     audio->setFont(small);
     audio->setWordWrap(true);
-    setTextRole(audio, TextRole::Muted);
+    setHostTextRole(audio, HostTextRole::Muted);
     column->addWidget(audio);
     if (note) {
         auto* noteLine = new QLabel(*note, content);
         noteLine->setObjectName(QStringLiteral("capability-note"));
         noteLine->setFont(small);
         noteLine->setWordWrap(true);
-        setTextRole(noteLine, TextRole::Warning);
+        setHostTextRole(noteLine, HostTextRole::Warning);
         column->addWidget(noteLine);
     }
     auto* scroll = new QScrollArea(this);

@@ -33,7 +33,7 @@ QLabel* addPausedInputNote(QVBoxLayout& layout, QWidget& dialog) {
     auto* note = new QLabel(pausedInputText(), &dialog);
     note->setWordWrap(true);
     note->setFixedWidth(kTextWidth);
-    setTextRole(note, TextRole::Warning);
+    setHostTextRole(note, HostTextRole::Warning);
     QFont small = note->font();
     small.setPixelSize(13);
     note->setFont(small);

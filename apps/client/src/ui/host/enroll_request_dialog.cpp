@@ -49,7 +49,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
              this));
     auto* compare =
         line(QStringLiteral("This device's fingerprint. The host must show exactly the same:"), this);
-    setTextRole(compare, TextRole::Muted);
+    setHostTextRole(compare, HostTextRole::Muted);
     layout->addWidget(compare);
     auto* print = line(fingerprint, this);
     print->setObjectName(QStringLiteral("enroll-request-fingerprint"));
@@ -64,7 +64,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     QFont small = warning->font();
     small.setPointSize(12);
     warning->setFont(small);
-    setTextRole(warning, TextRole::Warning);
+    setHostTextRole(warning, HostTextRole::Warning);
     layout->addWidget(warning);
 
     auto* buttons = new QHBoxLayout;
