@@ -77,9 +77,10 @@ public:
     }
 
     bool showing(const Reference& node) const {
-        const QDBusReply<QList<uint>> reply = bus_.call(
-            QDBusMessage::createMethodCall(node.service, node.path.path(), kAccessible, QStringLiteral("GetState")));
-        return reply.isValid() && !reply.value().isEmpty() && (reply.value().first() & (1u << kShowingState)) != 0;
+        const QDBusReply<QList<uint>> reply = bus_.call(QDBusMessage::createMethodCall(
+            node.service, node.path.path(), kAccessible, QStringLiteral("GetState")));
+        return reply.isValid() && !reply.value().isEmpty() &&
+               (reply.value().first() & (1u << kShowingState)) != 0;
     }
 
     bool press(const Reference& node) const {
@@ -137,9 +138,9 @@ int main(int argc, char** argv) {
     }
     qDBusRegisterMetaType<Reference>();
     qDBusRegisterMetaType<QList<Reference>>();
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     if (!address.isValid()) {
         std::fprintf(stderr, "corvane_screen_reader: no accessibility bus: %s\n",
                      qPrintable(address.error().message()));
@@ -160,10 +161,10 @@ int main(int argc, char** argv) {
         const QString role = reader.roleName(node);
         const QString name = reader.property(node, kAccessible, QStringLiteral("Name")).toString();
         if (list) {
-            const QVariant value =
-                role == QLatin1String("progress bar")
-                    ? reader.property(node, QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue"))
-                    : QVariant();
+            const QVariant value = role == QLatin1String("progress bar")
+                                       ? reader.property(node, QStringLiteral("org.a11y.atspi.Value"),
+                                                         QStringLiteral("CurrentValue"))
+                                       : QVariant();
             std::printf("%s\t%s\t%s\n", qPrintable(role), qPrintable(oneLine(name)),
                         value.isValid() ? qPrintable(value.toString()) : "");
         } else if (!pressed && role == QLatin1String("push button") && name == args[3]) {

@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# The update road of a self-contained copy, end to end through the real programs: the tarball that
+# scripts/package.sh builds is unpacked into a folder and started on the harness's display against
+# the local service, which publishes the next version. What the window shows is read, and its
+# buttons pressed, through the accessibility bus, as a screen reader would.
+#   - a release description signed by another key installs nothing and says so;
+#   - a package whose bytes are not the signed ones installs nothing and says so;
+#   - "Try again" with the right package downloads it with a moving progress bar, swaps the folder,
+#     starts the new version from the same place, which tells the service its version and removes
+#     the old folder as it starts.
+# The next version is this build's own programs with the version text in the application library
+# raised in place (same length, found exactly once), and the copy under test checks releases with a
+# key the test makes: the built-in public key's text, found exactly once, is replaced the same way.
+# So no second build is needed. The download server's certificate is trusted the way a machine
+# trusts one: in the system's certificate folder, as seen in this test's own mount namespace.
+# Usage: update_road_test.sh <source dir> <build dir> <corvane-service> <corvane_screen_reader>
+#        (as root, inside scripts/sandbox.sh)
+set -uo pipefail
+root=$1
+build=$2
+service_program=$3
+reader=$4
+[ "$(id -u)" -eq 0 ] || { echo "needs root for its mount namespace"; exit 1; }
+[ -n "${DISPLAY:-}" ] && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "run this inside scripts/sandbox.sh"; exit 1; }
+for tool in openssl curl sqlite3 perl; do
+    command -v $tool >/dev/null || { echo "needs $tool (scripts/install-deps.sh harness)"; exit 1; }
+done
+
+if [ -z "${CORVANE_ROAD_TEST_INNER:-}" ]; then
+    # The certificate folder is changed only in a mount namespace of this test's own.
+    CORVANE_ROAD_TEST_INNER=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+
+work=$(mktemp -d /tmp/corvane-road-test.XXXXXX)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}" $(program_pids); do kill -KILL "$pid" 2>/dev/null; done
+    umount /etc/ssl/certs 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
+    exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+# The packages of this build, and the versions.
+start=$SECONDS
+CORVANE_PACKAGE_NO_BUILD=1 CORVANE_BUILD_DIR=$build "$root/scripts/package.sh" "$work/packages" >"$work/package.log" 2>&1 ||
+    fail "scripts/package.sh failed"
+tarball=$(ls "$work"/packages/corvane-*-linux-x64.tar.gz)
+version=$(basename "$tarball" | sed 's/^corvane-\(.*\)-linux-x64\.tar\.gz$/\1/')
+[[ $version =~ ^([0-9]+)\.([0-9]+)\.([0-9]+)$ ]] || fail "the version $version is not a release version"
+next="${BASH_REMATCH[1]}.${BASH_REMATCH[2]}.$((BASH_REMATCH[3] + 1))"
+[ ${#next} -eq ${#version} ] || fail "$next does not fit in place of $version"
+
+# Replaces the one occurrence of a text in a program file by another of the same length: "c" a
+# NUL-ended C text, "utf16" a text as Qt keeps its literals.
+replace_once() {
+    perl -e '
+        my ($file, $kind, $from, $to) = @ARGV;
+        my $bytes = sub { my $t = shift; $kind eq "utf16" ? join("", map { $_ . "\0" } split //, $t) : "\0$t\0" };
+        my ($old, $new) = ($bytes->($from), $bytes->($to));
+        open(my $in, "<:raw", $file) or die "cannot read $file\n";
+        my $data = do { local $/; <$in> };
+        close $in;
+        my $count = () = $data =~ /\Q$old\E/g;
+        $count == 1 or die "\"$from\" occurs $count times in $file, not once\n";
+        $data =~ s/\Q$old\E/$new/;
+        open(my $out, ">:raw", $file) or die "cannot write $file\n";
+        print $out $data;
+        close $out;' "$@"
+}
+
+# The release keys: the test's own and another one.
+public_key() { openssl pkey -in "$1" -pubout -outform DER | tail -c 32 | base64; }
+openssl genpkey -algorithm ed25519 -out "$work/release.pem" 2>/dev/null &&
+    openssl genpkey -algorithm ed25519 -out "$work/other.pem" 2>/dev/null || fail "cannot make Ed25519 keys"
+built_in=$(sed -n 's/^#define CORVANE_RELEASE_PUBLIC_KEY "\(.*\)"$/\1/p' "$root/apps/client/src/update/release_manifest.cpp")
+[ ${#built_in} -eq 44 ] || fail "cannot read the built-in release key"
+
+# Version X, unpacked where a person would keep it, checking releases with the test's key.
+mkdir -p "$work/apps" && tar -C "$work/apps" -xzf "$tarball" || fail "the tarball does not unpack"
+folder=$work/apps/corvane
+replace_once "$folder/libcorvane_app.so" utf16 "$built_in" "$(public_key "$work/release.pem")" ||
+    fail "cannot give the copy the test's release key"
+# Version X+1: the same programs and bundle list, the version raised.
+mkdir -p "$work/next" "$work/serve" && cp -a "$folder" "$work/next/" &&
+    replace_once "$work/next/corvane/libcorvane_app.so" c "$version" "$next" || fail "cannot raise the version"
+artifact=corvane-$next-linux-x64.tar.gz
+tar -C "$work/next" --owner=0 --group=0 --numeric-owner -czf "$work/serve/$artifact" corvane ||
+    fail "cannot pack the next version"
+size=$(stat -c %s "$work/serve/$artifact")
+sum=$(sha256sum "$work/serve/$artifact" | cut -d ' ' -f 1)
+# The same package with one byte changed in its middle.
+cp "$work/serve/$artifact" "$work/serve/tampered" &&
+    printf '\xff' | dd of="$work/serve/tampered" bs=1 seek=$((size / 2)) conv=notrunc status=none
+cmp -s "$work/serve/$artifact" "$work/serve/tampered" && fail "the tampered package is not changed"
+echo "version $version and $next packed in $((SECONDS - start)) s"
+
+# The download server: HTTPS on loopback with a certificate made here, trusted through the
+# system's certificate folder.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
+    -addext subjectAltName=IP:127.0.0.1 -keyout "$work/server-key.pem" -out "$work/server.pem" 2>/dev/null ||
+    fail "cannot make the server's certificate"
+mkdir -p "$work/certs/upper" "$work/certs/work" &&
+    cp "$work/server.pem" "$work/certs/upper/$(openssl x509 -hash -noout -in "$work/server.pem").0" &&
+    mount -t overlay corvane-certs -o "lowerdir=/etc/ssl/certs,upperdir=$work/certs/upper,workdir=$work/certs/work" \
+        /etc/ssl/certs || fail "cannot add the server's certificate to the system's certificate folder"
+port=18443
+# Answers one request with the file $1, the body in 64 KiB pieces $2 seconds apart, as a slow
+# network would; gives up after a minute.
+serve_once() {
+    {
+        printf 'HTTP/1.1 200 OK\r\nContent-Type: application/gzip\r\nContent-Length: %s\r\nConnection: close\r\n\r\n' \
+            "$(stat -c %s "$1")"
+        local offset=0 total
+        total=$(stat -c %s "$1")
+        while [ $offset -lt "$total" ]; do
+            dd if="$1" bs=65536 skip=$((offset / 65536)) count=1 status=none
+            offset=$((offset + 65536))
+            [ "$2" = 0 ] || sleep "$2"
+        done
+    } | timeout 60 openssl s_server -quiet -naccept 1 -accept "127.0.0.1:$port" -cert "$work/server.pem" \
+        -key "$work/server-key.pem" >>"$work/server.log" 2>&1 &
+    pids+=($!)
+}
+
+# The local service on the client's built-in endpoint, with its test interface.
+"$service_program" --port 8787 --database "$work/service.sqlite" --test-admin --test-admin-port 18787 \
+    >"$work/service.log" 2>&1 &
+service=$!
+pids+=($service)
+within 20 grep -q "test interface on" "$work/service.log" || fail "the service did not start"
+# Publishes X+1 as the file at the path $1, with the hash of the real package, signed by the key $2.
+publish() {
+    local url="https://127.0.0.1:$port/$1"
+    local text signature
+    # The signed text: the seven fields in order, one a line.
+    printf '%s\n%s\n%s\n%s\n%s\n%s\n%s' "$next" linux x64_targz stable "$url" "$sum" "$artifact" >"$work/signed.txt"
+    signature=$(openssl pkeyutl -sign -inkey "$2" -rawin -in "$work/signed.txt" | base64 -w0) &&
+        [ -n "$signature" ] || fail "cannot sign the release"
+    curl -sf -X PUT "http://127.0.0.1:18787/admin/releases" -H 'Content-Type: application/json' \
+        --data "{\"releases\": [{\"version\": \"$next\", \"platform\": \"linux\", \"arch\": \"x64_targz\",
+            \"channel\": \"stable\", \"downloadUrl\": \"$url\", \"sha256\": \"$sum\",
+            \"artifact\": \"$artifact\", \"signature\": \"$signature\"}]}" >/dev/null ||
+        fail "the service did not take the release"
+}
+
+# The processes of the program in the folder under test.
+program_pids() {
+    local pid
+    for pid in $(pgrep -x corvane_client); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$folder/corvane_client" ] && echo "$pid"
+    done
+}
+shown() { "$reader" list "$app" 2>/dev/null; }
+shows() { shown | grep -qF -- "$1"; }
+press() { "$reader" press "$app" "$1"; }
+connected() { shown | grep -qE $'^label\t[0-9]{3} [0-9]{3} [0-9]{3}\t'; }
+folder_digest() { (cd "$folder" && find . -type f -exec sha256sum {} + | LC_ALL=C sort | sha256sum); }
+nothing_installed() {
+    [ "$(folder_digest)" = "$before" ] || fail "$1: the folder changed"
+    [ -z "$(ls -A "$work/apps" | grep -v '^corvane$')" ] || fail "$1: something was moved aside"
+    kill -0 "$app" 2>/dev/null || fail "$1: the program ended"
+}
+
+# Version X starts from its folder; the service tells it of X+1 at once.
+publish "$artifact" "$work/other.pem"
+before=$(folder_digest)
+mkdir -p "$work/home" && mkdir -m 700 "$work/run"
+HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    XDG_CACHE_HOME="$work/home/.cache" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/corvane_client" >"$work/app.log" 2>&1 &
+app=$!
+start=$SECONDS
+within 60 shows "push button	Update now" || fail "no offer of $next within 60 s: $(shown)"
+echo "version $version started and was offered $next in $((SECONDS - start)) s"
+
+# Signed by another key: nothing is downloaded or installed, and the banner says why.
+press "Update now" || fail "cannot press Update now"
+within 30 shows "The update could not be verified: its signature is not Corvane's. Nothing was installed." ||
+    fail "no word of the wrong signature: $(shown)"
+shows "push button	Try again" || fail "no Try again after the wrong signature"
+nothing_installed "another key"
+
+# The right key, the wrong bytes: downloaded, refused, removed.
+publish tampered "$work/release.pem"
+serve_once "$work/serve/tampered" 0
+press "Try again" || fail "cannot press Try again"
+within 30 shows "label	The downloaded file does not match the signed release. Nothing was installed." ||
+    fail "no word of the tampered package: $(shown)"
+nothing_installed "a tampered package"
+[ -z "$(find "$work/home" -name 'corvane-*.tar.gz*' 2>/dev/null)" ] || fail "the tampered download was kept"
+
+# The real package: a progress bar that moves, the swap, and the new version in the same place.
+publish "$artifact" "$work/release.pem"
+serve_once "$work/serve/$artifact" 0.05
+press "Try again" || fail "cannot press Try again"
+start=$SECONDS
+progress=()
+progress_seen() {
+    local value
+    value=$(shown | awk -F '\t' '$1 == "progress bar" && $2 == "Update progress" {print $3}')
+    [ -n "$value" ] && { [ ${#progress[@]} -eq 0 ] || [ "${progress[-1]}" != "$value" ]; } && progress+=("$value")
+    [ ${#progress[@]} -ge 3 ]
+}
+within 60 progress_seen || fail "no moving progress bar: ${progress[*]:-none}"
+echo "progress shown: ${progress[*]}"
+old=$app
+within 60 eval '! kill -0 $old 2>/dev/null' || fail "version $version did not leave for the update: $(shown)"
+echo "version $version left for the update after $((SECONDS - start)) s"
+within 30 eval '[ -n "$(program_pids)" ]' || fail "no program started from $folder after the update"
+app=$(program_pids | head -1)
+echo "version $next started $((SECONDS - start)) s after the download began"
+within 60 connected || fail "version $next did not connect to the service: $(shown)"
+cmp -s "$folder/libcorvane_app.so" "$work/next/corvane/libcorvane_app.so" || fail "the folder does not hold $next"
+within 30 eval '[ -z "$(ls -A "$work/apps" | grep -v "^corvane$")" ]' ||
+    fail "the old folder was not removed at the start of $next: $(ls -A "$work/apps")"
+shows "push button	Update now" && fail "version $next is still offered an update"
+echo "version $next runs from the same folder and connected $((SECONDS - start)) s after the download began"
+# What the desk told the service of itself, read from the service's database once it has stopped.
+kill -TERM "$service" && wait "$service"
+reported=$(sqlite3 "$work/service.sqlite" "SELECT client_version FROM devices") || fail "cannot read the service's database"
+[ "$reported" = "$next" ] || fail "the desk told the service \"$reported\", not $next, or is not the one desk"
+echo "PASS"
