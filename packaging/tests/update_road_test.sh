@@ -201,7 +201,7 @@ press "Try again" || fail "cannot press Try again"
 within 30 shows "label	The downloaded file does not match the signed release. Nothing was installed." ||
     fail "no word of the tampered package: $(shown)"
 nothing_installed "a tampered package"
-[ -z "$(find "$work/home" -name 'corvane-*.tar.gz*' 2>/dev/null)" ] || fail "the tampered download was kept"
+[ -z "$(find "$work/home" -name "$artifact*")" ] || fail "the tampered download was kept"
 
 # The real package: a progress bar that moves, the swap, and the new version in the same place.
 publish "$artifact" "$work/release.pem"
@@ -216,8 +216,17 @@ progress_seen() {
     [ ${#progress[@]} -ge 3 ]
 }
 within 60 progress_seen || fail "no moving progress bar: ${progress[*]:-none}"
+[ -n "$(find "$work/home" -name "$artifact*")" ] || fail "the download is not where this test looks for it"
 echo "progress shown: ${progress[*]}"
+# The swap keeps the old folder aside until the new version starts; the new one starts only once
+# the old has ended, so it is looked for often.
 old=$app
+deadline=$((SECONDS + 60))
+until compgen -G "$work/apps/.corvane-old-*" >/dev/null; do
+    kill -0 "$old" 2>/dev/null || fail "version $version ended without keeping its folder aside: $(ls -A "$work/apps")"
+    [ $SECONDS -lt $deadline ] || fail "the folder was not swapped: $(shown)"
+    sleep 0.05
+done
 within 60 eval '! kill -0 $old 2>/dev/null' || fail "version $version did not leave for the update: $(shown)"
 echo "version $version left for the update after $((SECONDS - start)) s"
 within 30 eval '[ -n "$(program_pids)" ]' || fail "no program started from $folder after the update"
