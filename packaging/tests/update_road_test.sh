@@ -40,6 +40,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT
 fail() {
     echo "FAIL: $*"
     for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
@@ -184,6 +185,8 @@ HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.confi
     XDG_CACHE_HOME="$work/home/.cache" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$folder/corvane_client" >"$work/app.log" 2>&1 &
 app=$!
 start=$SECONDS
+"$reader" list "$app" >/dev/null 2>"$work/reader.log"
+[ $? -ne 2 ] || fail "no accessibility bus (at-spi2-core): $(cat "$work/reader.log")"
 within 60 shows "push button	Update now" || fail "no offer of $next within 60 s: $(shown)"
 echo "version $version started and was offered $next in $((SECONDS - start)) s"
 
