@@ -32,7 +32,16 @@ if [ -z "${CORVANE_ROAD_TEST_INNER:-}" ]; then
 fi
 
 work=$(mktemp -d /tmp/corvane-road-test.XXXXXX)
+# The copy under test, where a person would keep it.
+folder=$work/apps/corvane
 pids=()
+# The processes of the program in the folder under test.
+program_pids() {
+    local pid
+    for pid in $(pgrep -x corvane_client); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$folder/corvane_client" ] && echo "$pid"
+    done
+}
 cleanup() {
     local pid
     for pid in "${pids[@]}" $(program_pids); do kill -KILL "$pid" 2>/dev/null; done
@@ -93,7 +102,6 @@ built_in=$(sed -n 's/^#define CORVANE_RELEASE_PUBLIC_KEY "\(.*\)"$/\1/p' "$root/
 
 # Version X, unpacked where a person would keep it, checking releases with the test's key.
 mkdir -p "$work/apps" && tar -C "$work/apps" -xzf "$tarball" || fail "the tarball does not unpack"
-folder=$work/apps/corvane
 replace_once "$folder/libcorvane_app.so" utf16 "$built_in" "$(public_key "$work/release.pem")" ||
     fail "cannot give the copy the test's release key"
 # Version X+1: the same programs and bundle list, the version raised.
@@ -136,6 +144,7 @@ serve_once() {
     } | timeout 60 openssl s_server -quiet -naccept 1 -accept "127.0.0.1:$port" -cert "$work/server.pem" \
         -key "$work/server-key.pem" >>"$work/server.log" 2>&1 &
     pids+=($!)
+    within 10 eval '[ -n "$(ss -Hltn "sport = :$port")" ]' || fail "the download server did not start"
 }
 
 # The local service on the client's built-in endpoint, with its test interface.
@@ -159,13 +168,6 @@ publish() {
         fail "the service did not take the release"
 }
 
-# The processes of the program in the folder under test.
-program_pids() {
-    local pid
-    for pid in $(pgrep -x corvane_client); do
-        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$folder/corvane_client" ] && echo "$pid"
-    done
-}
 shown() { "$reader" list "$app" 2>/dev/null; }
 shows() { shown | grep -qF -- "$1"; }
 press() { "$reader" press "$app" "$1"; }
