@@ -44,7 +44,10 @@ program_pids() {
 }
 cleanup() {
     local pid
-    for pid in "${pids[@]}" $(program_pids); do kill -KILL "$pid" 2>/dev/null; done
+    # The download servers' time limits pass a TERM on to the server; the programs under test end
+    # at once.
+    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+    for pid in $(program_pids); do kill -KILL "$pid" 2>/dev/null; done
     umount /etc/ssl/certs 2>/dev/null
     rm -rf "$work"
 }
