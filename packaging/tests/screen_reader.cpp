@@ -3,7 +3,8 @@
 // by name, as a person would, without knowing where anything lies on the screen.
 //   corvane_screen_reader list <process id>            one line "<role>\t<name>\t<value>" per shown element
 //   corvane_screen_reader press <process id> <name>    presses the shown button of that name
-// Exit status: 0 done; 1 no such button (or the program is not on the bus yet); 2 wrong use or no
+//   corvane_screen_reader type <process id> <name> <text>  puts the text into the shown field of that name
+// Exit status: 0 done; 1 no such button or field (or the program is not on the bus yet); 2 wrong use or no
 // accessibility bus. The program must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -83,6 +84,15 @@ public:
                (reply.value().first() & (1u << kShowingState)) != 0;
     }
 
+    bool setText(const Reference& node, const QString& text) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path.path(),
+                                                           QStringLiteral("org.a11y.atspi.EditableText"),
+                                                           QStringLiteral("SetTextContents"));
+        call << text;
+        const QDBusReply<bool> reply = bus_.call(call);
+        return reply.isValid() && reply.value();
+    }
+
     bool press(const Reference& node) const {
         QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path.path(),
                                                            QStringLiteral("org.a11y.atspi.Action"),
@@ -130,10 +140,13 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     const bool list = args.size() == 3 && args[1] == QLatin1String("list");
     const bool press = args.size() == 4 && args[1] == QLatin1String("press");
+    const bool type = args.size() == 5 && args[1] == QLatin1String("type");
     bool numeric = false;
     const uint processId = args.size() >= 3 ? args[2].toUInt(&numeric) : 0;
-    if ((!list && !press) || !numeric) {
-        std::fprintf(stderr, "usage: corvane_screen_reader list <process id> | press <process id> <name>\n");
+    if ((!list && !press && !type) || !numeric) {
+        std::fprintf(stderr,
+                     "usage: corvane_screen_reader list <process id> | press <process id> <name> | "
+                     "type <process id> <name> <text>\n");
         return 2;
     }
     qDBusRegisterMetaType<Reference>();
@@ -156,7 +169,7 @@ int main(int argc, char** argv) {
     if (!root) {
         return 1;
     }
-    bool pressed = false;
+    bool done = false;
     reader.walk(*root, [&](const Reference& node) {
         const QString role = reader.roleName(node);
         const QString name = reader.property(node, kAccessible, QStringLiteral("Name")).toString();
@@ -167,10 +180,12 @@ int main(int argc, char** argv) {
                                        : QVariant();
             std::printf("%s\t%s\t%s\n", qPrintable(role), qPrintable(oneLine(name)),
                         value.isValid() ? qPrintable(value.toString()) : "");
-        } else if (!pressed && role == QLatin1String("push button") && name == args[3]) {
-            pressed = reader.press(node);
+        } else if (press && !done && role == QLatin1String("push button") && name == args[3]) {
+            done = reader.press(node);
+        } else if (type && !done && role == QLatin1String("text") && name == args[3]) {
+            done = reader.setText(node, args[4]);
         }
     });
     std::fflush(stdout);
-    return list || pressed ? 0 : 1;
+    return list || done ? 0 : 1;
 }

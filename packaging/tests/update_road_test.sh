@@ -5,6 +5,8 @@
 # buttons pressed, through the accessibility bus, as a screen reader would.
 #   - a release description signed by another key installs nothing and says so;
 #   - a package whose bytes are not the signed ones installs nothing and says so;
+#   - while a second desk (a program in a desktop session of its own) has a live session with it,
+#     the banner says the update waits for the session's end and Try again starts nothing;
 #   - "Try again" with the right package downloads it with a moving progress bar, swaps the folder,
 #     starts the new version from the same place, which tells the service its version and removes
 #     the old folder as it starts.
@@ -22,7 +24,7 @@ service_program=$3
 reader=$4
 [ "$(id -u)" -eq 0 ] || { echo "needs root for its mount namespace"; exit 1; }
 [ -n "${DISPLAY:-}" ] && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "run this inside scripts/sandbox.sh"; exit 1; }
-for tool in openssl curl sqlite3 perl; do
+for tool in openssl curl sqlite3 perl gdbus xprop; do
     command -v $tool >/dev/null || { echo "needs $tool (scripts/install-deps.sh harness)"; exit 1; }
 done
 
@@ -48,6 +50,10 @@ cleanup() {
     # at once.
     for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
     for pid in $(program_pids); do kill -KILL "$pid" 2>/dev/null; done
+    # The second desk's keyring outlives its desktop session unless ended.
+    for pid in $(pgrep -x gnome-keyring-d); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "HOME=$work/controller" && kill "$pid"
+    done
     umount /etc/ssl/certs 2>/dev/null
     rm -rf "$work"
 }
@@ -211,6 +217,51 @@ within 30 shows "label	The downloaded file does not match the signed release. No
 nothing_installed "a tampered package"
 [ -z "$(find "$work/home" -name "$artifact*")" ] || fail "the tampered download was kept"
 
+# A live session: a second desk, in a desktop session of its own (its own bus and keyring, so its
+# own desk), connects from the same display and the copy under test accepts. While it lasts the
+# banner says the update waits for its end, and pressing Try again starts nothing (no download
+# server runs, so a download would fail with other words).
+controller_home=$work/controller
+mkdir -p "$controller_home" && mkdir -m 700 "$controller_home/run"
+# Its session's accessibility bus is started before the program, which joins it at once; the
+# session's address is kept for reading the window.
+HOME="$controller_home" XDG_RUNTIME_DIR="$controller_home/run" XDG_CONFIG_HOME="$controller_home/.config" \
+    XDG_DATA_HOME="$controller_home/.local/share" XDG_CACHE_HOME="$controller_home/.cache" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$HOME/bus"
+        printf %s "$CORVANE_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+        gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress >/dev/null
+        exec "$0"' "$build/bin/corvane_client" >"$work/controller.log" 2>&1 &
+pids+=($!)
+within 20 eval 'controller=$(pgrep -P $! -x corvane_client)' || fail "the second desk did not start"
+pids+=("$controller")
+controller_reader() { DBUS_SESSION_BUS_ADDRESS=$(cat "$controller_home/bus") "$reader" "$1" "$controller" "${@:2}"; }
+desk_id_of() { grep -E $'^label\t[0-9]{3} [0-9]{3} [0-9]{3}\t' | cut -f 2; }
+host_id=$(shown | desk_id_of)
+[ -n "$host_id" ] || fail "no desk ID shown: $(shown)"
+controller_online() { [ -n "$(controller_reader list | desk_id_of)" ]; }
+within 60 controller_online || fail "the second desk did not come online: $(controller_reader list)"
+controller_reader type "Enter 9-digit desk ID" "$host_id" && controller_reader press "Connect to desk" ||
+    fail "the second desk cannot ask for a session: $(controller_reader list)"
+within 30 press "Accept & choose screen" || fail "no request to accept: $(shown)"
+screen_choice() {
+    shown | awk -F '\t' '$2 == "Choose what to share" {picker = 1} picker && $1 == "push button" && $2 != "Cancel" {print $2; exit}'
+}
+within 20 eval '[ -n "$(screen_choice)" ]' || fail "no screen to choose: $(shown)"
+press "$(screen_choice)" || fail "cannot choose the screen"
+within 30 shows "push button	Stop session" || fail "the session did not start: $(shown)"
+within 30 shows "label	Update now is available once this session ends." ||
+    fail "no word that the update waits for the session: $(shown)"
+press "Try again"  # refused while the session lasts
+shows "label	Update now is available once this session ends." || fail "the update did not wait: $(shown)"
+nothing_installed "a live session"
+press "Stop session" || fail "cannot stop the session"
+within 30 eval '! shows "push button	Stop session"' || fail "the session did not end: $(shown)"
+# The second desk goes; its session named its own accessibility bus on the display, which the next
+# program started would join: the name is taken away, so programs ask their own session again.
+kill -TERM "$controller" && within 10 eval '! kill -0 $controller 2>/dev/null' || fail "the second desk did not end"
+xprop -root -remove AT_SPI_BUS
+echo "a live session held the update back, $((SECONDS - start)) s since version $version started"
+
 # The real package: a progress bar that moves, the swap, and the new version in the same place.
 publish "$artifact" "$work/release.pem"
 serve_once "$work/serve/$artifact" 0.05
@@ -248,6 +299,8 @@ shows "push button	Update now" && fail "version $next is still offered an update
 echo "version $next runs from the same folder and connected $((SECONDS - start)) s after the download began"
 # What the desk told the service of itself, read from the service's database once it has stopped.
 kill -TERM "$service" && wait "$service"
-reported=$(sqlite3 "$work/service.sqlite" "SELECT client_version FROM devices") || fail "cannot read the service's database"
-[ "$reported" = "$next" ] || fail "the desk told the service \"$reported\", not $next, or is not the one desk"
+reported=$(sqlite3 "$work/service.sqlite" "SELECT client_version FROM devices WHERE public_id = '${host_id// /}'") ||
+    fail "cannot read the service's database"
+[ "$reported" = "$next" ] || fail "the desk told the service \"$reported\", not $next"
+[ "$(shown | desk_id_of)" = "$host_id" ] || fail "version $next is not the same desk"
 echo "PASS"
