@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The update road of a self-contained copy, end to end through the real programs: the tarball that
 # scripts/package.sh builds is unpacked into a folder and started on the harness's display against
-# the local service, which publishes the next version. What the window shows is read, and its
-# buttons pressed, through the accessibility bus, as a screen reader would.
+# the local service, which publishes the next version. What the windows show is read, and their
+# fields filled and buttons pressed, through the accessibility bus, as a screen reader would.
 #   - a release description signed by another key installs nothing and says so;
 #   - a package whose bytes are not the signed ones installs nothing and says so;
 #   - while a second desk (a program in a desktop session of its own) has a live session with it,
