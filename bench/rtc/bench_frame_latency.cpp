@@ -1,7 +1,8 @@
 // Screen change → decoded frame latency over a loopback WebRTC connection, at 1080p30 and 1080p60:
-// a patch painted on the Xvfb root window is captured (ximagesrc), encoded (VP8), sent through
-// webrtcbin, decoded and found in the controller's frames. The figure includes the wait for the
-// next capture tick (0–1 frame) and not the display. Both peers run in this process, so the CPU
+// a patch painted on the Xvfb root window is captured (the X screen reader, on the change's damage
+// report), encoded (VP8), sent through webrtcbin, decoded and found in the controller's frames. The
+// figure does not include the display. The screen changes five times a second, so the delivered
+// frame rate counts those changes and the reader's occasional refresh, not the frame-rate cap. Both peers run in this process, so the CPU
 // figure covers capture, encode, both webrtcbins and decode.
 #include <gst/video/video.h>
 
