@@ -2,8 +2,10 @@
 // a patch painted on the Xvfb root window is captured (the X screen reader, on the change's damage
 // report), encoded (VP8), sent through webrtcbin, decoded and found in the controller's frames. The
 // figure does not include the display. The screen changes five times a second, so the delivered
-// frame rate counts those changes and the reader's occasional refresh, not the frame-rate cap. Both peers run in this process, so the CPU
-// figure covers capture, encode, both webrtcbins and decode.
+// frame rate counts those changes and the reader's occasional refresh, not the frame-rate cap; the
+// ".busy" figures measure the same while another corner of the screen changes all the time (a
+// playing video), where every frame the rate allows should be delivered. Both peers run in this process, so
+// the CPU figure covers capture, encode, both webrtcbins and decode.
 #include <gst/video/video.h>
 
 #include <QCoreApplication>
@@ -66,8 +68,8 @@ struct Probe {
     }
 };
 
-bool measure(int fps, int seconds) {
-    const std::string suffix = ".1080p" + std::to_string(fps);
+bool measure(int fps, int seconds, bool busy) {
+    const std::string suffix = (busy ? ".busy" : "") + std::string(".1080p") + std::to_string(fps);
     bench::LoopbackPeers peers;
     peers.controller->addReceiveOnly(rtc::MediaKind::Video);
     peers.controller->addReceiveOnly(rtc::MediaKind::Audio);
@@ -103,8 +105,16 @@ bool measure(int fps, int seconds) {
         probe->paintedAt = at;
     });
     painting.start(200);
+    std::size_t step = 0;
+    QTimer stirring;
+    stirring.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stirring, &QTimer::timeout, [&] { painter.stir(++step); });
+    if (busy) {
+        stirring.start(4);
+    }
     bench::spinUntil([] { return false; }, seconds * 1000);
     painting.stop();
+    stirring.stop();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::processCpuSeconds() - cpuBefore;
 
@@ -140,7 +150,9 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (int fps : {30, 60}) {
-        ok = measure(fps, seconds) && ok;
+        for (bool busy : {false, true}) {
+            ok = measure(fps, seconds, busy) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

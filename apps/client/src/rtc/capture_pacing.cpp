@@ -14,6 +14,10 @@ std::int64_t nextCaptureRead(const CapturePacing& pacing) {
     return *pacing.lastReadAt + std::max(pacing.refreshNs, pacing.intervalNs);
 }
 
+std::int64_t countedReadTime(std::int64_t readAt, std::int64_t now, std::int64_t intervalNs) {
+    return now - readAt < intervalNs ? std::min(readAt, now) : now;
+}
+
 std::int64_t captureInterval(int framesPerSecond) {
     return 1'000'000'000 / std::max(1, framesPerSecond);
 }

@@ -19,6 +19,11 @@ struct CapturePacing {
 // The time of the next read; one at or before now means at once.
 std::int64_t nextCaptureRead(const CapturePacing& pacing);
 
+// The time a read that was due at readAt and began at now counts as, for the next one's interval:
+// its due time when it is late by less than an interval (a busy processor wakes the reader late,
+// and counting from the late start would lose frames from a steadily changing screen), else now.
+std::int64_t countedReadTime(std::int64_t readAt, std::int64_t now, std::int64_t intervalNs);
+
 // The interval between reads at framesPerSecond (at least 1).
 std::int64_t captureInterval(int framesPerSecond);
 

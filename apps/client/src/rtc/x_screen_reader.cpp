@@ -234,12 +234,12 @@ void XScreenReader::run() {
             pacing.changedAt = clockNs();
         }
     };
-    const auto read = [&] {
+    const auto read = [&](std::int64_t dueAt) {
         const int width = x.area.width();
         const int height = x.area.height();
         ShmFrames::Frame* frame = x.frames->take(width, height);
         const std::int64_t takenAt = clockNs();
-        pacing.lastReadAt = takenAt;
+        pacing.lastReadAt = countedReadTime(dueAt, takenAt, pacing.intervalNs);
         if (frame == nullptr) {
             return;
         }
@@ -303,7 +303,7 @@ void XScreenReader::run() {
         const std::int64_t readAt = nextCaptureRead(pacing);
         if (readAt <= now) {
             pacing.changedAt.reset();
-            read();
+            read(readAt);
             continue;
         }
         if (XEventsQueued(x.display, QueuedAlready) > 0) {

@@ -4,6 +4,7 @@
 
 using corvane::rtc::captureInterval;
 using corvane::rtc::CapturePacing;
+using corvane::rtc::countedReadTime;
 using corvane::rtc::nextCaptureRead;
 
 namespace {
@@ -45,4 +46,32 @@ TEST(CapturePacing, TheIntervalFollowsTheFrameRate) {
     }
     // A frame rate below one refresh a second never reads an unchanged screen more often than it.
     EXPECT_EQ(nextCaptureRead({0, std::nullopt, captureInterval(1) * 2, 1000 * kMs}), 2000 * kMs);
+}
+
+// A steadily changing screen keeps the full frame rate although the reader wakes late.
+TEST(CapturePacing, AReadLateByLessThanAnIntervalCountsFromItsDueTime) {
+    const std::int64_t interval = 20 * kMs;
+    const struct {
+        const char* what;
+        std::int64_t dueAt;
+        std::int64_t now;
+        std::int64_t counted;
+    } cases[] = {
+        {"on time", 100 * kMs, 100 * kMs, 100 * kMs},
+        {"3 ms late", 100 * kMs, 103 * kMs, 100 * kMs},
+        {"just under an interval late", 100 * kMs, 119 * kMs, 100 * kMs},
+        {"an interval late: no burst to catch up", 100 * kMs, 120 * kMs, 120 * kMs},
+        {"long after (a first read, due at 0)", 0, 500 * kMs, 500 * kMs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(countedReadTime(c.dueAt, c.now, interval), c.counted) << c.what;
+    }
+    // Reads of a screen that changes all the time, each woken 3 ms late, stay 20 ms apart.
+    CapturePacing pacing{0, 1 * kMs, interval, 1000 * kMs};
+    for (int frame = 1; frame <= 50; ++frame) {
+        const std::int64_t due = nextCaptureRead(pacing);
+        pacing.lastReadAt = countedReadTime(due, due + 3 * kMs, interval);
+        pacing.changedAt = *pacing.lastReadAt + 4 * kMs;
+    }
+    EXPECT_EQ(*pacing.lastReadAt, 50 * interval);
 }
