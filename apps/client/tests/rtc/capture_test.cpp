@@ -13,6 +13,7 @@
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_renderer.h"
+#include "rtc/video_sender.h"
 
 // Xlib's macros (Status, Bool, …) clash with Qt's names: after every Qt header.
 #include "../support/test_window.h"
@@ -290,4 +291,45 @@ TEST_F(CaptureTest, AWindowCaptureFollowsTheWindowsSize) {
     XResizeWindow(display, window.id(), 200, 120);
     XSync(display, False);
     EXPECT_TRUE(waitUntil([&] { return capture.frameSize() == QSize(200, 120); }));
+}
+
+// A receiver that lost a frame asks for a key frame; the request travels up to the encoder, which
+// makes it from its next input, and a still screen gives none until the reader's refresh a second
+// later. The sender asks the capture for a fresh frame at once instead.
+TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen) {
+    ScreenCapture capture(CaptureTarget::display("screen", QRect(0, 0, 320, 200)));
+    auto seen = std::make_shared<SeenFrames>(std::vector<QPoint>{QPoint(0, 0)});
+    const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
+    GstElement* pipeline = gst_pipeline_new("sender");
+    {
+        VideoSender sender(pipeline);
+        sender.setSource(&capture);
+        ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+        capture.start();
+        ASSERT_TRUE(waitUntil([&] { return seen->count() >= 1; }));
+        const GstClockTime first = seen->at(0).at;
+
+        GstElement* payloader = nullptr;
+        GstIterator* elements = gst_bin_iterate_elements(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            if (g_str_has_prefix(GST_OBJECT_NAME(element), "rtpvp8pay")) {
+                payloader = element;
+            }
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+        ASSERT_NE(payloader, nullptr);
+        gst_element_send_event(payloader,
+                               gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+
+        ASSERT_TRUE(waitUntil([&] { return seen->count() >= 2; }));
+        EXPECT_LT(seen->at(1).at, first + 500 * kMs) << "the frame came with the refresh, not on request";
+        sender.setSource(nullptr);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    gst_object_unref(pipeline);
+    capture.frames()->unsubscribe(token);
 }
