@@ -75,6 +75,8 @@ bool measure(int fps, int seconds, bool busy) {
     peers.controller->addReceiveOnly(rtc::MediaKind::Audio);
     rtc::ScreenCapture capture(rtc::CaptureTarget::display("screen", QRect()),
                                rtc::ScreenCaptureOptions{fps, false, QString()});
+    auto captured = std::make_shared<std::atomic<std::uint64_t>>(0);
+    const int captureToken = capture.frames()->subscribe([captured](GstSample*) { captured->fetch_add(1); });
     capture.start();
     rtc::VideoSender* sender = peers.host->addVideoSender();
     sender->setSource(&capture);
@@ -94,6 +96,7 @@ bool measure(int fps, int seconds, bool busy) {
     bench::spinUntil([] { return false; }, 2000);  // warm up: first key frame, rates settle
 
     probe->frames = 0;
+    captured->store(0);
     const double cpuBefore = bench::processCpuSeconds();
     const auto started = Clock::now();
     std::size_t colour = 0;
@@ -126,9 +129,11 @@ bool measure(int fps, int seconds, bool busy) {
     bench::printFigure("rtc.frame_latency_ms_p50" + suffix, bench::quantile(latencies, 0.5), "ms");
     bench::printFigure("rtc.frame_latency_ms_p90" + suffix, bench::quantile(latencies, 0.9), "ms");
     bench::printFigure("rtc.frame_latency_samples" + suffix, static_cast<double>(latencies.size()), "count");
+    bench::printFigure("rtc.captured_fps" + suffix, static_cast<double>(captured->load()) / wall, "fps");
     bench::printFigure("rtc.delivered_fps" + suffix, static_cast<double>(probe->frames.load()) / wall, "fps");
     bench::printFigure("rtc.cpu_percent" + suffix, 100.0 * cpu / wall, "%");
     remote->frames()->unsubscribe(token);
+    capture.frames()->unsubscribe(captureToken);
     peers.close();
     return true;
 }
