@@ -44,6 +44,7 @@ struct XScreenReader::X {
     int fixesEvent = 0;
     Damage damage = 0;
     XserverRegion parts = 0;
+    bool damageHeld = false;  // reported damage left in place until the next read
     std::shared_ptr<ShmFrames> frames;
     // Times of changes and reads, and the frames' timestamps: the system clock every pipeline shares.
     GstClock* clock = gst_system_clock_obtain();
@@ -235,6 +236,11 @@ void XScreenReader::run() {
         }
     };
     const auto read = [&](std::int64_t dueAt) {
+        if (x.damageHeld) {
+            // Before the read, so that a change after it is reported again.
+            XDamageSubtract(x.display, x.damage, None, None);
+            x.damageHeld = false;
+        }
         const int width = x.area.width();
         const int height = x.area.height();
         ShmFrames::Frame* frame = x.frames->take(width, height);
@@ -274,7 +280,12 @@ void XScreenReader::run() {
             XEvent event;
             XNextEvent(x.display, &event);
             if (event.type == x.damageEvent + XDamageNotify) {
-                if (x.damageTouchesArea()) {
+                // The server reports damage again only once it is taken away. While a read is due
+                // anyway it stays until that read, so a screen that changes all the time wakes the
+                // reader once a frame rather than at every drawing.
+                if (pacing.changedAt) {
+                    x.damageHeld = true;
+                } else if (x.damageTouchesArea()) {
                     changed();
                 }
             } else if (event.type == ConfigureNotify && x.window) {
