@@ -1,6 +1,7 @@
 // The root under a real QApplication (offscreen): theme and language changes reach the window
 // without a restart.
 #include "shell/corvane_app.h"
+#include "corvane/testing/qt_application.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -17,14 +18,10 @@ using namespace corvane;
 
 namespace {
 
-int argc = 1;
-char name[] = "corvane_app_test";
-char* argv[] = {name, nullptr};
-
 QApplication& app() {
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
+        return corvane::testing::makeApplication<QApplication>("corvane_app_test");
     }();
     return *instance;
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "corvane/testing/print_qstring.h"
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "support/file_desk.h"
@@ -22,14 +23,10 @@ using namespace corvane::ui;
 
 namespace {
 
-int argc = 1;
-char name[] = "file_transfer_block_test";
-char* argv[] = {name, nullptr};
-
 QApplication& app() {
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
+        return corvane::testing::makeApplication<QApplication>("file_transfer_block_test");
     }();
     return *instance;
 }
