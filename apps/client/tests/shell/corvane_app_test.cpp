@@ -16,20 +16,8 @@
 
 using namespace corvane;
 
-namespace {
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return corvane::testing::makeApplication<QApplication>("corvane_app_test");
-    }();
-    return *instance;
-}
-
-}  // namespace
-
 TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("corvane_app_test");
     platform::MemoryPreferences store;
     store.setValue("settings.theme", "light");
     store.setValue("settings.language", "hi");
@@ -55,7 +43,7 @@ TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
 }
 
 TEST(CorvaneApp, SystemThemeFollowsThePlatformWhileRunning) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("corvane_app_test");
     const QPalette platformBefore = QGuiApplication::palette();
     const auto setPlatformWindow = [](const QColor& colour) {
         QPalette platform = QGuiApplication::palette();

@@ -21,18 +21,6 @@
 using namespace corvane;
 using namespace corvane::ui;
 
-namespace {
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return corvane::testing::makeApplication<QApplication>("file_transfer_block_test");
-    }();
-    return *instance;
-}
-
-}  // namespace
-
 TEST(FileBlockRules, WhatTheBlockShows) {
     struct Case {
         const char* what;
@@ -106,7 +94,8 @@ TEST(FileBlockRules, LogLinesAndLabels) {
 }
 
 TEST(FileTransferBlockWidget, AnOfferIsAnsweredAndTheSavedFileLogged) {
-    QApplication& application = app();
+    QApplication& application =
+        corvane::testing::offscreenApplication<QApplication>("file_transfer_block_test");
     (void)application;
     QTemporaryDir downloads;
     QTemporaryDir sources;

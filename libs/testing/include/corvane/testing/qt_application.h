@@ -19,6 +19,17 @@ Application* makeApplication(const char* name) {
     return new Application(argc, argv);
 }
 
+// The process's application object with widgets (QApplication), on the offscreen platform: made
+// by the first call, the same one after.
+template <typename Application>
+Application& offscreenApplication(const char* name) {
+    static Application* instance = [name] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return makeApplication<Application>(name);
+    }();
+    return *instance;
+}
+
 // Makes a core application unless the process has an application object already: the event
 // dispatcher that timers need. As a fixture's first member it is there before the others.
 struct CoreApplication {
