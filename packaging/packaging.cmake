@@ -5,3 +5,16 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/deb_install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(deb_install_test PROPERTIES LABELS "package;e2e" TIMEOUT 180)
 endif()
+
+# The update road of the self-contained folder: an unpacked tarball finds the next version through
+# the local service and replaces itself, read and pressed through the accessibility bus.
+if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input AND TARGET corvane-service)
+  find_package(Qt6 REQUIRED COMPONENTS Core DBus)
+  add_executable(corvane_screen_reader ${CMAKE_CURRENT_LIST_DIR}/tests/screen_reader.cpp)
+  target_link_libraries(corvane_screen_reader PRIVATE Qt6::Core Qt6::DBus)
+  add_test(NAME update_road_test
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/update_road_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+            $<TARGET_FILE:corvane-service> $<TARGET_FILE:corvane_screen_reader>)
+  # The client finds the service on its built-in port, 8787, as other tests started alone do.
+  set_tests_properties(update_road_test PROPERTIES LABELS "package;e2e" TIMEOUT 240 RUN_SERIAL TRUE)
+endif()

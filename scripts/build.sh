@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the project. Build folder: $CORVANE_BUILD_DIR (default ./build); build type
-# $CORVANE_BUILD_TYPE (default RelWithDebInfo), warnings as errors with CORVANE_WERROR=ON. The
-# compiler cache lives outside the clone so fresh clones reuse it. Extra arguments go to CMake.
+# $CORVANE_BUILD_TYPE (default RelWithDebInfo), warnings as errors with CORVANE_WERROR=ON; targets
+# $CORVANE_BUILD_TARGETS (default: everything but the benchmarks). The compiler cache lives outside
+# the clone so fresh clones reuse it. Extra arguments go to CMake.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}
@@ -13,5 +14,11 @@ mkdir -p "$CCACHE_DIR"
 options=()
 [ -z "${CORVANE_BUILD_TYPE:-}" ] || options+=("-DCMAKE_BUILD_TYPE=$CORVANE_BUILD_TYPE")
 [ -z "${CORVANE_WERROR:-}" ] || options+=("-DCORVANE_WERROR=$CORVANE_WERROR")
+# One build of a folder at a time: the test script builds the benchmarks while the tests run, and
+# one test runs scripts/run.sh, which builds too.
+mkdir -p "$build"
+exec 9>"$build/.build-lock"
+flock 9
 cmake -S "$root" -B "$build" -G Ninja "${options[@]}" "$@" >/dev/null
-ninja -C "$build"
+# shellcheck disable=SC2086 # a list of target names
+ninja -C "$build" ${CORVANE_BUILD_TARGETS:-}

@@ -10,6 +10,9 @@ harness=(
   iproute2 procps xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools coturn
   # a sound server the sound tests start for themselves, with its pactl and parec
   pulseaudio pulseaudio-utils
+  # the update road's test: its keys, certificate and download server, the service's test
+  # interface and database, and the accessibility bus it reads the windows through (gdbus)
+  openssl curl sqlite3 at-spi2-core libglib2.0-bin
 )
 packages=(
   # toolchain; mold links, llvm-14 brings the symbolizer for the fuzzer's crash traces

@@ -88,4 +88,12 @@ command -v gnome-keyring-daemon >/dev/null ||
 # The Secret Service is reached over the session bus; nothing else from the daemon is needed.
 printf '%s' "$CORVANE_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 ||
     cannot "start the test keyring (gnome-keyring-daemon --unlock failed)"
-"$@"
+status=0
+"$@" || status=$?
+# The keyring daemon outlives the bus that started it: stop the one of this session.
+for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = gnome-keyring-d ] &&
+        grep -qzx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "$p/environ" 2>/dev/null &&
+        kill "${p#/proc/}" 2>/dev/null
+done
+exit "$status"

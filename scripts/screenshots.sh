@@ -5,8 +5,9 @@
 # (session-*: the controller's remote view; session-host-*: the host's banner; chat-side-* and
 # chat-sheet-*: the chat beside the remote view and as a sheet on a narrow window; trust-request-*,
 # trust-choose-*, trust-notice-* and trust-host-*: the host trusting the controller's device, the
-# controller's question, the host's choice and both desks' lines afterwards), in both palettes,
-# and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
+# controller's question, the host's choice and both desks' lines afterwards; snack-chat-* and
+# snack-offer-*: the host's snacks of a chat message and of a file offered to it; snack-narrow-*: a
+# long message's snack on a narrow window), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes. The hubs talk to a local
 # service on loopback and the host shares the harness's X screen over a real peer connection, so the

@@ -41,11 +41,17 @@ CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build "$root/scripts/bui
     verdict "FAILED: the build failed" 1
 phase "built"
 
-# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer builds at low priority:
-# the tests spend much of their time waiting on timers and the network, and the cores would idle.
+# 3. The tests; their summary is kept for the verdict. Meanwhile the benchmarks and the fuzzer
+# build at low priority: the tests spend much of their time waiting on timers and the network, and
+# the cores would idle.
 fuzz_log=$build/fuzz-input-helper.log
 fuzz_build=
+bench_log=$build/benchmarks-build.log
+bench_build=
 if [ $# -eq 0 ]; then
+    CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=benchmarks \
+        nice -n 15 "$root/scripts/build.sh" >"$bench_log" 2>&1 &
+    bench_build=$!
     FUZZ_BUILD_ONLY=1 BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
     fuzz_build=$!
 fi
@@ -61,6 +67,18 @@ if [ -z "$tests" ]; then
 elif [ "$ctest_status" -ne 0 ]; then
     failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
     tests="$tests: ${failed% }"
+fi
+
+benchmarks="benchmarks not built (CTest arguments given)"
+bench_status=0
+if [ -n "$bench_build" ]; then
+    wait "$bench_build"
+    bench_status=$?
+    if [ "$bench_status" -eq 0 ]; then
+        benchmarks="benchmarks built"
+    else
+        benchmarks="benchmarks FAILED to build (log: $bench_log)"
+    fi
 fi
 
 # 4. The fuzzer, its output in a file.
@@ -86,7 +104,7 @@ if [ -n "$fuzz_build" ]; then
     phase "fuzzed"
 fi
 
-if [ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
-    verdict "PASSED: $tests; $fuzz" 0
+if [ "$ctest_status" -eq 0 ] && [ "$bench_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
+    verdict "PASSED: $tests; $benchmarks; $fuzz" 0
 fi
-verdict "FAILED: $tests; $fuzz" 1
+verdict "FAILED: $tests; $benchmarks; $fuzz" 1

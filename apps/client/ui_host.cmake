@@ -14,6 +14,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/screen_picker_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_roads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/banner_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/dialog_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/confirm_widening.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/sound_request_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/inactivity_banner.cpp

@@ -18,6 +18,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/snack_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/error_banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/announcements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/host_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_panel.cpp
@@ -33,10 +34,11 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(ui_elements_test SOURCES tests/ui/elements/elements_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_shell_rules_test SOURCES tests/ui/shell/shell_texts_test.cpp
-    tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    tests/ui/shell/announcements_test.cpp tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
   corvane_add_test(ui_home_panels_test SOURCES tests/ui/pages/home_panels_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_main_window_test SOURCES tests/ui/shell/main_window_test.cpp
+    tests/ui/shell/snack_bar_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
     LIBS corvane_app_core corvane_testing LABELS ui)

@@ -28,6 +28,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/service/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/service/saving_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_changes.cpp
 )
@@ -47,6 +48,7 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_settings_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_rules_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_operations_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/stand_in_autostart.h
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp

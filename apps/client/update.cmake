@@ -19,6 +19,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_facts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/banner_strip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_banner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_required_card.cpp

@@ -53,18 +53,19 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     setup.preferences = &app->preferences;
     setup.secrets = &app->secrets;
     setup.launchArgs = *arguments;
-    // The running copy's installer, made when the first update installs: it leaves through the hub.
+    // The running copy's installer, made when the update screens first ask about it, which can be
+    // while the window is still being built, before the hub is known: it leaves through the hub
+    // the window has when the update is installed.
     const auto hubOf = std::make_shared<QPointer<corvane::DeskClient>>();
     setup.updateInstaller = [hubOf](QObject* owner) -> corvane::update::UpdateInstaller* {
-        QPointer<corvane::DeskClient> client = *hubOf;
         return corvane::update::SystemInstallation::forRunningCopy(
-            [client] {
-                if (client) {
+            [hubOf] {
+                if (const QPointer<corvane::DeskClient> client = *hubOf) {
                     client->exitForUpdate();
                 }
             },
-            [client](const QString& path) {
-                if (client) {
+            [hubOf](const QString& path) {
+                if (const QPointer<corvane::DeskClient> client = *hubOf) {
                     client->rememberLeftover(path);
                 }
             },

@@ -757,6 +757,8 @@ private:
     void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
     ApiAuth registerAuth() const;
     QCoro::Task<> reRegister();
+    // Registers the known identity under name, keeping a rotated token.
+    QCoro::Task<> registerAgain(QString name, bool unattended);
     bool detailsChanged() const;
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
@@ -1095,7 +1097,7 @@ private:
     std::unique_ptr<WindowMinimize> minimize_;
     QString qualityMode_ = QStringLiteral("auto");
     QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
-    update::UpdateExit updateExit_;                         // the hub's
+    update::UpdateExit updateExit_;                        // the hub's
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);
     // A session request waits in the queue of server messages until it is handled.

@@ -195,7 +195,12 @@ QCoro::Task<> DeskClient::reRegister() {
     if (!unattended && !identity_.unattendedAdvertised && !detailsChanged()) {
         co_return;
     }
-    const QString name = identity_.deviceName;
+    auto registering = registerAgain(identity_.deviceName, unattended);
+    co_await std::move(registering);
+    setAdvertised(unattended);
+}
+
+QCoro::Task<> DeskClient::registerAgain(QString name, bool unattended) {
     const QStringList capabilities = localCapabilities();
     const ApiAuth auth = registerAuth();
     const Json answer = co_await api(
@@ -208,7 +213,6 @@ QCoro::Task<> DeskClient::reRegister() {
         co_await keepIdentity(identity_.deviceId, identity_.deviceToken);
     }
     registered(name, capabilities, auth);
-    setAdvertised(unattended);
 }
 
 QCoro::Task<> DeskClient::rename(QString name) {
@@ -220,17 +224,8 @@ QCoro::Task<> DeskClient::rename(QString name) {
         co_return;
     }
     if (link_.online) {
-        const QStringList capabilities = localCapabilities();
-        const ApiAuth auth = registerAuth();
-        const bool unattended = advertiseUnattended();
-        const Json answer = co_await api(
-            "POST", QStringLiteral("/v1/devices/register"),
-            registerBody(name, capabilities, identity_.deviceId, identity_.deviceToken, unattended), auth);
-        if (auto token = json::text(answer, "token", 4096)) {
-            identity_.deviceToken = QString::fromStdString(*token);
-            co_await keepIdentity(identity_.deviceId, identity_.deviceToken);
-        }
-        registered(name, capabilities, auth);
+        auto registering = registerAgain(name, advertiseUnattended());
+        co_await std::move(registering);
     }
     identity_.deviceName = name;
     setPreference(QStringLiteral("name"), name);

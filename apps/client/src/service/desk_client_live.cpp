@@ -10,6 +10,7 @@
 #include "platform/preferences.h"
 #include "quality/quality_loop.h"
 #include "rtc/peer_connection.h"
+#include "rtc/sound_capture.h"
 #include "rtc/video_sender.h"
 #include "service/desk_client.h"
 #include "service/session_media.h"

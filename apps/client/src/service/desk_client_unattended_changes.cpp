@@ -6,6 +6,7 @@
 #include "clipboard/clipboard_rules.h"
 #include "service/desk_client.h"
 #include "service/desk_input.h"
+#include "service/saving_steps.h"
 #include "service/unattended_access.h"
 #include "service/wire/desk_ids.h"
 #include "unattended/encoding.h"
@@ -17,7 +18,19 @@ using namespace unattended;
 
 namespace {
 
-using Steps = std::vector<std::function<QCoro::Task<>()>>;
+// Stores a change step by step, then tells the screens and passes the first failure on.
+QCoro::Task<> saveAndNotify(DeskClient& desk, SavingSteps steps) {
+    QPointer<DeskClient> guard(&desk);
+    auto running = runSavingSteps(std::move(steps), guard.data());
+    const SavingOutcome outcome = co_await std::move(running);
+    if (!guard) {
+        co_return;
+    }
+    emit guard->changed();
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+}
 
 }  // namespace
 
@@ -27,7 +40,7 @@ QCoro::Task<> DeskClient::pauseUnattended() {
     }
     requirePolicyLoaded();
     unattended_->policy.paused = true;
-    auto applying = applyPolicy(Steps{policySaver()}, true, std::nullopt);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, true, std::nullopt);
     co_await std::move(applying);
 }
 
@@ -37,7 +50,7 @@ QCoro::Task<> DeskClient::resumeUnattended() {
     }
     requirePolicyLoaded();
     unattended_->policy.paused = false;
-    auto applying = applyPolicy(Steps{policySaver()}, false, std::nullopt);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, std::nullopt);
     co_await std::move(applying);
 }
 
@@ -56,14 +69,14 @@ QCoro::Task<> DeskClient::setUnattendedPassword(QString password, bool consent) 
     }
     const std::optional<QString> revoked =
         replaced ? std::optional<QString>(passwordGrantKey(*replaced)) : std::nullopt;
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
 QCoro::Task<> DeskClient::removeUnattendedPassword() {
     requirePolicyLoaded();
     const std::optional<QString> revoked = removePassword(unattended_->policy);
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
@@ -74,14 +87,14 @@ QCoro::Task<> DeskClient::setPasswordCapabilities(QStringList capabilities) {
     const auto& password = unattended_->policy.password;
     const std::optional<QString> revoked =
         password ? std::optional<QString>(passwordGrantKey(*password)) : std::nullopt;
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
 QCoro::Task<> DeskClient::removeGrant(QString deviceId) {
     requirePolicyLoaded();
     const QString revoked = removeTrustedDevice(unattended_->policy, deviceId);
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
@@ -92,7 +105,7 @@ QCoro::Task<> DeskClient::setGrantCapabilities(QString deviceId, QStringList cap
     if (!revoked) {
         co_return;
     }
-    auto applying = applyPolicy(Steps{policySaver()}, false, revoked);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, revoked);
     co_await std::move(applying);
 }
 
@@ -113,7 +126,7 @@ QCoro::Task<bool> DeskClient::enableTotp(QString secret, QString code) {
         co_return false;
     }
     unattended_->policy.totp = std::make_shared<TotpConfig>(TotpConfig{secret, now, step});
-    auto applying = applyPolicy(Steps{policySaver()}, false, std::nullopt);
+    auto applying = applyPolicy(SavingSteps{policySaver()}, false, std::nullopt);
     co_await std::move(applying);
     co_return true;
 }
@@ -122,9 +135,9 @@ QCoro::Task<> DeskClient::disableTotp() {
     requirePolicyLoaded();
     unattended_->policy.totp.reset();
     unattended_->authenticator.codeLockout = LockoutState();
-    Steps steps{policySaver(), [this]() -> QCoro::Task<> {
-                    co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
-                }};
+    SavingSteps steps{policySaver(), [this]() -> QCoro::Task<> {
+                          co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
+                      }};
     auto applying = applyPolicy(std::move(steps), false, std::nullopt);
     co_await std::move(applying);
 }
@@ -143,56 +156,26 @@ QCoro::Task<> DeskClient::clearLockouts() {
     requirePolicyLoaded();
     unattended_->authenticator.lockout = LockoutState();
     unattended_->authenticator.codeLockout = LockoutState();
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
-        co_await unattended_->store.saveLockout(unattended_->authenticator.lockout);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    try {
-        co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
-    } catch (...) {
-        if (!failure) {
-            failure = std::current_exception();
-        }
-    }
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    SavingSteps steps{[this]() -> QCoro::Task<> {
+                          co_await unattended_->store.saveLockout(unattended_->authenticator.lockout);
+                      },
+                      [this]() -> QCoro::Task<> {
+                          co_await unattended_->store.saveCodeLockout(unattended_->authenticator.codeLockout);
+                      }};
+    auto saving = saveAndNotify(*this, std::move(steps));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> DeskClient::recordUnattendedConsent() {
     requirePolicyLoaded();
     recordConsent(unattended_->policy, QDateTime::currentDateTimeUtc());
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
-        co_await policySaver()();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    auto saving = saveAndNotify(*this, SavingSteps{policySaver()});
+    co_await std::move(saving);
 }
 
 QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
     requirePolicyLoaded();
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
+    SavingSteps steps{[this, on]() -> QCoro::Task<> {
         if (on && unattended_->policy.enabled) {
             unattended_->autostart.enable();
         } else {
@@ -200,17 +183,11 @@ QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
         }
         unattended_->policy.startAtLogin = on;
         unattended_->autostartProblem.clear();
-        co_await policySaver()();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+        const auto save = policySaver();
+        co_await save();
+    }};
+    auto saving = saveAndNotify(*this, std::move(steps));
+    co_await std::move(saving);
 }
 
 QString DeskClient::newTotpSecret() {

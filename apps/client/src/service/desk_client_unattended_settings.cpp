@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "service/desk_client.h"
+#include "service/saving_steps.h"
 #include "service/unattended_access.h"
 #include "service/wire/desk_ids.h"
 #include "service/wire/user_message.h"
@@ -186,17 +187,13 @@ QCoro::Task<> DeskClient::applyPolicy(std::vector<std::function<QCoro::Task<>()>
     } catch (...) {
         failure = std::current_exception();
     }
-    for (auto& step : steps) {
-        try {
-            co_await step();
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
-        if (!guard) {
-            co_return;
-        }
+    auto running = runSavingSteps(std::move(steps), guard.data());
+    const SavingOutcome saved = co_await std::move(running);
+    if (!guard) {
+        co_return;
+    }
+    if (!failure) {
+        failure = saved.failure;
     }
     try {
         co_await reRegister();

@@ -222,7 +222,8 @@ void DeskShell::placeSnackBar() {
     const int barWidth = std::min(width() - 32, 560);
     snack_->setFixedWidth(barWidth);
     snack_->adjustSize();
-    const int bottomHeight = navigation_->wide() ? 0 : navigation_->height();
+    // Above what stands at the bottom: the session's toolbar and the narrow window's navigation.
+    const int bottomHeight = bottom_->isEmpty() ? 0 : bottom_->geometry().height();
     snack_->move((width() - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
     snack_->raise();
 }

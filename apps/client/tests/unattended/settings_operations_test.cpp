@@ -22,9 +22,12 @@
 #include "unattended/totp.h"
 #include "unattended/unattended_store.h"
 
+#include "stand_in_autostart.h"
+
 using namespace corvane;
 using namespace corvane::unattended;
 using corvane::testing::runTask;
+using corvane::testing::StandInAutostart;
 using J = nlohmann::ordered_json;
 
 namespace {
@@ -32,27 +35,6 @@ namespace {
 const QString kUnreadable =
     QStringLiteral("Your unattended settings could not be read yet. Use Retry, then try again.");
 const QString kSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
-
-class FakeAutostart final : public Autostart {
-public:
-    void enable() override {
-        if (failEnable) {
-            throw StateError(QStringLiteral("Permission denied"));
-        }
-        ++enables;
-        current = AutostartState::ok;
-    }
-    void disable() override {
-        ++disables;
-        current = AutostartState::missing;
-    }
-    AutostartState state() const override { return current; }
-
-    AutostartState current = AutostartState::missing;
-    bool failEnable = false;
-    int enables = 0;
-    int disables = 0;
-};
 
 // A secure store whose reads of one entry fail, as a keyring that breaks on one item.
 class OneBadEntry final : public platform::SecureStore {
@@ -139,7 +121,7 @@ protected:
 
     platform::MemoryPreferences preferences;
     platform::MemorySecureStore secrets;
-    FakeAutostart autostart;
+    StandInAutostart autostart;
 };
 
 }  // namespace

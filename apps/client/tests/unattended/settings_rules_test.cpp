@@ -14,8 +14,11 @@
 #include "unattended/login_entry.h"
 #include "unattended/settings_changes.h"
 
+#include "stand_in_autostart.h"
+
 using namespace corvane;
 using namespace corvane::unattended;
+using corvane::testing::StandInAutostart;
 using J = nlohmann::ordered_json;
 
 namespace {
@@ -147,37 +150,6 @@ TEST(SettingsChanges, UnreadableSettingsAreReadAgainAfterGrowingWaits) {
     }
     EXPECT_EQ(policyRetrySeconds(1000), 40);
 }
-
-namespace {
-
-class StandInAutostart final : public Autostart {
-public:
-    void enable() override {
-        if (failEnable) {
-            throw StateError(QStringLiteral("Permission denied"));
-        }
-        ++enables;
-        current = AutostartState::ok;
-    }
-    void disable() override {
-        ++disables;
-        current = AutostartState::missing;
-    }
-    AutostartState state() const override {
-        if (failState) {
-            throw StateError(QStringLiteral("Input/output error"));
-        }
-        return current;
-    }
-
-    AutostartState current = AutostartState::ok;
-    bool failEnable = false;
-    bool failState = false;
-    int enables = 0;
-    int disables = 0;
-};
-
-}  // namespace
 
 TEST(LoginEntry, EachStateOfTheEntry) {
     struct Case {

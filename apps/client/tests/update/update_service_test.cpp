@@ -1,6 +1,7 @@
 // The update road through the local service: a hub hears the advice in "authenticated", looks the
 // release up without credentials, downloads it from a private HTTPS server and hands only a
-// package signed with the release key to the installer; a required update gates the desk.
+// package signed with the release key to the installer; a required update gates the desk; an
+// automatic update waits for a live session to end.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -99,6 +100,36 @@ TEST_F(UpdateRoad, AdviceTheServiceWithdrawsIsGoneAfterTheNextSignIn) {
     ASSERT_TRUE(waitUntil([&] { return !hub->online(); }));
     ASSERT_TRUE(waitUntil([&] { return hub->online(); }, 5000));
     EXPECT_FALSE(hub->updates().hint()) << "an authenticated event without advice replaces the old advice";
+}
+
+TEST_F(UpdateRoad, AnUpdateDuringALiveSessionWaitsForItsEnd) {
+    service_->setReleases(
+        {{"releases", {manifestFor("1.0.4", server->url("/corvane-1.0.4.tar.gz"), hexSha(kPackage))}}});
+    DeskStorage hubStorage;
+    DeskStorage controllerStorage;
+    auto hub = desk(hubStorage, "Office PC");
+    auto controller = desk(controllerStorage, "Laptop");
+    withoutMedia(*hub);
+    withoutMedia(*controller);
+    runTask(controller->request(hub->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return hub->pending(); }));
+    runTask(hub->consent(true, std::nullopt, ConsentChoice()));
+    ASSERT_TRUE(waitUntil([&] { return hub->active() && controller->active(); }));
+
+    // Automatic updates turned on during the session: nothing starts while it lasts.
+    update::UpdateGlue& glue = hub->updates();
+    glue.setAutoInstallUpdates(true);
+    ASSERT_TRUE(glue.blockedReason());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(glue.updater().stage(), UpdateStage::idle);
+    EXPECT_TRUE(server->requests().isEmpty());
+
+    runTask(controller->end(QStringLiteral("user_ended")));
+    ASSERT_TRUE(waitUntil([&] { return glue.updater().stage() == UpdateStage::restarting; }))
+        << glue.updater().message().toStdString();
+    ASSERT_EQ(installer.installed.size(), 1);
+    EXPECT_EQ(installer.installed[0].bytes, kPackage);
+    EXPECT_FALSE(hub->session());
 }
 
 }  // namespace

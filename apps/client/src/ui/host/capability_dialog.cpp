@@ -9,6 +9,7 @@
 
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 
@@ -56,13 +57,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     const Palette& p = corvane::palette();
     setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#capability-dialog")));
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
+    layout->addWidget(dialogHeading(title, *this));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -90,14 +85,14 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     auto* audio = new QLabel(QStringLiteral("Computer audio is not shared in unattended sessions."), content);
     audio->setFont(small);
     audio->setWordWrap(true);
-    setTextRole(audio, TextRole::Muted);
+    setHostTextRole(audio, HostTextRole::Muted);
     column->addWidget(audio);
     if (note) {
         auto* noteLine = new QLabel(*note, content);
         noteLine->setObjectName(QStringLiteral("capability-note"));
         noteLine->setFont(small);
         noteLine->setWordWrap(true);
-        setTextRole(noteLine, TextRole::Warning);
+        setHostTextRole(noteLine, HostTextRole::Warning);
         column->addWidget(noteLine);
     }
     auto* scroll = new QScrollArea(this);

@@ -11,6 +11,7 @@
 #include "session/session_record.h"
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
 
@@ -35,31 +36,13 @@ QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& mess
     dialog->setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#widening-confirm")));
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
+    layout->addWidget(dialogHeading(title, *dialog));
     auto* body = new QLabel(message, dialog);
     body->setWordWrap(true);
     body->setFixedWidth(420);
     layout->addWidget(body);
     if (paused) {
-        auto* note = new QLabel(
-            QStringLiteral(
-                "Remote keyboard and mouse are paused while this is open, so only someone at this computer "
-                "can answer it."),
-            dialog);
-        note->setWordWrap(true);
-        note->setFixedWidth(420);
-        setTextRole(note, TextRole::Warning);
-        QFont small = note->font();
-        small.setPixelSize(13);
-        note->setFont(small);
-        layout->addSpacing(12);
-        layout->addWidget(note);
+        addPausedInputNote(*layout, *dialog);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -66,12 +66,12 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     auto* deskId = new QLabel(
         corvane::tr(QStringLiteral("Desk ID: {id}"), {{QStringLiteral("id"), askerDeskId(session_)}}), this);
     deskId->setObjectName(QStringLiteral("consent-desk-id"));
-    setTextRole(deskId, TextRole::Muted);
+    setHostTextRole(deskId, HostTextRole::Muted);
     layout->addWidget(deskId);
     countdown_ = new QLabel(this);
     countdown_->setObjectName(QStringLiteral("consent-countdown"));
     countdown_->setAccessibleName(QStringLiteral("consent-countdown"));
-    setTextRole(countdown_, TextRole::Warning);
+    setHostTextRole(countdown_, HostTextRole::Warning);
     layout->addWidget(countdown_);
     layout->addWidget(wrappedLabel(
         corvane::tr(
@@ -88,7 +88,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
             QStringLiteral("Update Corvane first: this version can no longer connect or accept requests.")),
         this);
     updateReason_->setObjectName(QStringLiteral("consent-update-reason"));
-    setTextRole(updateReason_, TextRole::Warning);
+    setHostTextRole(updateReason_, HostTextRole::Warning);
     layout->addWidget(updateReason_);
 
     auto* buttons = new QHBoxLayout;
@@ -150,7 +150,7 @@ void ConsentDialog::rebuild() {
             explanation->setObjectName(QStringLiteral("consent-") + option.capability +
                                        QStringLiteral("-explanation"));
             explanation->setContentsMargins(24, 0, 0, 6);
-            setTextRole(explanation, TextRole::Muted);
+            setHostTextRole(explanation, HostTextRole::Muted);
             optionsLayout_->addWidget(box);
             optionsLayout_->addWidget(explanation);
             boxes_ << box;

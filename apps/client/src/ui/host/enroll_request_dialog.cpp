@@ -8,6 +8,7 @@
 
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 
@@ -38,11 +39,8 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     auto* icon = new QLabel(this);
     icon->setPixmap(hostIcon(HostIcon::VerifiedUser, p.accent, 32, devicePixelRatioF()));
     layout->addWidget(icon);
-    auto* heading = line(title, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
+    QLabel* heading = dialogHeading(title, *this);
+    heading->setFixedWidth(kWidth);
     layout->addWidget(heading);
     layout->addWidget(
         line(QStringLiteral("%1 wants to add this device as trusted, so it can later connect to "
@@ -51,7 +49,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
              this));
     auto* compare =
         line(QStringLiteral("This device's fingerprint. The host must show exactly the same:"), this);
-    setTextRole(compare, TextRole::Muted);
+    setHostTextRole(compare, HostTextRole::Muted);
     layout->addWidget(compare);
     auto* print = line(fingerprint, this);
     print->setObjectName(QStringLiteral("enroll-request-fingerprint"));
@@ -66,7 +64,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     QFont small = warning->font();
     small.setPointSize(12);
     warning->setFont(small);
-    setTextRole(warning, TextRole::Warning);
+    setHostTextRole(warning, HostTextRole::Warning);
     layout->addWidget(warning);
 
     auto* buttons = new QHBoxLayout;

@@ -13,7 +13,7 @@ static void loadTicks() {
 
 namespace corvane::ui {
 
-void setTextRole(QWidget* widget, TextRole role) {
+void setHostTextRole(QWidget* widget, HostTextRole role) {
     static const char* const kRoles[] = {"normal", "muted", "warning", "accent"};
     widget->setProperty("role", QString::fromLatin1(kRoles[static_cast<int>(role)]));
 }

@@ -13,8 +13,8 @@ struct Palette;
 namespace corvane::ui {
 
 // Roles a label or button takes through its "role" property.
-enum class TextRole { Normal, Muted, Warning, Accent };
-void setTextRole(QWidget* widget, TextRole role);
+enum class HostTextRole { Normal, Muted, Warning, Accent };
+void setHostTextRole(QWidget* widget, HostTextRole role);
 
 // The tick drawn in a ticked box: the palette's colour on its accent.
 QString checkImage(const Palette& palette);

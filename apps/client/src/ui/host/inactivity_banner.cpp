@@ -25,7 +25,7 @@ InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame
     layout->addWidget(icon);
     countdown_ = new QLabel(this);
     countdown_->setObjectName(QStringLiteral("inactivity-countdown"));
-    setTextRole(countdown_, TextRole::Normal);
+    setHostTextRole(countdown_, HostTextRole::Normal);
     layout->addWidget(countdown_, 1);
     keep_ = new QPushButton(corvane::tr(QStringLiteral("Keep session")), this);
     keep_->setObjectName(QStringLiteral("keep-session"));

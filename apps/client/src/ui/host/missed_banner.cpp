@@ -73,7 +73,7 @@ void MissedBanner::showMissed(const QList<MissedRequest>& missed) {
         auto* line = new QLabel(text, this);
         line->setObjectName(name);
         line->setWordWrap(true);
-        setTextRole(line, TextRole::Muted);
+        setHostTextRole(line, HostTextRole::Muted);
         QFont small = line->font();
         small.setPixelSize(13);
         line->setFont(small);

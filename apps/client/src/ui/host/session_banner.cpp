@@ -123,7 +123,7 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     hint_ = new QLabel(heldWideningHint(), this);
     hint_->setObjectName(QStringLiteral("widen-refused"));
     hint_->setWordWrap(true);
-    setTextRole(hint_, TextRole::Warning);
+    setHostTextRole(hint_, HostTextRole::Warning);
     QFont small = hint_->font();
     small.setPixelSize(13);
     hint_->setFont(small);
@@ -154,7 +154,7 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     notice_->setObjectName(QStringLiteral("banner-notice"));
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextRole(notice_, TextRole::Muted);
+    setHostTextRole(notice_, HostTextRole::Muted);
     QFont noticeFont = notice_->font();
     noticeFont.setPixelSize(13);
     notice_->setFont(noticeFont);
@@ -340,7 +340,7 @@ void SessionBanner::openPermissions() {
         if (client_.holdsSession()) {
             auto* hint = new QLabel(heldWideningHint(), sheet);
             hint->setWordWrap(true);
-            setTextRole(hint, TextRole::Warning);
+            setHostTextRole(hint, HostTextRole::Warning);
             switches->addWidget(hint);
         }
         for (const PermissionChip& chip :

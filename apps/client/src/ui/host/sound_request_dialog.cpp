@@ -13,6 +13,7 @@
 #include "shell/palette.h"
 #include "sound/sound_rules.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
@@ -45,12 +46,9 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     auto* icon = new QLabel(dialog);
     icon->setPixmap(hostIcon(HostIcon::Speaker, p.warningColor, 32, dialog->devicePixelRatioF()));
     layout->addWidget(icon);
-    QLabel* heading = soundText(title, dialog);
+    QLabel* heading = dialogHeading(title, *dialog);
     heading->setObjectName(QStringLiteral("sound-request-title"));
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
+    heading->setFixedWidth(kSoundContentWidth);
     layout->addWidget(heading);
     layout->addWidget(
         soundText(QStringLiteral("They hear what this computer plays. You can stop it any time. Only "
@@ -58,17 +56,7 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
                                  "still show Corvane as using the microphone until this session ends."),
                   dialog));
     if (paused) {
-        QLabel* note =
-            soundText(QStringLiteral("Remote keyboard and mouse are paused while this is open, so only "
-                                     "someone at this computer can answer it."),
-                      dialog);
-        note->setObjectName(QStringLiteral("sound-request-paused"));
-        setTextRole(note, TextRole::Warning);
-        QFont small = note->font();
-        small.setPixelSize(13);
-        note->setFont(small);
-        layout->addSpacing(12);
-        layout->addWidget(note);
+        addPausedInputNote(*layout, *dialog)->setObjectName(QStringLiteral("sound-request-paused"));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -10,6 +10,7 @@
 #include "service/unattended_access.h"
 #include "session/session_record.h"
 #include "ui/host/capability_dialog.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/enroll_request_dialog.h"
 #include "unattended/controller_sign_in.h"
@@ -126,9 +127,7 @@ QCoro::Task<> TrustRoads::enrollPrompt() {
     const std::optional<QString> session = sessionIdOf(client_);
     std::optional<QString> note;
     if (client_.remoteControlLive()) {
-        note = QStringLiteral(
-            "Remote keyboard and mouse are paused while this is open, so only someone at this computer can "
-            "answer it.");
+        note = pausedInputText();
     }
     QPointer<QDialog> dialog = new CapabilityDialog(
         window_, QStringLiteral("Trust %1 for unattended access?").arg(candidate->name),

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "shell/language.h"
+#include "ui/elements/buttons.h"
 #include "ui/session/file_block_rules.h"
 #include "ui/session/flow_row.h"
 
@@ -14,9 +15,7 @@ FileActions::FileActions(QWidget* parent) : QWidget(parent) {
 }
 
 QPushButton* FileActions::addButton(const QString& key, const QString& text) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(key);
-    button->setAccessibleName(text);
+    QPushButton* button = makeButton(ButtonKind::Outlined, text, key, this);
     layout()->addWidget(button);
     return button;
 }

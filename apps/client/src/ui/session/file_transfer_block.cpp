@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "shell/language.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/text_role.h"
 #include "ui/session/file_actions.h"
 #include "ui/session/file_block_rules.h"
 
@@ -55,17 +57,17 @@ FileTransferBlock::FileTransferBlock(files::FileTransfer& files, std::function<Q
     blockColumn->setContentsMargins(0, 4, 0, 4);
     status_ = new QLabel(block_);
     status_->setObjectName(QStringLiteral("file-status"));
+    setTextRole(*status_, TextRole::Text);
     status_->setWordWrap(true);
     blockColumn->addWidget(status_);
     auto* queueRow = new QHBoxLayout();
     queue_ = new QLabel(block_);
     queue_->setObjectName(QStringLiteral("file-queue"));
+    setTextRole(*queue_, TextRole::Text);
     queueRow->addWidget(queue_, 1);
-    sendNext_ = new QPushButton(block_);
-    sendNext_->setObjectName(QStringLiteral("file-send-next"));
+    sendNext_ = makeButton(ButtonKind::Outlined, QString(), QStringLiteral("file-send-next"), block_);
     queueRow->addWidget(sendNext_);
-    stop_ = new QPushButton(block_);
-    stop_->setObjectName(QStringLiteral("file-queue-stop"));
+    stop_ = makeButton(ButtonKind::Outlined, QString(), QStringLiteral("file-queue-stop"), block_);
     queueRow->addWidget(stop_);
     blockColumn->addLayout(queueRow);
     actions_ = new FileActions(block_);
@@ -117,15 +119,15 @@ void FileTransferBlock::refresh() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* text = new QLabel(row);
+        setTextRole(*text, TextRole::Text);
         const QString full = fileLogLine(entry);
         text->setText(text->fontMetrics().elidedText(full, Qt::ElideRight, 320));
         text->setToolTip(full);
         text->setAccessibleName(full);
         line->addWidget(text, 1);
         if (entry.folder) {
-            auto* open = new QPushButton(corvane::tr(QStringLiteral("Open folder")), row);
-            open->setObjectName(QStringLiteral("open-folder-") + entry.name);
-            open->setAccessibleName(open->text());
+            QPushButton* open = makeButton(ButtonKind::Outlined, corvane::tr(QStringLiteral("Open folder")),
+                                           QStringLiteral("open-folder-") + entry.name, row);
             const QString folder = *entry.folder;
             connect(open, &QPushButton::clicked, this, [this, folder] {
                 if (openFolder) {
@@ -144,11 +146,9 @@ void FileTransferBlock::refresh() {
     status_->setVisible(!view.status.isEmpty());
     queue_->setText(view.queueText.value_or(QString()));
     queue_->setVisible(view.queueText.has_value());
-    sendNext_->setText(corvane::tr(QStringLiteral("Send next")));
-    sendNext_->setAccessibleName(sendNext_->text());
+    setButtonText(*sendNext_, corvane::tr(QStringLiteral("Send next")));
     sendNext_->setVisible(view.sendNext);
-    stop_->setText(view.stopLabel.value_or(QString()));
-    stop_->setAccessibleName(stop_->text());
+    setButtonText(*stop_, view.stopLabel.value_or(QString()));
     stop_->setVisible(view.stopLabel.has_value());
     actions_->show(view);
 }

@@ -98,6 +98,7 @@ void ShellState::changed() {
             emit rebuild();
         }
     }
+    announce();
     if (shown.noticeSeq() != seenNoticeSeq_) {
         seenNoticeSeq_ = shown.noticeSeq();
         const QString text = shown.notice();
@@ -146,6 +147,26 @@ void ShellState::showSessionNotice(const QString& text, const std::optional<QStr
     bar.closeButton = false;
     bar.session = true;
     showNotice(std::move(bar));
+}
+
+void ShellState::announce() {
+    // The window has no full screen of its own yet: an offer always opens the panel.
+    const bool fullscreen = false;
+    QPointer<DeskClient> shown(&client());
+    for (AnnouncedSnack said : announcer_.announce(announceFactsOf(*shown), fullscreen)) {
+        QTimer::singleShot(0, this, [this, shown, said] {
+            snack(
+                said.text, said.action, [this] { openChat(); }, said.session);
+            if (!said.openPanelFor || shown == nullptr || shown != &client()) {
+                return;
+            }
+            // The offer still waits for an answer.
+            const std::optional<NoteOffer> offer = announceFactsOf(*shown).offer;
+            if (offer && offer->transferId == *said.openPanelFor) {
+                openChat();
+            }
+        });
+    }
 }
 
 bool ShellState::noticesInBar() {

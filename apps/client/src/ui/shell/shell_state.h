@@ -10,6 +10,7 @@
 
 #include "service/desk_client.h"
 #include "ui/run_action.h"
+#include "ui/shell/announcements.h"
 
 namespace corvane::ui {
 
@@ -102,6 +103,8 @@ private:
     QCoro::Task<> requestStep(QString text, bool unattended);
     void failed(const QString& message);
     void showSessionNotice(const QString& text, const std::optional<QString>& session);
+    // The snacks about the chat and files of the client on screen.
+    void announce();
     void quietly(std::function<QCoro::Task<>()> action);
 
     DeskClient* hub_;
@@ -121,6 +124,7 @@ private:
     bool unattendedChoice_ = false;
     bool tabAuto_ = false;
     std::function<void()> roadsHook_;
+    Announcer announcer_;
 };
 
 }  // namespace corvane::ui

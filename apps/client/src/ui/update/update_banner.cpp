@@ -2,9 +2,7 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "shell/palette.h"
 #include "ui/elements/text_role.h"
@@ -20,17 +18,7 @@ UpdateBanner::UpdateBanner(std::function<UpdateFacts()> facts, std::function<voi
       act_(std::move(act)) {
     setObjectName(QStringLiteral("update-banner"));
     setAccessibleName(QStringLiteral("Update"));
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("update-banner-progress"));
-    progress_->setAccessibleName(QStringLiteral("Update progress"));
-    progress_->setTextVisible(false);
-    progress_->setMaximumHeight(6);
-    extra()->addWidget(progress_);
-    blocked_ = new QLabel(this);
-    blocked_->setObjectName(QStringLiteral("update-banner-blocked-reason"));
-    blocked_->setWordWrap(true);
-    setTextRole(*blocked_, TextRole::Muted);
-    extra()->addWidget(blocked_);
+    progress_ = addUpdateProgressLines(QStringLiteral("update-banner"), *this, *extra());
     setTextRole(*text(), TextRole::Text);
     rebuild();
 }
@@ -60,12 +48,7 @@ void UpdateBanner::rebuild() {
         }
         setControls(actions, view.dismiss ? makeUpdateControl(*view.dismiss, act_, this) : nullptr);
     }
-    progress_->setVisible(view.progressBar);
-    if (view.progressBar) {
-        showProgress(*progress_, view.progress);
-    }
-    blocked_->setVisible(view.blockedLine.has_value());
-    blocked_->setText(view.blockedLine.value_or(QString()));
+    progress_.show(view.progressBar, view.progress, view.blockedLine);
 }
 
 }  // namespace corvane::ui

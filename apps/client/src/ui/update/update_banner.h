@@ -6,10 +6,8 @@
 #include <functional>
 
 #include "ui/update/banner_strip.h"
+#include "ui/update/update_progress.h"
 #include "ui/update/update_view.h"
-
-class QLabel;
-class QProgressBar;
 
 namespace corvane::ui {
 
@@ -25,8 +23,7 @@ private:
     std::function<UpdateFacts()> facts_;
     std::function<void(UpdateAction)> act_;
     QString signature_;
-    QProgressBar* progress_;
-    QLabel* blocked_;
+    UpdateProgressLines progress_;
 };
 
 }  // namespace corvane::ui

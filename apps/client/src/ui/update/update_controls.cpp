@@ -1,6 +1,5 @@
 #include "ui/update/update_controls.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "shell/palette.h"
@@ -39,16 +38,6 @@ void retireControl(QWidget* control) {
     control->setObjectName(QString());
     control->setParent(nullptr);
     control->deleteLater();
-}
-
-void showProgress(QProgressBar& bar, const std::optional<double>& progress) {
-    constexpr int kSteps = 1000;
-    if (progress) {
-        bar.setRange(0, kSteps);
-        bar.setValue(static_cast<int>(*progress * kSteps));
-    } else {
-        bar.setRange(0, 0);
-    }
 }
 
 QString controlsSignature(const std::vector<UpdateControl>& controls,

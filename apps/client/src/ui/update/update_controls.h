@@ -9,7 +9,6 @@
 
 #include "ui/update/update_view.h"
 
-class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -21,8 +20,6 @@ using UpdateAct = std::function<void(UpdateAction)>;
 QPushButton* makeUpdateControl(const UpdateControl& control, const UpdateAct& act, QWidget* parent);
 // Takes a control off screen at once; it is deleted once the event that may have clicked it is over.
 void retireControl(QWidget* control);
-// The fraction done, or a running bar without one.
-void showProgress(QProgressBar& bar, const std::optional<double>& progress);
 // A text that changes exactly when the controls change.
 QString controlsSignature(const std::vector<UpdateControl>& controls,
                           const std::optional<UpdateControl>& dismiss);

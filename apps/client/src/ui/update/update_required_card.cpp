@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,17 +48,7 @@ UpdateRequiredCard::UpdateRequiredCard(std::function<UpdateFacts()> facts,
     status_->setObjectName(QStringLiteral("update-status"));
     status_->setWordWrap(true);
     body()->addWidget(status_);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("update-progress"));
-    progress_->setAccessibleName(QStringLiteral("Update progress"));
-    progress_->setTextVisible(false);
-    progress_->setMaximumHeight(6);
-    body()->addWidget(progress_);
-    blocked_ = new QLabel(this);
-    blocked_->setObjectName(QStringLiteral("update-blocked-reason"));
-    blocked_->setWordWrap(true);
-    setTextRole(*blocked_, TextRole::Muted);
-    body()->addWidget(blocked_);
+    progress_ = addUpdateProgressLines(QStringLiteral("update"), *this, *body());
     rebuild();
 }
 
@@ -95,12 +84,7 @@ void UpdateRequiredCard::rebuild() {
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    progress_->setVisible(view.progressBar);
-    if (view.progressBar) {
-        showProgress(*progress_, view.progress);
-    }
-    blocked_->setVisible(view.blockedLine.has_value());
-    blocked_->setText(view.blockedLine.value_or(QString()));
+    progress_.show(view.progressBar, view.progress, view.blockedLine);
 }
 
 }  // namespace corvane::ui

@@ -4,11 +4,11 @@
 #include <functional>
 #include "ui/elements/card.h"
 
+#include "ui/update/update_progress.h"
 #include "ui/update/update_view.h"
 
 class QHBoxLayout;
 class QLabel;
-class QProgressBar;
 
 namespace corvane::ui {
 
@@ -28,8 +28,7 @@ private:
     QLabel* versions_;
     QHBoxLayout* actions_;
     QLabel* status_;
-    QProgressBar* progress_;
-    QLabel* blocked_;
+    UpdateProgressLines progress_;
 };
 
 }  // namespace corvane::ui

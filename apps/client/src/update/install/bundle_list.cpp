@@ -79,6 +79,22 @@ fs::path nativePath(const QString& path) {
     return fs::path(path.toStdString());
 }
 
+// The folder at path, to be cleared of what is ours; none when nothing is there, or when a file or
+// link is there (it is removed).
+std::optional<fs::path> folderToClear(const QString& path) {
+    const fs::path root = nativePath(path);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(root, error);
+    if (error || !fs::exists(status)) {
+        return std::nullopt;
+    }
+    if (!fs::is_directory(status)) {
+        fs::remove(root, error);
+        return std::nullopt;
+    }
+    return root;
+}
+
 }  // namespace
 
 std::optional<BundleList> parseBundleList(const std::string& text) {
@@ -195,16 +211,12 @@ bool folderWritable(const QString& folder) {
 }
 
 void removeOwnBundle(const QString& path) {
-    const fs::path root = nativePath(path);
+    const std::optional<fs::path> found = folderToClear(path);
+    if (!found) {
+        return;
+    }
+    const fs::path& root = *found;
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(root, error);
-    if (error || !fs::exists(status)) {
-        return;
-    }
-    if (!fs::is_directory(status)) {
-        fs::remove(root, error);
-        return;
-    }
     const std::optional<BundleList> list = readBundleList(path);
     if (!list) {
         return;
@@ -236,16 +248,12 @@ void removeOwnBundle(const QString& path) {
 }
 
 void removeOwnAppBundle(const QString& path) {
-    const fs::path root = nativePath(path);
+    const std::optional<fs::path> found = folderToClear(path);
+    if (!found) {
+        return;
+    }
+    const fs::path& root = *found;
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(root, error);
-    if (error || !fs::exists(status)) {
-        return;
-    }
-    if (!fs::is_directory(status)) {
-        fs::remove(root, error);
-        return;
-    }
     const fs::path plist = root / "Contents" / "Info.plist";
     if (!realFolder(root / "Contents")) {
         return;

@@ -1,5 +1,6 @@
 // The chat panel's file transfer: what the block shows for each state of a transfer (a table), and
-// the widget offscreen over a real file transfer: keys, texts, and buttons that do what they say.
+// the widget offscreen over a real file transfer: keys, texts with their colour roles, and buttons
+// that do what they say.
 #include "ui/session/file_transfer_block.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,32 @@
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "support/file_desk.h"
+#include "ui/elements/text_role.h"
 #include "ui/session/file_actions.h"
 #include "ui/session/file_block_rules.h"
 
 using namespace corvane;
 using namespace corvane::ui;
+
+namespace {
+
+// The main window colours texts by their role: a text without one takes whatever palette it
+// inherits, black on the dark panel.
+void expectTextRoles(QWidget& block, const char* state) {
+    QCoreApplication::processEvents();  // buttons just laid out show after the current event
+    for (QWidget* widget : block.findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* button = qobject_cast<QPushButton*>(widget);
+        const QString text = label != nullptr    ? label->text()
+                             : button != nullptr ? button->text()
+                                                 : QString();
+        if (!text.isEmpty() && widget->isVisible()) {
+            EXPECT_TRUE(textRoleOf(*widget).has_value()) << state << ": " << text.toStdString();
+        }
+    }
+}
+
+}  // namespace
 
 TEST(FileBlockRules, WhatTheBlockShows) {
     struct Case {
@@ -140,6 +162,7 @@ TEST(FileTransferBlockWidget, AnOfferIsAnsweredAndTheSavedFileLogged) {
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->text(), "Accept all from Laptop");
     EXPECT_TRUE(all->toolTip().startsWith("Accepts this file and the files Laptop sends"));
+    expectTextRoles(*block, "offer");
 
     QTest::mouseClick(block->findChild<QPushButton*>("file-accept"), Qt::LeftButton);
     EXPECT_EQ(runs, 1);
@@ -149,6 +172,7 @@ TEST(FileTransferBlockWidget, AnOfferIsAnsweredAndTheSavedFileLogged) {
     ASSERT_TRUE(block->findChild<QWidget*>("file-log")->isVisible());
     auto* open = block->findChild<QPushButton*>("open-folder-a.txt");
     ASSERT_NE(open, nullptr);
+    expectTextRoles(*block, "saved");
     open->click();
     EXPECT_EQ(opened, folder);
 }

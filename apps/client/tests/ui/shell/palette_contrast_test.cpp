@@ -1,5 +1,6 @@
 // Every text of the main window is drawn in its role's palette colour, and that colour stands out
-// from what is behind it: at least 4.5:1, or 3:1 for large text, in both palettes.
+// from what is behind it: at least 4.5:1, or 3:1 for large text, in both palettes; also with a
+// snack bar over the page.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "corvane/testing/run_task.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/elements/text_role.h"
+#include "ui/shell/announcements.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -124,6 +126,16 @@ TEST(PaletteContrast, HomeOfflineInBothPalettes) {
         checkTexts(w, p, (std::string(theme) + ", initialised").c_str());
         w.state().connectTo("1234");
         checkTexts(w, p, (std::string(theme) + ", bad desk ID").c_str());
+    }
+}
+
+TEST(PaletteContrast, ASnackWithItsActionInBothPalettes) {
+    for (const char* theme : {"dark", "light"}) {
+        ShellWindow w(theme);
+        w.state().snack(chatSnackText("Office PC", "Could you open the quarterly report?"),
+                        QStringLiteral("Open"));
+        ASSERT_TRUE(w.find<QWidget>("snack-bar")->isVisible());
+        checkTexts(w, QString(theme) == "dark" ? darkPalette() : lightPalette(), theme);
     }
 }
 

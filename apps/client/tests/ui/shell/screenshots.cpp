@@ -1,7 +1,8 @@
 // Renders named states of the main window to PNG files, from real hubs against a local service on
 // loopback: Home offline and online, the connect panel with an error, the host's consent dialog and
-// screen picker, and a live session with the remote view, in both palettes, and Home in Hindi. Run
-// inside the harness (its X screen is what the host shares): scripts/screenshots.sh.
+// screen picker, a live session with the remote view, and a long snack on a narrow window, in both
+// palettes, and Home in Hindi. Run inside the harness (its X screen is what the host shares):
+// scripts/screenshots.sh.
 //   ui_screenshots <output folder>
 #include <QDir>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "Service.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "tests/ui/shell/session_scenes.h"
+#include "ui/shell/announcements.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -31,7 +33,16 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     runTask(w.hub().goOffline());
-    return saveWindow(w, folder, QStringLiteral("home-offline-") + theme) && ok;
+    ok = saveWindow(w, folder, QStringLiteral("home-offline-") + theme) && ok;
+    // A long message's snack wraps over the narrow window's navigation bar.
+    w.window.resize(640, 760);
+    QCoreApplication::processEvents();
+    w.state().snack(
+        ui::chatSnackText(QStringLiteral("Office PC"),
+                          QStringLiteral("Could you open the quarterly report and the plan for next "
+                                         "year? Both are in the shared folder, under Finance.")),
+        QStringLiteral("Open"));
+    return saveWindow(w, folder, QStringLiteral("snack-narrow-") + theme) && ok;
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // the host answers in the consent dialog and the screen picker, the controller's remote view paints
 // the host's screen and its click and keys reach an X client there, and the session ends from the
 // banner; chat through the panel (a sheet on a narrow window, a side panel on a wide one), read
-// while it is shown and kept in a transcript; a declined and a withdrawn request; and a session that loses
+// while it is shown and kept in a transcript, and told in a snack or the toolbar's notice line
+// while it is not; a declined and a withdrawn request; and a session that loses
 // the service past its grace.
 #include <linux/input-event-codes.h>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include "Service.h"
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
+#include "files/file_transfer.h"
+#include "files/incoming_file.h"
 #include "rtc/frame_fit.h"
 #include "service/desk_client.h"
 #include "support/screen_colour.h"
@@ -30,6 +34,7 @@
 #include "ui/elements/chat_bubble.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/video_view.h"
+#include "ui/shell/snack_bar.h"
 
 using namespace corvane;
 using corvane::testing::EventRecorder;
@@ -84,6 +89,12 @@ protected:
     static QString text(ShellWindow& w, const char* key) {
         auto* label = w.find<QLabel>(QString::fromLatin1(key));
         return label != nullptr && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
+    }
+
+    // The window's snack bar while it shows that text.
+    static ui::SnackBar* snackShowing(ShellWindow& w, const QString& expected) {
+        auto* bar = w.find<ui::SnackBar>("snack-bar");
+        return bar != nullptr && bar->isVisible() && bar->text() == expected ? bar : nullptr;
     }
 
     static bool showsText(ShellWindow& w, const char* key, const QString& expected) {
@@ -326,6 +337,23 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_EQ(composer->text(), "");
     ASSERT_TRUE(waitUntil([&] { return host_->hub().chatMessages().size() == 1; }));
     EXPECT_EQ(host_->hub().chatMessages().first().text, "Hello from the laptop");
+    // The host's chat is closed: a snack tells of the message, above the session's toolbar, and
+    // its "Open" shows the chat.
+    ui::SnackBar* told = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (told = snackShowing(*host_, "New message from Laptop: Hello from the laptop")) != nullptr;
+    }));
+    auto* open = child<QPushButton>(told, "snack-action");
+    EXPECT_EQ(open->text(), "Open");
+    EXPECT_EQ(open->accessibleName(), "Open");
+    auto* hostToolbar = host_->find<QWidget>("session-toolbar");
+    ASSERT_NE(hostToolbar, nullptr);
+    if (hostToolbar->isVisible()) {
+        EXPECT_LE(told->geometry().bottom(), hostToolbar->mapTo(&host_->shell(), QPoint(0, 0)).y());
+    }
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_FALSE(told->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return host_->hub().chatVisible(); }));
 
     // The partner's answer shows as a bubble and is read at once, since the panel shows it.
     EXPECT_TRUE(host_->hub().chat("Hi back"));
@@ -353,6 +381,13 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_FALSE(controller_->hub().chatVisible());
     EXPECT_TRUE(host_->hub().chat("Still there?"));
     EXPECT_TRUE(waitUntil([&] { return controller_->hub().chatUnread() == 1; }));
+    // On the session page the message is told in the toolbar's notice line.
+    auto* toolbar = controller_->find<QWidget>("session-toolbar");
+    EXPECT_TRUE(waitUntil([&] {
+        auto* line = toolbar->findChild<QLabel*>("session-notice");
+        return line != nullptr && line->text() == "New message from Office PC: Still there?";
+    }));
+    EXPECT_EQ(child<QPushButton>(toolbar, "session-notice-action")->text(), "Open");
 
     // On another page, Home carries the unread count, and screen readers hear it with its name.
     auto* homeButton = controller_->find<QToolButton>("nav-home");
@@ -365,11 +400,44 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_EQ(homeButton->accessibleName(), "Home, 1 new message");
     EXPECT_TRUE(host_->hub().chat("Hello?"));
     ASSERT_TRUE(waitUntil([&] { return badge->text() == "2"; }));
+    // Away from the session page, in a snack.
+    EXPECT_TRUE(waitUntil([&] { return snackShowing(*controller_, "New message from Office PC: Hello?"); }));
     EXPECT_EQ(homeButton->accessibleName(), "Home, 2 new messages");
     // Back on Home, the session is on screen again and the badge goes.
     QTest::mouseClick(homeButton, Qt::LeftButton);
     EXPECT_FALSE(badge->isVisible());
     EXPECT_EQ(homeButton->accessibleName(), "Home");
+
+    // A file offered while the host's chat shows: the panel has it, no snack tells of it.
+    QTemporaryDir sent;
+    const auto offer = [&](const QString& name) {
+        QFile file(sent.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plan");
+        file.close();
+        corvane::testing::runTask(controller_->hub().files().sendFiles({file.fileName()}));
+        EXPECT_TRUE(waitUntil([&] {
+            const files::IncomingFile* incoming = host_->hub().files().incomingFile();
+            return incoming != nullptr && incoming->name() == name;
+        }));
+        // The snacks of this change come after the current event.
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(host_->hub().chatVisible());
+    offer("seen.txt");
+    EXPECT_EQ(snackShowing(*host_, "Laptop wants to send you seen.txt (4 B)"), nullptr);
+    host_->hub().files().acceptFile(false);
+    // With the chat closed, a snack offers "Review" and the chat and files panel opens by itself.
+    auto* hostPanel = host_->find<ui::ChatPanel>("chat-panel");
+    QTest::mouseClick(hostPanel->findChild<QToolButton*>("chat-close"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !host_->hub().chatVisible(); }));
+    offer("plan.txt");
+    ui::SnackBar* review = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (review = snackShowing(*host_, "Laptop wants to send you plan.txt (4 B)")) != nullptr;
+    }));
+    EXPECT_EQ(child<QPushButton>(review, "snack-action")->text(), "Review");
+    EXPECT_TRUE(waitUntil([&] { return host_->hub().chatVisible(); }));
 }
 
 TEST_F(SessionRoad, ADeclinedAndAWithdrawnRequest) {

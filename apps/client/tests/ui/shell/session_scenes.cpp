@@ -2,16 +2,20 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "corvane/testing/run_task.h"
+#include "files/file_transfer.h"
 #include "rtc/video_renderer.h"
 #include "service/desk_client.h"
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
+#include "ui/shell/snack_bar.h"
 
 namespace corvane::testing {
 namespace {
@@ -36,6 +40,11 @@ QImage hostDesktop(ShellWindow& host) {
 QDialog* shownDialog(ShellWindow& w, const char* key) {
     auto* found = w.find<QDialog>(QString::fromLatin1(key));
     return found != nullptr && found->isVisible() ? found : nullptr;
+}
+
+bool snackStarts(ShellWindow& w, const char* start) {
+    auto* bar = w.find<ui::SnackBar>(QStringLiteral("snack-bar"));
+    return bar != nullptr && bar->isVisible() && bar->text().startsWith(QLatin1String(start));
 }
 
 bool fail(const char* what, const QString& theme) {
@@ -119,6 +128,11 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     if (!QTest::qWaitFor([&] { return host.hub().chatMessages().size() == 1; }, 10000)) {
         return fail("the chat message did not arrive", theme);
     }
+    // The host's window tells of the message in a snack.
+    if (!QTest::qWaitFor([&] { return snackStarts(host, "New message from "); }, 5000)) {
+        return fail("no snack of the chat message", theme);
+    }
+    ok = saveWindow(host, folder, QStringLiteral("snack-chat-") + theme) && ok;
     host.hub().chat(QStringLiteral("Sure, one moment. It is in the shared folder."));
     if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 2; }, 10000)) {
         return fail("the chat answer did not arrive", theme);
@@ -174,6 +188,20 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("trust-notice-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("trust-host-") + theme) && ok;
+
+    // A file offered to the host: a snack with "Review", and the chat and files panel opens.
+    QTemporaryDir files;
+    QFile report(files.filePath(QStringLiteral("quarterly-report-2026-final.pdf")));
+    if (!report.open(QIODevice::WriteOnly) || report.write(QByteArray(1300000, 'r')) != 1300000) {
+        return fail("no file to offer", theme);
+    }
+    report.close();
+    runTask(controller.hub().files().sendFiles({report.fileName()}));
+    if (!QTest::qWaitFor([&] { return snackStarts(host, "Laptop wants to send you "); }, 10000)) {
+        return fail("no snack of the file offer", theme);
+    }
+    QTest::qWait(100);
+    ok = saveWindow(host, folder, QStringLiteral("snack-offer-") + theme) && ok;
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {

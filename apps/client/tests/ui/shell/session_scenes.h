@@ -1,7 +1,7 @@
 #pragma once
 // The screenshot scenes of a session between two main windows of one palette: the host's consent
 // dialog, its screen picker, and the controller's live session with the remote view and its chat
-// (side panel and sheet).
+// (side panel and sheet), and the host's snacks of a chat message and a file offer.
 #include <QDir>
 #include <QString>
 

@@ -1,0 +1,45 @@
+#include "ui/host/dialog_lines.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/host/host_style.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr int kTextWidth = 420;
+
+}  // namespace
+
+QLabel* dialogHeading(const QString& title, QWidget& dialog) {
+    auto* heading = new QLabel(title, &dialog);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    heading->setFont(font);
+    heading->setWordWrap(true);
+    return heading;
+}
+
+QString pausedInputText() {
+    return QStringLiteral(
+        "Remote keyboard and mouse are paused while this is open, so only someone at this computer can "
+        "answer it.");
+}
+
+QLabel* addPausedInputNote(QVBoxLayout& layout, QWidget& dialog) {
+    auto* note = new QLabel(pausedInputText(), &dialog);
+    note->setWordWrap(true);
+    note->setFixedWidth(kTextWidth);
+    setHostTextRole(note, HostTextRole::Warning);
+    QFont small = note->font();
+    small.setPixelSize(13);
+    note->setFont(small);
+    layout.addSpacing(12);
+    layout.addWidget(note);
+    return note;
+}
+
+}  // namespace corvane::ui
