@@ -1,41 +1,132 @@
-# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>])
-# One GoogleTest program per unit; CTest runs it as one test carrying the given labels
-# (unit, service, client, session, rtc, helper, input, ui, e2e) so each area runs alone.
+# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>]
+#                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>])
+# A GoogleTest unit; CTest runs it as one test carrying the given labels (unit, service, client,
+# session, rtc, helper, input, ui, e2e) so each area runs alone.
+#
+# Without PROGRAM the unit is a program of its own, named <name>. With PROGRAM, the units of one
+# area share one program: each compile of a test source parses GoogleTest, Qt, QCoro, JSON and the
+# desk client's headers, seconds each, and a shared program parses them once per unity batch and
+# links once. CTest still runs every unit as its own test, in its own process, under its own name,
+# with `--gtest_filter` on the suites its sources declare; so `ctest -R <name>` and `-L <label>`
+# work as before, units run side by side, and what one process sets up (the Qt application, the
+# environment, a display) stays in that unit. Two units of one program may not share a suite name.
+# INCLUDES, DEFINITIONS and DEPENDS go to the program.
 # Does nothing when the tests are not built.
 function(corvane_add_test name)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  # Qt's autogen step runs the compiler and scans the sources once per target, seconds each on a
-  # small machine; only programs that declare Qt objects of their own (in a source or the header
-  # beside it) need it.
-  set(declares_qt_objects OFF)
+  cmake_parse_arguments(T "" "TIMEOUT;PROGRAM" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
+  set(program ${name})
+  if(T_PROGRAM)
+    set(program ${T_PROGRAM})
+  endif()
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    # Test code itself is not optimised: that takes a quarter less compile time, and what the
+    # tests drive, the product's libraries, keeps its optimisation.
+    target_compile_options(${program} PRIVATE -O0)
+    target_link_libraries(${program} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    # Qt's autogen step runs the compiler and scans the sources once per target, seconds each on
+    # a small machine; only programs that declare Qt objects of their own (in a source or the
+    # header beside it) need it.
+    set_target_properties(${program} PROPERTIES AUTOMOC OFF)
+  endif()
+  set(sources "")
   foreach(source IN LISTS T_SOURCES)
     get_filename_component(source ${source} ABSOLUTE)
+    list(APPEND sources ${source})
+  endforeach()
+  target_sources(${program} PRIVATE ${sources})
+  target_link_libraries(${program} PRIVATE ${T_LIBS})
+  if(T_INCLUDES)
+    target_include_directories(${program} PRIVATE ${T_INCLUDES})
+  endif()
+  if(T_DEFINITIONS)
+    target_compile_definitions(${program} PRIVATE ${T_DEFINITIONS})
+  endif()
+  if(T_DEPENDS)
+    add_dependencies(${program} ${T_DEPENDS})
+  endif()
+
+  set(suites "")
+  set(parameterized "")
+  foreach(source IN LISTS sources)
     string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
     foreach(file IN ITEMS ${source} ${header})
       if(EXISTS ${file})
-        file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \".*\\.moc\"" LIMIT_COUNT 1)
         if(hits)
-          set(declares_qt_objects ON)
+          set_target_properties(${program} PROPERTIES AUTOMOC ON)
         endif()
       endif()
     endforeach()
+    if(source MATCHES "\\.cpp$")
+      # Xlib's macros (None, Status, Bool, ...) break the Qt headers of the sources after it in a
+      # unity batch: a source that includes Xlib, itself or through a header of the tests, is
+      # compiled alone.
+      file(STRINGS ${source} hits REGEX "^#include <X11/" LIMIT_COUNT 1)
+      if(NOT hits)
+        get_filename_component(source_dir ${source} DIRECTORY)
+        get_target_property(include_dirs ${program} INCLUDE_DIRECTORIES)
+        file(STRINGS ${source} local_includes REGEX "^#include \"")
+        foreach(line IN LISTS local_includes)
+          string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+          foreach(dir IN ITEMS ${source_dir} ${include_dirs})
+            if(NOT dir MATCHES "^\\$<" AND EXISTS ${dir}/${included})
+              file(STRINGS ${dir}/${included} header_hits REGEX "^#include <X11/" LIMIT_COUNT 1)
+              if(header_hits)
+                set(hits ON)
+              endif()
+              break()
+            endif()
+          endforeach()
+        endforeach()
+      endif()
+      if(hits)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+      file(STRINGS ${source} declared REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+      foreach(line IN LISTS declared)
+        string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+        list(APPEND suites ${suite})
+        if(line MATCHES "^TEST_P")
+          list(APPEND parameterized ${suite})
+        endif()
+      endforeach()
+    endif()
   endforeach()
-  set_target_properties(${name} PROPERTIES AUTOMOC ${declares_qt_objects})
-  # Test code itself is not optimised: that takes a quarter less compile time, and what the tests
-  # drive, the product's libraries, keeps its optimisation.
-  target_compile_options(${name} PRIVATE -O0)
-  # A program's sources share their heavy headers (GoogleTest, Qt, JSON, the desk client's): in
-  # one batch they are parsed once.
-  list(LENGTH T_SOURCES source_count)
+  list(REMOVE_DUPLICATES suites)
+
+  # A batch of sources shares its heavy headers: they are parsed once.
+  get_target_property(program_sources ${program} SOURCES)
+  list(LENGTH program_sources source_count)
   if(source_count GREATER 1)
-    corvane_unity(${name})
+    corvane_unity(${program})
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+
+  if(T_PROGRAM)
+    if(NOT suites)
+      message(FATAL_ERROR "corvane_add_test(${name}): no TEST in its sources, nothing for it to run in ${program}")
+    endif()
+    get_property(taken GLOBAL PROPERTY CORVANE_TEST_SUITES_${program})
+    set(filter "")
+    foreach(suite IN LISTS suites)
+      if("${suite}" IN_LIST taken)
+        message(SEND_ERROR "corvane_add_test(${name}): suite ${suite} is in another unit of ${program} already")
+      endif()
+      set_property(GLOBAL APPEND PROPERTY CORVANE_TEST_SUITES_${program} ${suite})
+      string(APPEND filter "${suite}.*:")
+      if("${suite}" IN_LIST parameterized)
+        string(APPEND filter "*/${suite}.*:")
+      endif()
+    endforeach()
+    string(REGEX REPLACE ":$" "" filter "${filter}")
+    set_property(GLOBAL PROPERTY CORVANE_TEST_FILTER_${name} "${filter}")
+    add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter})
+  else()
+    add_test(NAME ${name} COMMAND ${program})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

@@ -21,9 +21,9 @@ if(CORVANE_BUILD_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/desk_attention_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/window/window_minimize_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/desktop_notes_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM client_tests)
   # GLib reads the written entries as the desktops that use it would.
   pkg_check_modules(CORVANE_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
   corvane_add_test(autostart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/autostart_test.cpp
-    LIBS corvane_app_core PkgConfig::CORVANE_GLIB LABELS unit)
+    LIBS corvane_app_core PkgConfig::CORVANE_GLIB LABELS unit PROGRAM client_tests)
 endif()

@@ -27,33 +27,28 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_texts_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/disk_files_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/capture_names_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "files;unit")
+    LIBS corvane_app_core corvane_testing LABELS "files;unit" PROGRAM client_tests)
   corvane_add_test(file_transfer_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/file_transfer_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/file_desk.h
-    LIBS corvane_app_core corvane_testing LABELS "files;unit")
-  target_include_directories(file_transfer_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
+    LIBS corvane_app_core corvane_testing LABELS "files;unit" PROGRAM client_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/files)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   corvane_add_test(file_transfer_block_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/session/file_transfer_block_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui")
-  target_include_directories(file_transfer_block_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
-  set_target_properties(file_transfer_block_test PROPERTIES AUTOMOC ON)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui" PROGRAM client_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/files)
   # Pictures of the file transfer block (scripts/screenshots.sh); not a test.
   add_executable(ui_file_block_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/session/file_block_screenshots.cpp
                                            ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h)
   target_link_libraries(ui_file_block_screenshots PRIVATE corvane_app_core corvane_testing Qt6::Test)
   target_include_directories(ui_file_block_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
   set_target_properties(ui_file_block_screenshots PROPERTIES AUTOMOC ON)
-  set_target_properties(file_transfer_test PROPERTIES AUTOMOC ON)
 endif()
 # Two desks with real peer connections: the harness's loopback and Xvfb screen.
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   corvane_add_test(files_e2e_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/files_e2e_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;files" TIMEOUT 300)
-  target_include_directories(files_e2e_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;files" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(files_e2e_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -29,20 +29,20 @@ target_sources(corvane_app_core PRIVATE
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(key_translation_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/key_translation_test.cpp
-    LIBS corvane_app_core LABELS "input;unit")
+    LIBS corvane_app_core LABELS "input;unit" PROGRAM client_tests)
   corvane_add_test(input_pacing_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/input_pacing_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "input;unit")
+    LIBS corvane_app_core corvane_testing LABELS "input;unit" PROGRAM client_tests)
   corvane_add_test(host_input_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_input_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/input/control_display_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "input;unit")
+    LIBS corvane_app_core corvane_testing LABELS "input;unit" PROGRAM client_tests)
   corvane_add_test(helper_failures_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/helper_failures_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "input;unit")
+    LIBS corvane_app_core corvane_testing LABELS "input;unit" PROGRAM client_tests)
   corvane_add_test(host_window_tracker_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_window_tracker_test.cpp
-    LIBS corvane_app_core LABELS "input;unit")
+    LIBS corvane_app_core LABELS "input;unit" PROGRAM client_tests)
   # The helper client against the real corvane-input: its fake back end, and X11 under Xvfb.
   if(TARGET corvane-input)
     corvane_add_test(helper_client_test
@@ -50,10 +50,9 @@ if(CORVANE_BUILD_TESTS)
         ${CMAKE_CURRENT_LIST_DIR}/tests/input/native_input_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_input_helper_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/input/support/fake_back_end.cpp
-      LIBS corvane_app_core corvane_testing LABELS input TIMEOUT 180)
-    target_include_directories(helper_client_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/input)
-    target_compile_definitions(helper_client_test PRIVATE CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>")
-    add_dependencies(helper_client_test corvane-input)
+      LIBS corvane_app_core corvane_testing LABELS input TIMEOUT 180 PROGRAM client_desks_tests
+      INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/input
+      DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" DEPENDS corvane-input)
     set_tests_properties(helper_client_test PROPERTIES RESOURCE_LOCK xvfb_input)
     # Two desk clients through the local service with a real corvane-input on the host; the X case
     # runs over a real peer connection, so like the other desks against a live service it runs alone.
@@ -62,13 +61,10 @@ if(CORVANE_BUILD_TESTS)
         SOURCES
           ${CMAKE_CURRENT_LIST_DIR}/tests/input/desk_input_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/input/support/fake_back_end.cpp
-        LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 180)
-      target_include_directories(desk_input_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/input
-                                                         ${CMAKE_CURRENT_LIST_DIR}/tests)
-      target_compile_definitions(desk_input_test PRIVATE
-        CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
-        X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>")
-      add_dependencies(desk_input_test corvane-input x_event_recorder)
+        LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 180
+        PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/input ${CMAKE_CURRENT_LIST_DIR}/tests
+        DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
+        DEPENDS corvane-input x_event_recorder)
       set_tests_properties(desk_input_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()

@@ -27,14 +27,13 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_stats_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/encoder_load_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/sound/sound_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;session")
+    LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   # Real peer connections between two desks: the harness's loopback and Xvfb screen.
   corvane_add_test(live_session_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_session_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180)
-  target_include_directories(live_session_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(live_session_test PROPERTIES RUN_SERIAL TRUE)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
@@ -42,15 +41,13 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   # is installed.
   corvane_add_test(live_sound_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_sound_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180)
-  target_include_directories(live_sound_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(live_sound_test PROPERTIES RUN_SERIAL TRUE)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   # The quality governor over a loopback shaped by netem inside the harness's namespace.
   corvane_add_test(live_quality_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_quality_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400)
-  target_include_directories(live_quality_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(live_quality_test PROPERTIES RUN_SERIAL TRUE)
 endif()

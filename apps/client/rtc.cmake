@@ -85,20 +85,20 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/sender_parameters_test.cpp
       ${rtc_tests}/capture_turn_test.cpp
       ${rtc_tests}/sound_capture_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
+    LIBS corvane_app_core corvane_testing LABELS "unit;rtc" PROGRAM rtc_tests)
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
   corvane_add_test(rtc_peer_connection_test SOURCES ${rtc_tests}/peer_connection_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120)
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests)
   # Descriptions of other WebRTC implementations, from the fixtures next to the test.
   corvane_add_test(rtc_standard_peer_test SOURCES ${rtc_tests}/standard_peer_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60)
-  target_compile_definitions(rtc_standard_peer_test PRIVATE CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests
+    DEFINITIONS CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
   corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180)
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
-    LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180)
+    LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;rtc")
+    LIBS corvane_app_core corvane_testing LABELS "unit;rtc" PROGRAM rtc_tests)
   corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60)
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests)
 endif()

@@ -14,17 +14,14 @@ if(CORVANE_BUILD_TESTS)
   set(ui_chat_tests ${CMAKE_CURRENT_LIST_DIR}/tests/ui/chat)
   corvane_add_test(chat_panel_rules_test
     SOURCES ${ui_chat_tests}/chat_panel_rules_test.cpp ${ui_chat_tests}/composer_stash_test.cpp
-    LIBS corvane_app_core LABELS "unit;ui")
+    LIBS corvane_app_core LABELS "unit;ui" PROGRAM client_tests)
   corvane_add_test(chat_keeping_test
     SOURCES ${ui_chat_tests}/chat_keeping_test.cpp
-    LIBS corvane_app_core LABELS "unit;ui")
+    LIBS corvane_app_core LABELS "unit;ui" PROGRAM client_tests)
   corvane_add_test(chat_panel_test
     SOURCES ${ui_chat_tests}/chat_panel_test.cpp
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
-  target_include_directories(chat_panel_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM client_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   corvane_add_test(replace_question_test
     SOURCES ${ui_chat_tests}/replace_question_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/files/support/memory_link.h
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui")
-  target_include_directories(replace_question_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests/files)
-  set_target_properties(replace_question_test PROPERTIES AUTOMOC ON)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS "files;ui" PROGRAM client_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests/files)
 endif()

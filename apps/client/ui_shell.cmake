@@ -44,8 +44,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS ui)
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
-      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120)
-    target_include_directories(ui_connect_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
     set_tests_properties(ui_connect_road_test PROPERTIES RUN_SERIAL TRUE)
     # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
     add_executable(ui_screenshots tests/ui/shell/screenshots.cpp tests/ui/shell/session_scenes.cpp)
@@ -59,12 +58,10 @@ if(CORVANE_BUILD_TESTS)
     # the harness's display; like the other desks against a live service it runs alone.
     if(TARGET corvane-input AND TARGET x_event_recorder)
       corvane_add_test(ui_session_road_test SOURCES tests/ui/shell/session_road_test.cpp
-        LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;session" TIMEOUT 240)
-      target_include_directories(ui_session_road_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
-      target_compile_definitions(ui_session_road_test PRIVATE
-        CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
-        X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>")
-      add_dependencies(ui_session_road_test corvane-input x_event_recorder)
+        LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;session" TIMEOUT 240 PROGRAM client_desks_tests
+        INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
+        DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
+        DEPENDS corvane-input x_event_recorder)
       set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()

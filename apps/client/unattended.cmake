@@ -39,26 +39,24 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_credentials_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/credentials_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/transcript_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests
+    DEFINITIONS CORVANE_SDP_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/tests/rtc/fixtures")
   corvane_add_test(unattended_policy_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/policy_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/lockout_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   corvane_add_test(unattended_settings_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_rules_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_operations_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/stand_in_autostart.h
-    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;unattended")
+    LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   if(TARGET corvane_service_core)
     corvane_add_test(unattended_sessions_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/unattended_sessions_test.cpp
-      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;unattended" TIMEOUT 300)
-    target_include_directories(unattended_sessions_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;unattended" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
     set_tests_properties(unattended_sessions_test PROPERTIES RUN_SERIAL TRUE)
   endif()
-  target_compile_definitions(unattended_credentials_test PRIVATE
-    CORVANE_SDP_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/tests/rtc/fixtures")
 endif()

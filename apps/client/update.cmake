@@ -59,8 +59,7 @@ if(CORVANE_BUILD_TESTS)
     corvane_add_test(update_service_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/update_service_test.cpp
               ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
-      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "update;network")
-    target_include_directories(update_service_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "update;network" PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   endif()
   foreach(target update_download_test update_self_updater_test update_glue_test)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)

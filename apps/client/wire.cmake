@@ -24,5 +24,5 @@ if(CORVANE_BUILD_TESTS)
       ${CMAKE_CURRENT_LIST_DIR}/tests/service/wire/validators_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/service/wire/formatting_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/service/wire/user_message_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS unit)
+    LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
 endif()

@@ -15,6 +15,7 @@
 
 #include "attention_notifier.h"
 #include "dbus_notice_service.h"
+#include "stand_in_window.h"
 #include "x11_urgency.h"
 
 namespace corvane::runner {
@@ -27,15 +28,6 @@ QApplication& application() {
     static QApplication app(argc, argv);
     return app;
 }
-
-struct StandInWindow : WindowPort {
-    QStringList done;
-    bool exists() const override { return true; }
-    void present() override { done << QStringLiteral("present"); }
-    void minimize() override { done << QStringLiteral("minimize"); }
-    void setUrgent(bool on) override { done << (on ? QStringLiteral("urgent") : QStringLiteral("calm")); }
-    void postClose() override { done << QStringLiteral("close"); }
-};
 
 struct StandInNotices : NoticeService {
     bool available = true;

@@ -6,19 +6,10 @@
 #include <QVariantMap>
 
 #include "runner_window.h"
+#include "stand_in_window.h"
 
 namespace corvane::runner {
 namespace {
-
-struct StandInWindow : WindowPort {
-    bool present_ = true;
-    QStringList done;
-    bool exists() const override { return present_; }
-    void present() override { done << QStringLiteral("present"); }
-    void minimize() override { done << QStringLiteral("minimize"); }
-    void setUrgent(bool on) override { done << (on ? QStringLiteral("urgent") : QStringLiteral("calm")); }
-    void postClose() override { done << QStringLiteral("close"); }
-};
 
 struct Fixture : ::testing::Test {
     StandInWindow window;

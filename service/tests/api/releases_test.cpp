@@ -7,7 +7,7 @@ using namespace corvane::service::testing;
 
 namespace {
 
-Json release(const std::string& version) {
+Json publishedRelease(const std::string& version) {
     return {{"version", version},
             {"platform", "linux"},
             {"arch", "x64_targz"},
@@ -25,10 +25,10 @@ class Releases : public ServiceFixture {};
 TEST_F(Releases, TheNewestReleaseOfAKindIsAnsweredWithoutCredentials) {
     const std::string path = "/v1/releases/latest?platform=linux&arch=x64_targz&channel=stable";
     EXPECT_EQ(rest->call("GET", path).status, 404);
-    service->setReleases({{"releases", {release("1.0.4"), release("1.0.5")}}});
+    service->setReleases({{"releases", {publishedRelease("1.0.4"), publishedRelease("1.0.5")}}});
     const Reply reply = rest->call("GET", path);
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body, release("1.0.5"));
+    EXPECT_EQ(reply.body, publishedRelease("1.0.5"));
     const Reply other = rest->call("GET", "/v1/releases/latest?platform=linux&arch=x64&channel=stable");
     EXPECT_EQ(other.status, 404);
     EXPECT_EQ(other.code(), "NOT_FOUND");
@@ -36,7 +36,7 @@ TEST_F(Releases, TheNewestReleaseOfAKindIsAnsweredWithoutCredentials) {
 
 TEST_F(Releases, DesksHearTheAdviceForTheirVersion) {
     EXPECT_FALSE(registerOnline("Nothing published").authenticated.contains("update"));
-    service->setReleases({{"releases", {release("1.0.5")}}, {"minimumVersion", "1.0.3"}});
+    service->setReleases({{"releases", {publishedRelease("1.0.5")}}, {"minimumVersion", "1.0.3"}});
     const Desk old = registerDesk("Old");
     const Json advice = goOnline(old, {{"client", {{"version", "1.0.2"}}}}).authenticated["update"];
     EXPECT_EQ(advice, Json({{"required", true}, {"minimumVersion", "1.0.3"}, {"latestVersion", "1.0.5"}}));

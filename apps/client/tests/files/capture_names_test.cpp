@@ -36,7 +36,7 @@ TEST(CaptureFileName, CleansAndCutsTheLabel) {
               "Corvane " + QString(59, 'a') + " 2024-03-05 07-08-09.png");
 }
 
-TEST(Transcript, NamesAndLinesStayOnOneLineWithoutHiddenCharacters) {
+TEST(TranscriptNames, NamesAndLinesStayOnOneLineWithoutHiddenCharacters) {
     EXPECT_EQ(transcriptName(QString::fromUtf8("[Laptop]\n\u2028 bob")), "Laptop bob");
     EXPECT_EQ(transcriptName(QString(100, 'n')).size(), 80);
     EXPECT_EQ(transcriptLine(QString::fromUtf8("a\tb\x01\u202ec")), QString::fromUtf8("a\tb\uFFFD\uFFFDc"));

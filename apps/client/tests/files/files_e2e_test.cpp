@@ -19,7 +19,7 @@ using corvane::testing::waitUntil;
 
 namespace {
 
-constexpr int kPatience = 30000;
+constexpr int kTransferPatience = 30000;
 // Large enough to take many rounds of back-pressure, small enough for a busy machine; the 100 MiB
 // case is measured by bench_files_transfer.
 constexpr qint64 kLarge = 24 * 1024 * 1024;
@@ -67,8 +67,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
         runTask(host_->consent(true, std::nullopt, choice));
         ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
-        ASSERT_TRUE(waitUntil(
-            [&] { return host_->files().channelOpen() && controller_->files().channelOpen(); }, kPatience))
+        ASSERT_TRUE(
+            waitUntil([&] { return host_->files().channelOpen() && controller_->files().channelOpen(); },
+                      kTransferPatience))
             << controller_->display().toStdString() << " / " << controller_->error().toStdString();
     }
 
@@ -134,7 +135,7 @@ TEST_F(FilesEndToEndTest, FilesOfEverySizeGoBothWaysByteForByte) {
 
     // The same name again gets a number instead of replacing the first.
     runTask(controller_->files().sendFiles({toHost[1]}));
-    ASSERT_TRUE(waitUntil([&] { return host_->files().savedCount() == 5; }, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return host_->files().savedCount() == 5; }, kTransferPatience));
     EXPECT_EQ(hashOfFile(downloads_.filePath("up-one (1).bin")), hashes[1]);
 
     // Host to controller: each kept, then saved where the controller's person chose.
@@ -169,7 +170,7 @@ TEST_F(FilesEndToEndTest, ADamagedFileIsReportedAndNotSaved) {
             return controller_->files().status() ==
                    "Office PC received a damaged copy and discarded it. Send it again.";
         },
-        kPatience))
+        kTransferPatience))
         << controller_->files().status().toStdString();
     EXPECT_EQ(host_->files().status(), "report.pdf arrived damaged and was discarded. Ask for it again.");
     EXPECT_TRUE(filesIn(downloads_.path()).isEmpty());
@@ -190,7 +191,8 @@ TEST_F(FilesEndToEndTest, FilesGoOnlyInTheDirectionsGranted) {
     }
     // The other way is granted.
     runTask(host_->files().sendFiles({source("b.txt", "b")}));
-    ASSERT_TRUE(waitUntil([&] { return filesIn(chosen_.path()) == QStringList{"b.txt"}; }, kPatience));
+    ASSERT_TRUE(
+        waitUntil([&] { return filesIn(chosen_.path()) == QStringList{"b.txt"}; }, kTransferPatience));
     EXPECT_TRUE(filesIn(downloads_.path()).isEmpty());
 }
 
@@ -204,21 +206,24 @@ TEST_F(FilesEndToEndTest, EitherSideCancelsAndNothingIsLeft) {
     };
     // The sender stops.
     runTask(controller_->files().sendFiles({path}));
-    ASSERT_TRUE(waitUntil(receiving, kPatience));
+    ASSERT_TRUE(waitUntil(receiving, kTransferPatience));
     controller_->files().cancelFile();
     EXPECT_EQ(controller_->files().status(), "Transfer cancelled");
-    ASSERT_TRUE(waitUntil([&] { return host_->files().status() == "Transfer cancelled"; }, kPatience));
+    ASSERT_TRUE(
+        waitUntil([&] { return host_->files().status() == "Transfer cancelled"; }, kTransferPatience));
     EXPECT_EQ(host_->files().incomingFile(), nullptr);
     // The receiver stops.
     runTask(controller_->files().sendFiles({path}));
-    ASSERT_TRUE(waitUntil(receiving, kPatience));
+    ASSERT_TRUE(waitUntil(receiving, kTransferPatience));
     host_->files().cancelFile();
-    ASSERT_TRUE(waitUntil([&] { return controller_->files().status() == "Transfer cancelled"; }, kPatience));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller_->files().status() == "Transfer cancelled"; }, kTransferPatience));
     EXPECT_FALSE(controller_->files().sendingTransferId());
     EXPECT_TRUE(filesIn(downloads_.path()).isEmpty());
     // A file after both still goes through.
     runTask(controller_->files().sendFiles({source("after.txt", "after")}));
-    ASSERT_TRUE(waitUntil([&] { return filesIn(downloads_.path()) == QStringList{"after.txt"}; }, kPatience));
+    ASSERT_TRUE(
+        waitUntil([&] { return filesIn(downloads_.path()) == QStringList{"after.txt"}; }, kTransferPatience));
 }
 
 TEST_F(FilesEndToEndTest, TheChannelClosingMidTransferLeavesNoPartialFile) {
@@ -230,7 +235,7 @@ TEST_F(FilesEndToEndTest, TheChannelClosingMidTransferLeavesNoPartialFile) {
             const files::IncomingFile* incoming = host_->files().incomingFile();
             return incoming != nullptr && incoming->received() > 0;
         },
-        kPatience));
+        kTransferPatience));
     runTask(controller_->end(controller_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 10000));
     EXPECT_EQ(host_->files().incomingFile(), nullptr);

@@ -28,8 +28,6 @@ using corvane::testing::waitUntil;
 
 namespace {
 
-[[maybe_unused]] const bool helperTestsHaveAnApplication = (corvane::testing::ensureApplication(), true);
-
 Json button(const char* kind, int number) {
     Json event = Json::object();
     event["kind"] = kind;
@@ -39,6 +37,7 @@ Json button(const char* kind, int number) {
 
 class HostSide : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { corvane::testing::ensureApplication(); }
     void SetUp() override {
         runTask(native.probe());
         ASSERT_TRUE(native.available());

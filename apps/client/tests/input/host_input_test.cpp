@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "corvane/testing/print_qstring.h"
+#include "corvane/testing/qt_application.h"
 #include "input/blocked_input_reporter.h"
 #include "input/host_input_queue.h"
 #include "input/input_blocked.h"
@@ -23,11 +24,6 @@ using corvane::json::Json;
 using namespace std::chrono_literals;
 
 namespace {
-
-int argc = 1;
-char name[] = "host_input_test";
-char* argv[] = {name, nullptr};
-const QCoreApplication app(argc, argv);
 
 Json parse(const std::string& text) {
     return Json::parse(text);
@@ -172,6 +168,8 @@ Json releaseAll() {
 
 class Queue : public ::testing::Test {
 protected:
+    // The queue's timers need an event dispatcher.
+    corvane::testing::CoreApplication app{"host_input_test"};
     ManualClock clock;
     HostInputQueue queue{clock};
     InputGate gate;
@@ -417,6 +415,7 @@ TEST(BlockedInput, HelperAnswersMapToReasons) {
 }
 
 TEST(BlockedInput, EachReasonIsSentAtMostOncePerThreeSeconds) {
+    const corvane::testing::CoreApplication app{"host_input_test"};
     ManualClock clock;
     std::vector<QString> sent;
     int changes = 0;
@@ -434,6 +433,7 @@ TEST(BlockedInput, EachReasonIsSentAtMostOncePerThreeSeconds) {
 }
 
 TEST(BlockedInput, TheAppWindowNoteLastsFiveSecondsFromTheLastBlock) {
+    const corvane::testing::CoreApplication app{"host_input_test"};
     ManualClock clock;
     std::vector<QString> sent;
     int changes = 0;

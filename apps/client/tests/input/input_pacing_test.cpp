@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "corvane/testing/print_qstring.h"
+#include "corvane/testing/qt_application.h"
 #include "input/controller_input.h"
 #include "input/input_pacer.h"
 
@@ -18,19 +19,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int argc = 1;
-char name[] = "input_pacing_test";
-char* argv[] = {name, nullptr};
-// The pacer's timer needs an event dispatcher; the tests move the clock and tick by hand.
-const QCoreApplication app(argc, argv);
-
 Json event(const char* kind) {
     Json value = Json::object();
     value["kind"] = kind;
     return value;
 }
 
-Json key(const char* kind, const char* code) {
+Json keyEvent(const char* kind, const char* code) {
     Json value = event(kind);
     value["code"] = code;
     value["key"] = code;
@@ -43,6 +38,8 @@ InputPacer::Unit unitOf(int events) {
 
 class Pacer : public ::testing::Test {
 protected:
+    // The pacer's timer needs an event dispatcher; the tests move the clock and tick by hand.
+    corvane::testing::CoreApplication app{"input_pacing_test"};
     ManualClock clock;
     std::vector<std::size_t> sentUnits;
     bool accept = true;
@@ -125,6 +122,7 @@ TEST_F(Pacer, ClearKeepsTheTokensAndTellsTypingOnlyWhenTextWaited) {
 // The controller's input on a fake control channel.
 class Controller : public ::testing::Test {
 protected:
+    corvane::testing::CoreApplication app{"input_pacing_test"};
     ManualClock clock;
     bool canSend = true;
     QString session = QStringLiteral("s1");
@@ -180,11 +178,11 @@ TEST_F(Controller, TooMuchTextIsCutWithOneNotice) {
 }
 
 TEST_F(Controller, KeysWaitBehindTypedTextWhilePointerEventsAndReleaseAllDoNot) {
-    input.sendInput(key("key_down", "KeyQ"));  // nothing waits: at once, no tokens taken
+    input.sendInput(keyEvent("key_down", "KeyQ"));  // nothing waits: at once, no tokens taken
     EXPECT_EQ(input.pacer().tokens(), InputPacer::kCapacity);
     sent.clear();
     input.typeText(QString(10, QLatin1Char('a')));
-    input.sendInput(key("key_down", "Enter"));
+    input.sendInput(keyEvent("key_down", "Enter"));
     input.sendInput(event("pointer_move"));
     input.sendInput(event("release_all"));
     ASSERT_EQ(sent.size(), 18u);

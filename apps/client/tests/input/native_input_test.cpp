@@ -32,7 +32,13 @@ using namespace std::chrono_literals;
 namespace {
 
 // NativeInput needs an event loop from the first test on.
-[[maybe_unused]] const bool application = (corvane::testing::ensureApplication(), true);
+class WithApplication : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { corvane::testing::ensureApplication(); }
+};
+class NativeInputFake : public WithApplication {};
+class NativeInputScripted : public WithApplication {};
+class NativeInputX11 : public WithApplication {};
 
 // A stand-in helper: a shell script run with the helper's arguments.
 class ScriptedHelper {
@@ -86,7 +92,7 @@ Json input(std::uint64_t seq, const Json& event) {
     return fields({{"sessionId", "s1"}, {"permissionEpoch", 1}, {"seq", seq}, {"event", event}});
 }
 
-TEST(NativeInputFake, ProbeReadsTheCapabilitiesAndRequestsReachTheBackEnd) {
+TEST_F(NativeInputFake, ProbeReadsTheCapabilitiesAndRequestsReachTheBackEnd) {
     FakeBackEnd fake;
     fake.control(
         fields({{"displays", Json::array({fields({{"id", "d1"}, {"width", 800}, {"height", 600}})})}}));
@@ -119,7 +125,7 @@ TEST(NativeInputFake, ProbeReadsTheCapabilitiesAndRequestsReachTheBackEnd) {
                         QStringLiteral("Keyboard and mouse control is not running")));
 }
 
-TEST(NativeInputFake, TheHelperProtectsThisProcess) {
+TEST_F(NativeInputFake, TheHelperProtectsThisProcess) {
     FakeBackEnd fake;
     NativeInput native;
     runTask(native.probe());
@@ -130,7 +136,7 @@ TEST(NativeInputFake, TheHelperProtectsThisProcess) {
     runTask(native.close());
 }
 
-TEST(NativeInputFake, CapabilityFieldsAreReadLeniently) {
+TEST_F(NativeInputFake, CapabilityFieldsAreReadLeniently) {
     FakeBackEnd fake;
     fake.control(fields({{"extraCapabilities", fields({{"displays", Json::array({5, fields({{"id", "d2"}})})},
                                                        {"guard", 5},
@@ -148,7 +154,7 @@ TEST(NativeInputFake, CapabilityFieldsAreReadLeniently) {
     runTask(native.close());
 }
 
-TEST(NativeInputFake, DisplaysThatAreNoListMakeTheProbeFail) {
+TEST_F(NativeInputFake, DisplaysThatAreNoListMakeTheProbeFail) {
     FakeBackEnd fake;
     fake.control(fields({{"extraCapabilities", fields({{"displays", fields({{"id", "d"}})}})}}));
     NativeInput native;
@@ -160,7 +166,7 @@ TEST(NativeInputFake, DisplaysThatAreNoListMakeTheProbeFail) {
         QStringLiteral("Keyboard and mouse control is unavailable: the input helper could not be started"));
 }
 
-TEST(NativeInputFake, AnUnavailableBackEndGivesItsReason) {
+TEST_F(NativeInputFake, AnUnavailableBackEndGivesItsReason) {
     FakeBackEnd fake;
     fake.control(fields({{"unavailable", "No display to control"}}));
     NativeInput native;
@@ -171,7 +177,7 @@ TEST(NativeInputFake, AnUnavailableBackEndGivesItsReason) {
     runTask(native.close());
 }
 
-TEST(NativeInputFake, HostWindowHintsGoOnlyToAGuardingHelperAndOnlyWhenTheyChange) {
+TEST_F(NativeInputFake, HostWindowHintsGoOnlyToAGuardingHelperAndOnlyWhenTheyChange) {
     FakeBackEnd fake;
     NativeInput native;
     native.setHostWindow(true, false);  // stored; no helper yet
@@ -192,7 +198,7 @@ TEST(NativeInputFake, HostWindowHintsGoOnlyToAGuardingHelperAndOnlyWhenTheyChang
     runTask(native.close());
 }
 
-TEST(NativeInputFake, ConsentAsksWithTheStoredTokenAndAGenerousTimeout) {
+TEST_F(NativeInputFake, ConsentAsksWithTheStoredTokenAndAGenerousTimeout) {
     FakeBackEnd fake;
     fake.control(fields({{"consentResult", fields({{"restoreToken", "t2"}})}}));
     NativeInput native;
@@ -206,7 +212,7 @@ TEST(NativeInputFake, ConsentAsksWithTheStoredTokenAndAGenerousTimeout) {
     EXPECT_FALSE(native.consented());
 }
 
-TEST(NativeInputFake, PortalConsentKeepsTheSystemsTokenAndShowsThePromptOnlyWithoutOne) {
+TEST_F(NativeInputFake, PortalConsentKeepsTheSystemsTokenAndShowsThePromptOnlyWithoutOne) {
     FakeBackEnd fake;
     NativeInput native;
     // Every helper process starts with a fresh script, and a running one takes the next command
@@ -251,7 +257,7 @@ TEST(NativeInputFake, PortalConsentKeepsTheSystemsTokenAndShowsThePromptOnlyWith
     runTask(native.close());
 }
 
-TEST(NativeInputFake, TheHelpersEndFailsWhatWaitsAndTellsTheOwner) {
+TEST_F(NativeInputFake, TheHelpersEndFailsWhatWaitsAndTellsTheOwner) {
     FakeBackEnd fake;
     NativeInput native;
     int exits = 0;
@@ -278,7 +284,7 @@ QString answeringAfterProbe(const QString& reply) {
         .arg(kCapabilities, reply);
 }
 
-TEST(NativeInputScripted, RequestIdsCountOnAcrossHelpersAndStopIsTheLastLine) {
+TEST_F(NativeInputScripted, RequestIdsCountOnAcrossHelpersAndStopIsTheLastLine) {
     QTemporaryDir dir;
     const QString requests = dir.filePath(QStringLiteral("requests"));
     ScriptedHelper helper(
@@ -312,7 +318,10 @@ struct ReplyCase {
     QString message;
 };
 
-class ReplyShapes : public ::testing::TestWithParam<ReplyCase> {};
+class ReplyShapes : public ::testing::TestWithParam<ReplyCase> {
+protected:
+    static void SetUpTestSuite() { corvane::testing::ensureApplication(); }
+};
 
 TEST_P(ReplyShapes, BecomeResultsOrHelperErrors) {
     const ReplyCase& c = GetParam();
@@ -352,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("HELPER_TIMEOUT"), QStringLiteral("The input helper stopped responding")}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
-TEST(NativeInputScripted, AnUnreadableReplyFailsItsRequestAtOnceAndEndsTheHelper) {
+TEST_F(NativeInputScripted, AnUnreadableReplyFailsItsRequestAtOnceAndEndsTheHelper) {
     ScriptedHelper helper(answeringAfterProbe(QStringLiteral(R"({"ok":true,"requestId":"\1","result":5})")));
     NativeInput native;
     int exits = 0;
@@ -369,7 +378,7 @@ TEST(NativeInputScripted, AnUnreadableReplyFailsItsRequestAtOnceAndEndsTheHelper
     EXPECT_FALSE(native.available());
 }
 
-TEST(NativeInputScripted, ALineThatIsNoJsonEndsTheHelperAndFailsWhatWaits) {
+TEST_F(NativeInputScripted, ALineThatIsNoJsonEndsTheHelperAndFailsWhatWaits) {
     ScriptedHelper helper(answeringAfterProbe(QStringLiteral("not json")));
     NativeInput native;
     int exits = 0;
@@ -380,7 +389,7 @@ TEST(NativeInputScripted, ALineThatIsNoJsonEndsTheHelperAndFailsWhatWaits) {
     EXPECT_FALSE(native.running());
 }
 
-TEST(NativeInputScripted, OutputThatIsNoUtf8EndsTheHelper) {
+TEST_F(NativeInputScripted, OutputThatIsNoUtf8EndsTheHelper) {
     ScriptedHelper helper(
         QStringLiteral("read line; echo '%1'; read line; printf 'x\\377\\n'; exec cat > /dev/null")
             .arg(QString(kCapabilities).replace(QStringLiteral("\\1"), QStringLiteral("1"))));
@@ -395,7 +404,7 @@ TEST(NativeInputScripted, OutputThatIsNoUtf8EndsTheHelper) {
     EXPECT_FALSE(native.running());
 }
 
-TEST(NativeInputScripted, ASilentHelperTimesOut) {
+TEST_F(NativeInputScripted, ASilentHelperTimesOut) {
     ScriptedHelper helper(
         QStringLiteral("exec sed -u -n '1s/.*\"requestId\":\"\\([^\"]*\\)\".*/%1/p'").arg(kCapabilities));
     NativeInput native;
@@ -408,7 +417,7 @@ TEST(NativeInputScripted, ASilentHelperTimesOut) {
     runTask(native.close());
 }
 
-TEST(NativeInputScripted, AHelperThatCannotStartOrDoesNotAnswerIsUnavailable) {
+TEST_F(NativeInputScripted, AHelperThatCannotStartOrDoesNotAnswerIsUnavailable) {
     for (const QString& body : {QString(), QStringLiteral("exec cat > /dev/null")}) {
         std::optional<ScriptedHelper> helper;
         if (body.isEmpty()) {
@@ -426,7 +435,7 @@ TEST(NativeInputScripted, AHelperThatCannotStartOrDoesNotAnswerIsUnavailable) {
     }
 }
 
-TEST(NativeInputScripted, AHelperThatIgnoresStopIsKilled) {
+TEST_F(NativeInputScripted, AHelperThatIgnoresStopIsKilled) {
     ScriptedHelper helper(
         QStringLiteral("trap '' TERM INT; read line; echo '%1'; exec sleep 60")
             .arg(QString(kCapabilities).replace(QStringLiteral("\\1"), QStringLiteral("1"))));
@@ -440,7 +449,7 @@ TEST(NativeInputScripted, AHelperThatIgnoresStopIsKilled) {
     EXPECT_FALSE(native.running());
 }
 
-TEST(NativeInputX11, ProbesTheDesktopUnderXvfb) {
+TEST_F(NativeInputX11, ProbesTheDesktopUnderXvfb) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         GTEST_SKIP() << "no X display";
     }

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QUuid>
 
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/memory_secure_store.h"
@@ -11,10 +12,6 @@ using corvane::testing::runTask;
 
 namespace {
 
-int argc = 1;
-char name[] = "secure_store_test";
-char* argv[] = {name, nullptr};
-
 bool expectNoSecretService() {
     return qEnvironmentVariableIsSet("CORVANE_EXPECT_NO_SECRET_SERVICE");
 }
@@ -23,7 +20,7 @@ class SecureStoreTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
+            corvane::testing::makeApplication<QCoreApplication>("secure_store_test");
         }
     }
     // A key of its own per test run, so runs never see each other's entries.

@@ -128,7 +128,7 @@ TEST(ApiAnswer, ServiceTextFallsBackForDefaultMessages) {
     EXPECT_EQ(serviceText(given, "fallback"), "Blocked by the admin");
 }
 
-TEST(Endpoints, SignalingAddressAndWebOrigins) {
+TEST(EndpointAddresses, SignalingAddressAndWebOrigins) {
     EXPECT_EQ(signalingUrl("https://api.example.com").toString(), "wss://api.example.com/v1/signaling");
     EXPECT_EQ(signalingUrl("http://127.0.0.1:8787/").toString(), "ws://127.0.0.1:8787/v1/signaling");
     EXPECT_EQ(webOriginFor("http://127.0.0.1:8787", ""), "http://127.0.0.1:3187");

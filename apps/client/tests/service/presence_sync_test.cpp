@@ -5,6 +5,7 @@
 #include <QCoroTimer>
 
 #include "core/errors.h"
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/wait_until.h"
 #include "service/presence_sync.h"
 
@@ -15,10 +16,6 @@ using namespace std::chrono_literals;
 using Calls = QList<std::optional<bool>>;
 
 namespace {
-
-int argc = 1;
-char name[] = "presence_sync_test";
-char* argv[] = {name, nullptr};
 
 // A service's visibility flag of one device. Every call is recorded: none for a read, the value
 // for a write. Failures are scripted per call, in order.
@@ -72,7 +69,7 @@ class PresenceSyncTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
+            corvane::testing::makeApplication<QCoreApplication>("presence_sync_test");
         }
     }
 };

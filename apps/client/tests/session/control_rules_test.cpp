@@ -47,7 +47,7 @@ TEST(ControlCatalogue, EachTypeReachesOnlyTheSideThatHandlesIt) {
     }
 }
 
-TEST(Features, TheMessageNamesWhatThisSideAnswersAndTheHostsSound) {
+TEST(FeatureMessages, TheMessageNamesWhatThisSideAnswersAndTheHostsSound) {
     EXPECT_EQ(
         featuresMessage(std::nullopt),
         J::parse(R"({"v":1,"type":"features","features":["sound.request","media.renegotiate","quality"]})"));
@@ -63,14 +63,14 @@ TEST(Features, TheMessageNamesWhatThisSideAnswersAndTheHostsSound) {
     EXPECT_FALSE(featuresMessage(false, "\n\t").contains("soundReason"));
 }
 
-TEST(Features, CleanSoundTextMakesOneShortLine) {
+TEST(FeatureMessages, CleanSoundTextMakesOneShortLine) {
     EXPECT_EQ(cleanSoundText(QStringLiteral("  a\u2028b\u200b\u200bc\r\n  d ")), "a b c d");
     EXPECT_EQ(cleanSoundText(J()), "");
     EXPECT_EQ(cleanSoundText(J(12)), "12");
     EXPECT_EQ(cleanSoundText(QString(250, QLatin1Char('x'))).size(), 200);
 }
 
-TEST(Features, AMessageThatBreaksAnyRuleIsRejectedWhole) {
+TEST(FeatureMessages, AMessageThatBreaksAnyRuleIsRejectedWhole) {
     const auto read = readFeatures(J::parse(
         R"({"type":"features","features":["quality","sound.request"],"sound":"unavailable","soundReason":"no\tdevice"})"));
     ASSERT_TRUE(read);

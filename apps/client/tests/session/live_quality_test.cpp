@@ -16,13 +16,12 @@
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::kMediaPatience;
 using corvane::testing::runTask;
 using corvane::testing::ScreenPainter;
 using corvane::testing::waitUntil;
 
 namespace {
-
-constexpr int kMediaPatience = 30000;
 
 bool tc(const QStringList& arguments) {
     QProcess process;

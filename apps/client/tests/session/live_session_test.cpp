@@ -15,13 +15,11 @@
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::kMediaPatience;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
 namespace {
-
-// Encoding and decoding a full-HD screen in software is slow on a small, busy machine.
-constexpr int kMediaPatience = 30000;
 
 class LiveSessionTest : public corvane::testing::DeskFixture {
 protected:

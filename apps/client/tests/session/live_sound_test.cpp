@@ -15,12 +15,12 @@
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::kMediaPatience;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
 namespace {
 
-constexpr int kMediaPatience = 30000;
 constexpr int kRate = 48000;
 
 // A PulseAudio server for this test alone, in the harness's private runtime folder, with two null

@@ -25,6 +25,7 @@ using corvane::rtc::testing::candidateLines;
 using corvane::rtc::testing::standardSdp;
 using corvane::rtc::testing::TurnServer;
 using corvane::testing::DeskStorage;
+using corvane::testing::kMediaPatience;
 using corvane::testing::runTask;
 using corvane::testing::ScreenPainter;
 using corvane::testing::showsColour;
@@ -32,10 +33,6 @@ using corvane::testing::TestWindow;
 using corvane::testing::waitUntil;
 
 namespace {
-
-// Encoding and decoding a full-HD screen in software is slow on a small, busy machine: the first
-// frame and route may take a while there, and come at once elsewhere.
-constexpr int kMediaPatience = 30000;
 
 class SessionMediaTest : public corvane::testing::DeskFixture {
 protected:

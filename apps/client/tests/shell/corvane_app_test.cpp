@@ -1,6 +1,7 @@
 // The root under a real QApplication (offscreen): theme and language changes reach the window
 // without a restart.
 #include "shell/corvane_app.h"
+#include "corvane/testing/qt_application.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -15,24 +16,8 @@
 
 using namespace corvane;
 
-namespace {
-
-int argc = 1;
-char name[] = "corvane_app_test";
-char* argv[] = {name, nullptr};
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-}  // namespace
-
 TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("corvane_app_test");
     platform::MemoryPreferences store;
     store.setValue("settings.theme", "light");
     store.setValue("settings.language", "hi");
@@ -58,7 +43,7 @@ TEST(CorvaneApp, StoredThemeAndLanguageShowFromTheFirstFrame) {
 }
 
 TEST(CorvaneApp, SystemThemeFollowsThePlatformWhileRunning) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("corvane_app_test");
     const QPalette platformBefore = QGuiApplication::palette();
     const auto setPlatformWindow = [](const QColor& colour) {
         QPalette platform = QGuiApplication::palette();

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QPalette>
 
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/wait_until.h"
 
 using namespace corvane;
@@ -20,14 +21,10 @@ namespace {
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
 
-int argc = 1;
-char name[] = "system_brightness_test";
-char* argv[] = {name, nullptr};
-
 void startApplication() {
     if (qApp == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
+        corvane::testing::makeApplication<QApplication>("system_brightness_test");
     }
 }
 

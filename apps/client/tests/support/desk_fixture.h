@@ -15,6 +15,10 @@
 
 namespace corvane::testing {
 
+// How long a media test waits for the first frame or route: encoding and decoding a full-HD screen
+// in software is slow on a small, busy machine, and comes at once elsewhere.
+constexpr int kMediaPatience = 30000;
+
 // One desk's stored state: what survives a restart of the application.
 struct DeskStorage {
     platform::MemoryPreferences preferences;

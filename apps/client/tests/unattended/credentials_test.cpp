@@ -26,7 +26,7 @@ QByteArray hex(const char* text) {
     return QByteArray::fromHex(text);
 }
 
-QDateTime at(qint64 seconds) {
+QDateTime atUnixTime(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
@@ -136,16 +136,17 @@ TEST(Totp, ReproducesTheRfcVectors) {
                                                            {1111111111, "050471"}, {1234567890, "005924"},
                                                            {2000000000, "279037"}, {20000000000, "353130"}};
     for (const auto& [seconds, expected] : totp) {
-        EXPECT_EQ(Totp::code(secret, Totp::stepAt(at(seconds))), QString::fromLatin1(expected)) << seconds;
+        EXPECT_EQ(Totp::code(secret, Totp::stepAt(atUnixTime(seconds))), QString::fromLatin1(expected))
+            << seconds;
     }
-    EXPECT_EQ(Totp::stepAt(at(59)), 1);
-    EXPECT_EQ(Totp::stepAt(at(60)), 2);
+    EXPECT_EQ(Totp::stepAt(atUnixTime(59)), 1);
+    EXPECT_EQ(Totp::stepAt(atUnixTime(60)), 2);
     EXPECT_EQ(Totp::newSecret().size(), 20);
 }
 
 TEST(Totp, MatchesOneStepEitherSideOnceAfterTheLastStep) {
     const QByteArray secret("12345678901234567890");
-    const QDateTime now = at(1111111111);
+    const QDateTime now = atUnixTime(1111111111);
     const std::int64_t s = Totp::stepAt(now);
     const auto code = [&](std::int64_t step) { return J(Totp::code(secret, step).toStdString()); };
     struct Case {

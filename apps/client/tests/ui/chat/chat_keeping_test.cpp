@@ -18,16 +18,16 @@ using namespace corvane;
 
 namespace {
 
-const QDateTime kStart(QDate(2026, 3, 5), QTime(13, 7, 0));
+const QDateTime kSessionStart(QDate(2026, 3, 5), QTime(13, 7, 0));
 
 TranscriptMessage message(const QString& text, bool mine = false, const QString& session = "s1") {
     TranscriptMessage m;
     m.sessionId = session;
     m.peerName = "Office PC";
     m.peerDeskId = "123 456 789";
-    m.sessionStart = kStart;
+    m.sessionStart = kSessionStart;
     m.mine = mine;
-    m.at = kStart.addSecs(60);
+    m.at = kSessionStart.addSecs(60);
     m.text = text;
     return m;
 }
@@ -54,10 +54,10 @@ TEST(ChatKeeping, AFileHoldsTheHeaderAndEveryMessageInOrder) {
     writer.append(message("first\r\nsecond\u2028third"));
     writer.append(message("  spaced\tout  \u202Eend", true));
     const QStringList names = filesIn(folder);
-    ASSERT_EQ(names, QStringList{files::captureFileName("chat", "Office PC", kStart)});
-    const QString at = "[" + dateTimeText(kStart.addSecs(60)) + "] ";
+    ASSERT_EQ(names, QStringList{files::captureFileName("chat", "Office PC", kSessionStart)});
+    const QString at = "[" + dateTimeText(kSessionStart.addSecs(60)) + "] ";
     EXPECT_EQ(linesOf(folder + "/" + names[0]),
-              (QStringList{"Session with Office PC (123 456 789) · " + dateTimeText(kStart),
+              (QStringList{"Session with Office PC (123 456 789) · " + dateTimeText(kSessionStart),
                            at + "[me] Hello", at + "[peer: Office PC] first", "    second", "    third",
                            at + "[me] " + files::transcriptLine("  spaced\tout  \u202Eend")}));
 
@@ -69,7 +69,7 @@ TEST(ChatKeeping, AFileHoldsTheHeaderAndEveryMessageInOrder) {
     const QString other = filesIn(folder).filter("the other desk").value(0);
     ASSERT_FALSE(other.isEmpty()) << filesIn(folder).join(", ").toStdString();
     EXPECT_EQ(linesOf(folder + "/" + other),
-              (QStringList{"Session with the other desk · " + dateTimeText(kStart),
+              (QStringList{"Session with the other desk · " + dateTimeText(kSessionStart),
                            at + "[peer: the other desk] hi"}));
 }
 
@@ -92,7 +92,7 @@ TEST(ChatKeeping, PastTheLimitsOneClosingLineEndsTheFile) {
          [](TranscriptWriter& w) {
              // An entry's line is its prefix and text; fill to exactly the limit.
              const qsizetype prefix =
-                 transcriptEntry("Office PC", true, kStart.addSecs(60), "").toUtf8().size();
+                 transcriptEntry("Office PC", true, kSessionStart.addSecs(60), "").toUtf8().size();
              w.append(message(QString(TranscriptWriter::kMaxBytes - prefix, 'x'), true));
          },
          1},
@@ -112,7 +112,7 @@ TEST(ChatKeeping, PastTheLimitsOneClosingLineEndsTheFile) {
 
 TEST(ChatKeeping, NamesAreNeverReusedAndANewFolderStartsANewFile) {
     QTemporaryDir dir;
-    const QString name = files::captureFileName("chat", "Office PC", kStart);
+    const QString name = files::captureFileName("chat", "Office PC", kSessionStart);
     QFile taken(dir.filePath(name));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("someone else's\n");
@@ -148,7 +148,7 @@ TEST(ChatKeeping, AFailedAppendIsReportedAndTheNextOneTriesAgain) {
 
 TEST(ChatKeeping, NewEntriesBeginAfterTheLastKeptOne) {
     auto entry = [](const QString& text, int second) {
-        return ChatEntry{"Office PC", text, false, kStart.addSecs(second)};
+        return ChatEntry{"Office PC", text, false, kSessionStart.addSecs(second)};
     };
     const QList<ChatEntry> list{entry("a", 1), entry("b", 2), entry("a", 3), entry("c", 4)};
     struct Case {

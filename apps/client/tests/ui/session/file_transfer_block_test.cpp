@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "corvane/testing/print_qstring.h"
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "support/file_desk.h"
@@ -23,18 +24,6 @@ using namespace corvane;
 using namespace corvane::ui;
 
 namespace {
-
-int argc = 1;
-char name[] = "file_transfer_block_test";
-char* argv[] = {name, nullptr};
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
 
 // The main window colours texts by their role: a text without one takes whatever palette it
 // inherits, black on the dark panel.
@@ -127,7 +116,8 @@ TEST(FileBlockRules, LogLinesAndLabels) {
 }
 
 TEST(FileTransferBlockWidget, AnOfferIsAnsweredAndTheSavedFileLogged) {
-    QApplication& application = app();
+    QApplication& application =
+        corvane::testing::offscreenApplication<QApplication>("file_transfer_block_test");
     (void)application;
     QTemporaryDir downloads;
     QTemporaryDir sources;
