@@ -272,7 +272,14 @@ TEST_F(SessionMediaTest, SoundAddedMidSessionIsSentOnlyWhileTheSessionGrantsIt) 
     }
     EXPECT_TRUE(host_->sharingAudio());
     EXPECT_FALSE(host_->capabilities().contains("audio.listen"));
-    // Sound would arrive every 20 ms; thirty frames of picture pass without any.
+    // Sound would arrive every 20 ms; thirty frames of picture pass without any. The host's screen
+    // keeps changing meanwhile: a still screen sends a frame only now and then.
+    ScreenPainter screen;
+    int painted = 0;
+    QTimer painting;
+    QObject::connect(&painting, &QTimer::timeout,
+                     [&] { screen.paint(++painted % 2 == 0 ? qRgb(30, 60, 90) : qRgb(90, 60, 30)); });
+    painting.start(20);
     int frames = 0;
     QObject counting;
     QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, &counting,
