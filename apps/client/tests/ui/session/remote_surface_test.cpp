@@ -3,10 +3,10 @@
 // scrollbar strips, and the painted picture.
 #include "ui/session/remote_surface.h"
 
+#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <QApplication>
-#include <corvane/testing/qt_application.h>
 #include <QLabel>
 #include <QPointingDevice>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 // panel needs 900 pixels.
 #include "ui/session/session_page.h"
 
+#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <corvane/testing/qt_application.h>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 // the keyboard coming back) do what they say, and its requests reach the client through run.
 #include "ui/session/session_toolbar.h"
 
+#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <corvane/testing/qt_application.h>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 // wait with the blocking sentence.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <corvane/testing/qt_application.h>
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>

@@ -60,13 +60,13 @@ struct Scratch {
     // A folder copy whose program writes its version and arguments into the log when started.
     void makeCopy(const QString& folder, const char* version) {
         writeFile(folder + "/corvane_client",
-              QByteArray("#!/bin/sh\necho \"") + version + " $*\" >> '" + log.toUtf8() + "'\n");
+                  QByteArray("#!/bin/sh\necho \"") + version + " $*\" >> '" + log.toUtf8() + "'\n");
         QFile::setPermissions(folder + "/corvane_client",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeUser);
         writeFile(folder + "/libcorvane_app.so", QByteArray("library ") + version);
         writeFile(folder + "/corvane-input", "helper");
         writeFile(folder + "/.corvane-files",
-              "# Corvane bundle files v1\ncorvane_client\ncorvane-input\nlibcorvane_app.so\n");
+                  "# Corvane bundle files v1\ncorvane_client\ncorvane-input\nlibcorvane_app.so\n");
     }
 
     // tar -czf of the named entries of stage.
