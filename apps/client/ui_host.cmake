@@ -29,10 +29,10 @@ target_sources(corvane_app_core PRIVATE ${corvane_ticks_sources})
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(host_view_rules_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_view_rules_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(host_widgets_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_widgets_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
   if(TARGET corvane_service_core)
     # Two desks through the local service with the host's dialogs on the offscreen platform; the
     # screen picker reads the harness's Xvfb.

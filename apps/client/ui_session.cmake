@@ -19,15 +19,14 @@ if(CORVANE_BUILD_TESTS)
   set(ui_session_tests ${CMAKE_CURRENT_LIST_DIR}/tests/ui/session)
   corvane_add_test(session_view_rules_test
     SOURCES ${ui_session_tests}/surface_geometry_test.cpp ${ui_session_tests}/toolbar_rules_test.cpp
-    LIBS corvane_app_core LABELS "unit;ui")
+    LIBS corvane_app_core LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(remote_surface_test
     SOURCES ${ui_session_tests}/remote_surface_test.cpp
-    LIBS corvane_app_core Qt6::Test LABELS ui)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_add_test(session_toolbar_test
     SOURCES ${ui_session_tests}/session_toolbar_test.cpp
-    LIBS corvane_app_core Qt6::Test LABELS ui)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests)
   corvane_add_test(session_page_test
     SOURCES ${ui_session_tests}/session_page_test.cpp
-    LIBS corvane_app_core Qt6::Test LABELS ui)
-  target_include_directories(remote_surface_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests)
 endif()

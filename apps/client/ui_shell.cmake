@@ -30,18 +30,18 @@ target_sources(corvane_app_core PRIVATE
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   corvane_add_test(ui_elements_rules_test SOURCES tests/ui/elements/text_formats_test.cpp
-    tests/ui/elements/desk_id_input_rules_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    tests/ui/elements/desk_id_input_rules_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(ui_elements_test SOURCES tests/ui/elements/elements_test.cpp
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   corvane_add_test(ui_shell_rules_test SOURCES tests/ui/shell/shell_texts_test.cpp
-    tests/ui/shell/announcements_test.cpp tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui")
+    tests/ui/shell/announcements_test.cpp tests/ui/pages/home_view_test.cpp LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(ui_home_panels_test SOURCES tests/ui/pages/home_panels_test.cpp
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   corvane_add_test(ui_main_window_test SOURCES tests/ui/shell/main_window_test.cpp
     tests/ui/shell/snack_bar_test.cpp
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS ui)
+    LIBS corvane_app_core corvane_testing LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
       LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
@@ -65,7 +65,4 @@ if(CORVANE_BUILD_TESTS)
       set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()
-  foreach(t ui_elements_test ui_home_panels_test ui_main_window_test ui_palette_contrast_test)
-    target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  endforeach()
 endif()

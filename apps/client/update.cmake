@@ -29,30 +29,30 @@ target_sources(corvane_app_core PRIVATE
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(update_version_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/version_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update" PROGRAM update_tests)
   corvane_add_test(update_manifest_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/manifest_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update" PROGRAM update_tests)
   corvane_add_test(update_download_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/download_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;network" PROGRAM update_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_add_test(update_self_updater_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/self_updater_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/gate.h
-    LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;network" PROGRAM update_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_add_test(update_glue_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/update_glue_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/gate.h
-    LIBS corvane_app_core corvane_testing LABELS "unit;update;network")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;network" PROGRAM update_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_add_test(update_view_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_view_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update;ui")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;ui" PROGRAM update_tests)
   corvane_add_test(update_banner_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_banner_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update;ui")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update;ui" PROGRAM update_tests)
   add_executable(ui_update_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_screenshots.cpp)
   target_link_libraries(ui_update_screenshots PRIVATE corvane_app_core)
   if(TARGET corvane_service_core)
@@ -61,7 +61,4 @@ if(CORVANE_BUILD_TESTS)
               ${CMAKE_CURRENT_LIST_DIR}/tests/update/loopback_https.cpp
       LIBS corvane_app_core corvane_service_core corvane_testing LABELS "update;network" PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   endif()
-  foreach(target update_download_test update_self_updater_test update_glue_test)
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
-  endforeach()
 endif()

@@ -22,11 +22,11 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/install/installation_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/install/installer_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/update/install/update_exit_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update" PROGRAM update_tests)
   # Real archives unpacked by tar, real folder swaps and a real restart in a scratch folder.
   corvane_add_test(update_folder_swap_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/install/folder_swap_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS "unit;update")
+    LIBS corvane_app_core corvane_testing LABELS "unit;update" PROGRAM update_tests)
   if(TARGET corvane_service_core)
     corvane_add_test(update_exit_sessions_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/install/update_exit_sessions_test.cpp

@@ -2,7 +2,6 @@
 // ends a transfer can come to, and that nothing is left of a failed one.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -10,6 +9,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
+#include "hex_sha.h"
 #include "loopback_https.h"
 #include "unattended/app_fixture.h"
 #include "update/http_update_downloader.h"
@@ -31,10 +31,6 @@ QByteArray body(qint64 size) {
         bytes[i] = static_cast<char>(i * 7 + 3);
     }
     return bytes;
-}
-
-QString hexSha(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 // The TLS layer needs the application object before the server makes its certificate.
@@ -84,7 +80,7 @@ TEST_F(Download, BodyIsHashedOnTheWayWithProgressFromZero) {
         auto from = downloader();
         const auto result = fetch(from, "/p");
         ASSERT_FALSE(result.failure) << result.message.toStdString();
-        EXPECT_EQ(result.digest, hexSha(bytes));
+        EXPECT_EQ(result.digest, corvane::testing::hexSha(bytes));
         QFile written(part());
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), bytes);
@@ -125,7 +121,7 @@ TEST_F(Download, EveryFailedTransferSaysWhyAndLeavesNoFile) {
             EXPECT_EQ(result.message, prefix + c.reason) << c.what;
             EXPECT_FALSE(QFileInfo::exists(part())) << c.what;
         } else {
-            EXPECT_EQ(result.digest, hexSha(c.route.body)) << c.what;
+            EXPECT_EQ(result.digest, corvane::testing::hexSha(c.route.body)) << c.what;
         }
     }
 }

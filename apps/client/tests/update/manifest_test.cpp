@@ -23,7 +23,7 @@ const QString kNotCorvanes =
 const QString kOtherKind =
     "The service offered an update for another kind of computer. Nothing was installed.";
 
-const unattended::DeviceIdentity& releaseKey() {
+const unattended::DeviceIdentity& manifestKey() {
     static const auto key = unattended::DeviceIdentity::fromSeed(QByteArray(32, '\x42'));
     return key;
 }
@@ -38,7 +38,7 @@ QString signText(const unattended::DeviceIdentity& key, const J& manifest) {
 
 // A manifest as the service sends it, signed after the change has been applied.
 J signedManifest(const std::function<void(J&)>& change = {},
-                 const unattended::DeviceIdentity& key = releaseKey()) {
+                 const unattended::DeviceIdentity& key = manifestKey()) {
     J manifest = {{"version", "1.0.4"},
                   {"platform", "linux"},
                   {"arch", "x64_targz"},
@@ -61,7 +61,7 @@ struct Outcome {
 Outcome check(const J& value, UpdatePackage package = UpdatePackage::linuxTarball,
               const QString& running = QStringLiteral("1.0.3")) {
     try {
-        verifyManifest(value, package, releaseKey().publicKey(), running);
+        verifyManifest(value, package, manifestKey().publicKey(), running);
         return {};
     } catch (const UpdateError& error) {
         return {error.failure, error.message};
@@ -179,7 +179,7 @@ TEST(ReleaseManifest, NoUsableKeyOrRunningVersionFailsItsOwnCheck) {
             EXPECT_EQ(error.failure, UpdateFailure::signature) << key.toStdString();
         }
     }
-    EXPECT_EQ(decodeReleaseKey(QString(releaseKey().publicKey().toBase64())), releaseKey().publicKey());
+    EXPECT_EQ(decodeReleaseKey(QString(manifestKey().publicKey().toBase64())), manifestKey().publicKey());
     EXPECT_EQ(decodeReleaseKey(releasePublicKey()).size(), 32);
     const auto outcome = check(manifest, UpdatePackage::linuxTarball, "");
     EXPECT_EQ(outcome.failure, UpdateFailure::unsupported);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoroSignal>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,10 +32,6 @@ using namespace corvane::testing;
 namespace {
 
 const QByteArray kPackage = QByteArray("corvane 1.0.4 package ").repeated(300);
-
-QString hexSha(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 class Updater : public ::testing::Test {
 protected:

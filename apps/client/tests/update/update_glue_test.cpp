@@ -2,7 +2,6 @@
 // at most once per version, Later, a failed install at start, and the rules it reads.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -19,17 +18,13 @@ using namespace corvane::testing;
 
 namespace {
 
-const QByteArray kPackage = QByteArray("corvane 1.0.4 ").repeated(100);
-
-QString hexSha(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
+const QByteArray kGluePackage = QByteArray("corvane 1.0.4 ").repeated(100);
 
 class Glue : public ::testing::Test {
 protected:
     Glue() {
-        server.route("/1.0.4.tar.gz", Route{200, kPackage});
-        release = manifestFor("1.0.4", server.url("/1.0.4.tar.gz"), hexSha(kPackage));
+        server.route("/1.0.4.tar.gz", Route{200, kGluePackage});
+        release = manifestFor("1.0.4", server.url("/1.0.4.tar.gz"), hexSha(kGluePackage));
     }
 
     std::unique_ptr<UpdateGlue> make() {

@@ -4,7 +4,6 @@
 // automatic update waits for a live session to end.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include "loopback_https.h"
@@ -19,10 +18,6 @@ using update::UpdateStage;
 namespace {
 
 const QByteArray kPackage = QByteArray("corvane 1.0.4 tarball ").repeated(2000);
-
-QString hexSha(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 class UpdateRoad : public DeskFixture {
 protected:

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "corvane/testing/print_qstring.h"
+#include "hex_sha.h"
 #include "unattended/app_fixture.h"
 #include "unattended/device_identity.h"
 #include "update/update_installer.h"

@@ -1,18 +1,13 @@
 #pragma once
-// One QApplication on the offscreen platform for a widget test program.
+// The process's QApplication on the offscreen platform for the widget tests of the main window.
 #include <QApplication>
+
+#include "corvane/testing/qt_application.h"
 
 namespace corvane::testing {
 
 inline QApplication& offscreenApp() {
-    static int argc = 1;
-    static char name[] = "ui_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
+    return offscreenApplication<QApplication>("ui_test");
 }
 
 }  // namespace corvane::testing

@@ -61,7 +61,7 @@ protected:
     std::unique_ptr<DeskClient> client_;
 };
 
-QImage picture(QColor colour) {
+QImage thumbnail(QColor colour) {
     QImage image(256, 144, QImage::Format_RGB32);
     image.fill(colour);
     return image;
@@ -69,9 +69,9 @@ QImage picture(QColor colour) {
 
 QList<PickerEntry> twoScreensAndAWindow(bool withPictures) {
     const QImage none;
-    return {PickerEntry{"screen:DP-1", "Screen 1", true, "DP-1", withPictures ? picture(Qt::red) : none},
-            PickerEntry{"screen:DP-2", "Screen 2", true, "DP-2", withPictures ? picture(Qt::green) : none},
-            PickerEntry{"window:1a", "Editor", false, "", withPictures ? picture(Qt::blue) : none}};
+    return {PickerEntry{"screen:DP-1", "Screen 1", true, "DP-1", withPictures ? thumbnail(Qt::red) : none},
+            PickerEntry{"screen:DP-2", "Screen 2", true, "DP-2", withPictures ? thumbnail(Qt::green) : none},
+            PickerEntry{"window:1a", "Editor", false, "", withPictures ? thumbnail(Qt::blue) : none}};
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ TEST_F(HostWidgetsTest, MissingThumbnailsAreAskedForInThreePasses) {
     // The second screen's picture arrives on the second pass; the others never do.
     auto loader = [&asked](QString id) -> QCoro::Task<QImage> {
         const int count = ++asked[id];
-        co_return id == "screen:DP-2" && count == 2 ? picture(Qt::yellow) : QImage();
+        co_return id == "screen:DP-2" && count == 2 ? thumbnail(Qt::yellow) : QImage();
     };
     ScreenPickerDialog picker(twoScreensAndAWindow(false), loader, milliseconds(20));
     picker.open();

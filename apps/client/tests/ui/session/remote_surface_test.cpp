@@ -3,6 +3,7 @@
 // scrollbar strips, and the painted picture.
 #include "ui/session/remote_surface.h"
 
+#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <QApplication>
@@ -22,18 +23,6 @@ using namespace corvane::ui;
 using json::Json;
 
 namespace {
-
-int argc = 1;
-char name[] = "remote_surface_test";
-char* argv[] = {name, nullptr};
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
 
 // What the view reads from its client, and every event it sent.
 struct StandIn {
@@ -121,7 +110,7 @@ protected:
         return event.isAccepted();
     }
 
-    QApplication& application = app();
+    QApplication& application = corvane::testing::offscreenApplication<QApplication>("remote_surface_test");
     StandIn client;
     QWidget window;
     RemoteSurface* surface = nullptr;

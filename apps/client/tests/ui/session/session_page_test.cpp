@@ -4,6 +4,7 @@
 // panel needs 900 pixels.
 #include "ui/session/session_page.h"
 
+#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFrame>
@@ -22,18 +23,6 @@ using namespace corvane::ui;
 
 namespace {
 
-int argc = 1;
-char name[] = "session_page_test";
-char* argv[] = {name, nullptr};
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
 class SessionPageTest : public ::testing::Test {
 protected:
     std::unique_ptr<DeskClient> desk() {
@@ -44,7 +33,7 @@ protected:
         return std::make_unique<DeskClient>(setup);
     }
 
-    QApplication& application = app();
+    QApplication& application = corvane::testing::offscreenApplication<QApplication>("session_page_test");
     platform::MemoryPreferences preferences;
     platform::MemorySecureStore secrets;
     RunAction run = [](std::function<QCoro::Task<void>()>) {};

@@ -3,6 +3,7 @@
 // the keyboard coming back) do what they say, and its requests reach the client through run.
 #include "ui/session/session_toolbar.h"
 
+#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
@@ -15,18 +16,6 @@
 using namespace corvane::ui;
 
 namespace {
-
-int argc = 1;
-char name[] = "session_toolbar_test";
-char* argv[] = {name, nullptr};
-
-QApplication& app() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
 
 QCoro::Task<> recording(std::function<QCoro::Task<void>()> action, int* failed) {
     try {
@@ -71,7 +60,7 @@ protected:
         return found;
     }
 
-    QApplication& application = app();
+    QApplication& application = corvane::testing::offscreenApplication<QApplication>("session_toolbar_test");
     ToolbarFacts facts;
     int releases = 0;
     std::vector<std::pair<ToolbarAction, QString>> acted;

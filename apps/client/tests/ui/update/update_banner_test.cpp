@@ -2,6 +2,7 @@
 // wait with the blocking sentence.
 #include <gtest/gtest.h>
 
+#include <corvane/testing/qt_application.h>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,19 +21,8 @@ using update::UpdateStage;
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "update_banner_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
 TEST(UpdateBannerWidget, ShowsTheStageAndRunsItsControls) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("update_banner_test");
     UpdateFacts facts = offeredFacts(UpdateStage::idle);
     QList<UpdateAction> acted;
     UpdateBanner banner([&] { return facts; }, [&](UpdateAction action) { acted << action; });
@@ -78,7 +68,7 @@ TEST(UpdateBannerWidget, ShowsTheStageAndRunsItsControls) {
 }
 
 TEST(UpdateRequiredCardWidget, SaysWhyWithTheVersions) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("update_banner_test");
     UpdateFacts facts = requiredFacts();
     QList<UpdateAction> acted;
     UpdateRequiredCard card([&] { return facts; }, [&](UpdateAction action) { acted << action; });
@@ -95,7 +85,7 @@ TEST(UpdateRequiredCardWidget, SaysWhyWithTheVersions) {
 }
 
 TEST(AnnouncementBannerWidget, ShowsTheLevelTheTextAndItsControls) {
-    app();
+    corvane::testing::offscreenApplication<QApplication>("update_banner_test");
     std::optional<Announcement> shown =
         Announcement{"a1", "Maintenance tonight from 22:00.", AnnouncementLevel::Maintenance,
                      QUrl("https://corvane.example/status"), std::nullopt};

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
 #include "update/install/bundle_list.h"
 #include "update/install/folder_swap.h"
@@ -25,12 +26,7 @@ namespace {
 
 using corvane::testing::runTask;
 
-int argc = 1;
-char name[] = "update_folder_swap_test";
-char* argv[] = {name, nullptr};
-const QCoreApplication app(argc, argv);
-
-void write(const QString& path, const QByteArray& content) {
+void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -48,6 +44,8 @@ QByteArray read(const QString& path) {
 }
 
 struct Scratch {
+    // The swap runs tar and the restart on an event loop.
+    corvane::testing::CoreApplication app{"update_folder_swap_test"};
     QTemporaryDir dir;
     QString apps = dir.filePath(QStringLiteral("apps"));
     QString installed = apps + QStringLiteral("/corvane");
@@ -61,14 +59,14 @@ struct Scratch {
 
     // A folder copy whose program writes its version and arguments into the log when started.
     void makeCopy(const QString& folder, const char* version) {
-        write(folder + "/corvane_client",
-              QByteArray("#!/bin/sh\necho \"") + version + " $*\" >> '" + log.toUtf8() + "'\n");
+        writeFile(folder + "/corvane_client",
+                  QByteArray("#!/bin/sh\necho \"") + version + " $*\" >> '" + log.toUtf8() + "'\n");
         QFile::setPermissions(folder + "/corvane_client",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeUser);
-        write(folder + "/libcorvane_app.so", QByteArray("library ") + version);
-        write(folder + "/corvane-input", "helper");
-        write(folder + "/.corvane-files",
-              "# Corvane bundle files v1\ncorvane_client\ncorvane-input\nlibcorvane_app.so\n");
+        writeFile(folder + "/libcorvane_app.so", QByteArray("library ") + version);
+        writeFile(folder + "/corvane-input", "helper");
+        writeFile(folder + "/.corvane-files",
+                  "# Corvane bundle files v1\ncorvane_client\ncorvane-input\nlibcorvane_app.so\n");
     }
 
     // tar -czf of the named entries of stage.
@@ -102,7 +100,7 @@ struct Scratch {
     }
 };
 
-bool waitUntil(const std::function<bool()>& done, int deadlineMs) {
+bool pollUntil(const std::function<bool()>& done, int deadlineMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -162,7 +160,7 @@ TEST(FolderSwap, AnInstalledTarballCopyIsReplacedAndRestartsAsTheNewVersion) {
 
     oldApp.terminate();
     ASSERT_TRUE(oldApp.waitForFinished());
-    ASSERT_TRUE(waitUntil([&s] { return read(s.log).endsWith('\n'); }, 20000))
+    ASSERT_TRUE(pollUntil([&s] { return read(s.log).endsWith('\n'); }, 20000))
         << "the new version did not start";
     EXPECT_EQ(read(s.log), "1.0.4 --background\n");
 
@@ -197,7 +195,7 @@ TEST(FolderSwap, ARefusedUpdateLeavesTheInstalledCopyAsItWas) {
          [](Scratch& s) {
              const QString stage = s.dir.filePath(QStringLiteral("two"));
              s.makeCopy(stage + "/corvane", "1.0.4");
-             write(stage + "/README", "x");
+             writeFile(stage + "/README", "x");
              return s.archive(QStringLiteral("two.tar.gz"), stage,
                               {QStringLiteral("corvane"), QStringLiteral("README")});
          },
@@ -206,7 +204,7 @@ TEST(FolderSwap, ARefusedUpdateLeavesTheInstalledCopyAsItWas) {
          [](Scratch& s) {
              const QString stage = s.dir.filePath(QStringLiteral("extra"));
              s.makeCopy(stage + "/corvane", "1.0.4");
-             write(stage + "/corvane/payload.so", "x");
+             writeFile(stage + "/corvane/payload.so", "x");
              return s.archive(QStringLiteral("extra.tar.gz"), stage, {QStringLiteral("corvane")});
          },
          notCorvane},
@@ -221,19 +219,19 @@ TEST(FolderSwap, ARefusedUpdateLeavesTheInstalledCopyAsItWas) {
         {"a single file",
          [](Scratch& s) {
              const QString stage = s.dir.filePath(QStringLiteral("file"));
-             write(stage + "/corvane", "x");
+             writeFile(stage + "/corvane", "x");
              return s.archive(QStringLiteral("file.tar.gz"), stage, {QStringLiteral("corvane")});
          },
          notCorvane},
         {"not an archive",
          [](Scratch& s) {
-             write(s.dir.filePath(QStringLiteral("broken.tar.gz")), QByteArray(4096, '\x5a'));
+             writeFile(s.dir.filePath(QStringLiteral("broken.tar.gz")), QByteArray(4096, '\x5a'));
              return s.dir.filePath(QStringLiteral("broken.tar.gz"));
          },
          "The update was not installed: the archive could not be unpacked."},
         {"the installed folder holds a file of the user's",
          [](Scratch& s) {
-             write(s.installed + "/notes.txt", "mine");
+             writeFile(s.installed + "/notes.txt", "mine");
              return s.release("1.0.4");
          },
          "Update this copy by hand: its folder holds files that are not Corvane's, so Corvane does not "

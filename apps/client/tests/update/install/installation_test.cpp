@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include "corvane/testing/qt_application.h"
 #include "update/install/installation.h"
 
 namespace corvane::update {
@@ -186,6 +187,7 @@ TEST(DetectInstallation, EachKindAndWhatRulesItOut) {
 
 TEST(DetectInstallation, TheRunningTestIsNoUpdatableCopy) {
     // A program in the build tree has no bundle list: it offers only the download page.
+    const corvane::testing::CoreApplication app("update_install_test");  // the program's own path
     EXPECT_EQ(detectInstallation(HostFacts::current()), std::nullopt);
 }
 

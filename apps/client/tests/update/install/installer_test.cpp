@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
 #include "update/install/system_update_installer.h"
 #include "update/update_error.h"
@@ -16,11 +17,6 @@ namespace corvane::update {
 namespace {
 
 using corvane::testing::runTask;
-
-int argc = 1;
-char name[] = "update_install_test";
-char* argv[] = {name, nullptr};
-const QCoreApplication app(argc, argv);
 
 class StandInProcesses : public SystemUpdateProcesses {
 public:
@@ -45,6 +41,9 @@ public:
 };
 
 struct Fixture {
+    // Installing runs tasks on an event loop.
+    corvane::testing::CoreApplication app{"update_install_test"};
+
     Fixture() {
         QFile file(package);
         file.open(QIODevice::WriteOnly);

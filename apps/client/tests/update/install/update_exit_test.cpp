@@ -5,6 +5,7 @@
 #include <QCoroTimer>
 #include <QTimer>
 
+#include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "update/install/update_exit.h"
@@ -31,6 +32,7 @@ QCoro::Task<> underWayUntil(QTimer& release) {
 }
 
 TEST(UpdateExit, DeclinesFinishBeforeTheSessionsCloseAndTheProcessEndsWithZero) {
+    const corvane::testing::CoreApplication app("update_install_test");  // timers and tasks
     UpdateExit exit;
     QStringList steps;
     int code = -1;
@@ -55,6 +57,7 @@ TEST(UpdateExit, DeclinesFinishBeforeTheSessionsCloseAndTheProcessEndsWithZero) 
 }
 
 TEST(UpdateExit, ADeclineThatNeverAnswersDoesNotKeepTheAppOpen) {
+    const corvane::testing::CoreApplication app("update_install_test");  // timers and tasks
     UpdateExit exit;
     QStringList steps;
     QTimer release;
@@ -73,6 +76,7 @@ TEST(UpdateExit, ADeclineThatNeverAnswersDoesNotKeepTheAppOpen) {
 }
 
 TEST(UpdateExit, AFailedDeclineCountsAsDoneAndEachIdIsDeclinedOnce) {
+    const corvane::testing::CoreApplication app("update_install_test");  // timers and tasks
     UpdateExit exit;
     exit.track([]() -> QCoro::Task<> {
         throw std::runtime_error("service unreachable");
