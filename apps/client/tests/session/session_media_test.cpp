@@ -273,7 +273,7 @@ TEST_F(SessionMediaTest, SoundAddedMidSessionIsSentOnlyWhileTheSessionGrantsIt) 
     EXPECT_TRUE(host_->sharingAudio());
     EXPECT_FALSE(host_->capabilities().contains("audio.listen"));
     // Sound would arrive every 20 ms; thirty frames of picture pass without any. The host's screen
-    // keeps changing meanwhile: a still screen sends a frame only now and then.
+    // keeps changing meanwhile, so the frames do not depend on how often a still screen is sent.
     ScreenPainter screen;
     int painted = 0;
     QTimer painting;
