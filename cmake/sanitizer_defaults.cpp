@@ -24,9 +24,6 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
         // Fontconfig keeps a pattern's element arrays as offsets from the pattern, not as pointers,
         // so the arrays of the patterns Qt's font caches hold (its fallback matches, its loaded
         // configuration) look unreferenced although they are in use until the process exits.
-        "leak:libfontconfig.so\n"
-        // The X screen source frees its "display-name" copy only when it closes its X connection, so
-        // a capture torn down before it ever ran leaves that string behind.
-        "leak:libgstximagesrc.so\n";
+        "leak:libfontconfig.so\n";
 }
 }

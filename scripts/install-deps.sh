@@ -26,6 +26,8 @@ packages=(
   # X11 capture and input injection
   libx11-dev libxtst-dev libxext-dev libxrandr-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-xkb-dev libxkbfile-dev x11-xkb-utils libxss-dev
+  # the screen reader: change reports (XDamage), damaged regions and the cursor (XFixes)
+  libxdamage-dev libxfixes-dev
   # the input helper asks the desktop session (logind, screen saver) whether it is locked
   libdbus-1-dev
   # the fonts the application's two languages need: Latin and Devanagari (Hindi)

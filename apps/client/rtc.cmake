@@ -8,7 +8,8 @@ endif()
 pkg_check_modules(CORVANE_GST REQUIRED IMPORTED_TARGET
   gstreamer-1.0 gstreamer-webrtc-1.0 gstreamer-sdp-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 find_package(OpenSSL 3 REQUIRED)
-find_package(X11 REQUIRED)
+# The screen reader: XShm reads (Xext), change reports (Xdamage), damaged regions and the cursor (Xfixes).
+find_package(X11 REQUIRED COMPONENTS Xext Xdamage Xfixes)
 
 target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_runtime.cpp
@@ -19,7 +20,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/connection_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/stats_shaping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_counter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_rate_limit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_pacing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sender_parameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/thread_relay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_promise_reply.cpp
@@ -30,6 +31,10 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_stopper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/pipeline_bus_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_turn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_demand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/cursor_overlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/shm_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x_screen_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sound_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_pads.cpp
@@ -54,12 +59,22 @@ target_sources(corvane_app_core PRIVATE
 )
 # Xlib's macros (None, Status, Bool, ...) break any Qt header that follows them in a unity batch.
 set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/shm_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x_screen_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Outside the batches too, so that the batches of the sources after them stay as they were: the
+# host's and the main screens' UI headers both declare a TextRole enum in one namespace, and a batch
+# holding both does not compile.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_demand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/cursor_overlay.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_compile_definitions(corvane_app_core PUBLIC GST_USE_UNSTABLE_API)
-target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr)
+target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr
+  X11::Xext X11::Xdamage X11::Xfixes)
 
 if(CORVANE_BUILD_TESTS)
   set(rtc_tests ${CMAKE_CURRENT_LIST_DIR}/tests/rtc)
@@ -72,7 +87,8 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/connection_route_test.cpp
       ${rtc_tests}/stats_shaping_test.cpp
       ${rtc_tests}/frame_counter_test.cpp
-      ${rtc_tests}/frame_rate_limit_test.cpp
+      ${rtc_tests}/capture_pacing_test.cpp
+      ${rtc_tests}/cursor_overlay_test.cpp
       ${rtc_tests}/sender_parameters_test.cpp
       ${rtc_tests}/capture_turn_test.cpp
       ${rtc_tests}/sound_capture_test.cpp

@@ -1,8 +1,11 @@
 // Screen change → decoded frame latency over a loopback WebRTC connection, at 1080p30 and 1080p60:
-// a patch painted on the Xvfb root window is captured (ximagesrc), encoded (VP8), sent through
-// webrtcbin, decoded and found in the controller's frames. The figure includes the wait for the
-// next capture tick (0–1 frame) and not the display. Both peers run in this process, so the CPU
-// figure covers capture, encode, both webrtcbins and decode.
+// a patch painted on the Xvfb root window is captured (the X screen reader, on the change's damage
+// report), encoded (VP8), sent through webrtcbin, decoded and found in the controller's frames. The
+// figure does not include the display. The screen changes five times a second, so the delivered
+// frame rate counts those changes and the reader's occasional refresh, not the frame-rate cap; the
+// ".busy" figures measure the same while another corner of the screen changes all the time (a
+// playing video), where every frame the rate allows should be delivered. Both peers run in this process, so
+// the CPU figure covers capture, encode, both webrtcbins and decode.
 #include <gst/video/video.h>
 
 #include <QCoreApplication>
@@ -65,13 +68,15 @@ struct Probe {
     }
 };
 
-bool measure(int fps, int seconds) {
-    const std::string suffix = ".1080p" + std::to_string(fps);
+bool measure(int fps, int seconds, bool busy) {
+    const std::string suffix = (busy ? ".busy" : "") + std::string(".1080p") + std::to_string(fps);
     bench::LoopbackPeers peers;
     peers.controller->addReceiveOnly(rtc::MediaKind::Video);
     peers.controller->addReceiveOnly(rtc::MediaKind::Audio);
     rtc::ScreenCapture capture(rtc::CaptureTarget::display("screen", QRect()),
                                rtc::ScreenCaptureOptions{fps, false, QString()});
+    auto captured = std::make_shared<std::atomic<std::uint64_t>>(0);
+    const int captureToken = capture.frames()->subscribe([captured](GstSample*) { captured->fetch_add(1); });
     capture.start();
     rtc::VideoSender* sender = peers.host->addVideoSender();
     sender->setSource(&capture);
@@ -91,6 +96,7 @@ bool measure(int fps, int seconds) {
     bench::spinUntil([] { return false; }, 2000);  // warm up: first key frame, rates settle
 
     probe->frames = 0;
+    captured->store(0);
     const double cpuBefore = bench::processCpuSeconds();
     const auto started = Clock::now();
     std::size_t colour = 0;
@@ -102,8 +108,16 @@ bool measure(int fps, int seconds) {
         probe->paintedAt = at;
     });
     painting.start(200);
+    std::size_t step = 0;
+    QTimer stirring;
+    stirring.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stirring, &QTimer::timeout, [&] { painter.stir(++step); });
+    if (busy) {
+        stirring.start(4);
+    }
     bench::spinUntil([] { return false; }, seconds * 1000);
     painting.stop();
+    stirring.stop();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::processCpuSeconds() - cpuBefore;
 
@@ -115,9 +129,11 @@ bool measure(int fps, int seconds) {
     bench::printFigure("rtc.frame_latency_ms_p50" + suffix, bench::quantile(latencies, 0.5), "ms");
     bench::printFigure("rtc.frame_latency_ms_p90" + suffix, bench::quantile(latencies, 0.9), "ms");
     bench::printFigure("rtc.frame_latency_samples" + suffix, static_cast<double>(latencies.size()), "count");
+    bench::printFigure("rtc.captured_fps" + suffix, static_cast<double>(captured->load()) / wall, "fps");
     bench::printFigure("rtc.delivered_fps" + suffix, static_cast<double>(probe->frames.load()) / wall, "fps");
     bench::printFigure("rtc.cpu_percent" + suffix, 100.0 * cpu / wall, "%");
     remote->frames()->unsubscribe(token);
+    capture.frames()->unsubscribe(captureToken);
     peers.close();
     return true;
 }
@@ -139,7 +155,9 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (int fps : {30, 60}) {
-        ok = measure(fps, seconds) && ok;
+        for (bool busy : {false, true}) {
+            ok = measure(fps, seconds, busy) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -33,16 +33,22 @@ bool spinUntil(Condition condition, int timeoutMs);
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 template <typename Condition>
 bool corvane::bench::spinUntil(Condition condition, int timeoutMs) {
     QElapsedTimer elapsed;
     elapsed.start();
+    // Sleeps between events: the condition may change on another thread, so a timer wakes the loop
+    // now and then to look again. (processEvents with a time limit returns at once when nothing is
+    // pending, and spinning on it took a whole core from the pipelines being measured.)
+    QTimer look;
+    look.start(5);
     while (!condition()) {
         if (elapsed.elapsed() > timeoutMs) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

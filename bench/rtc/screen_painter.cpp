@@ -24,6 +24,16 @@ std::chrono::steady_clock::time_point ScreenPainter::paint(std::size_t colour) {
     return std::chrono::steady_clock::now();
 }
 
+void ScreenPainter::stir(std::size_t step) {
+    const Window root = DefaultRootWindow(display_);
+    GC gc = XCreateGC(display_, root, 0, nullptr);
+    const unsigned long grey = 0x40 + (step * 37) % 0x80;
+    XSetForeground(display_, gc, (grey << 16) | (grey << 8) | grey);
+    XFillRectangle(display_, root, gc, 1200, 600, 64, 64);
+    XFreeGC(display_, gc);
+    XSync(display_, False);
+}
+
 int ScreenPainter::classify(int r, int g, int b) {
     int best = -1;
     int bestDistance = 3 * 70;

@@ -25,6 +25,10 @@ public:
     // Fills the patch with colour index and returns when the server has done it.
     std::chrono::steady_clock::time_point paint(std::size_t colour);
 
+    // Fills a small patch away from the measured one with a grey that changes with step, so the
+    // screen keeps changing (a playing video) while the patch is measured.
+    void stir(std::size_t step);
+
     // The index of the colour nearest to (r, g, b), or -1 when none is near.
     static int classify(int r, int g, int b);
 

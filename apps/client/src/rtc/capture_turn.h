@@ -1,14 +1,10 @@
 #pragma once
 // One X screen capture at a time in this process.
 //
-// ximagesrc grabs the X server for every frame it takes and, inside that grab, needs Xlib's
-// process-wide lock whenever another display was the last one an extension looked up, which is the
-// case as soon as two captures exist. XOpenDisplay holds that lock while it waits for the server,
-// so a capture opening its display while an earlier one still takes frames waits for ever: the
-// server serves only the grabbing capture, and that one waits for the lock. An ending capture
-// overlapping a starting one has also corrupted the heap inside Xlib. So a capture opens its display
-// only once the earlier one has closed its own; a desk hosts one session at a time, so it never
-// needs two captures at once.
+// A desk hosts one session at a time, so it never needs two captures at once, and a capture opens
+// its display only once the earlier one has closed its own. Overlapping captures have locked each
+// other out inside Xlib (a reader that grabbed the server for each frame held Xlib's process-wide
+// lock while the other waited for the server) and corrupted the heap inside Xlib.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>

@@ -16,10 +16,10 @@ void ensureGstreamer() {
 QStringList missingElements() {
     ensureGstreamer();
     static const char* const kNeeded[] = {
-        "webrtcbin",  "nicesrc",      "dtlssrtpenc",   "sctpenc",      "ximagesrc",    "videoconvert",
-        "videoscale", "videorate",    "vp8enc",        "vp8dec",       "rtpvp8pay",    "rtpvp8depay",
-        "opusenc",    "opusdec",      "rtpopuspay",    "rtpopusdepay", "audiotestsrc", "appsrc",
-        "appsink",    "audioconvert", "audioresample",
+        "webrtcbin",    "nicesrc",   "dtlssrtpenc", "sctpenc",      "videoconvert",
+        "videoscale",   "videorate", "vp8enc",      "vp8dec",       "rtpvp8pay",
+        "rtpvp8depay",  "opusenc",   "opusdec",     "rtpopuspay",   "rtpopusdepay",
+        "audiotestsrc", "appsrc",    "appsink",     "audioconvert", "audioresample",
     };
     QStringList missing;
     for (const char* name : kNeeded) {

@@ -44,22 +44,30 @@ struct RunningStops {
 };
 
 void stopOnThread(GstRef<GstElement> pipeline, std::function<void()> done) {
+    auto held = std::make_shared<GstRef<GstElement>>(std::move(pipeline));
+    stopInBackground([held, done = std::move(done)] {
+        gst_element_set_state(held->get(), GST_STATE_NULL);
+        *held = GstRef<GstElement>();
+        done();
+    });
+}
+
+}  // namespace
+
+void stopInBackground(std::function<void()> stop) {
     RunningStops& stops = RunningStops::instance();
     {
         std::lock_guard lock(stops.mutex);
         ++stops.count;
     }
-    std::thread([pipeline = std::move(pipeline), done = std::move(done), &stops]() mutable {
-        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-        pipeline = GstRef<GstElement>();
-        done();
+    std::thread([stop = std::move(stop), &stops]() mutable {
+        stop();
+        stop = {};
         std::lock_guard lock(stops.mutex);
         --stops.count;
         stops.finished.notify_all();
     }).detach();
 }
-
-}  // namespace
 
 QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit) {
     if (!pipeline) {

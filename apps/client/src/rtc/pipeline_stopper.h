@@ -17,6 +17,9 @@ namespace corvane::rtc {
 // and is released when it gets there.
 QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit);
 
+// Runs stop on a thread of its own; the process exit waits a while for it, like for a pipeline.
+void stopInBackground(std::function<void()> stop);
+
 // Stops and releases the pipeline in the background; for destructors, which cannot wait. stopped,
 // when given, runs on the stopping thread once the pipeline (not none) reached NULL and was
 // released.

@@ -1,7 +1,7 @@
 #pragma once
 // Sender encoding parameters as the session sets them (one encoding), and what they mean for our own
 // encoder branch: webrtcbin has no RTCRtpSender parameters, so the branch realises them itself with
-// vp8enc's target bitrate, a videorate limit and videoscale caps.
+// vp8enc's target bitrate, the capture's frame rate and videoscale caps.
 #include <optional>
 
 #include <QSize>

@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <mutex>
 
+#include "rtc/capture_demand.h"
 #include "rtc/encoder_load.h"
 #include "rtc/frame_counter.h"
-#include "rtc/frame_rate_limit.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
 #include "rtc/gst_runtime.h"
@@ -68,6 +68,56 @@ void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
     });
 }
 
+// The capture being sent asks its reader for the branch's frame rate and, when the encoder is asked
+// for a key frame, for a fresh frame to make it from: an unchanged screen sends none by itself.
+struct DemandSlot {
+    std::mutex mutex;
+    std::shared_ptr<CaptureDemand> demand;
+    int framesPerSecond = 0;
+
+    void set(std::shared_ptr<CaptureDemand> next) {
+        std::lock_guard lock(mutex);
+        if (demand) {
+            demand->limitFramesPerSecond(0);
+        }
+        demand = std::move(next);
+        if (demand) {
+            demand->limitFramesPerSecond(framesPerSecond);
+        }
+    }
+    void limit(int fps) {
+        std::lock_guard lock(mutex);
+        framesPerSecond = fps;
+        if (demand) {
+            demand->limitFramesPerSecond(fps);
+        }
+    }
+    void requestFrame() {
+        std::lock_guard lock(mutex);
+        if (demand) {
+            demand->requestFrame();
+        }
+    }
+};
+
+using DemandRef = std::shared_ptr<DemandSlot>;
+
+// A key frame request (a receiver lost a frame or just joined) travels upstream from the payloader
+// and ends at the encoder, which makes the key frame from its next input.
+void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand) {
+    GstPad* pad = gst_element_get_static_pad(encoder, "src");
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+            if (gst_video_event_is_force_key_unit(GST_PAD_PROBE_INFO_EVENT(info))) {
+                (*static_cast<DemandRef*>(data))->requestFrame();
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        new DemandRef(demand), [](gpointer data) { delete static_cast<DemandRef*>(data); });
+    gst_object_unref(pad);
+}
+
 }  // namespace
 
 // Shared between the Qt thread and the capture's streaming thread.
@@ -83,11 +133,12 @@ struct VideoSender::Branch {
     SenderParameters parameters;
     QSize sourceSize;
     double sourceFps = 0;  // 0: the source does not say
-    FrameRateLimit rateLimit;
     GstCaps* sourceCaps = nullptr;
     // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
     // references to the elements) from there would keep the elements alive for ever.
     std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
+    // Separate for the same reason: a probe on the encoder holds it.
+    DemandRef demand = std::make_shared<DemandSlot>();
 
     ~Branch() { gst_clear_caps(&sourceCaps); }
 
@@ -95,7 +146,8 @@ struct VideoSender::Branch {
     void applyLocked() {
         const EncoderSettings settings = encoderSettings(parameters, sourceSize);
         g_object_set(encoder.get(), "target-bitrate", settings.targetBitrateBps, nullptr);
-        rateLimit.setMaxFramesPerSecond(settings.maxFramerate);
+        // The reader takes no more frames than this, so none is read only to be dropped here.
+        demand->limit(settings.maxFramerate);
         GstCaps* caps = settings.size.isValid()
                             ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(),
                                                   "height", G_TYPE_INT, settings.size.height(),
@@ -126,10 +178,6 @@ struct VideoSender::Branch {
                 }
                 gst_app_src_set_caps(GST_APP_SRC(appsrc.get()), caps);
                 applyLocked();
-            }
-            if (!rateLimit.admit(static_cast<std::int64_t>(GST_BUFFER_PTS(buffer)))) {
-                gst_buffer_unref(buffer);
-                return;
             }
         }
         gst_app_src_push_buffer(GST_APP_SRC(appsrc.get()), buffer);
@@ -174,6 +222,7 @@ VideoSender::VideoSender(GstElement* pipeline)
     }
     // The encoder's frames are counted and timed for the statistics webrtcbin cannot give.
     watchEncoder(elements[5], branch.encoded);
+    watchKeyFrameRequests(elements[5], branch.demand);
     addLinked(GST_BIN(pipeline), elements);
 }
 
@@ -187,8 +236,10 @@ void VideoSender::bind(GstElement* webrtc, int mline) {
 void VideoSender::setSource(const ScreenCapture* capture) {
     if (capture == nullptr) {
         feed_.setSource(nullptr, QString());
+        branch_->demand->set(nullptr);
     } else {
         feed_.setSource(capture->frames(), capture->trackId());
+        branch_->demand->set(capture->demand());
     }
 }
 

@@ -3,9 +3,11 @@
 // encodes them with VP8 for one webrtcbin send stream.
 //
 // webrtcbin 1.22 has no sender encoding parameters, so this branch realises them itself:
-//   (frame rate limit) → appsrc → videoscale → caps (scaled size) → videoconvert (I420)
+//   appsrc → videoscale → caps (scaled size) → videoconvert (I420)
 //   → leaky queue → vp8enc (target bitrate, realtime) → rtpvp8pay → webrtcbin sink_<m-line>
-// The leaky queue drops a frame rather than letting a slow encoder build up delay.
+// The leaky queue drops a frame rather than letting a slow encoder build up delay. The frame rate is
+// the capture's: the branch asks the capture's reader for it (capture_demand.h), so a change the
+// reader took is never dropped here for coming too soon.
 #include <gst/gst.h>
 
 #include <QString>

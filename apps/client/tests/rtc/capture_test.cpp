@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <gst/video/video.h>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
 #include "corvane/testing/print_qstring.h"
 #include "peer_pair.h"
 #include "rtc/capture_sources.h"
@@ -7,6 +13,7 @@
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_renderer.h"
+#include "rtc/video_sender.h"
 
 // Xlib's macros (Status, Bool, …) clash with Qt's names: after every Qt header.
 #include "../support/test_window.h"
@@ -39,6 +46,73 @@ bool nearly(QRgb pixel, QRgb colour) {
                std::abs(qBlue(pixel) - qBlue(colour)) <
            60;
 }
+
+GstClockTime clockNow() {
+    GstClock* clock = gst_system_clock_obtain();
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    return now;
+}
+
+void fill(Display* display, QRect rect, unsigned long colour) {
+    GC gc = XCreateGC(display, DefaultRootWindow(display), 0, nullptr);
+    XSetForeground(display, gc, colour);
+    XFillRectangle(display, DefaultRootWindow(display), gc, rect.x(), rect.y(), rect.width(), rect.height());
+    XFreeGC(display, gc);
+    XSync(display, False);
+}
+
+// The frames a capture delivered: each one's time and a few of its pixels.
+struct SeenFrames {
+    struct Frame {
+        GstClockTime at;
+        std::vector<QRgb> pixels;
+    };
+    explicit SeenFrames(std::vector<QPoint> points) : points(std::move(points)) {}
+
+    void onSample(GstSample* sample) {
+        GstVideoInfo info;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) || buffer == nullptr ||
+            !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            return;
+        }
+        Frame frame{GST_BUFFER_PTS(buffer), {}};
+        for (const QPoint& point : points) {
+            const guint8* pixel =
+                map.data + point.y() * GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) + point.x() * 4;
+            frame.pixels.push_back(qRgb(pixel[2], pixel[1], pixel[0]));
+        }
+        gst_buffer_unmap(buffer, &map);
+        std::lock_guard lock(mutex);
+        frames.push_back(std::move(frame));
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return frames.size();
+    }
+    Frame at(std::size_t index) {
+        std::lock_guard lock(mutex);
+        return frames.at(index);
+    }
+    // The index of the first frame from `from` on whose pixel `point` is near colour.
+    std::optional<std::size_t> find(std::size_t from, std::size_t point, QRgb colour) {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = from; i < frames.size(); ++i) {
+            if (nearly(frames[i].pixels[point], colour)) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    const std::vector<QPoint> points;
+    std::mutex mutex;
+    std::vector<Frame> frames;
+};
+
+constexpr GstClockTime kMs = GST_MSECOND;
 
 }  // namespace
 
@@ -123,4 +197,139 @@ TEST_F(CaptureTest, AWindowThatGoesAwayEndsItsCapture) {
     ASSERT_TRUE(waitUntil([&] { return capture.frameSize().isValid(); }));
     window.reset();
     EXPECT_TRUE(waitUntil([&] { return !why.isEmpty(); }));
+}
+
+// Two frames a second, so that a reader on a fixed tick would take a change up to 500 ms late.
+TEST_F(CaptureTest, ReadsAChangeWhenItHappensAndNothingWhileTheRegionStandsStill) {
+    const QRect region(600, 300, 320, 200);
+    fill(display, region, 0x000000);
+    ScreenCapture capture(CaptureTarget::display("screen", region),
+                          ScreenCaptureOptions{2, false, QString()});
+    auto seen = std::make_shared<SeenFrames>(std::vector<QPoint>{QPoint(160, 100)});
+    const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
+    capture.start();
+    ASSERT_TRUE(waitUntil([&] { return seen->count() >= 1; }));
+    const GstClockTime first = seen->at(0).at;
+
+    // A change right after a read waits for the end of the frame interval and is not lost.
+    fill(display, region, 0xFF0000);
+    std::optional<std::size_t> red;
+    ASSERT_TRUE(waitUntil([&] { return (red = seen->find(0, 0, qRgb(255, 0, 0))).has_value(); }));
+    const GstClockTime redAt = seen->at(*red).at;
+    EXPECT_GE(redAt + kMs, first + 500 * kMs);
+
+    // Changes outside the region are no changes of it; a frame interval has to pass for the next
+    // change to be read at once, and no signal marks that.
+    fill(display, QRect(0, 0, 100, 100), 0x00FF00);
+    ASSERT_TRUE(waitUntil([&] { return clockNow() > redAt + 600 * kMs; }));
+    EXPECT_EQ(seen->count(), *red + 1) << "frames of a region that stood still";
+
+    const GstClockTime paintedAt = clockNow();
+    fill(display, region, 0x0000FF);
+    std::optional<std::size_t> blue;
+    ASSERT_TRUE(waitUntil([&] { return (blue = seen->find(*red, 0, qRgb(0, 0, 255))).has_value(); }));
+    const GstClockTime blueAt = seen->at(*blue).at;
+    EXPECT_GE(blueAt, paintedAt);
+    EXPECT_LT(blueAt, paintedAt + 250 * kMs) << "read at the next tick rather than when it changed";
+
+    // A fresh frame asked for (the encoder needs a key frame) comes though nothing changed.
+    const std::size_t before = seen->count();
+    capture.demand()->requestFrame();
+    EXPECT_TRUE(waitUntil([&] { return seen->count() > before; }));
+    capture.frames()->unsubscribe(token);
+}
+
+// The pointer is laid over the frames and a frame follows it when it moves.
+TEST_F(CaptureTest, ShowsThePointerWhereItMoves) {
+    const QRect region(600, 300, 320, 200);
+    fill(display, region, 0x00FF00);
+    const Window root = DefaultRootWindow(display);
+    XWarpPointer(display, None, root, 0, 0, 0, 0, region.x() + 60, region.y() + 100);
+    XSync(display, False);
+    ScreenCapture capture(CaptureTarget::display("screen", region),
+                          ScreenCaptureOptions{30, true, QString()});
+    // Around the two places the pointer goes to: the cursor covers some of them.
+    std::vector<QPoint> points;
+    for (const int x : {60, 240}) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                points.emplace_back(x + dx, 100 + dy);
+            }
+        }
+    }
+    auto seen = std::make_shared<SeenFrames>(points);
+    const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
+    const auto covered = [&](std::size_t index, int place) {
+        const SeenFrames::Frame frame = seen->at(index);
+        const std::size_t half = frame.pixels.size() / 2;
+        for (std::size_t i = place * half; i < (place + 1) * half; ++i) {
+            if (!nearly(frame.pixels[i], qRgb(0, 255, 0))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    capture.start();
+    ASSERT_TRUE(waitUntil([&] { return seen->count() >= 1; }));
+    EXPECT_TRUE(covered(seen->count() - 1, 0));
+    EXPECT_FALSE(covered(seen->count() - 1, 1));
+
+    XWarpPointer(display, None, root, 0, 0, 0, 0, region.x() + 240, region.y() + 100);
+    XSync(display, False);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::size_t count = seen->count();
+        return count > 0 && !covered(count - 1, 0) && covered(count - 1, 1);
+    }));
+    capture.frames()->unsubscribe(token);
+}
+
+TEST_F(CaptureTest, AWindowCaptureFollowsTheWindowsSize) {
+    TestWindow window(display);
+    ScreenCapture capture(CaptureTarget::windowWithId(window.id()));
+    capture.start();
+    ASSERT_TRUE(waitUntil([&] { return capture.frameSize() == QSize(320, 200); }));
+    XResizeWindow(display, window.id(), 200, 120);
+    XSync(display, False);
+    EXPECT_TRUE(waitUntil([&] { return capture.frameSize() == QSize(200, 120); }));
+}
+
+// A receiver that lost a frame asks for a key frame; the request travels up to the encoder, which
+// makes it from its next input, and a still screen gives none until the reader's refresh a second
+// later. The sender asks the capture for a fresh frame at once instead.
+TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen) {
+    ScreenCapture capture(CaptureTarget::display("screen", QRect(0, 0, 320, 200)));
+    auto seen = std::make_shared<SeenFrames>(std::vector<QPoint>{QPoint(0, 0)});
+    const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
+    GstElement* pipeline = gst_pipeline_new("sender");
+    {
+        VideoSender sender(pipeline);
+        sender.setSource(&capture);
+        ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+        capture.start();
+        ASSERT_TRUE(waitUntil([&] { return seen->count() >= 1; }));
+        const GstClockTime first = seen->at(0).at;
+
+        GstElement* payloader = nullptr;
+        GstIterator* elements = gst_bin_iterate_elements(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            if (g_str_has_prefix(GST_OBJECT_NAME(element), "rtpvp8pay")) {
+                payloader = element;
+            }
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+        ASSERT_NE(payloader, nullptr);
+        gst_element_send_event(payloader,
+                               gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+
+        ASSERT_TRUE(waitUntil([&] { return seen->count() >= 2; }));
+        EXPECT_LT(seen->at(1).at, first + 500 * kMs) << "the frame came with the refresh, not on request";
+        sender.setSource(nullptr);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    gst_object_unref(pipeline);
+    capture.frames()->unsubscribe(token);
 }
