@@ -65,13 +65,6 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# Outside the batches too, so that the batches of the sources after them stay as they were: the
-# host's and the main screens' UI headers both declare a TextRole enum in one namespace, and a batch
-# holding both does not compile.
-set_source_files_properties(
-  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_demand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/cursor_overlay.cpp
-  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_compile_definitions(corvane_app_core PUBLIC GST_USE_UNSTABLE_API)
 target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr
   X11::Xext X11::Xdamage X11::Xfixes)
