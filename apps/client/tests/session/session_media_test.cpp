@@ -13,6 +13,7 @@
 #include "rtc/remote_audio.h"
 #include "rtc/sdp_media.h"
 #include "rtc/sdp_transport.h"
+#include "rtc/sender_parameters.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "session/description_text.h"
@@ -230,10 +231,18 @@ TEST_F(SessionMediaTest, RelayOnlyGoesThroughTheServicesTurnServer) {
     ASSERT_TRUE(waitUntil([&] { return controller_->route() && host_->route(); }, kMediaPatience));
     EXPECT_EQ(controller_->route()->label(), "Relayed (TURN)");
     EXPECT_EQ(host_->route()->label(), "Relayed (TURN)");
-    EXPECT_TRUE(waitUntil([&] { return controller_->videoRenderer()->frameSize() == QSize(1920, 1080); },
-                          kMediaPatience))
-        << (controller_->videoRenderer()->streamAttached() ? "the received video showed no full frame"
-                                                           : "no video was received at all");
+    // A whole frame of the host's screen, at the size the host sends: on a loaded machine the relay
+    // can drop part of a key frame's burst, and the host's quality then lowers the picture for a time.
+    const auto sentSize = [&] {
+        const std::optional<Json> state = controller_->peerQuality();
+        const double scale = state && state->contains("scale") ? (*state)["scale"].get<double>() : 1.0;
+        return rtc::encoderSettings({.scaleResolutionDownBy = scale}, QSize(1920, 1080)).size;
+    };
+    EXPECT_TRUE(
+        waitUntil([&] { return controller_->videoRenderer()->frameSize() == sentSize(); }, kMediaPatience))
+        << (controller_->videoRenderer()->streamAttached() ? "the received video showed no whole frame"
+                                                           : "no video was received at all")
+        << "; quality: " << controller_->qualityText().toStdString();
 }
 
 TEST_F(SessionMediaTest, RelayOnlyWithoutATurnServerEndsTheSession) {
