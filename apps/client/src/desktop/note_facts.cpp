@@ -22,7 +22,7 @@ NoteFacts noteFactsOf(DeskClient& client) {
             break;
         }
     }
-    if (const auto id = ui::currentSessionId(client); id && !id->isEmpty() && !client.pending()) {
+    if (const auto id = ui::knownSessionId(client); id && !client.pending()) {
         facts.liveSessionId = id;
     }
     facts.savedCount = files.savedCount();

@@ -36,6 +36,11 @@ std::optional<QString> currentSessionId(const DeskClient& client) {
     return QString::fromStdString(id.dump());
 }
 
+std::optional<QString> knownSessionId(const DeskClient& client) {
+    std::optional<QString> id = currentSessionId(client);
+    return id && !id->isEmpty() ? id : std::nullopt;
+}
+
 SessionBoundDialog::SessionBoundDialog(DeskClient& client, std::optional<QString> sessionId, QDialog& child)
     : QObject(&child), client_(&client), sessionId_(std::move(sessionId)), child_(child) {
     connect(&client, &DeskClient::changed, this, &SessionBoundDialog::clientChanged);

@@ -28,6 +28,8 @@ private:
 
 // The client's current session id as text; none without a session or an id.
 std::optional<QString> currentSessionId(const DeskClient& client);
+// The same, with an empty id taken as none.
+std::optional<QString> knownSessionId(const DeskClient& client);
 
 // Closes the dialog, after the current event and with no result (a refusal to its caller), as
 // soon as the client's session id differs from the one it opened for.

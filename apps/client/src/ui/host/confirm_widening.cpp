@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "service/desk_client.h"
-#include "session/session_record.h"
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/dialog_guards.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
@@ -18,14 +18,6 @@
 namespace corvane::ui {
 
 namespace {
-
-std::optional<QString> sessionIdOf(const DeskClient& client) {
-    if (!client.session()) {
-        return std::nullopt;
-    }
-    const QString id = textOf(*client.session(), "id");
-    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-}
 
 QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& message, const QString& title,
                         const QString& confirm, bool paused) {
@@ -59,9 +51,9 @@ QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& mess
     buttons->addWidget(allow);
     layout->addLayout(buttons);
     // Bound to the session it asks about: it closes with no answer when that session goes.
-    const std::optional<QString> asked = sessionIdOf(client);
+    const std::optional<QString> asked = knownSessionId(client);
     QObject::connect(&client, &DeskClient::changed, dialog, [dialog, &client, asked] {
-        if (dialog->isVisible() && sessionIdOf(client) != asked) {
+        if (dialog->isVisible() && knownSessionId(client) != asked) {
             dialog->reject();
         }
     });
@@ -88,7 +80,7 @@ QCoro::Task<bool> confirmWidening(QWidget* parent, DeskClient& client, QString m
         co_return true;
     }
     QPointer<DeskClient> guard(&client);
-    const std::optional<QString> asked = sessionIdOf(client);
+    const std::optional<QString> asked = knownSessionId(client);
     QPointer<QDialog> dialog = wideningDialog(parent, client, message, title, confirm, live);
     auto answer = std::make_shared<bool>(false);
     if (live && asked) {
@@ -100,7 +92,7 @@ QCoro::Task<bool> confirmWidening(QWidget* parent, DeskClient& client, QString m
     if (dialog) {
         dialog->deleteLater();
     }
-    co_return *answer&& guard&& sessionIdOf(*guard) == asked;
+    co_return *answer&& guard&& knownSessionId(*guard) == asked;
 }
 
 }  // namespace corvane::ui

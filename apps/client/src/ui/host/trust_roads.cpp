@@ -8,7 +8,7 @@
 
 #include "service/desk_client.h"
 #include "service/unattended_access.h"
-#include "session/session_record.h"
+#include "ui/elements/dialog_guards.h"
 #include "ui/host/capability_dialog.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
@@ -18,14 +18,6 @@
 namespace corvane::ui {
 
 namespace {
-
-std::optional<QString> sessionIdOf(const DeskClient& client) {
-    if (!client.session()) {
-        return std::nullopt;
-    }
-    const QString id = textOf(*client.session(), "id");
-    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-}
 
 // What the host's person compares before choosing.
 QWidget* fingerprintHeader(const QString& fingerprint) {
@@ -124,7 +116,7 @@ QCoro::Task<> TrustRoads::enrollPrompt() {
         co_return;
     }
     enrollFor_ = candidateKey();
-    const std::optional<QString> session = sessionIdOf(client_);
+    const std::optional<QString> session = knownSessionId(client_);
     std::optional<QString> note;
     if (client_.remoteControlLive()) {
         note = pausedInputText();
