@@ -4,8 +4,10 @@
 // figure does not include the display. The screen changes five times a second, so the delivered
 // frame rate counts those changes and the reader's occasional refresh, not the frame-rate cap; the
 // ".busy" figures measure the same while another corner of the screen changes all the time (a
-// playing video), where every frame the rate allows should be delivered. Both peers run in this process, so
-// the CPU figure covers capture, encode, both webrtcbins and decode.
+// playing video), where every frame the rate allows should be delivered; the ".stepping" figures
+// while the quality governor's settings change every second (levels 0, 1, 2, 1, …: bitrate, frame
+// rate and picture size), which should add no latency. Both peers run in this process, so the CPU
+// figure covers capture, encode, both webrtcbins and decode.
 #include <gst/video/video.h>
 
 #include <QCoreApplication>
@@ -19,6 +21,8 @@
 
 #include "bench_json.h"
 #include "loopback_peers.h"
+#include "quality/quality_governor.h"
+#include "quality/quality_loop.h"
 #include "rtc/remote_video.h"
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
@@ -45,8 +49,11 @@ struct Probe {
         if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) || buffer == nullptr) {
             return;
         }
-        const int x = bench::ScreenPainter::kX + bench::ScreenPainter::kSize / 2;
-        const int y = bench::ScreenPainter::kY + bench::ScreenPainter::kSize / 2;
+        // The patch's middle, wherever a smaller picture puts it.
+        const int x =
+            (bench::ScreenPainter::kX + bench::ScreenPainter::kSize / 2) * GST_VIDEO_INFO_WIDTH(&info) / 1920;
+        const int y = (bench::ScreenPainter::kY + bench::ScreenPainter::kSize / 2) *
+                      GST_VIDEO_INFO_HEIGHT(&info) / 1080;
         GstMapInfo map;
         if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             return;
@@ -68,8 +75,11 @@ struct Probe {
     }
 };
 
-bool measure(int fps, int seconds, bool busy) {
-    const std::string suffix = (busy ? ".busy" : "") + std::string(".1080p") + std::to_string(fps);
+enum class Load { Changes, Busy, Stepping };
+
+bool measure(int fps, int seconds, Load load) {
+    const char* name = load == Load::Busy ? ".busy" : load == Load::Stepping ? ".stepping" : "";
+    const std::string suffix = name + std::string(".1080p") + std::to_string(fps);
     bench::LoopbackPeers peers;
     peers.controller->addReceiveOnly(rtc::MediaKind::Video);
     peers.controller->addReceiveOnly(rtc::MediaKind::Audio);
@@ -112,12 +122,23 @@ bool measure(int fps, int seconds, bool busy) {
     QTimer stirring;
     stirring.setTimerType(Qt::PreciseTimer);
     QObject::connect(&stirring, &QTimer::timeout, [&] { painter.stir(++step); });
-    if (busy) {
+    if (load == Load::Busy) {
         stirring.start(4);
+    }
+    constexpr int kLevels[] = {0, 1, 2, 1};
+    std::size_t change = 0;
+    QTimer stepping;
+    QObject::connect(&stepping, &QTimer::timeout, [&] {
+        const int level = kLevels[++change % std::size(kLevels)];
+        sender->setParameters(encoderParameters(qualitySettings(QStringLiteral("auto"), level), true));
+    });
+    if (load == Load::Stepping) {
+        stepping.start(1000);
     }
     bench::spinUntil([] { return false; }, seconds * 1000);
     painting.stop();
     stirring.stop();
+    stepping.stop();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::processCpuSeconds() - cpuBefore;
 
@@ -155,8 +176,8 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (int fps : {30, 60}) {
-        for (bool busy : {false, true}) {
-            ok = measure(fps, seconds, busy) && ok;
+        for (Load load : {Load::Changes, Load::Busy, Load::Stepping}) {
+            ok = measure(fps, seconds, load) && ok;
         }
     }
     return ok ? 0 : 1;
