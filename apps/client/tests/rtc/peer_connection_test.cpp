@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "corvane/testing/print_qstring.h"
 #include "peer_pair.h"
@@ -135,9 +134,11 @@ TEST_F(PeerConnectionTest, BulkTransferIsPacedByTheBufferedAmount) {
     while (files->belowHighMark()) {
         files->sendBinary(QByteArray(16 * 1024, 'x'));
     }
+    // Closed at once: closing on a later event let the buffer drain first on a busy machine.
     auto waiting = files->drained();
-    QTimer::singleShot(0, [&] { runTask(pair.controller->close()); });
+    auto closing = pair.controller->close();
     EXPECT_THROW(runTask(std::move(waiting)), RtcError);
+    runTask(std::move(closing));
 }
 
 // A sender still waiting when its channel is deleted gets a failure, and the wake-up that follows
