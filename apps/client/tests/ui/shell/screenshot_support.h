@@ -58,6 +58,8 @@ inline bool saveWindowWithMenu(ShellWindow& w, const QDir& folder, const QString
         y = std::max(0, corner.y() - over.height());
     }
     QPainter painter(&picture);
+    painter.setPen(QColor(0, 0, 0, 140));
+    painter.drawRect(QRect(QPoint(x, y), over.size()).adjusted(-1, -1, 0, 0));
     painter.drawPixmap(x, y, over);
     return savePicture(picture, folder, name);
 }

@@ -109,27 +109,6 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     ok = saveWindowWithMenu(controller, folder, QStringLiteral("quality-menu-") + theme, quality) && ok;
 
-    // The controller asks for sound; the host is asked, and denies it.
-    auto* sound = controller.find<QPushButton>(QStringLiteral("toolbar-audio"));
-    if (!QTest::qWaitFor([&] { return sound->isEnabled(); }, 10000)) {
-        return fail("sound cannot be asked for", theme);
-    }
-    sound->click();
-    if (!QTest::qWaitFor([&] { return shownDialog(host, "sound-request") != nullptr; }, 10000)) {
-        return fail("no sound prompt", theme);
-    }
-    QDialog* prompt = shownDialog(host, "sound-request");
-    ok = saveWindow(host, folder, QStringLiteral("sound-prompt-") + theme, prompt) && ok;
-    prompt->findChild<QPushButton*>(QStringLiteral("sound-request-deny"))->click();
-    if (!QTest::qWaitFor(
-            [&] {
-                const auto asked = controller.hub().soundRequest();
-                return asked && asked->state == QStringLiteral("denied");
-            },
-            10000)) {
-        return fail("the sound request was not denied", theme);
-    }
-
     // The chat beside the remote view, and as a sheet on a narrower window.
     auto* chatButton = controller.find<QPushButton>(QStringLiteral("chat-files"));
     chatButton->click();
@@ -199,6 +178,30 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("trust-notice-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("trust-host-") + theme) && ok;
+
+    // The controller asks for sound; the host is asked, and denies it. (After the controller's
+    // pictures: its toolbar tells of the refusal for a while.)
+    auto* sound = controller.find<QPushButton>(QStringLiteral("toolbar-audio"));
+    if (!QTest::qWaitFor([&] { return sound->isEnabled(); }, 10000)) {
+        return fail("sound cannot be asked for", theme);
+    }
+    // The host has closed the chat message's snack meanwhile.
+    host.find<ui::SnackBar>(QStringLiteral("snack-bar"))->dismiss();
+    sound->click();
+    if (!QTest::qWaitFor([&] { return shownDialog(host, "sound-request") != nullptr; }, 10000)) {
+        return fail("no sound prompt", theme);
+    }
+    QDialog* prompt = shownDialog(host, "sound-request");
+    ok = saveWindow(host, folder, QStringLiteral("sound-prompt-") + theme, prompt) && ok;
+    prompt->findChild<QPushButton*>(QStringLiteral("sound-request-deny"))->click();
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto asked = controller.hub().soundRequest();
+                return asked && asked->state == QStringLiteral("denied");
+            },
+            10000)) {
+        return fail("the sound request was not denied", theme);
+    }
 
     // A file offered to the host: a snack with "Review", and the chat and files panel opens.
     QTemporaryDir files;
