@@ -21,12 +21,14 @@
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 #include "ui/host/inactivity_banner.h"
+#include "ui/session/flow_row.h"
 
 namespace corvane::ui {
 
 namespace {
 
 constexpr int kNoticeLineHeight = 17;
+constexpr int kChipSpacing = 6;
 const QString kControl = QStringLiteral("input.control");
 
 QString sessionIdText(const DeskClient& client) {
@@ -115,9 +117,8 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     chips_->setObjectName(QStringLiteral("permission-chips"));
     // The chips never widen the window: a narrow one shows the Permissions button instead.
     chips_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    chipsLayout_ = new QHBoxLayout(chips_);
-    chipsLayout_->setContentsMargins(0, 0, 0, 0);
-    chipsLayout_->addStretch();
+    // Chips that do not fit one row wrap onto the next, each with its whole label.
+    chipsLayout_ = new FlowRow(kChipSpacing, kChipSpacing, chips_, Qt::AlignLeft);
     layout->addWidget(chips_);
 
     hint_ = new QLabel(heldWideningHint(), this);
@@ -257,7 +258,7 @@ void SessionBanner::rebuildChips(bool narrow) {
         const QString capability = chip.capability;
         const bool on = chip.on;
         connect(button, &QToolButton::clicked, this, [this, capability, on] { toggle(capability, !on); });
-        chipsLayout_->insertWidget(chipsLayout_->count() - 1, button);
+        chipsLayout_->addWidget(button);
         button->show();
         chipButtons_ << button;
     }

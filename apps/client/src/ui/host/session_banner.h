@@ -6,7 +6,6 @@
 
 #include "ui/run_action.h"
 
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -17,6 +16,7 @@ class DeskClient;
 
 namespace corvane::ui {
 
+class FlowRow;
 class InactivityBanner;
 
 class SessionBanner : public QFrame {
@@ -40,7 +40,7 @@ private:
     QLabel* summary_;
     QPushButton* stop_;
     QWidget* chips_;
-    QHBoxLayout* chipsLayout_;
+    FlowRow* chipsLayout_;
     QList<QToolButton*> chipButtons_;
     QLabel* hint_;
     QWidget* actions_;

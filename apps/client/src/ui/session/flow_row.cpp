@@ -5,8 +5,8 @@
 
 namespace corvane::ui {
 
-FlowRow::FlowRow(int spacing, int rowSpacing, QWidget* parent)
-    : QLayout(parent), spacing_(spacing), rowSpacing_(rowSpacing) {
+FlowRow::FlowRow(int spacing, int rowSpacing, QWidget* parent, Qt::Alignment rows)
+    : QLayout(parent), spacing_(spacing), rowSpacing_(rowSpacing), rows_(rows) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -59,7 +59,8 @@ int FlowRow::arrange(const QRect& rect, bool apply) const {
     int rowWidth = 0;
     int rowHeight = 0;
     auto finishRow = [&] {
-        int x = area.left() + std::max(0, (area.width() - rowWidth) / 2);
+        int x =
+            area.left() + (rows_.testFlag(Qt::AlignHCenter) ? std::max(0, (area.width() - rowWidth) / 2) : 0);
         for (QLayoutItem* item : row) {
             const QSize hint = item->sizeHint();
             if (apply) {

@@ -1,6 +1,6 @@
 #pragma once
 // Lays its widgets out left to right and wraps them onto further rows when the width runs out;
-// each row is centred across.
+// each row is centred across, or starts at the left.
 #include <QLayout>
 #include <QList>
 
@@ -8,7 +8,8 @@ namespace corvane::ui {
 
 class FlowRow : public QLayout {
 public:
-    FlowRow(int spacing, int rowSpacing, QWidget* parent = nullptr);
+    // rows: Qt::AlignHCenter or Qt::AlignLeft.
+    FlowRow(int spacing, int rowSpacing, QWidget* parent = nullptr, Qt::Alignment rows = Qt::AlignHCenter);
     ~FlowRow() override;
 
     void addItem(QLayoutItem* item) override;
@@ -29,6 +30,7 @@ private:
     QList<QLayoutItem*> items_;
     int spacing_;
     int rowSpacing_;
+    Qt::Alignment rows_;
 };
 
 }  // namespace corvane::ui

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "service/desk_client.h"
+#include "shell/app_theme.h"
 #include "shell/language.h"
 #include "shell/palette.h"
 #include "ui/elements/text_role.h"
@@ -213,6 +214,10 @@ void SessionToolbar::build() {
 void SessionToolbar::applyStyle() {
     const Palette& colours = corvane::palette();
     styledWith_ = &colours;
+    // An open menu is a window of its own, which the main window's palette does not reach.
+    for (QMenu* menu : {clipboardMenu_, qualityMenu_}) {
+        menu->setPalette(appColors(colours));
+    }
     setStyleSheet(
         QStringLiteral(
             "#session-toolbar { background: %1; border-top: 1px solid %2; }"

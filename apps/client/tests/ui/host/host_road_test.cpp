@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QToolButton>
 
 #include "platform/clipboard.h"
 #include "service/wire/user_message.h"
@@ -341,6 +343,22 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
     EXPECT_FALSE(child<QWidget>(&hostBanner, "permission-chips")->isVisibleTo(&hostBanner));
     EXPECT_EQ(notice->height(), 34);
     shoot(&hostBanner, "session-banner-host-narrow");
+
+    // Not narrow, but too narrow for the chips in one row: they wrap, each with its whole label.
+    hostBanner.resize(560, 300);
+    QCoreApplication::processEvents();
+    auto* chips = child<QWidget>(&hostBanner, "permission-chips");
+    ASSERT_TRUE(chips->isVisibleTo(&hostBanner));
+    const QList<QToolButton*> shown = chips->findChildren<QToolButton*>();
+    ASSERT_GE(shown.size(), 4);
+    QSet<int> rows;
+    for (QToolButton* chip : shown) {
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+        EXPECT_TRUE(chips->rect().contains(chip->geometry())) << chip->text().toStdString();
+        rows.insert(chip->y());
+    }
+    EXPECT_GE(rows.size(), 2);
+    shoot(&hostBanner, "session-banner-host-wrapped");
 
     // Turning chat off asks nothing and reaches the controller.
     hostBanner.resize(900, 200);

@@ -1,5 +1,6 @@
 // The host's widgets on the offscreen platform without a service: the screen picker's rows, answers
-// and thumbnail passes, the sound prompt's answers, and the missed-request and inactivity banners.
+// and thumbnail passes, the sound prompt's answers, the missed-request and inactivity banners, and
+// the height a dialog opens at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionButton>
+#include <QVBoxLayout>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -19,6 +22,7 @@
 #include "platform/memory_secure_store.h"
 #include "service/desk_client.h"
 #include "shell/palette.h"
+#include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/missed_banner.h"
@@ -222,6 +226,34 @@ TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
         c.close(*shown);
         EXPECT_EQ(runTask(std::move(ask)), c.answer) << c.how;
     }
+}
+
+// A window first shows at most two thirds of its screen high; a dialog whose wrapped lines need
+// more (the consent dialog with every option on a laptop's screen) opens tall enough for them.
+TEST_F(HostWidgetsTest, ADialogOpensTallEnoughForItsWrappedLines) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    const QString text = QStringLiteral(
+        "Sends what this computer plays. Off by default. Only this computer's sound is sent, never the "
+        "microphone.");
+    const int room = dialog.screen()->availableGeometry().height();
+    QList<QLabel*> lines;
+    while (layout->totalHeightForWidth(460) < room * 3 / 4) {
+        auto* line = new QLabel(text, &dialog);
+        line->setWordWrap(true);
+        layout->addWidget(line);
+        lines << line;
+    }
+    dialog.setMinimumWidth(460);
+    ASSERT_LT(layout->totalHeightForWidth(460), room);
+    auto opened = openAndWait(&dialog);
+    ASSERT_TRUE(waitUntil([&] { return dialog.isVisible(); }));
+    QCoreApplication::processEvents();
+    for (QLabel* line : lines) {
+        EXPECT_GE(line->height(), line->heightForWidth(line->width())) << line->y();
+    }
+    dialog.reject();
+    runTask(std::move(opened));
 }
 
 TEST_F(HostWidgetsTest, ATickedBoxShowsItsTickInEachPalette) {

@@ -1,11 +1,13 @@
 // Every text of the main window is drawn in its role's palette colour, and that colour stands out
 // from what is behind it: at least 4.5:1, or 3:1 for large text, in both palettes; also with a
-// snack bar over the page.
+// snack bar over the page, and in the session toolbar's menus.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QToolButton>
 #include <cmath>
 
 #include "corvane/testing/print_qstring.h"
@@ -136,6 +138,49 @@ TEST(PaletteContrast, ASnackWithItsActionInBothPalettes) {
                         QStringLiteral("Open"));
         ASSERT_TRUE(w.find<QWidget>("snack-bar")->isVisible());
         checkTexts(w, QString(theme) == "dark" ? darkPalette() : lightPalette(), theme);
+    }
+}
+
+// An open menu is a window of its own, outside the main window that carries the chosen palette;
+// the toolbar's menus are drawn in that palette all the same.
+TEST(PaletteContrast, TheToolbarMenusInBothPalettes) {
+    for (const char* theme : {"dark", "light"}) {
+        ShellWindow w(theme);
+        const Palette& p = QString(theme) == "dark" ? darkPalette() : lightPalette();
+        for (const char* key : {"quality-menu", "clipboard-menu"}) {
+            SCOPED_TRACE(std::string(theme) + ", " + key);
+            auto* button = w.find<QToolButton>(key);
+            ASSERT_NE(button, nullptr);
+            QMenu* menu = button->menu();
+            menu->popup(QPoint(0, 0));
+            QCoreApplication::processEvents();
+            const QImage picture = menu->grab().toImage();
+            menu->hide();
+            const QColor behind = background(picture, picture.rect());
+            EXPECT_LE(distance(behind.rgb(), p.surfacePanel), 8)
+                << behind.name().toStdString() << " for " << p.surfacePanel.name().toStdString();
+            EXPECT_GE(contrast(p.textColor, behind), 4.5) << behind.name().toStdString();
+            const qreal ratio = menu->devicePixelRatioF();
+            int texts = 0;
+            for (QAction* item : menu->actions()) {
+                const QRect geometry = menu->actionGeometry(item);
+                const QRect area =
+                    QRect(geometry.topLeft() * ratio, geometry.size() * ratio).intersected(picture.rect());
+                if (item->text().isEmpty() || !item->isEnabled() || area.isEmpty()) {
+                    continue;
+                }
+                int nearest = 255;
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        nearest = std::min(nearest, distance(picture.pixel(x, y), p.textColor));
+                    }
+                }
+                EXPECT_LE(nearest, 40) << item->text().toStdString();
+                ++texts;
+            }
+            // Outside a session the clipboard's items are disabled, and exempt.
+            EXPECT_EQ(texts, QString(key) == "quality-menu" ? 3 : 0);
+        }
     }
 }
 

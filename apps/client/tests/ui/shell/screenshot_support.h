@@ -1,10 +1,15 @@
 #pragma once
 // What the screenshot program's scenes share: saving a window (with a dialog over it, placed as a
-// window manager centres it) and bringing a window's hub online.
+// window manager centres it, or with a button's menu open), the host's desktop a session shows and
+// bringing a window's hub online.
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 
 #include "corvane/testing/run_task.h"
@@ -33,6 +38,51 @@ inline bool saveWindow(ShellWindow& w, const QDir& folder, const QString& name, 
         painter.drawPixmap(at, over);
     }
     return savePicture(picture, folder, name);
+}
+
+// The window with the button's menu open where the button opens it: under the button, or above it
+// where the window has no room below, and moved left to stay inside the window. An open menu is a
+// window of its own, which the offscreen platform places nowhere; it is drawn over the window here.
+inline bool saveWindowWithMenu(ShellWindow& w, const QDir& folder, const QString& name, QToolButton* button) {
+    QMenu* menu = button->menu();
+    QCoreApplication::processEvents();
+    QImage picture = w.window.grab().toImage();
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));  // laid out as it opens
+    QCoreApplication::processEvents();
+    const QPixmap over = menu->grab();
+    menu->hide();
+    const QPoint corner = button->mapTo(&w.window, QPoint(0, 0));
+    const int x = std::clamp(corner.x(), 0, std::max(0, picture.width() - over.width()));
+    int y = corner.y() + button->height();
+    if (y + over.height() > picture.height()) {
+        y = std::max(0, corner.y() - over.height());
+    }
+    QPainter painter(&picture);
+    painter.setPen(QColor(0, 0, 0, 140));
+    painter.drawRect(QRect(QPoint(x, y), over.size()).adjusted(-1, -1, 0, 0));
+    painter.drawPixmap(x, y, over);
+    return savePicture(picture, folder, name);
+}
+
+// The dialog of that name when it is open in the window.
+inline QDialog* shownDialog(ShellWindow& w, const char* key) {
+    auto* found = w.find<QDialog>(QString::fromLatin1(key));
+    return found != nullptr && found->isVisible() ? found : nullptr;
+}
+
+// The host's screen as the controller will see it: a plain desktop with the host's own window.
+inline QImage hostDesktop(ShellWindow& host) {
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    QCoreApplication::processEvents();  // buttons shown after the last change
+    QPainter painter(&screen);
+    QLinearGradient sky(0, 0, 0, screen.height());
+    sky.setColorAt(0, QColor(0x2f, 0x4f, 0x6f));
+    sky.setColorAt(1, QColor(0x1b, 0x2a, 0x38));
+    painter.fillRect(screen.rect(), sky);
+    const QPixmap window = host.window.grab();
+    painter.drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2,
+                       window);
+    return screen;
 }
 
 // Brings the hub online; true once Home says it is ready to connect.

@@ -1,7 +1,8 @@
 // Renders named states of the main window to PNG files, from real hubs against a local service on
 // loopback: Home offline and online, the connect panel with an error, the host's consent dialog and
-// screen picker, a live session with the remote view, and a long snack on a narrow window, in both
-// palettes, and Home in Hindi. Run inside the harness (its X screen is what the host shares):
+// screen picker, a live session with the remote view, its quality menu and the host's sound prompt,
+// the inactivity warning on both sides, and a long snack on a narrow window, in both palettes, and
+// Home in Hindi. Run inside the harness (its X screen is what the host shares):
 // scripts/screenshots.sh.
 //   ui_screenshots <output folder>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "Service.h"
+#include "tests/ui/shell/inactivity_scenes.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "tests/ui/shell/session_scenes.h"
 #include "ui/shell/announcements.h"
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ok = homeScenes(theme, endpoint, folder) && ok;
         ok = sessionScenes(theme, endpoint, folder) && ok;
+        ok = inactivityScenes(theme, endpoint, folder) && ok;
     }
     ShellWindow hindi(QStringLiteral("light"), QStringLiteral("hi"), {1100, 760}, endpoint,
                       QStringLiteral("Office PC"));

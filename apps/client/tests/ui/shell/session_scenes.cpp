@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "corvane/testing/run_task.h"
 #include "files/file_transfer.h"
@@ -21,26 +21,6 @@ namespace corvane::testing {
 namespace {
 
 constexpr int kMediaPatience = 30000;
-
-// The host's screen as the controller will see it: a plain desktop with the host's own window.
-QImage hostDesktop(ShellWindow& host) {
-    QImage screen(1920, 1080, QImage::Format_RGB32);
-    QCoreApplication::processEvents();  // buttons shown after the last change
-    QPainter painter(&screen);
-    QLinearGradient sky(0, 0, 0, screen.height());
-    sky.setColorAt(0, QColor(0x2f, 0x4f, 0x6f));
-    sky.setColorAt(1, QColor(0x1b, 0x2a, 0x38));
-    painter.fillRect(screen.rect(), sky);
-    const QPixmap window = host.window.grab();
-    painter.drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2,
-                       window);
-    return screen;
-}
-
-QDialog* shownDialog(ShellWindow& w, const char* key) {
-    auto* found = w.find<QDialog>(QString::fromLatin1(key));
-    return found != nullptr && found->isVisible() ? found : nullptr;
-}
 
 bool snackStarts(ShellWindow& w, const char* start) {
     auto* bar = w.find<ui::SnackBar>(QStringLiteral("snack-bar"));
@@ -56,7 +36,10 @@ bool fail(const char* what, const QString& theme) {
 
 bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& folder) {
     ShellWindow controller(theme, QStringLiteral("en"), {1100, 760}, endpoint, QStringLiteral("Laptop"));
-    ShellWindow host(theme, QStringLiteral("en"), {1100, 760}, endpoint, QStringLiteral("Office PC"));
+    // The host can offer its sound (no sound server is needed to be asked, only to answer yes).
+    ShellWindow host(
+        theme, QStringLiteral("en"), {1100, 760}, endpoint, QStringLiteral("Office PC"),
+        [](DeskClientSetup& setup) { setup.soundCheck = [] { return std::optional<QString>(); }; });
     if (!bringOnline(controller) || !bringOnline(host)) {
         return fail("the hubs did not come online", theme);
     }
@@ -118,6 +101,13 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 5000));
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
+
+    // The picture quality menu open over the toolbar.
+    auto* quality = controller.find<QToolButton>(QStringLiteral("quality-menu"));
+    if (quality == nullptr || !quality->isVisible()) {
+        return fail("no quality menu", theme);
+    }
+    ok = saveWindowWithMenu(controller, folder, QStringLiteral("quality-menu-") + theme, quality) && ok;
 
     // The chat beside the remote view, and as a sheet on a narrower window.
     auto* chatButton = controller.find<QPushButton>(QStringLiteral("chat-files"));
@@ -188,6 +178,30 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("trust-notice-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("trust-host-") + theme) && ok;
+
+    // The controller asks for sound; the host is asked, and denies it. (After the controller's
+    // pictures: its toolbar tells of the refusal for a while.)
+    auto* sound = controller.find<QPushButton>(QStringLiteral("toolbar-audio"));
+    if (!QTest::qWaitFor([&] { return sound->isEnabled(); }, 10000)) {
+        return fail("sound cannot be asked for", theme);
+    }
+    // The host has closed the chat message's snack meanwhile.
+    host.find<ui::SnackBar>(QStringLiteral("snack-bar"))->dismiss();
+    sound->click();
+    if (!QTest::qWaitFor([&] { return shownDialog(host, "sound-request") != nullptr; }, 10000)) {
+        return fail("no sound prompt", theme);
+    }
+    QDialog* prompt = shownDialog(host, "sound-request");
+    ok = saveWindow(host, folder, QStringLiteral("sound-prompt-") + theme, prompt) && ok;
+    prompt->findChild<QPushButton*>(QStringLiteral("sound-request-deny"))->click();
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto asked = controller.hub().soundRequest();
+                return asked && asked->state == QStringLiteral("denied");
+            },
+            10000)) {
+        return fail("the sound request was not denied", theme);
+    }
 
     // A file offered to the host: a snack with "Review", and the chat and files panel opens.
     QTemporaryDir files;

@@ -2,6 +2,7 @@
 // A main window as the application builds it (root, palette, language), whose hub runs without a
 // service and keeps its stored state in memory.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "platform/memory_preferences.h"
@@ -16,9 +17,11 @@ namespace corvane::testing {
 
 struct ShellWindow {
     // theme: "dark" or "light"; language: "en" or "hi"; endpoint: the service the hub talks to,
-    // none for a hub without a service; name: the desk's name, by default the computer's.
+    // none for a hub without a service; name: the desk's name, by default the computer's; adjust:
+    // changes to the hub's setup (a shorter minute of the inactivity limit, a sound check).
     explicit ShellWindow(const QString& theme = "dark", const QString& language = "en",
-                         QSize size = {1000, 760}, const QString& endpoint = {}, const QString& name = {}) {
+                         QSize size = {1000, 760}, const QString& endpoint = {}, const QString& name = {},
+                         const std::function<void(DeskClientSetup&)>& adjust = {}) {
         preferences.setValue("settings.theme", theme);
         if (!name.isEmpty()) {
             preferences.setValue("name", name);
@@ -34,6 +37,9 @@ struct ShellWindow {
         }
         setup.preferences = &preferences;
         setup.secrets = &secrets;
+        if (adjust) {
+            adjust(setup);
+        }
         root->shell()->build(setup);
         window.resize(size);
         window.show();
