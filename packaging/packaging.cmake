@@ -1,3 +1,6 @@
+# The Debian package's update program.
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/install-update)
+
 # The project's own packages (scripts/package.sh): the Debian package built, installed into a
 # throw-away root and started there.
 if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input)
