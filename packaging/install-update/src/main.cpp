@@ -11,7 +11,6 @@
 // Corvane is not installed through the package manager; 71 the copy or a package tool failed; any
 // other the package manager's failure (never one of these, nor 126 or 127, which pkexec gives
 // meaning).
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 
 #include "corvane/update/release_key.h"
 #include "install_update.h"
+#include "process_state.h"
 #include "refusal.h"
 
 using namespace corvane::install_update;
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         std::fputs("corvane-install-update: must run as root (through pkexec)\n", stderr);
         return static_cast<int>(Refusal::wrongUse);
     }
-    ::umask(077);
+    takeOwnProcessState();
     try {
         const int status =
             installUpdate(UpdateRequest{argv[1], argv[2], argv[3]}, CORVANE_RELEASE_PUBLIC_KEY);
