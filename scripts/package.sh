@@ -20,9 +20,10 @@ programs=(corvane_client libcorvane_app.so corvane-input)
 
 if [ "${CORVANE_PACKAGE_NO_BUILD:-0}" != 1 ]; then
     [ -f "$build/build.ninja" ] || CORVANE_BUILD_DIR=$build "$root/scripts/build.sh"
-    ninja -C "$build" ${CORVANE_BUILD_JOBS:+-j "$CORVANE_BUILD_JOBS"} corvane_client corvane_app corvane-input
+    ninja -C "$build" ${CORVANE_BUILD_JOBS:+-j "$CORVANE_BUILD_JOBS"} corvane_client corvane_app corvane-input \
+        corvane-install-update
 fi
-for p in "${programs[@]}"; do
+for p in "${programs[@]}" corvane-install-update; do
     [ -f "$build/bin/$p" ] || { echo "package: $build/bin/$p is missing: build first" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -43,7 +44,9 @@ copy_programs() {
 # The Debian package.
 deb=$stage/deb
 copy_programs "$deb/opt/corvane"
-install -m 755 "$root/packaging/corvane-install-update" "$deb/opt/corvane/corvane-install-update"
+# The update program, which pkexec runs as root, is the Debian package's alone.
+install -m 755 "$build/bin/corvane-install-update" "$deb/opt/corvane/corvane-install-update"
+strip --strip-unneeded "$deb/opt/corvane/corvane-install-update"
 install -D -m 644 "$root/packaging/corvane.desktop" "$deb/usr/share/applications/corvane.desktop"
 install -D -m 644 "$root/packaging/icons/corvane.svg" "$deb/usr/share/icons/hicolor/scalable/apps/corvane.svg"
 install -D -m 644 "$root/packaging/icons/corvane-256.png" "$deb/usr/share/icons/hicolor/256x256/apps/corvane.png"
@@ -55,7 +58,8 @@ install -D -m 644 "$root/packaging/com.corvane.install-update.policy" \
 mkdir -p "$stage/src/debian"
 printf 'Source: corvane\n\nPackage: corvane\nArchitecture: amd64\n' >"$stage/src/debian/control"
 linked=$(cd "$stage/src" && dpkg-shlibdeps -O -e"$deb/opt/corvane/corvane_client" \
-    -e"$deb/opt/corvane/libcorvane_app.so" -e"$deb/opt/corvane/corvane-input" 2>/dev/null |
+    -e"$deb/opt/corvane/libcorvane_app.so" -e"$deb/opt/corvane/corvane-input" \
+    -e"$deb/opt/corvane/corvane-install-update" 2>/dev/null |
     sed -n 's/^shlibs:Depends=//p')
 [ -n "$linked" ] || { echo "package: dpkg-shlibdeps found no libraries" >&2; exit 1; }
 # What the programs load by name rather than link: the WebRTC and capture plugins, Qt's X11 and

@@ -106,7 +106,7 @@ replace_once() {
 public_key() { openssl pkey -in "$1" -pubout -outform DER | tail -c 32 | base64; }
 openssl genpkey -algorithm ed25519 -out "$work/release.pem" 2>/dev/null &&
     openssl genpkey -algorithm ed25519 -out "$work/other.pem" 2>/dev/null || fail "cannot make Ed25519 keys"
-built_in=$(sed -n 's/^#define CORVANE_RELEASE_PUBLIC_KEY "\(.*\)"$/\1/p' "$root/apps/client/src/update/release_manifest.cpp")
+built_in=$(sed -n 's/^#define CORVANE_RELEASE_PUBLIC_KEY "\(.*\)"$/\1/p' "$root/libs/common/include/corvane/update/release_key.h")
 [ ${#built_in} -eq 44 ] || fail "cannot read the built-in release key"
 
 # Version X, unpacked where a person would keep it, checking releases with the test's key.

@@ -3,14 +3,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "corvane/update/release_key.h"
 #include "unattended/device_identity.h"
 #include "update/update_error.h"
 #include "update/update_hint.h"
 #include "update/version.h"
-
-#ifndef CORVANE_RELEASE_PUBLIC_KEY
-#define CORVANE_RELEASE_PUBLIC_KEY "f9pjfkaWVrtUGnwC8mCOZh3GfbUn+1nOzNkJHljjNaQ="
-#endif
 
 namespace corvane::update {
 

@@ -57,7 +57,7 @@ QCoro::Task<InstallOutcome> SystemUpdateInstaller::install(Installation installa
                                                            Quitting quitting) {
     switch (package) {
         case UpdatePackage::linuxDeb:
-            co_await installDeb(file, manifest.sha256);
+            co_await installDeb(file, manifest);
             break;
         case UpdatePackage::linuxTarball:
             co_await swapFolder(installation.folder(), pathName(installation.appPath), file, processes_,
@@ -73,9 +73,10 @@ QCoro::Task<InstallOutcome> SystemUpdateInstaller::install(Installation installa
                             quitting);
 }
 
-QCoro::Task<> SystemUpdateInstaller::installDeb(const CheckedPackage& file, QString sha256) {
-    // The update program runs as root and checks its own copy of the file against the hash again.
-    const UpdateCommand command = debInstallCommand(file.path(), sha256);
+QCoro::Task<> SystemUpdateInstaller::installDeb(const CheckedPackage& file, ReleaseManifest manifest) {
+    // The update program runs as root and trusts nothing from here: it verifies the signed release
+    // itself and installs its own copy of the file only when that copy is the signed package.
+    const UpdateCommand command = debInstallCommand(file.path(), manifest.signedText(), manifest.signature);
     int code = 0;
     try {
         code = co_await processes_.run(command);

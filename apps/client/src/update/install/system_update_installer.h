@@ -35,7 +35,7 @@ public:
     std::optional<UpdateCommand> pendingRestart;
 
 private:
-    QCoro::Task<> installDeb(const CheckedPackage& file, QString sha256);
+    QCoro::Task<> installDeb(const CheckedPackage& file, ReleaseManifest manifest);
     InstallOutcome restartOrWait(UpdateCommand command, const BlockedReason& blocked,
                                  const Quitting& quitting);
     void quitWith(const UpdateCommand& command, const Quitting& quitting);

@@ -32,9 +32,10 @@ QStringList startCommand(const Installation& installation, const QStringList& re
     return QStringList{installation.appPath} + relaunchArgs;
 }
 
-UpdateCommand debInstallCommand(const QString& package, const QString& sha256) {
+UpdateCommand debInstallCommand(const QString& package, const QString& description,
+                                const QString& signature) {
     return UpdateCommand{QStringLiteral("/usr/bin/pkexec"),
-                         {QString::fromLatin1(kDebInstallProgram), package, sha256},
+                         {QString::fromLatin1(kDebInstallProgram), package, description, signature},
                          {},
                          -1};
 }

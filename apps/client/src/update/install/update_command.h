@@ -26,8 +26,9 @@ struct UpdateCommand {
 UpdateCommand relaunchCommand(qint64 processId, const QStringList& start);
 // The program of the installation followed by the relaunch arguments.
 QStringList startCommand(const Installation& installation, const QStringList& relaunchArgs);
-// The Debian package's update program, as root, given the package and its expected SHA-256.
-UpdateCommand debInstallCommand(const QString& package, const QString& sha256);
+// The Debian package's update program, as root, given the package, the release description's signed
+// text and its signature: the program checks them itself with its own built-in release key.
+UpdateCommand debInstallCommand(const QString& package, const QString& description, const QString& signature);
 // Unpacks a .tar.gz read from the standard input (the checked package) into folder.
 UpdateCommand tarExtractCommand(int package, const QString& folder);
 

@@ -52,8 +52,14 @@ struct Fixture {
         QFile readBack(package);
         readBack.open(QIODevice::ReadOnly);
         sha256 = sha256OfDescriptor(readBack.handle());
-        manifest.version = QStringLiteral("1.0.4");
-        manifest.sha256 = sha256;
+        manifest = ReleaseManifest{QStringLiteral("1.0.4"),
+                                   QStringLiteral("linux"),
+                                   QStringLiteral("x64"),
+                                   QStringLiteral("stable"),
+                                   QStringLiteral("https://downloads.example/corvane_1.0.4_amd64.deb"),
+                                   sha256,
+                                   QStringLiteral("corvane_1.0.4_amd64.deb"),
+                                   QStringLiteral("c2lnbmVk")};
         installer.relaunchArgs = {QStringLiteral("--background")};
     }
     InstallOutcome install(std::optional<QString> block = std::nullopt) {
@@ -79,13 +85,20 @@ UpdateCommand expectedRestart() {
                            {QStringLiteral("/opt/corvane/corvane_client"), QStringLiteral("--background")});
 }
 
-TEST(DebInstall, TheUpdateProgramRunsAsRootAndTheAppRestarts) {
+TEST(DebInstall, TheUpdateProgramRunsAsRootWithTheSignedReleaseAndTheAppRestarts) {
     Fixture f;
     EXPECT_EQ(f.install(), InstallOutcome::restarting);
     ASSERT_EQ(f.processes.ran.size(), 1u);
-    EXPECT_EQ(
-        f.processes.ran[0].toText(),
-        QStringLiteral("/usr/bin/pkexec /opt/corvane/corvane-install-update %1 %2").arg(f.package, f.sha256));
+    // The program as root decides for itself: it gets the signed text and its signature, which it
+    // verifies with its own key, never a hash to trust.
+    EXPECT_EQ(f.processes.ran[0].program, QStringLiteral("/usr/bin/pkexec"));
+    EXPECT_EQ(f.processes.ran[0].arguments,
+              (QStringList{QStringLiteral("/opt/corvane/corvane-install-update"), f.package,
+                           QStringLiteral("1.0.4\nlinux\nx64\nstable\nhttps://downloads.example/"
+                                          "corvane_1.0.4_amd64.deb\n") +
+                               f.sha256 + QStringLiteral("\ncorvane_1.0.4_amd64.deb"),
+                           QStringLiteral("c2lnbmVk")}));
+    EXPECT_TRUE(f.processes.ran[0].environment.isEmpty());
     ASSERT_EQ(f.processes.detached.size(), 1u);
     EXPECT_EQ(f.processes.detached[0], expectedRestart());
     const QStringList& restart = f.processes.detached[0].arguments;
