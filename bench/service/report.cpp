@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "report.h"
 
 #include <cstdio>
 

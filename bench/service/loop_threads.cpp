@@ -1,4 +1,4 @@
-#include "LoopThreads.h"
+#include "loop_threads.h"
 
 namespace corvane::service::bench {
 

@@ -1,10 +1,10 @@
-#include "BenchClient.h"
+#include "bench_client.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "ServiceProcess.h"
+#include "service_process.h"
 
 namespace corvane::service::bench {
 

@@ -1,4 +1,4 @@
-#include "ServiceProcess.h"
+#include "service_process.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
