@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchClient.h"
-#include "LoopThreads.h"
-#include "Report.h"
-#include "ServiceProcess.h"
+#include "bench_client.h"
+#include "loop_threads.h"
+#include "report.h"
+#include "service_process.h"
 
 using namespace corvane::service::bench;
 

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <mutex>
 
-#include "BenchClient.h"
-#include "LoopThreads.h"
-#include "Report.h"
-#include "ServiceProcess.h"
+#include "bench_client.h"
+#include "loop_threads.h"
+#include "report.h"
+#include "service_process.h"
 
 using namespace corvane::service::bench;
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "Service.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "service.h"
 #include "service/desk_client.h"
 
 namespace corvane::bench {

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include "Service.h"
-#include "config/CommandLine.h"
-#include "util/PrivateFiles.h"
+#include "config/command_line.h"
+#include "service.h"
+#include "util/private_files.h"
 
 using corvane::service::Service;
 

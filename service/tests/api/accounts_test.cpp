@@ -1,6 +1,6 @@
 // Accounts: e-mailed codes, two-step sign-in, the account's devices, sign-out and deletion.
-#include "support/ServiceFixture.h"
-#include "util/Totp.h"
+#include "support/service_fixture.h"
+#include "util/totp.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

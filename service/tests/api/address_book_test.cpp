@@ -1,5 +1,5 @@
 // The address book: each desk keeps its own saved desks.
-#include "support/ServiceFixture.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

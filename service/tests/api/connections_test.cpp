@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/QtApp.h"
-#include "support/RawWebSocket.h"
-#include "support/ServiceFixture.h"
+#include "support/qt_app.h"
+#include "support/raw_websocket.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

@@ -1,7 +1,7 @@
 // Registration, the device credential, visibility and the sign-in configuration, over plain HTTP.
 #include <QTemporaryDir>
 
-#include "support/ServiceFixture.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

@@ -2,7 +2,7 @@
 // grace, and the desk claims it back in authenticate or the session ends.
 #include <QTemporaryDir>
 
-#include "support/ServiceFixture.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

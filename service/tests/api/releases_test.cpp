@@ -1,6 +1,6 @@
 // Published releases: the look-up by package kind without credentials, and the update advice in
 // "authenticated" for desks of older and current versions.
-#include "support/ServiceFixture.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

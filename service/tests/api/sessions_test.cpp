@@ -1,6 +1,6 @@
 // The session road over REST and signalling: request, consent, permissions, signals, end, expiry,
 // refusals, and a desk trying to act on a session that is not its own.
-#include "support/ServiceFixture.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

@@ -1,8 +1,8 @@
 // The signalling socket: authenticate, heartbeats, errors, and every close code a desk tells apart.
 #include <QElapsedTimer>
 
-#include "support/RawWebSocket.h"
-#include "support/ServiceFixture.h"
+#include "support/raw_websocket.h"
+#include "support/service_fixture.h"
 
 using namespace corvane::service;
 using namespace corvane::service::testing;

@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "support/DeskSocket.h"
-#include "support/QtApp.h"
-#include "support/RawWebSocket.h"
-#include "support/RestClient.h"
+#include "support/desk_socket.h"
+#include "support/qt_app.h"
+#include "support/raw_websocket.h"
+#include "support/rest_client.h"
 
 using namespace corvane::service::testing;
 

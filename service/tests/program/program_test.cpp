@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "support/QtApp.h"
-#include "support/RawWebSocket.h"
-#include "support/RestClient.h"
+#include "support/qt_app.h"
+#include "support/raw_websocket.h"
+#include "support/rest_client.h"
 
 using namespace corvane::service::testing;
 

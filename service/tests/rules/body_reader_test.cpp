@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "protocol/BodyReader.h"
+#include "protocol/body_reader.h"
 
 using namespace corvane::service;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "util/Secrets.h"
-#include "util/Totp.h"
-#include "util/TurnCredentials.h"
+#include "util/secrets.h"
+#include "util/totp.h"
+#include "util/turn_credentials.h"
 
 using namespace corvane::service;
 

@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 
-#include "http/ConnectionTimeouts.h"
-#include "http/OutgoingFrames.h"
-#include "http/RequestScanner.h"
+#include "http/connection_timeouts.h"
+#include "http/outgoing_frames.h"
+#include "http/request_scanner.h"
 
 using namespace corvane::service;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "protocol/JsonInput.h"
+#include "protocol/json_input.h"
 
 using namespace corvane::service;
 

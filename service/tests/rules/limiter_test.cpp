@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "util/TokenBucket.h"
-#include "util/WindowLimiter.h"
+#include "util/token_bucket.h"
+#include "util/window_limiter.h"
 
 using namespace corvane::service;
 

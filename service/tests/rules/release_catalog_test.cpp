@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "releases/ReleaseCatalog.h"
-#include "releases/ReleaseVersion.h"
+#include "releases/release_catalog.h"
+#include "releases/release_version.h"
 
 using namespace corvane::service;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "domain/SessionRules.h"
+#include "domain/session_rules.h"
 
 using namespace corvane::service;
 

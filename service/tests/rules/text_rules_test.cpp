@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "protocol/TextRules.h"
+#include "protocol/text_rules.h"
 
 using namespace corvane::service;
 

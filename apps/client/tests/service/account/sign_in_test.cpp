@@ -5,7 +5,7 @@
 #include "account_fixture.h"
 #include "service/account/account_input.h"
 #include "service/account/account_texts.h"
-#include "util/Totp.h"
+#include "util/totp.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Service.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
+#include "service.h"
 #include "tests/ui/shell/shell_fixture.h"
 
 using namespace corvane;
@@ -60,7 +60,8 @@ TEST_F(ConnectRoad, RequestFromHomeWaitsOnBothHomesAndCancels) {
     // The host's window comes to Home, which says who is asking.
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->hub().pending(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->state().page() == 0; }, 5000));
-    EXPECT_TRUE(text(*host, "host-status").startsWith("Request from ")) << text(*host, "host-status").toStdString();
+    EXPECT_TRUE(text(*host, "host-status").startsWith("Request from "))
+        << text(*host, "host-status").toStdString();
     EXPECT_TRUE(text(*host, "host-status").endsWith(" is waiting for your answer"));
     EXPECT_EQ(text(*host, "connect-status"), "");
     EXPECT_FALSE(host->find<QPushButton>("connect-button")->isEnabled());

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <cstdio>
 
-#include "Service.h"
+#include "service.h"
 #include "tests/ui/shell/inactivity_scenes.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "tests/ui/shell/session_scenes.h"
