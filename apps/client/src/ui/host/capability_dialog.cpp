@@ -95,6 +95,8 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
         setHostTextRole(noteLine, HostTextRole::Warning);
         column->addWidget(noteLine);
     }
+    // Room the column does not need stays below it, not between its lines.
+    column->addStretch();
     auto* scroll = new VerticalScrollArea(content, this);
     layout->addWidget(scroll, 1);
 
