@@ -18,7 +18,6 @@ class FingerprintText : public QLabel {
 public:
     // key: the element key tests and screen readers find the text by.
     FingerprintText(const QString& fingerprint, const QString& key, QWidget* parent = nullptr);
-    QString fingerprint() const { return fingerprint_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
