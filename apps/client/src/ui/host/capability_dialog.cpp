@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
@@ -95,14 +95,9 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
         setHostTextRole(noteLine, HostTextRole::Warning);
         column->addWidget(noteLine);
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    // The boxes stand on the dialog's own background, not the scroll area's.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Room the column does not need stays below it, not between its lines.
+    column->addStretch();
+    auto* scroll = new VerticalScrollArea(content, this);
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;

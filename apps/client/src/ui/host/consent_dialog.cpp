@@ -70,7 +70,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     layout->addWidget(deskId);
     countdown_ = new QLabel(this);
     countdown_->setObjectName(QStringLiteral("consent-countdown"));
-    countdown_->setAccessibleName(QStringLiteral("consent-countdown"));
+    // Screen readers hear the shown time ("Answer within 0:59."), which the label's text gives.
     setHostTextRole(countdown_, HostTextRole::Warning);
     layout->addWidget(countdown_);
     layout->addWidget(wrappedLabel(

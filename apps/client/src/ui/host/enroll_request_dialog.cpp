@@ -1,6 +1,5 @@
 #include "ui/host/enroll_request_dialog.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/fingerprint_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
@@ -51,13 +51,8 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
         line(QStringLiteral("This device's fingerprint. The host must show exactly the same:"), this);
     setHostTextRole(compare, HostTextRole::Muted);
     layout->addWidget(compare);
-    auto* print = line(fingerprint, this);
-    print->setObjectName(QStringLiteral("enroll-request-fingerprint"));
-    print->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(18);
-    mono.setBold(true);
-    print->setFont(mono);
+    auto* print = new FingerprintText(fingerprint, QStringLiteral("enroll-request-fingerprint"), this);
+    print->setFixedWidth(kWidth);
     layout->addWidget(print);
     auto* warning =
         line(QStringLiteral("Decline if you did not expect this. The host waits 30 seconds."), this);

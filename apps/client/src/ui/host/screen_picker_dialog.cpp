@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 
@@ -56,10 +56,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
         none->setWordWrap(true);
         layout->addWidget(none);
     } else {
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget(scroll);
+        auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         for (const PickerEntry& source : sources_) {
@@ -79,6 +76,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
             previews_.insert(source.id, preview);
             rowLayout->addWidget(preview);
             auto* label = new QLabel(source.label, row);
+            label->setWordWrap(true);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             rowLayout->addWidget(label, 1);
             row->setMinimumHeight(kPreviewSize.height() + 14);
@@ -88,7 +86,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
             showThumbnail(source.id);
         }
         rows->addStretch();
-        scroll->setWidget(list);
+        auto* scroll = new VerticalScrollArea(list, this);
         scroll->setMinimumHeight(qMin<int>(static_cast<int>(sources_.size()), 4) *
                                  (kPreviewSize.height() + 20));
         layout->addWidget(scroll, 1);

@@ -1,6 +1,5 @@
 #include "ui/host/trust_roads.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -9,6 +8,7 @@
 #include "service/desk_client.h"
 #include "service/unattended_access.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/fingerprint_text.h"
 #include "ui/host/capability_dialog.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
@@ -17,9 +17,6 @@
 
 namespace corvane::ui {
 
-namespace {
-
-// What the host's person compares before choosing.
 QWidget* fingerprintHeader(const QString& fingerprint) {
     auto* header = new QWidget;
     auto* column = new QVBoxLayout(header);
@@ -28,20 +25,15 @@ QWidget* fingerprintHeader(const QString& fingerprint) {
         new QLabel(QStringLiteral("Check that the controller shows exactly this fingerprint:"), header);
     lead->setWordWrap(true);
     column->addWidget(lead);
-    auto* print = new QLabel(fingerprint, header);
-    print->setObjectName(QStringLiteral("enroll-fingerprint"));
-    print->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    print->setWordWrap(true);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(18);
-    mono.setBold(true);
-    print->setFont(mono);
+    auto* print = new FingerprintText(fingerprint, QStringLiteral("enroll-fingerprint"), header);
     column->addWidget(print);
     auto* then = new QLabel(QStringLiteral("It may then open this desk without approval and:"), header);
     then->setWordWrap(true);
     column->addWidget(then);
     return header;
 }
+
+namespace {
 
 QCoro::Task<> waitFor(QPointer<QDialog> dialog) {
     if (dialog) {

@@ -18,6 +18,10 @@ class DeskClient;
 
 namespace corvane::ui {
 
+// What the host's person compares before choosing what a device may do: the fingerprint between
+// its lead-in lines, the header of the capability dialog.
+QWidget* fingerprintHeader(const QString& fingerprint);
+
 class TrustRoads : public QObject {
 public:
     // window: the parent of the dialogs; the prompts answer nothing once it is gone.

@@ -16,6 +16,7 @@
 #include "shell/app_theme.h"
 #include "shell/language.h"
 #include "shell/palette.h"
+#include "ui/elements/menu_button.h"
 #include "ui/elements/text_role.h"
 #include "ui/session/flow_row.h"
 
@@ -135,11 +136,10 @@ void SessionToolbar::build() {
     connect(minimizeHost_, &QToolButton::clicked, this, [this] { request(ToolbarAction::MinimizeHost); });
     buttons_->addWidget(minimizeHost_);
 
-    clipboard_ = new QToolButton(row);
+    clipboard_ = new MenuButton(row);
     clipboard_->setObjectName(QStringLiteral("clipboard-menu"));
     clipboard_->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
     clipboard_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    clipboard_->setPopupMode(QToolButton::InstantPopup);
     clipboardMenu_ = new QMenu(clipboard_);
     sendClipboard_ = clipboardMenu_->addAction(standardIcon(QStyle::SP_ArrowForward), QString());
     sendClipboard_->setObjectName(QStringLiteral("toolbar-send-clipboard"));
@@ -193,9 +193,8 @@ void SessionToolbar::build() {
         }
     });
     statusLine->addWidget(noticeLink_);
-    quality_ = new QToolButton(statusRow_);
+    quality_ = new MenuButton(statusRow_);
     quality_->setObjectName(QStringLiteral("quality-menu"));
-    quality_->setPopupMode(QToolButton::InstantPopup);
     qualityMenu_ = new QMenu(quality_);
     auto* modes = new QActionGroup(qualityMenu_);
     for (const QString& mode : qualityModes()) {

@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
+#include <utility>
 
 #include "shell/language.h"
 #include "ui/elements/text_role.h"
@@ -31,6 +33,9 @@ Navigation::Navigation(QWidget* parent)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setProperty("nav", true);
+        // Tab reaches the chosen destination and the arrow keys the others (the group keeps Tab for
+        // its checked button); a click and the accessibility bus give focus to each.
+        button->setFocusPolicy(Qt::StrongFocus);
         setTextRole(*button, TextRole::Text);
         group_->addButton(button, i);
         layout_->addWidget(button);
@@ -44,7 +49,20 @@ Navigation::Navigation(QWidget* parent)
     setTextRole(*badge_, TextRole::OnAccent);
     badge_->setAccessibleName(QString());
     badge_->hide();
-    connect(group_, &QButtonGroup::idClicked, this, &Navigation::pageChosen);
+    // A destination is chosen when it becomes checked, by a press, the arrow keys or its accessible
+    // toggle action alike; a press on the destination already shown chooses it again.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int page, bool checked) {
+        if (checked) {
+            emit pageChosen(page);
+        }
+    });
+    connect(group_, &QButtonGroup::idPressed, this,
+            [this](int page) { pressedCurrent_ = group_->button(page)->isChecked(); });
+    connect(group_, &QButtonGroup::idClicked, this, [this](int page) {
+        if (std::exchange(pressedCurrent_, false)) {
+            emit pageChosen(page);
+        }
+    });
     retranslate();
 }
 
@@ -60,6 +78,8 @@ void Navigation::setWide(bool wide) {
 
 void Navigation::setPage(int page) {
     if (page >= 0 && page < buttons_.size()) {
+        // Showing the page already chosen is not a new choice.
+        const QSignalBlocker quiet(group_);
         buttons_[page]->setChecked(true);
     }
 }

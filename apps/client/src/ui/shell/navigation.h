@@ -32,6 +32,7 @@ private:
     QLabel* badge_;
     QString spoken_;
     bool wide_ = true;
+    bool pressedCurrent_ = false;
 };
 
 }  // namespace corvane::ui

@@ -16,6 +16,8 @@
 #include "platform/clipboard.h"
 #include "service/wire/user_message.h"
 #include "support/desk_fixture.h"
+#include "ui/elements/accessible_tree.h"
+#include "ui/elements/fingerprint_text.h"
 #include "ui/host/consent_dialog.h"
 #include "ui/host/host_roads.h"
 #include "ui/host/inactivity_banner.h"
@@ -215,6 +217,11 @@ TEST_F(HostRoadTest, TheConsentDialogShowsWhoAsksAndWhatIsLeft) {
     const QString countdown = child<QLabel>(dialog, "consent-countdown")->text();
     EXPECT_TRUE(countdown == "Answer within 5:00." || countdown == "Answer within 4:59.")
         << countdown.toStdString();
+    // A screen reader hears the time left, and a name for every control.
+    QAccessibleInterface* spoken =
+        QAccessible::queryAccessibleInterface(child<QLabel>(dialog, "consent-countdown"));
+    EXPECT_EQ(spoken->text(QAccessible::Name), child<QLabel>(dialog, "consent-countdown")->text());
+    EXPECT_EQ(corvane::testing::accessibilityFaults(dialog), "");
     // Without an input helper keyboard and mouse are unticked, disabled and say why.
     auto* control = child<QCheckBox>(dialog, "consent-input.control");
     EXPECT_FALSE(control->isEnabled());
@@ -559,7 +566,9 @@ TEST_F(TrustRoadTest, TrustingTheControllerThroughBothPromptsWithBothSidesStatus
     QDialog* request = opened([&] { return controllerTrust_->requestDialog(); });
     ASSERT_NE(request, nullptr);
     const QString fingerprint = controller_->deviceIdentity()->fingerprint();
-    EXPECT_EQ(child<QLabel>(request, "enroll-request-fingerprint")->text(), fingerprint);
+    EXPECT_EQ(withoutBreaks(child<FingerprintText>(request, "enroll-request-fingerprint")->text()),
+              fingerprint);
+    EXPECT_EQ(corvane::testing::accessibilityFaults(request), "");
     EXPECT_FALSE(banner.findChild<QPushButton*>("trust-device")->isEnabled());
     child<QPushButton>(request, "enroll-request-trust")->click();
     ASSERT_TRUE(waitUntil([&] { return controllerNotice->isVisible(); }));
@@ -570,7 +579,8 @@ TEST_F(TrustRoadTest, TrustingTheControllerThroughBothPromptsWithBothSidesStatus
     QDialog* choose = opened([&] { return hostTrust_->enrollDialog(); });
     ASSERT_NE(choose, nullptr);
     EXPECT_EQ(choose->windowTitle(), "Trust Laptop for unattended access?");
-    EXPECT_EQ(child<QLabel>(choose, "enroll-fingerprint")->text(), fingerprint);
+    EXPECT_EQ(withoutBreaks(child<FingerprintText>(choose, "enroll-fingerprint")->text()), fingerprint);
+    EXPECT_EQ(corvane::testing::accessibilityFaults(choose), "");
     // Remote input waits while the host's person chooses.
     auto* notice = child<QLabel>(&banner, "banner-notice");
     EXPECT_EQ(notice->text(), "Remote keyboard and mouse are paused while you answer");

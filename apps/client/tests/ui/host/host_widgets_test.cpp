@@ -1,6 +1,6 @@
 // The host's widgets on the offscreen platform without a service: the screen picker's rows, answers
-// and thumbnail passes, the sound prompt's answers, the missed-request and inactivity banners, and
-// the height a dialog opens at.
+// and thumbnail passes, the sound prompt's answers, the missed-request and inactivity banners, the
+// height a dialog opens at, and dialogs that show their texts whole and name their controls.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -22,12 +24,18 @@
 #include "platform/memory_secure_store.h"
 #include "service/desk_client.h"
 #include "shell/palette.h"
+#include "tests/ui/elements/accessible_tree.h"
+#include "ui/elements/fingerprint_text.h"
+#include "ui/host/capability_dialog.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
+#include "ui/host/enroll_request_dialog.h"
 #include "ui/host/host_style.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/missed_banner.h"
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/sound_request_dialog.h"
+#include "ui/host/trust_roads.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -78,7 +86,92 @@ QList<PickerEntry> twoScreensAndAWindow(bool withPictures) {
             PickerEntry{"window:1a", "Editor", false, "", withPictures ? thumbnail(Qt::blue) : none}};
 }
 
+// A fingerprint whose groups all begin with a digit: a line may not break between "-" and a digit.
+const QString kFingerprint = QStringLiteral("5C1E-0F3A-9B27-44D0-18A1-07C3-3F9D-2B60");
+
+// What a person cannot read whole in a shown dialog: a scroll area that scrolls sideways or holds
+// content wider than itself, and a text or button narrower than it needs, cut at the right by what
+// holds it, or with wrapped lines below its height.
+std::string cutOff(QDialog& dialog) {
+    QStringList found;
+    for (QScrollArea* scroll : dialog.findChildren<QScrollArea*>()) {
+        if (!scroll->isVisible()) {
+            continue;
+        }
+        if (scroll->horizontalScrollBar()->isVisible()) {
+            found << scroll->objectName() + ": scrolls sideways";
+        }
+        if (scroll->widget() != nullptr && scroll->widget()->width() > scroll->viewport()->width()) {
+            found << scroll->objectName() + ": content wider than the area";
+        }
+    }
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!widget->isVisible() || (label == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr)) {
+            continue;
+        }
+        const QString key = widget->objectName() + " \"" + (label ? label->text() : QString()) + "\"";
+        const QRect shown = widget->visibleRegion().boundingRect();
+        if (widget->minimumSizeHint().width() > widget->width()) {
+            found << key + ": narrower than it needs";
+        } else if (!shown.isEmpty() && shown.right() < widget->rect().right()) {
+            found << key + ": cut at the right";
+        } else if (label != nullptr && label->wordWrap() &&
+                   label->height() < label->heightForWidth(label->width())) {
+            found << key + ": lines cut";
+        }
+    }
+    return found.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
+
+// Every dialog that holds more than fits shows it whole at its own size: long texts and a
+// fingerprint wrap (the fingerprint between its groups), scroll areas scroll only up and down, and
+// a screen reader hears a name for each control and the fingerprint as written.
+TEST_F(HostWidgetsTest, DialogsWrapTheirTextsAndNeverScrollSideways) {
+    auto loader = [](QString) -> QCoro::Task<QImage> { co_return QImage(); };
+    QList<PickerEntry> sources = twoScreensAndAWindow(true);
+    sources[2].label = QStringLiteral(
+        "A very long window title of an editor with a document whose name goes on and on - Editor");
+    const struct {
+        const char* name;
+        std::function<QDialog*()> make;
+    } dialogs[] = {
+        {"trust choice",
+         [] {
+             return new CapabilityDialog(nullptr, "Trust Laptop for unattended access?",
+                                         {"screen.view", "input.control", "chat"}, pausedInputText(),
+                                         "Trust device", fingerprintHeader(kFingerprint));
+         }},
+        {"trust question", [] { return new EnrollRequestDialog(nullptr, "Office PC", kFingerprint); }},
+        {"screen picker", [&] { return new ScreenPickerDialog(sources, loader, milliseconds(10)); }},
+    };
+    for (const auto& d : dialogs) {
+        std::unique_ptr<QDialog> dialog(d.make());
+        dialog->show();
+        ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutOff(*dialog), "") << d.name;
+        EXPECT_EQ(corvane::testing::accessibilityFaults(dialog.get()), "") << d.name;
+        if (auto* print = dialog->findChild<FingerprintText*>()) {
+            EXPECT_EQ(withoutBreaks(print->text()), kFingerprint) << d.name;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(print)->text(QAccessible::Name), kFingerprint);
+            // Two or more lines at this width, each breaking after a group.
+            EXPECT_GT(print->height(), print->fontMetrics().lineSpacing() * 3 / 2) << d.name;
+        }
+        dialog->reject();
+    }
+}
+
+// A line may break after each group's "-" and nowhere else, and the text reads as the fingerprint.
+TEST(FingerprintText, BreaksOnlyBetweenGroupsAndReadsAsWritten) {
+    const QString shown = breakableFingerprint(kFingerprint);
+    EXPECT_EQ(withoutBreaks(shown), kFingerprint);
+    EXPECT_EQ(shown.split(QChar(0x200B)).join(QLatin1Char('|')).toStdString(),
+              "5C1E-|0F3A-|9B27-|44D0-|18A1-|07C3-|3F9D-|2B60");
+    EXPECT_EQ(breakableFingerprint("ABCD"), "ABCD");
+}
 
 TEST_F(HostWidgetsTest, ThePickerAnswersWithTheClickedSourceOrNothing) {
     int asked = 0;

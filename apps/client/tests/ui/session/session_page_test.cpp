@@ -15,6 +15,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "service/desk_client.h"
+#include "tests/ui/elements/accessible_tree.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_toolbar.h"
 
@@ -88,4 +89,20 @@ TEST_F(SessionPageTest, ChatSidePanelNeeds900) {
     page.resize(900, 500);
     EXPECT_TRUE(side->isVisible());
     EXPECT_EQ(side->width(), 360);
+}
+
+// As a screen reader finds the session page with its toolbar: every shown control has a name a
+// person understands and takes focus.
+TEST_F(SessionPageTest, AScreenReaderHearsANameForEveryControl) {
+    auto client = desk();
+    QWidget window;
+    window.resize(1200, 700);
+    auto* page = new SessionPage(*client, run, &window);
+    page->setGeometry(0, 0, 1200, 600);
+    auto* toolbar = new SessionToolbar(*client, run, &window);
+    toolbar->setGeometry(0, 600, 1200, 100);
+    connectSessionViews(*page, *toolbar);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(corvane::testing::accessibilityFaults(&window), "");
 }

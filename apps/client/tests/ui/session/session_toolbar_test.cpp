@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include "tests/ui/elements/accessible_tree.h"
 
 using namespace corvane::ui;
 
@@ -224,4 +227,63 @@ TEST_F(SessionToolbarTest, ChatButtonCarriesTheUnreadBadge) {
     EXPECT_EQ(badge->text(), "2");
     EXPECT_TRUE(badge->accessibleName().isEmpty());
     EXPECT_EQ(find<QPushButton>("chat-files")->accessibleName(), "Chat & files, 2 new messages");
+}
+
+// As a screen reader finds the toolbar: every shown control has a name a person understands.
+TEST_F(SessionToolbarTest, AScreenReaderHearsANameForEveryControl) {
+    facts.maySendClipboard = true;
+    facts.peerHasQuality = true;
+    toolbar->refresh();
+    EXPECT_EQ(corvane::testing::accessibilityFaults(&window), "");
+}
+
+// The menu buttons open their menus from their accessible actions as from a click or the
+// keyboard, and take focus from the accessibility bus.
+TEST_F(SessionToolbarTest, MenuButtonsOpenFromTheirAccessibleActionsAndTheKeyboard) {
+    using corvane::testing::doAccessibleAction;
+    facts.maySendClipboard = true;
+    facts.peerHasQuality = true;
+    toolbar->refresh();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char* key : {"quality-menu", "clipboard-menu"}) {
+        auto* button = find<QToolButton>(key);
+        ASSERT_TRUE(doAccessibleAction(button, QAccessibleActionInterface::setFocusAction())) << key;
+        EXPECT_TRUE(button->hasFocus()) << key;
+    }
+    const QString showMenu = QAccessibleActionInterface::showMenuAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    for (const char* key : {"quality-menu", "clipboard-menu"}) {
+        auto* button = find<QToolButton>(key);
+        ASSERT_NE(button->menu(), nullptr) << key;
+        QMenu* menu = button->menu();
+        // The menu runs its own loop while open: it is looked at and closed from inside it.
+        bool shown = false;
+        const QMetaObject::Connection looking = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+            QTimer::singleShot(0, menu, [&] {
+                shown = menu->isVisible();
+                menu->close();
+            });
+        });
+        const struct {
+            const char* how;
+            std::function<bool()> open;
+        } ways[] = {
+            {"showMenu", [&] { return doAccessibleAction(button, showMenu); }},
+            {"press", [&] { return doAccessibleAction(button, press); }},
+            {"Space",
+             [&] {
+                 button->setFocus();
+                 QTest::keyClick(button, Qt::Key_Space);
+                 return true;
+             }},
+        };
+        for (const auto& way : ways) {
+            shown = false;
+            EXPECT_TRUE(way.open()) << key << " " << way.how;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 2000)) << key << " " << way.how;
+            EXPECT_FALSE(menu->isVisible()) << key << " " << way.how;
+        }
+        QObject::disconnect(looking);
+    }
 }

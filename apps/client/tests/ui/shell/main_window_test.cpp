@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
+#include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/session_banner.h"
@@ -35,6 +37,69 @@ bool snackShows(ShellWindow& w, const QString& text) {
 }
 
 }  // namespace
+
+// What a screen reader finds on Home, with the rail and with the bottom bar: every control has a
+// name a person understands.
+TEST(MainWindow, AScreenReaderHearsANameForEveryControlOnHome) {
+    for (const QSize size : {QSize(1100, 760), QSize(700, 760)}) {
+        ShellWindow w("dark", "en", size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(corvane::testing::accessibilityFaults(&w.window), "") << size.width();
+    }
+}
+
+// The destinations work from the accessibility bus as by mouse and keyboard: each takes focus
+// from its accessible action, and its toggle action shows its page.
+TEST(MainWindow, TheNavigationWorksFromItsAccessibleActionsAndTheKeyboard) {
+    using corvane::testing::doAccessibleAction;
+    ShellWindow w("dark", "en", {1100, 760});
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    const struct {
+        const char* key;
+        int page;
+        const char* frame;
+    } destinations[] = {{"nav-devices", 1, "page:Your devices"},
+                        {"nav-history", 2, "page:Session history"},
+                        {"nav-settings", 3, "page:Settings"},
+                        {"nav-home", 0, "page:Your desk. Anywhere."}};
+    for (const auto& d : destinations) {
+        auto* button = w.find<QToolButton>(d.key);
+        ASSERT_TRUE(doAccessibleAction(button, QAccessibleActionInterface::setFocusAction())) << d.key;
+        EXPECT_TRUE(button->hasFocus()) << d.key;
+        ASSERT_TRUE(doAccessibleAction(button, QAccessibleActionInterface::toggleAction())) << d.key;
+        EXPECT_EQ(w.state().page(), d.page) << d.key;
+        EXPECT_EQ(currentPage(w), d.frame) << d.key;
+    }
+    for (const auto& d : destinations) {
+        auto* button = w.find<QToolButton>(d.key);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(currentPage(w), d.frame) << d.key;
+    }
+}
+
+// Each choice reaches the shell once, a press on the destination already shown too (it goes back
+// to this desk's own tab); the shell showing a page is no choice.
+TEST(MainWindow, EachChoiceOfADestinationReachesTheShellOnce) {
+    ShellWindow w;
+    auto* navigation = w.find<ui::Navigation>("navigation");
+    QSignalSpy chosen(navigation, &ui::Navigation::pageChosen);
+    w.find<QToolButton>("nav-devices")->click();
+    EXPECT_EQ(chosen.size(), 1);
+    w.find<QToolButton>("nav-devices")->click();
+    EXPECT_EQ(chosen.size(), 2);
+    corvane::testing::doAccessibleAction(w.find<QToolButton>("nav-history"),
+                                         QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(chosen.size(), 3);
+    navigation->setPage(0);
+    EXPECT_EQ(chosen.size(), 3);
+    QList<int> pages;
+    for (const QList<QVariant>& signal : chosen) {
+        pages << signal.at(0).toInt();
+    }
+    EXPECT_EQ(pages, QList<int>({1, 1, 2}));
+}
 
 TEST(MainWindow, RailFromEightHundredTwentyPixelsElseBottomBar) {
     ShellWindow w("dark", "en", {819, 700});

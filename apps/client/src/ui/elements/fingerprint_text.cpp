@@ -1,0 +1,62 @@
+#include "ui/elements/fingerprint_text.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "shell/language.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr QChar kBreak(0x200B);  // zero width space
+
+}  // namespace
+
+QString breakableFingerprint(const QString& fingerprint) {
+    QString shown = fingerprint;
+    return shown.replace(QLatin1Char('-'), QStringLiteral("-") + kBreak);
+}
+
+QString withoutBreaks(QString text) {
+    return text.remove(kBreak);
+}
+
+FingerprintText::FingerprintText(const QString& fingerprint, const QString& key, QWidget* parent)
+    : QLabel(breakableFingerprint(fingerprint), parent), fingerprint_(fingerprint) {
+    setObjectName(key);
+    setAccessibleName(fingerprint);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(18);
+    mono.setBold(true);
+    setFont(mono);
+}
+
+void FingerprintText::copy() {
+    const QString selected = withoutBreaks(selectedText());
+    QGuiApplication::clipboard()->setText(selected.isEmpty() ? fingerprint_ : selected);
+}
+
+void FingerprintText::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void FingerprintText::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    connect(menu.addAction(corvane::tr(QStringLiteral("Copy"))), &QAction::triggered, this,
+            &FingerprintText::copy);
+    menu.exec(event->globalPos());
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,16 @@
+#pragma once
+// A dialog's scrolling column: it scrolls up and down only. Its content takes the width it is
+// given, so long texts wrap there, and the area asks its layout for at least the content's least
+// width, so nothing is cut at the right either.
+#include <QScrollArea>
+
+namespace corvane::ui {
+
+class VerticalScrollArea : public QScrollArea {
+public:
+    // content: the column, shown on the dialog's own background.
+    explicit VerticalScrollArea(QWidget* content, QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+};
+
+}  // namespace corvane::ui
