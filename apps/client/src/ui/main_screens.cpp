@@ -40,6 +40,10 @@ void attachMainScreens(DeskShell& shell) {
                          state.showNotice(snack);
                      });
 
+    QObject::connect(roads, &HostRoads::updateRequired, &state, [&state, roads](const QString& message) {
+        state.snack(message, QStringLiteral("Download"), [roads] { roads->openUpdate(); });
+    });
+
     auto* page = new SessionPage(hub, run, &shell);
     auto* toolbar = new SessionToolbar(hub, run, &shell);
     connectSessionViews(*page, *toolbar);
