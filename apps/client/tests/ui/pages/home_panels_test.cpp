@@ -339,6 +339,8 @@ TEST_F(HomePanels, TheStatusRowShowsTheSignInStateByIconAndColour) {
     panel.show();
     auto* icon = find<QLabel>(panel, "connect-status-icon");
     auto* status = find<QLabel>(panel, "connect-status");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(status, nullptr);
     panel.render({.online = true, .display = "Ready to connect"}, {}, std::nullopt, [] { return QString(); });
     EXPECT_FALSE(icon->isVisibleTo(&panel));
     EXPECT_EQ(textRoleOf(*status), TextRole::Muted);
