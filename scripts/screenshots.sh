@@ -10,7 +10,11 @@
 # trust-choose-*, trust-notice-* and trust-host-*: the host trusting the controller's device, the
 # controller's question, the host's choice and both desks' lines afterwards; snack-chat-* and
 # snack-offer-*: the host's snacks of a chat message and of a file offered to it; snack-narrow-*: a
-# long message's snack on a narrow window), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
+# long message's snack on a narrow window; return-bar-* and return-bar-host-*: another page during
+# the session with the bar that leads back to it; home-unattended-* and home-unattended-paused-*:
+# Home's line while unattended access is on and while it is paused; unattended-sign-in-*: the
+# controller's view while its unattended sign-in waits for the password; session-unattended-host-*:
+# the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes. The hubs talk to a local
 # service on loopback and the host shares the harness's X screen over a real peer connection, so the

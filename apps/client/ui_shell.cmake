@@ -51,7 +51,7 @@ if(CORVANE_BUILD_TESTS)
     set_tests_properties(ui_connect_road_test PROPERTIES RUN_SERIAL TRUE)
     # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
     add_executable(ui_screenshots tests/ui/shell/screenshots.cpp tests/ui/shell/session_scenes.cpp
-      tests/ui/shell/inactivity_scenes.cpp)
+      tests/ui/shell/inactivity_scenes.cpp tests/ui/shell/unattended_scenes.cpp)
     target_link_libraries(ui_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
     target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
     if(TARGET corvane-input)

@@ -330,6 +330,8 @@ public:
     bool canControl() const;
     // Controller: an unattended session whose sign-in has not succeeded.
     bool awaitingAuth() const;
+    // Host: attended, or admitted by unattended sign-in; neither once the session is ending.
+    bool hostAuthorized() const;
     // Host: the controller may use keyboard and mouse now.
     bool remoteControlLive() const;
     // Host: the capabilities the permissions sheet offers as switches; empty unless hosting a live,
@@ -879,8 +881,6 @@ private:
     void refuseWideningWhileHolding() const;
     // The session's requestedCapabilities, else its capabilities.
     QSet<QString> requestedCaps() const;
-    // Host: attended, or admitted by unattended sign-in.
-    bool hostAuthorized() const;
     // The host's sound is fed to its sender, and the controller plays what it receives, only
     // while "audio.listen" is granted.
     void applyLocalAudio();

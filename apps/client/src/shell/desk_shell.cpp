@@ -163,6 +163,9 @@ void DeskShell::setParts(const ShellParts& parts) {
     if (parts_.updateCard != nullptr) {
         home_->insertFirstPanel(parts_.updateCard);
     }
+    if (parts_.returnBar != nullptr) {
+        column_->insertWidget(0, parts_.returnBar);
+    }
     if (parts_.sessionBanner != nullptr) {
         column_->insertWidget(0, parts_.sessionBanner);
     }
@@ -264,6 +267,9 @@ void DeskShell::render() {
                           badged ? ui::unreadName(QStringLiteral("Home"), unread, offer) : QString());
     if (parts_.sessionBanner != nullptr) {
         parts_.sessionBanner->setVisible(live);
+    }
+    if (parts_.returnBar != nullptr) {
+        parts_.returnBar->setVisible(live && !sessionShown);
     }
     if (parts_.sessionToolbar != nullptr) {
         parts_.sessionToolbar->setVisible(sessionShown);

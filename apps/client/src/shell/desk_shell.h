@@ -31,6 +31,7 @@ struct ShellParts {
     QWidget* updateCard = nullptr;          // the first panel of Home
     QWidget* missedBanner = nullptr;        // over the pages
     QWidget* sessionBanner = nullptr;       // above the page while the session is live
+    QWidget* returnBar = nullptr;           // under the banner while the session is live elsewhere
     QWidget* sessionPage = nullptr;         // in place of Home while the session is shown
     QWidget* sessionToolbar = nullptr;      // at the bottom while the session is shown
 };

@@ -9,6 +9,7 @@
 #include "ui/host/missed_banner.h"
 #include "ui/host/session_banner.h"
 #include "ui/host/trust_roads.h"
+#include "ui/session/return_to_session_bar.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
@@ -38,6 +39,10 @@ void attachMainScreens(DeskShell& shell) {
                          snack.milliseconds = static_cast<int>(duration.count());
                          state.showNotice(snack);
                      });
+
+    QObject::connect(roads, &HostRoads::updateRequired, &state, [&state, roads](const QString& message) {
+        state.snack(message, QStringLiteral("Download"), [roads] { roads->openUpdate(); });
+    });
 
     auto* page = new SessionPage(hub, run, &shell);
     auto* toolbar = new SessionToolbar(hub, run, &shell);
@@ -83,6 +88,12 @@ void attachMainScreens(DeskShell& shell) {
     parts.updateCard = updateCard;
     parts.missedBanner = new MissedBanner(hub, &shell);
     parts.sessionBanner = new SessionBanner(hub, run, &shell);
+    auto* returnBar = new ReturnToSessionBar(hub, &shell);
+    QObject::connect(returnBar, &ReturnToSessionBar::returnRequested, &state,
+                     [&state] { state.selectPage(0); });
+    QObject::connect(&state, &ShellState::rebuild, returnBar,
+                     [&state, returnBar] { returnBar->setClient(state.client()); });
+    parts.returnBar = returnBar;
     parts.sessionPage = page;
     parts.sessionToolbar = toolbar;
     shell.setParts(parts);

@@ -207,8 +207,11 @@ void ChatPanel::send() {
         case ComposerStep::Nothing:
             break;
         case ComposerStep::Send:
-            client_->chat(text);
-            field_->edit().clear();
+            if (client_->chat(text)) {
+                field_->edit().clear();
+            } else {
+                field_->setError(chatNotSentText());
+            }
             break;
         case ComposerStep::TooLong:
             field_->setError(corvane::tr(QStringLiteral("Message exceeds 16 KiB.")));

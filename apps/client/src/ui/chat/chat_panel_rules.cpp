@@ -39,6 +39,11 @@ QString composerHint(bool canChat, bool liveSession) {
     return corvane::tr(QStringLiteral("The session has ended"));
 }
 
+QString chatNotSentText() {
+    return corvane::tr(QStringLiteral(
+        "Not sent: the connection to your partner is down. Your message stays here to send again."));
+}
+
 ComposerStep composerStep(const QString& text) {
     if (text.trimmed().isEmpty()) {
         return ComposerStep::Nothing;

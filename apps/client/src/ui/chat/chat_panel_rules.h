@@ -33,6 +33,10 @@ OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool
 // inset and 40 allow, kept between 160 and 440 (and never closer than 12 to the window's top).
 QRect chatSheetRect(QSize window, int topBar, int keyboardInset);
 
+// The composer's error when the session could not carry the message: the text stays to be sent
+// again.
+QString chatNotSentText();
+
 enum class ComposerStep { Nothing, Send, TooLong };
 // A blank text sends nothing; up to 16384 UTF-8 bytes it is sent as typed (blanks and all).
 ComposerStep composerStep(const QString& text);

@@ -27,6 +27,12 @@ ChatScreens::ChatScreens(ShellState& state, SessionPage& page, SessionToolbar& t
     connect(&toolbar, &SessionToolbar::chatRequested, this, [this] { openChat(true); });
     connect(&page, &SessionPage::sessionWidthChanged, this, &ChatScreens::areaResized);
     connect(&state, &ShellState::rebuild, this, &ChatScreens::changed);
+    // Another page leaves the chat sheet behind: it belongs to the session on Home.
+    connect(&state, &ShellState::pageSelected, this, [this](int page) {
+        if (page != 0 && sheetOpen()) {
+            sheet_->close();
+        }
+    });
 }
 
 void ChatScreens::openChat(bool toggle) {

@@ -86,18 +86,31 @@ int hostNoticeLines(const HostNoticeFacts& facts, bool narrow) {
     return 1 + (tall ? 1 : 0) + (narrow ? 1 : 0);
 }
 
-QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held) {
+QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held,
+                                      bool audioOnlyAtAccept) {
     QList<PermissionChip> chips;
     for (const QString& capability : choices) {
         PermissionChip chip;
         chip.capability = capability;
         chip.label = corvane::tr(capabilityLabel(capability));
+        chip.accessibleName = chip.label;
         chip.on = granted.contains(capability);
         chip.enabled = chip.on || !held;
         chip.tooltip = !chip.enabled
                            ? heldWideningHint()
                            : corvane::tr(chip.on ? QStringLiteral("Turn off") : QStringLiteral("Allow"));
         chips << chip;
+    }
+    if (audioOnlyAtAccept) {
+        PermissionChip audio;
+        audio.capability = QStringLiteral("audio-at-accept");
+        audio.label = corvane::tr(capabilityLabel(QStringLiteral("audio.listen")));
+        audio.tooltip =
+            corvane::tr(QStringLiteral("Computer audio can be shared only when you accept a request."));
+        audio.accessibleName = audio.label + QStringLiteral(". ") + audio.tooltip;
+        audio.enabled = false;
+        audio.switchable = false;
+        chips << audio;
     }
     return chips;
 }
@@ -106,6 +119,10 @@ QString heldWideningHint() {
     return corvane::tr(QStringLiteral(
         "You can allow more once Corvane is back in touch with the service. Turning things off and "
         "Stop work now."));
+}
+
+bool showsHeldHint(bool host, bool held, bool hasChoices, bool canEnroll) {
+    return host && held && (hasChoices || canEnroll);
 }
 
 bool narrowWidth(int width) {

@@ -48,18 +48,24 @@ struct TrustButton {
 TrustButton trustButton(bool canEnroll, bool enrollInProgress, bool peerTrusted, bool attended, bool held);
 
 struct PermissionChip {
-    QString capability;
+    QString capability;  // the chip's key is "permission-" and this
     QString label;
     QString tooltip;
+    QString accessibleName;
     bool on = false;
     bool enabled = true;
+    bool switchable = true;  // pressing it turns the capability on or off
 };
 
 // One chip per choice, in the choices' order. While the session is held through a loss of the
-// service, what is off cannot be turned on.
-QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held);
-// The hint while held, shown when there is anything to allow.
+// service, what is off cannot be turned on. When the computer's sound could be shared only at
+// acceptance, a last chip says so, never on and never enabled.
+QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held,
+                                      bool audioOnlyAtAccept = false);
+// The hint while held, shown on the host when there is anything to allow: a choice that is off
+// now, or trusting the controller's device.
 QString heldWideningHint();
+bool showsHeldHint(bool host, bool held, bool hasChoices, bool canEnroll);
 
 // The window is narrower than the banner's full layout needs.
 bool narrowWidth(int width);

@@ -7,6 +7,16 @@ namespace corvane::ui {
 
 namespace {
 
+QPainterPath shieldPath(qreal s) {
+    QPainterPath shield;
+    shield.moveTo(s * 0.5, s * 0.1);
+    shield.lineTo(s * 0.82, s * 0.22);
+    shield.cubicTo(s * 0.82, s * 0.55, s * 0.7, s * 0.78, s * 0.5, s * 0.9);
+    shield.cubicTo(s * 0.3, s * 0.78, s * 0.18, s * 0.55, s * 0.18, s * 0.22);
+    shield.closeSubpath();
+    return shield;
+}
+
 void drawMonitor(QPainter& painter, qreal s) {
     painter.drawRoundedRect(QRectF(s * 0.1, s * 0.15, s * 0.8, s * 0.55), s * 0.05, s * 0.05);
     painter.drawLine(QPointF(s * 0.5, s * 0.7), QPointF(s * 0.5, s * 0.85));
@@ -47,19 +57,33 @@ QPixmap hostIcon(HostIcon icon, const QColor& colour, int size, qreal devicePixe
             painter.drawLine(QPointF(s * 0.5, s * 0.54), QPointF(s * 0.5, s * 0.36));
             painter.drawLine(QPointF(s * 0.4, s * 0.1), QPointF(s * 0.6, s * 0.1));
             break;
-        case HostIcon::VerifiedUser: {
+        case HostIcon::VerifiedUser:
             // A shield with a tick.
-            QPainterPath shield;
-            shield.moveTo(s * 0.5, s * 0.1);
-            shield.lineTo(s * 0.82, s * 0.22);
-            shield.cubicTo(s * 0.82, s * 0.55, s * 0.7, s * 0.78, s * 0.5, s * 0.9);
-            shield.cubicTo(s * 0.3, s * 0.78, s * 0.18, s * 0.55, s * 0.18, s * 0.22);
-            shield.closeSubpath();
-            painter.drawPath(shield);
+            painter.drawPath(shieldPath(s));
             painter.drawLine(QPointF(s * 0.36, s * 0.5), QPointF(s * 0.46, s * 0.6));
             painter.drawLine(QPointF(s * 0.46, s * 0.6), QPointF(s * 0.65, s * 0.4));
             break;
-        }
+        case HostIcon::ShieldCrossed:
+            painter.drawPath(shieldPath(s));
+            painter.drawLine(QPointF(s * 0.08, s * 0.08), QPointF(s * 0.92, s * 0.92));
+            break;
+        case HostIcon::Key:
+            // A ring with a shaft and two teeth.
+            painter.drawEllipse(QRectF(s * 0.1, s * 0.32, s * 0.36, s * 0.36));
+            painter.drawLine(QPointF(s * 0.46, s * 0.5), QPointF(s * 0.9, s * 0.5));
+            painter.drawLine(QPointF(s * 0.78, s * 0.5), QPointF(s * 0.78, s * 0.66));
+            painter.drawLine(QPointF(s * 0.66, s * 0.5), QPointF(s * 0.66, s * 0.62));
+            break;
+        case HostIcon::PadlockClock:
+            // A padlock with a small clock over its lower right corner.
+            painter.drawRoundedRect(QRectF(s * 0.1, s * 0.42, s * 0.5, s * 0.42), s * 0.05, s * 0.05);
+            painter.drawArc(QRectF(s * 0.2, s * 0.14, s * 0.3, s * 0.4), 0, 180 * 16);
+            painter.drawLine(QPointF(s * 0.2, s * 0.34), QPointF(s * 0.2, s * 0.42));
+            painter.drawLine(QPointF(s * 0.5, s * 0.34), QPointF(s * 0.5, s * 0.42));
+            painter.drawEllipse(QRectF(s * 0.54, s * 0.54, s * 0.38, s * 0.38));
+            painter.drawLine(QPointF(s * 0.73, s * 0.73), QPointF(s * 0.73, s * 0.62));
+            painter.drawLine(QPointF(s * 0.73, s * 0.73), QPointF(s * 0.82, s * 0.73));
+            break;
         case HostIcon::Bell: {
             QPainterPath bell;
             bell.moveTo(s * 0.22, s * 0.72);

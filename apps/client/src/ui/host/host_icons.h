@@ -5,7 +5,19 @@
 
 namespace corvane::ui {
 
-enum class HostIcon { ScreenShare, Monitor, AppWindow, Television, Timer, Bell, Speaker, VerifiedUser };
+enum class HostIcon {
+    ScreenShare,
+    Monitor,
+    AppWindow,
+    Television,
+    Timer,
+    Bell,
+    Speaker,
+    VerifiedUser,
+    Key,
+    PadlockClock,
+    ShieldCrossed
+};
 
 QPixmap hostIcon(HostIcon icon, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 

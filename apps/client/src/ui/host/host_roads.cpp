@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/errors.h"
 #include "service/desk_client.h"
 #include "service/wire/user_message.h"
 #include "session/session_record.h"
@@ -11,6 +12,7 @@
 #include "ui/host/screen_picker_dialog.h"
 #include "ui/host/sound_request_dialog.h"
 #include "ui/host/source_control.h"
+#include "update/update_glue.h"
 
 namespace corvane::ui {
 
@@ -28,6 +30,27 @@ QCoro::Task<> answerRequest(QPointer<DeskClient> hub, bool accept, QString id, C
                             std::optional<QString> sourceId) {
     if (hub) {
         co_await hub->consent(accept, id, choice, sourceId);
+    }
+}
+
+// Accepts the request; the service's refusal because this version must be updated first goes to
+// the roads' notice with its way to the download instead of failing.
+QCoro::Task<> acceptRequest(QPointer<DeskClient> hub, QPointer<HostRoads> roads, QString id,
+                            ConsentChoice choice, std::optional<QString> sourceId) {
+    if (!hub) {
+        co_return;
+    }
+    std::optional<QString> mustUpdate;
+    try {
+        co_await hub->consent(true, id, choice, sourceId);
+    } catch (const ApiError& error) {
+        if (error.code != QLatin1String("UPDATE_REQUIRED") || error.cause != QLatin1String("min_version")) {
+            throw;
+        }
+        mustUpdate = error.message;
+    }
+    if (mustUpdate && roads) {
+        emit roads->updateRequired(*mustUpdate);
     }
 }
 
@@ -145,6 +168,15 @@ QCoro::Task<QImage> HostRoads::desktopThumbnail(QString sourceId) {
     } catch (...) {
         co_return QImage();
     }
+}
+
+void HostRoads::openUpdate() {
+    run_([hub = QPointer<DeskClient>(&hub_)]() -> QCoro::Task<> {
+        if (hub) {
+            hub->updates().openUpdate();
+        }
+        co_return;
+    });
 }
 
 void HostRoads::refuse(const QString& id) {
@@ -283,8 +315,8 @@ QCoro::Task<> HostRoads::incomingSteps(QString id) {
 
     ConsentChoice answer = *choice;
     answer.control = control;
-    run_([hub = QPointer<DeskClient>(&hub_), id, answer, sourceId = source->id] {
-        return answerRequest(hub, true, id, answer, sourceId);
+    run_([hub = QPointer<DeskClient>(&hub_), self, id, answer, sourceId = source->id] {
+        return acceptRequest(hub, self, id, answer, sourceId);
     });
 }
 

@@ -47,12 +47,17 @@ public:
 
     // A fresh thumbnail of one screen or window, null when it cannot be had.
     QCoro::Task<QImage> desktopThumbnail(QString sourceId);
+    // Opens the update's download in the browser, through the shell's run.
+    void openUpdate();
 
 signals:
     // One more change is wanted, so that a request that arrived meanwhile gets its own road.
     void wantChanged();
     // A line for the shell's notice (snack bar) for the given time.
     void showNotice(const QString& text, std::chrono::milliseconds duration);
+    // Accepting was refused until this version is updated: the service's message, to be shown with
+    // "Download" (openUpdate).
+    void updateRequired(const QString& message);
 
 private:
     static QCoro::Task<> incomingOf(QPointer<HostRoads> roads);

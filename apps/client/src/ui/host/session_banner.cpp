@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -35,13 +36,9 @@ QString sessionIdText(const DeskClient& client) {
     return client.session() ? textOf(*client.session(), "id") : QString();
 }
 
-bool hostAuthorizedHere(const DeskClient& client) {
-    return client.host() && !client.sessionUnattended() && !client.ending();
-}
-
 QString hostSummary(const DeskClient& client, bool controlGranted) {
     const std::optional<rtc::ConnectionRoute> route = client.route();
-    return hostBannerSummary(hostAuthorizedHere(client), controlGranted, client.peerName(),
+    return hostBannerSummary(client.hostAuthorized(), controlGranted, client.peerName(),
                              route ? std::optional<QString>(route->label()) : std::nullopt,
                              client.sessionUnattended());
 }
@@ -98,10 +95,25 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     auto* top = new QHBoxLayout;
     icon_ = new QLabel(this);
     top->addWidget(icon_);
-    summary_ = new QLabel(this);
+    // The summary with control flipped lies hidden under the shown one and keeps its room, so the
+    // banner keeps its height when control is allowed or taken back.
+    auto* summaryBox = new QWidget(this);
+    auto* summaryCell = new QGridLayout(summaryBox);
+    summaryCell->setContentsMargins(0, 0, 0, 0);
+    summary_ = new QLabel(summaryBox);
     summary_->setObjectName(QStringLiteral("session-banner"));
     summary_->setWordWrap(true);
-    top->addWidget(summary_, 1);
+    summary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    summaryTwin_ = new QLabel(summaryBox);
+    summaryTwin_->setObjectName(QStringLiteral("session-banner-twin"));
+    summaryTwin_->setWordWrap(true);
+    QSizePolicy keepRoom = summaryTwin_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    summaryTwin_->setSizePolicy(keepRoom);
+    summaryTwin_->hide();
+    summaryCell->addWidget(summaryTwin_, 0, 0);
+    summaryCell->addWidget(summary_, 0, 0);
+    top->addWidget(summaryBox, 1);
     stop_ = new QPushButton(this);
     stop_->setObjectName(QStringLiteral("session-stop"));
     stop_->setProperty("danger", true);
@@ -192,18 +204,20 @@ void SessionBanner::rebuild() {
         const QString shown = hostSummary(client_, controlGranted);
         summary_->setText(shown);
         summary_->setAccessibleName(shown);
+        summaryTwin_->setText(hostSummary(client_, !controlGranted));
     } else {
         summary_->setText(client_.controllerSummary());
         summary_->setAccessibleName(client_.controllerStatusLine());
+        summaryTwin_->setText(summary_->text());
     }
     stop_->setText(stopButtonText(host, narrow));
     stop_->setToolTip(stopButtonTooltip(host));
     stop_->setAccessibleName(stopButtonTooltip(host));
 
-    const QStringList choices = hostAuthorizedHere(client_) ? client_.hostPermissionChoices() : QStringList();
+    const QStringList choices = client_.hostAuthorized() ? client_.hostPermissionChoices() : QStringList();
     rebuildChips(narrow);
     const bool held = client_.holdsSession();
-    hint_->setVisible(host && held && !choices.isEmpty());
+    hint_->setVisible(showsHeldHint(host, held, !choices.isEmpty(), client_.canEnroll()));
 
     const bool permissionsShown = narrow && !choices.isEmpty();
     permissions_->setVisible(permissionsShown);
@@ -239,10 +253,10 @@ void SessionBanner::rebuild() {
 }
 
 void SessionBanner::rebuildChips(bool narrow) {
-    const QStringList choices = hostAuthorizedHere(client_) ? client_.hostPermissionChoices() : QStringList();
+    const QStringList choices = client_.hostAuthorized() ? client_.hostPermissionChoices() : QStringList();
     const QList<PermissionChip> chips =
-        permissionChips(choices, client_.capabilities(), client_.holdsSession());
-    chips_->setVisible(!narrow && !chips.isEmpty());
+        permissionChips(choices, client_.capabilities(), client_.holdsSession(), client_.audioOnlyAtAccept());
+    chips_->setVisible(!narrow && !choices.isEmpty());
     qDeleteAll(chipButtons_);
     chipButtons_.clear();
     for (const PermissionChip& chip : chips) {
@@ -252,12 +266,14 @@ void SessionBanner::rebuildChips(bool narrow) {
         button->setCheckable(true);
         button->setChecked(chip.on);
         button->setText((chip.on ? QStringLiteral("\u2713 ") : QStringLiteral("\u2013 ")) + chip.label);
-        button->setAccessibleName(chip.label);
+        button->setAccessibleName(chip.accessibleName);
         button->setToolTip(chip.tooltip);
         button->setEnabled(chip.enabled);
-        const QString capability = chip.capability;
-        const bool on = chip.on;
-        connect(button, &QToolButton::clicked, this, [this, capability, on] { toggle(capability, !on); });
+        if (chip.switchable) {
+            const QString capability = chip.capability;
+            const bool on = chip.on;
+            connect(button, &QToolButton::clicked, this, [this, capability, on] { toggle(capability, !on); });
+        }
         chipsLayout_->addWidget(button);
         button->show();
         chipButtons_ << button;
@@ -329,7 +345,7 @@ void SessionBanner::openPermissions() {
     // Rebuilt on every change of the client; closes itself once the session no longer qualifies.
     auto fill = [this, sheet, switches] {
         const QStringList choices =
-            client_.active() && hostAuthorizedHere(client_) ? client_.hostPermissionChoices() : QStringList();
+            client_.active() && client_.hostAuthorized() ? client_.hostPermissionChoices() : QStringList();
         if (choices.isEmpty()) {
             QMetaObject::invokeMethod(sheet, &QDialog::close, Qt::QueuedConnection);
             return;
@@ -344,16 +360,23 @@ void SessionBanner::openPermissions() {
             setHostTextRole(hint, HostTextRole::Warning);
             switches->addWidget(hint);
         }
-        for (const PermissionChip& chip :
-             permissionChips(choices, client_.capabilities(), client_.holdsSession())) {
+        for (const PermissionChip& chip : permissionChips(
+                 choices, client_.capabilities(), client_.holdsSession(), client_.audioOnlyAtAccept())) {
             auto* box = new QCheckBox(chip.label, sheet);
             box->setObjectName(QStringLiteral("permission-") + chip.capability);
-            box->setAccessibleName(chip.label);
+            box->setAccessibleName(chip.accessibleName);
             box->setChecked(chip.on);
             box->setEnabled(chip.enabled);
+            switches->addWidget(box);
+            if (!chip.switchable) {
+                auto* subtitle = new QLabel(chip.tooltip, sheet);
+                subtitle->setWordWrap(true);
+                setHostTextRole(subtitle, HostTextRole::Muted);
+                switches->addWidget(subtitle);
+                continue;
+            }
             const QString capability = chip.capability;
             connect(box, &QCheckBox::toggled, this, [this, capability](bool on) { toggle(capability, on); });
-            switches->addWidget(box);
         }
     };
     connect(&client_, &DeskClient::changed, sheet, fill);

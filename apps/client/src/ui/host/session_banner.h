@@ -38,6 +38,7 @@ private:
     RunAction run_;
     QLabel* icon_;
     QLabel* summary_;
+    QLabel* summaryTwin_;
     QPushButton* stop_;
     QWidget* chips_;
     FlowRow* chipsLayout_;

@@ -12,6 +12,7 @@
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/text_field.h"
+#include "ui/host/host_icons.h"
 #include "ui/pages/panel_label.h"
 
 namespace corvane::ui {
@@ -25,6 +26,22 @@ QPushButton* segment(const QString& key, QWidget* parent) {
     button->setProperty("segment", true);
     setTextRole(*button, TextRole::Text);
     return button;
+}
+
+std::optional<HostIcon> statusIconShape(StatusIcon icon) {
+    switch (icon) {
+        case StatusIcon::Key:
+            return HostIcon::Key;
+        case StatusIcon::ShieldTick:
+            return HostIcon::VerifiedUser;
+        case StatusIcon::PadlockClock:
+            return HostIcon::PadlockClock;
+        case StatusIcon::ShieldCrossed:
+            return HostIcon::ShieldCrossed;
+        case StatusIcon::None:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -71,11 +88,19 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     setTextRole(*updateReason_, TextRole::Warning);
     body()->addWidget(updateReason_);
 
-    status_ = new QLabel(this);
+    statusRow_ = new QWidget(this);
+    auto* statusLine = new QHBoxLayout(statusRow_);
+    statusLine->setContentsMargins(0, 0, 0, 0);
+    statusLine->setSpacing(8);
+    statusIcon_ = new QLabel(statusRow_);
+    statusIcon_->setObjectName(QStringLiteral("connect-status-icon"));
+    statusLine->addWidget(statusIcon_, 0, Qt::AlignTop);
+    status_ = new QLabel(statusRow_);
     status_->setObjectName(QStringLiteral("connect-status"));
     status_->setWordWrap(true);
     setTextRole(*status_, TextRole::Muted);
-    body()->addWidget(status_);
+    statusLine->addWidget(status_, 1);
+    body()->addWidget(statusRow_);
     wait_ = new CountdownText(
         QStringLiteral("connect-wait"), QDateTime(), [](std::chrono::milliseconds) { return QString(); },
         this, &QDateTime::currentDateTime, 2);
@@ -137,7 +162,7 @@ void ConnectPanel::renderStatus(const HubView& hub, const ConnectInput& input, W
     const auto wait = connectWait(hub, input);
     const bool waiting = wait.has_value() && !hub.host;
     wait_->setVisible(waiting);
-    status_->setVisible(!waiting);
+    statusRow_->setVisible(!waiting);
     if (waiting) {
         wait_->setFormat([waitText = std::move(waitText)](std::chrono::milliseconds) { return waitText(); });
         wait_->setDeadline(*wait);
@@ -151,6 +176,18 @@ void ConnectPanel::renderStatus(const HubView& hub, const ConnectInput& input, W
         QAccessible::updateAccessibility(&event);
     }
     setTextRole(*status_, row.role);
+    renderStatusIcon(row);
+}
+
+void ConnectPanel::renderStatusIcon(const StatusRow& row) {
+    statusIcon_->setVisible(row.icon != StatusIcon::None);
+    statusIcon_->setProperty("statusIcon", static_cast<int>(row.icon));
+    const std::optional<HostIcon> drawn = statusIconShape(row.icon);
+    if (drawn) {
+        const int size = status_->fontMetrics().height();
+        statusIcon_->setPixmap(
+            hostIcon(*drawn, roleColour(corvane::palette(), row.role), size, devicePixelRatioF()));
+    }
 }
 
 }  // namespace corvane::ui

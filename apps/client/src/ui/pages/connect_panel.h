@@ -36,6 +36,7 @@ signals:
 
 private:
     void renderStatus(const HubView& hub, const ConnectInput& input, WaitText waitText);
+    void renderStatusIcon(const StatusRow& row);
 
     QLabel* label_;
     TextField* field_;
@@ -44,6 +45,8 @@ private:
     QLabel* explanation_;
     QPushButton* connect_;
     QLabel* updateReason_;
+    QWidget* statusRow_;
+    QLabel* statusIcon_;
     QLabel* status_;
     CountdownText* wait_;
     QPushButton* download_;

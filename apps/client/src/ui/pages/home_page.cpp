@@ -12,6 +12,7 @@
 #include "shell/language.h"
 #include "ui/elements/card.h"
 #include "ui/elements/text_field.h"
+#include "ui/host/confirm_widening.h"
 #include "ui/pages/connect_panel.h"
 #include "ui/pages/this_desk_panel.h"
 #include "ui/shell/shell_state.h"
@@ -47,8 +48,7 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
         state_.hub().setHostNotice(QString());
         render();
     });
-    // Resuming unattended access arrives with its own feature.
-    connect(thisDesk_, &ThisDeskPanel::resumeUnattended, this, [] {});
+    connect(thisDesk_, &ThisDeskPanel::resumeUnattended, this, &HomePage::resumeUnattended);
     connect(connect_, &ConnectPanel::edited, &state_, &ShellState::setDeskIdText);
     connect(connect_, &ConnectPanel::submitted, this, [this](const QString& text) {
         state_.setDeskIdText(text);
@@ -139,6 +139,30 @@ void HomePage::act(int chosen) {
             state_.selectPage(3);
             break;
     }
+}
+
+void HomePage::resumeUnattended() {
+    QPointer<DeskClient> hub(&state_.hub());
+    QPointer<QWidget> parent(window());
+    const RunAction run = state_.runAction();
+    state_.run([hub, parent, run]() -> QCoro::Task<> {
+        if (hub == nullptr) {
+            co_return;
+        }
+        const bool confirmed = co_await confirmWidening(
+            parent, *hub,
+            QStringLiteral("Trusted devices and anyone with the password can then open this desk again with "
+                           "nobody here to approve."),
+            QStringLiteral("Resume unattended access?"), false, QStringLiteral("Resume"));
+        if (!confirmed || hub == nullptr) {
+            co_return;
+        }
+        run([hub]() -> QCoro::Task<> {
+            if (hub != nullptr) {
+                co_await hub->resumeUnattended();
+            }
+        });
+    });
 }
 
 void HomePage::copyId() {

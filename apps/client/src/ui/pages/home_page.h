@@ -30,6 +30,8 @@ protected:
 private:
     void act(int action);
     void copyId();
+    // Asks first while remote control is live, then resumes unattended access.
+    void resumeUnattended();
 
     ShellState& state_;
     QWidget* panels_;

@@ -115,14 +115,36 @@ QString modeExplanation(bool unattended) {
 }
 
 StatusRow connectStatus(const HubView& hub, const QString& typed) {
-    // The sign-in state of unattended requests arrives with its own feature: no icon, muted.
-    if (hub.host) {
-        return {QString(), TextRole::Muted};
-    }
     if (connectStatusStale(hub, typed)) {
-        return {QStringLiteral("Ready to connect"), TextRole::Muted};
+        return {hub.host ? QString() : QStringLiteral("Ready to connect"), TextRole::Muted};
     }
-    return {hub.display, TextRole::Muted};
+    using unattended::ControllerAuthState;
+    StatusRow row{hub.host ? QString() : hub.display, TextRole::Muted};
+    switch (hub.controllerAuth) {
+        case ControllerAuthState::Pending:
+        case ControllerAuthState::Authenticating:
+        case ControllerAuthState::PasswordRequired:
+        case ControllerAuthState::CodeRequired:
+            row.icon = StatusIcon::Key;
+            row.role = TextRole::Accent;
+            break;
+        case ControllerAuthState::Authenticated:
+            row.icon = StatusIcon::ShieldTick;
+            row.role = TextRole::Green;
+            break;
+        case ControllerAuthState::LockedOut:
+            row.icon = StatusIcon::PadlockClock;
+            row.role = TextRole::Warning;
+            break;
+        case ControllerAuthState::Failed:
+        case ControllerAuthState::Unsupported:
+            row.icon = StatusIcon::ShieldCrossed;
+            row.role = TextRole::Danger;
+            break;
+        case ControllerAuthState::None:
+            break;
+    }
+    return row;
 }
 
 QString requestCountdownText(std::chrono::milliseconds remaining) {

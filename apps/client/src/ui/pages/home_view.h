@@ -51,10 +51,14 @@ bool connectStatusStale(const HubView& hub, const QString& typed);
 QString connectLabel(bool unattended);
 QString modeExplanation(bool unattended);
 
-// The status row when no wait counts down: its text and colour.
+// The icon of the status row: where this desk's unattended sign-in to the other desk stands.
+enum class StatusIcon { None, Key, ShieldTick, PadlockClock, ShieldCrossed };
+
+// The status row when no wait counts down: its text, colour and icon.
 struct StatusRow {
     QString text;
     TextRole role;
+    StatusIcon icon = StatusIcon::None;
     bool operator==(const StatusRow&) const = default;
 };
 StatusRow connectStatus(const HubView& hub, const QString& typed);

@@ -19,6 +19,7 @@
 #include "service/desk_client.h"
 #include "shell/palette.h"
 #include "ui/elements/keyboard_back_chord.h"
+#include "ui/session/session_texts.h"
 #include "ui/session/surface_geometry.h"
 #include "ui/session/surface_input.h"
 #include "ui/session/video_view.h"
@@ -150,7 +151,7 @@ void RemoteSurface::setFullscreen(bool on) {
 
 void RemoteSurface::refresh() {
     if (port_.awaitingAuth()) {
-        authStatus_->setText(QStringLiteral("Authenticating with the host…"));
+        authStatus_->setText(remoteAuthText(port_.authStatus ? port_.authStatus() : QString()));
         stack_->setCurrentWidget(authStatus_);
     } else if (!port_.streamAttached()) {
         stack_->setCurrentWidget(waiting_);

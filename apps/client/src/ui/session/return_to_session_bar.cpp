@@ -27,6 +27,9 @@ ReturnToSessionBar::ReturnToSessionBar(DeskClient& client, QWidget* parent) : QW
 }
 
 void ReturnToSessionBar::setClient(DeskClient& client) {
+    if (client_ == &client) {
+        return;
+    }
     disconnect(clientLink_);
     client_ = &client;
     clientLink_ = connect(&client, &DeskClient::changed, this, &ReturnToSessionBar::refresh);

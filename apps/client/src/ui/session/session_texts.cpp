@@ -6,6 +6,10 @@ bool sidePanelShown(bool chatOpen, int sessionWidth) {
     return chatOpen && sessionWidth >= kSidePanelMinWidth;
 }
 
+QString remoteAuthText(const QString& authStatus) {
+    return authStatus.isEmpty() ? QStringLiteral("Authenticating with the host…") : authStatus;
+}
+
 QString returnBarText(const QString& peerName, bool host, int unreadChat) {
     QString text = QStringLiteral("Your session with ") + peerName + QStringLiteral(" goes on. ") +
                    (host ? QStringLiteral("Its screen preview and chat are on Home.")

@@ -28,6 +28,7 @@ RemoteSurfacePort surfacePortOf(DeskClient& client) {
             [self] { return self && self->videoRenderer() && self->videoRenderer()->streamAttached(); },
         .canControl = [self] { return self && self->canControl(); },
         .awaitingAuth = [self] { return self && self->awaitingAuth(); },
+        .authStatus = [self] { return self ? self->authStatus() : QString(); },
         .sessionLive = [self] { return self && self->active(); },
         .sendInput =
             [self](const json::Json& event) {

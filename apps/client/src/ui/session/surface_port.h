@@ -26,6 +26,8 @@ struct RemoteSurfacePort {
     std::function<bool()> canControl;
     // An unattended session that has not signed in to the host yet.
     std::function<bool()> awaitingAuth;
+    // Where that sign-in stands, in words; empty when nothing more is known. Optional.
+    std::function<QString()> authStatus;
     // The client has a session that is no longer "requested".
     std::function<bool()> sessionLive;
     // DeskClient::sendInput: sent now, queued behind typed text, or dropped without control.

@@ -1,6 +1,7 @@
 #include "ui/shell/hub_view.h"
 
 #include "service/desk_client.h"
+#include "unattended/policy.h"
 
 namespace corvane::ui {
 
@@ -31,7 +32,12 @@ HubView hubView(const DeskClient& c) {
     v.refusalAction = c.refusalAction();
     v.hostNotice = c.hostNotice();
     v.hostNoticeAt = c.hostNoticeAt();
+    v.updateRequired = c.updateRequired();
     v.advertiseUnattended = c.advertiseUnattended();
+    const unattended::UnattendedPolicy& policy = c.policy();
+    v.policy = UnattendedPolicy{policy.enabled, policy.paused, static_cast<int>(policy.grants.size()),
+                                policy.password != nullptr};
+    v.controllerAuth = c.controllerAuth();
     return v;
 }
 

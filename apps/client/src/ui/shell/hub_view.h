@@ -5,13 +5,16 @@
 #include <QString>
 #include <optional>
 
+#include "unattended/controller_sign_in.h"
+
 namespace corvane {
 class DeskClient;
 }
 
 namespace corvane::ui {
 
-// Unattended access as this desk has set it up (arrives with its own feature).
+// Unattended access as this desk has set it up: on, paused, how many trusted devices and whether a
+// password opens it.
 struct UnattendedPolicy {
     bool enabled = false;
     bool paused = false;
@@ -49,10 +52,12 @@ struct HubView {
     // host side
     QString hostNotice;
     std::optional<QDateTime> hostNoticeAt;
-    // features still to come read as off
+    // updates and unattended access
     bool updateRequired = false;
     bool advertiseUnattended = false;
     std::optional<UnattendedPolicy> policy;
+    // where this desk's own unattended sign-in to another desk stands
+    unattended::ControllerAuthState controllerAuth = unattended::ControllerAuthState::None;
 
     // A live session: one that is no longer only requested.
     bool live() const { return hasSession && !pending; }

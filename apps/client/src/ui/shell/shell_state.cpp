@@ -236,6 +236,7 @@ bool ShellState::devicesNeedReading() {
 }
 
 void ShellState::selectPage(int page) {
+    emit pageSelected(page);
     tab_ = nullptr;
     page_ = page;
     emit rebuild();

@@ -97,6 +97,8 @@ signals:
     void deskIdTextSet(const QString& text);
     // The chat and files panel should open.
     void chatWanted();
+    // A page is about to be shown by the person's choice (before the frame changes).
+    void pageSelected(int page);
 
 private:
     QCoro::Task<> runTask(std::function<QCoro::Task<>()> action);

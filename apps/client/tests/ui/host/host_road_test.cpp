@@ -275,6 +275,35 @@ TEST_F(HostRoadTest, AcceptingWithANarrowedGrantAndAChosenScreen) {
     EXPECT_TRUE(waitUntil([&] { return !roads_->incomingRunning(); }));
 }
 
+TEST_F(HostRoadTest, AcceptingWhileThisVersionMustBeUpdatedOffersTheDownload) {
+    QStringList mustUpdate;
+    QObject::connect(roads_.get(), &HostRoads::updateRequired, roads_.get(),
+                     [&](const QString& message) { mustUpdate << message; });
+    requestSession();
+    // The service raised its minimum version after the request arrived.
+    service_->setRefusals({service::readRefusal({{"method", "POST"},
+                                                 {"path", "/v1/sessions/*/consent"},
+                                                 {"status", 409},
+                                                 {"code", "UPDATE_REQUIRED"},
+                                                 {"cause", "min_version"},
+                                                 {"message", "Update Corvane to accept requests."}})});
+    ConsentDialog* dialog = consentDialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QPushButton>(dialog, "consent-accept")->click();
+    ScreenPickerDialog* chooser = picker();
+    ASSERT_NE(chooser, nullptr);
+    const QList<QPushButton*> rows =
+        chooser->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+    ASSERT_FALSE(rows.isEmpty());
+    rows.first()->click();
+
+    ASSERT_TRUE(waitUntil([&] { return !mustUpdate.isEmpty(); }));
+    EXPECT_EQ(mustUpdate, QStringList{"Update Corvane to accept requests."});
+    // Shown with its way to the download, not as a plain failure.
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
+    EXPECT_FALSE(host_->session().has_value());
+}
+
 TEST_F(HostRoadTest, RejectingOrCancellingThePickerDeclinesOnce) {
     requestSession();
     ConsentDialog* dialog = consentDialog();
@@ -341,6 +370,26 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
     auto* notice = child<QLabel>(&hostBanner, "banner-notice");
     EXPECT_EQ(notice->height(), 17);
     shoot(&hostBanner, "session-banner-host");
+
+    // The summary with control flipped keeps its room, hidden: where only it needs two lines, the
+    // banner is already as tall as it.
+    auto* summary = child<QLabel>(&hostBanner, "session-banner");
+    auto* twin = child<QLabel>(&hostBanner, "session-banner-twin");
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->text(), "Sharing your screen with Laptop · Control allowed");
+    EXPECT_FALSE(twin->isVisible());
+    bool onlyTwinWraps = false;
+    for (int width = 900; width >= 200 && !onlyTwinWraps; width -= 4) {
+        hostBanner.resize(width, 200);
+        QCoreApplication::processEvents();
+        const int room = summary->width();
+        onlyTwinWraps = twin->heightForWidth(room) > summary->heightForWidth(room);
+        if (onlyTwinWraps) {
+            EXPECT_GE(summary->parentWidget()->height(), twin->heightForWidth(room)) << width;
+        }
+    }
+    EXPECT_TRUE(onlyTwinWraps);
+    hostBanner.resize(900, 200);
 
     // Narrow: "Stop", a Permissions button instead of the chips, one more notice line.
     hostBanner.resize(480, 200);
@@ -488,6 +537,51 @@ TEST_F(HostSoundRoadTest, UnreadChatBadgesTheChatButtonAndTheReturnBar) {
     // Showing the chat reads it.
     controller_->setChatVisible(true);
     EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(HostSoundRoadTest, AnUnattendedSessionSharesOnlyAfterSignInAndThenShowsItsSwitches) {
+    runTask(host_->enableUnattended());
+    runTask(host_->setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
+    runTask(host_->setPasswordCapabilities({"screen.view", "chat"}));
+    SessionBanner banner(*host_, run_);
+    banner.resize(900, 200);
+    banner.show();
+    SessionPage page(*controller_, run_);
+    page.resize(900, 500);
+    page.show();
+    auto* summary = child<QLabel>(&banner, "session-banner");
+    auto* signingIn = child<QLabel>(&page, "remote-auth-status");
+
+    runTask(controller_->request(host_->publicId(), true));
+    ASSERT_TRUE(waitUntil([&] { return controller_->passwordRequested(); }, kMediaPatience))
+        << controller_->display().toStdString();
+    // The controller's view says where its sign-in stands.
+    EXPECT_TRUE(signingIn->isVisible());
+    EXPECT_EQ(signingIn->text(), controller_->authStatus());
+    EXPECT_NE(signingIn->text(), "Authenticating with the host…");
+    if (banner.isVisible()) {
+        EXPECT_EQ(summary->text(), "Unattended request from Laptop · verifying, nothing is shared yet");
+        EXPECT_FALSE(child<QWidget>(&banner, "permission-chips")->isVisibleTo(&banner));
+    }
+
+    controller_->submitPassword(QStringLiteral("correct horse battery"));
+    ASSERT_TRUE(waitUntil([&] { return host_->capabilities().contains("chat"); }, kMediaPatience))
+        << host_->display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return summary->text().startsWith("Unattended session with Laptop"); }))
+        << summary->text().toStdString();
+    EXPECT_TRUE(banner.isVisible());
+    EXPECT_TRUE(summary->text().startsWith("Unattended session with Laptop · View only"))
+        << summary->text().toStdString();
+    // What the grant holds can be switched off from here.
+    EXPECT_TRUE(child<QWidget>(&banner, "permission-chips")->isVisibleTo(&banner));
+    auto* chat = banner.findChild<QAbstractButton*>("permission-chat");
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->isChecked());
+    EXPECT_TRUE(chat->isEnabled());
+    shoot(&banner, "session-banner-unattended");
+    chat->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->capabilities().contains("chat"); }));
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(", ").toStdString();
 }
 
 TEST_F(HostSoundRoadTest, TheHostSendsItsClipboardFromTheBanner) {

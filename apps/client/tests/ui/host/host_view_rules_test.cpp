@@ -153,6 +153,57 @@ TEST(HostTexts, TrustButton) {
     }
 }
 
+TEST(HostTexts, PermissionChipsInTheChoicesOrderWithTheSoundOfferedOnlyAtAcceptanceLast) {
+    struct Case {
+        bool held, audioOnlyAtAccept;
+        QStringList keys;
+        QList<bool> enabled;
+    };
+    const QStringList choices{"input.control", "chat"};
+    const QSet<QString> granted{"chat"};
+    const Case cases[] = {
+        {false, false, {"input.control", "chat"}, {true, true}},
+        {true, false, {"input.control", "chat"}, {false, true}},
+        {false, true, {"input.control", "chat", "audio-at-accept"}, {true, true, false}},
+        {true, true, {"input.control", "chat", "audio-at-accept"}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        const QList<PermissionChip> chips = permissionChips(choices, granted, c.held, c.audioOnlyAtAccept);
+        QStringList keys;
+        QList<bool> enabled;
+        for (const PermissionChip& chip : chips) {
+            keys << chip.capability;
+            enabled << chip.enabled;
+        }
+        EXPECT_EQ(keys, c.keys) << c.held << c.audioOnlyAtAccept;
+        EXPECT_EQ(enabled, c.enabled) << c.held << c.audioOnlyAtAccept;
+    }
+    const PermissionChip audio = permissionChips({}, {}, false, true).last();
+    EXPECT_EQ(audio.label, "Computer audio");
+    EXPECT_FALSE(audio.on);
+    EXPECT_FALSE(audio.switchable);
+    EXPECT_EQ(audio.tooltip, "Computer audio can be shared only when you accept a request.");
+    EXPECT_EQ(audio.accessibleName,
+              "Computer audio. Computer audio can be shared only when you accept a request.");
+    const PermissionChip chat = permissionChips({"chat"}, {"chat"}, false).first();
+    EXPECT_EQ(chat.accessibleName, "Chat");
+    EXPECT_TRUE(chat.switchable);
+}
+
+TEST(HostTexts, TheHeldHintShowsOnTheHostWhenAnythingCouldBeAllowed) {
+    struct Case {
+        bool host, held, hasChoices, canEnroll, shown;
+    };
+    const Case cases[] = {
+        {true, true, true, false, true},  {true, true, false, true, true},  {true, true, false, false, false},
+        {true, false, true, true, false}, {false, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(showsHeldHint(c.host, c.held, c.hasChoices, c.canEnroll), c.shown)
+            << c.host << c.held << c.hasChoices << c.canEnroll;
+    }
+}
+
 TEST(HostTexts, ACapabilityAnswerHoldsTheScreenAndOnlyWhatAnUnattendedSessionMayHold) {
     EXPECT_EQ(capabilityAnswer({}), QStringList{"screen.view"});
     EXPECT_EQ(capabilityAnswer({"chat", "audio.listen", "input.control", "bogus"}),

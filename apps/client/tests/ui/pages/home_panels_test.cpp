@@ -333,3 +333,36 @@ TEST_F(HomePanels, UpdateRequiredAndDownload) {
         {.typed = "444555666"}, std::nullopt, [] { return QString(); });
     EXPECT_FALSE(shows(panel, "connect-download"));
 }
+
+TEST_F(HomePanels, TheStatusRowShowsTheSignInStateByIconAndColour) {
+    ConnectPanel panel;
+    panel.show();
+    auto* icon = find<QLabel>(panel, "connect-status-icon");
+    auto* status = find<QLabel>(panel, "connect-status");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(status, nullptr);
+    panel.render({.online = true, .display = "Ready to connect"}, {}, std::nullopt, [] { return QString(); });
+    EXPECT_FALSE(icon->isVisibleTo(&panel));
+    EXPECT_EQ(textRoleOf(*status), TextRole::Muted);
+
+    const HubView failed{.online = true,
+                         .display = "Unattended sign-in failed",
+                         .lastTarget = "111222333",
+                         .controllerAuth = unattended::ControllerAuthState::LockedOut};
+    panel.render(failed, {.typed = "111222333"}, std::nullopt, [] { return QString(); });
+    EXPECT_TRUE(icon->isVisibleTo(&panel));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->property("statusIcon").toInt(), static_cast<int>(StatusIcon::PadlockClock));
+    EXPECT_EQ(textRoleOf(*status), TextRole::Warning);
+    // Drawn in the text's colour.
+    const QImage drawn = icon->pixmap().toImage();
+    bool inWarning = false;
+    for (int y = 0; y < drawn.height() && !inWarning; ++y) {
+        for (int x = 0; x < drawn.width() && !inWarning; ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            inWarning = pixel.alpha() == 255 &&
+                        pixel.rgb() == roleColour(corvane::palette(), TextRole::Warning).rgb();
+        }
+    }
+    EXPECT_TRUE(inWarning);
+}

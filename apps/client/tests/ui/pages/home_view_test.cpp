@@ -133,6 +133,36 @@ TEST(ConnectRules, ButtonStatusAndStaleness) {
     EXPECT_EQ(connectLabel(true), "Connect unattended");
 }
 
+TEST(ConnectRules, TheStatusRowTellsTheUnattendedSignInByIconAndColour) {
+    using unattended::ControllerAuthState;
+    const struct {
+        ControllerAuthState auth;
+        StatusIcon icon;
+        TextRole role;
+    } cases[] = {
+        {ControllerAuthState::None, StatusIcon::None, TextRole::Muted},
+        {ControllerAuthState::Pending, StatusIcon::Key, TextRole::Accent},
+        {ControllerAuthState::Authenticating, StatusIcon::Key, TextRole::Accent},
+        {ControllerAuthState::PasswordRequired, StatusIcon::Key, TextRole::Accent},
+        {ControllerAuthState::CodeRequired, StatusIcon::Key, TextRole::Accent},
+        {ControllerAuthState::Authenticated, StatusIcon::ShieldTick, TextRole::Green},
+        {ControllerAuthState::LockedOut, StatusIcon::PadlockClock, TextRole::Warning},
+        {ControllerAuthState::Failed, StatusIcon::ShieldCrossed, TextRole::Danger},
+        {ControllerAuthState::Unsupported, StatusIcon::ShieldCrossed, TextRole::Danger},
+    };
+    for (const auto& c : cases) {
+        const HubView hub{.online = true,
+                          .display = "Unattended sign-in failed",
+                          .lastTarget = "111222333",
+                          .controllerAuth = c.auth};
+        EXPECT_EQ(connectStatus(hub, "111222333"), (StatusRow{"Unattended sign-in failed", c.role, c.icon}))
+            << static_cast<int>(c.auth);
+        // An answer about another desk than the one typed now: no icon, muted.
+        EXPECT_EQ(connectStatus(hub, "444555666"), (StatusRow{"Ready to connect", TextRole::Muted}))
+            << static_cast<int>(c.auth);
+    }
+}
+
 TEST(ConnectRules, OwnRequestShowsCountdownAndCancel) {
     const QDateTime deadline = QDateTime::currentDateTime().addSecs(60);
     const HubView attended{.online = true, .hasSession = true, .pending = true, .requestDeadline = deadline};

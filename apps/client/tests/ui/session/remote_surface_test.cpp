@@ -32,6 +32,7 @@ struct StandIn {
     bool attached = true;
     bool control = true;
     bool awaiting = false;
+    QString authStatus;  // where the sign-in stands
     bool live = true;
     std::vector<Json> sent;
 
@@ -43,6 +44,7 @@ struct StandIn {
             .streamAttached = [this] { return attached; },
             .canControl = [this] { return control; },
             .awaitingAuth = [this] { return awaiting; },
+            .authStatus = [this] { return authStatus; },
             .sessionLive = [this] { return live; },
             .sendInput = [this](const Json& event) { sent.push_back(event); },
         };
@@ -361,6 +363,13 @@ TEST_F(RemoteSurfaceTest, ShowsWhyThereIsNoPicture) {
     EXPECT_TRUE(auth->isVisible());
     EXPECT_EQ(auth->text(), QStringLiteral("Authenticating with the host…"));
     EXPECT_FALSE(waiting->isVisible());
+    // The sign-in's own progress once it tells one.
+    for (const QString& status : {QStringLiteral("The host asks for its unattended access password"),
+                                  QStringLiteral("Checking the password…")}) {
+        client.authStatus = status;
+        surface->refresh();
+        EXPECT_EQ(auth->text(), status);
+    }
 }
 
 TEST_F(RemoteSurfaceTest, PaintsTheNewestFrameLetterBoxed) {

@@ -1,6 +1,9 @@
 // Two main windows against a local service on loopback: asking for a session from Home, what
-// both Homes show while the request waits, the host's window coming to Home, and cancelling.
+// both Homes show while the request waits, the host's window coming to Home, and cancelling; during
+// a session (without media) the bar back to it on the other pages, the chat sheet that another page
+// closes, and a chat message that cannot be sent staying in the composer.
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +12,7 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "service.h"
+#include "session/capabilities.h"
 #include "tests/ui/shell/shell_fixture.h"
 
 using namespace corvane;
@@ -28,12 +32,30 @@ protected:
         endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
     }
 
-    std::unique_ptr<ShellWindow> online() {
-        auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_);
+    std::unique_ptr<ShellWindow> online(const QString& name = {}) {
+        auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_, name);
         corvane::testing::runTask(w->hub().initialize());
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
         return w;
+    }
+
+    // Sessions of this window run without media: no peer connection, so no control channel.
+    static void withoutMedia(ShellWindow& w) {
+        w.hub().startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
+        w.hub().captureScreen = [](DeskClient&, std::optional<QString>, bool) -> QCoro::Task<bool> {
+            co_return false;
+        };
+    }
+
+    // A live session from controller to host; the host grants chat.
+    static void liveSession(ShellWindow& controller, ShellWindow& host) {
+        corvane::testing::runTask(controller.hub().request(host.hub().publicId()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().pending(); }, 10000));
+        ConsentChoice choice;
+        choice.chat = true;
+        corvane::testing::runTask(host.hub().consent(true, std::nullopt, choice));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().active() && controller.hub().active(); }, 10000));
     }
 
     static QString text(ShellWindow& w, const char* key) {
@@ -82,4 +104,84 @@ TEST_F(ConnectRoad, RequestFromHomeWaitsOnBothHomesAndCancels) {
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_NE(text(*host, "host-status"),
               "Request from " + controller->hub().deviceName() + " is waiting for your answer");
+}
+
+TEST_F(ConnectRoad, TheOtherPagesLeadBackToTheLiveSession) {
+    auto controller = online("Laptop");
+    auto host = online("Office PC");
+    withoutMedia(*controller);
+    withoutMedia(*host);
+    liveSession(*controller, *host);
+    ASSERT_FALSE(HasFatalFailure());
+
+    for (ShellWindow* w : {controller.get(), host.get()}) {
+        auto* bar = w->find<QWidget>("return-to-session-bar");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->find<QWidget>("session-page")->isVisible(); }, 5000));
+        EXPECT_FALSE(bar->isVisible());
+        QTest::mouseClick(w->find<QAbstractButton>("nav-history"), Qt::LeftButton);
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_FALSE(w->find<QWidget>("session-page")->isVisible());
+        const QString peer = w == controller.get() ? "Office PC" : "Laptop";
+        EXPECT_EQ(bar->findChild<QLabel*>()->text(),
+                  "Your session with " + peer + " goes on. " +
+                      (w == host.get() ? "Its screen preview and chat are on Home."
+                                       : "The remote screen is on Home."));
+        auto* back = w->find<QPushButton>("return-to-session");
+        EXPECT_EQ(back->text(), "Return to session");
+        back->click();
+        EXPECT_EQ(w->state().page(), 0);
+        EXPECT_TRUE(w->find<QWidget>("session-page")->isVisible());
+        EXPECT_FALSE(bar->isVisible());
+    }
+}
+
+TEST_F(ConnectRoad, AChatMessageTheSessionCannotCarryStaysInTheComposer) {
+    auto controller = online("Laptop");
+    auto host = online("Office PC");
+    withoutMedia(*controller);
+    withoutMedia(*host);
+    liveSession(*controller, *host);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Without a peer connection the control channel never opens.
+    controller->state().openChat();
+    auto* composer = controller->find<QLineEdit>("chat-composer");
+    ASSERT_NE(composer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->isVisible() && composer->isEnabled(); }, 5000));
+    QTest::keyClicks(composer, "Are you there?");
+    QTest::keyClick(composer, Qt::Key_Return);
+    EXPECT_EQ(composer->text(), "Are you there?");
+    auto* error = controller->find<QLabel>("chat-composer-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(),
+              "Not sent: the connection to your partner is down. Your message stays here to send again.");
+    EXPECT_TRUE(controller->hub().chatMessages().isEmpty());
+    // Typing on clears the line; the text is the person's to send again.
+    QTest::keyClicks(composer, "?");
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(composer->text(), "Are you there??");
+}
+
+TEST_F(ConnectRoad, ChoosingAnotherPageClosesTheChatSheet) {
+    auto controller = online("Laptop");
+    auto host = online("Office PC");
+    withoutMedia(*controller);
+    withoutMedia(*host);
+    liveSession(*controller, *host);
+    ASSERT_FALSE(HasFatalFailure());
+    // Narrow: the chat opens as a sheet over the window.
+    controller->window.resize(700, 760);
+    controller->state().openChat();
+    auto* sheet = controller->find<QWidget>("chat-sheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    QTest::mouseClick(controller->find<QAbstractButton>("nav-devices"), Qt::LeftButton);
+    EXPECT_EQ(controller->state().page(), 1);
+    EXPECT_FALSE(sheet->isVisible());
+    // Back on Home the sheet stays closed until it is asked for.
+    QTest::mouseClick(controller->find<QAbstractButton>("nav-home"), Qt::LeftButton);
+    EXPECT_EQ(controller->state().page(), 0);
+    EXPECT_FALSE(sheet->isVisible());
 }

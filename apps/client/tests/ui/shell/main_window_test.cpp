@@ -13,6 +13,7 @@
 #include "corvane/testing/run_task.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "ui/elements/text_role.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/session_banner.h"
 #include "ui/pages/connect_panel.h"
@@ -21,6 +22,7 @@
 #include "ui/shell/page_frame.h"
 #include "ui/shell/shell_desktop.h"
 #include "ui/shell/snack_bar.h"
+#include "unattended/policy.h"
 
 using namespace corvane;
 using corvane::testing::ShellWindow;
@@ -149,6 +151,35 @@ TEST(MainWindow, HeaderAndHomeFollowTheHub) {
     EXPECT_EQ(w.find<QLabel>("connect-status")->text(), "Offline");
     EXPECT_EQ(w.find<QLabel>("brand-name-first")->text() + w.find<QLabel>("brand-name-second")->text(),
               "Corvane");
+}
+
+TEST(MainWindow, HomeTellsHowUnattendedAccessStandsAndResumesIt) {
+    ShellWindow w;
+    corvane::testing::runTask(w.hub().initialize());
+    const auto line = [&] { return w.find<QLabel>("home-unattended"); };
+    ASSERT_NE(line(), nullptr);
+    EXPECT_EQ(line()->text(), "You approve every incoming request.");
+
+    corvane::testing::runTask(w.hub().enableUnattended());
+    corvane::testing::runTask(w.hub().setUnattendedPassword("correct horse battery"), 30000);
+    ASSERT_NE(line(), nullptr);
+    EXPECT_EQ(line()->text(), "Attended requests ask you. Unattended access is on (password).");
+    EXPECT_FALSE(w.find<QPushButton>("home-unattended-resume")->isVisible());
+
+    corvane::testing::runTask(w.hub().pauseUnattended());
+    auto* paused = w.find<QLabel>("home-unattended-paused");
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(paused->text(), "Unattended access is paused. You approve every incoming request.");
+    EXPECT_EQ(ui::textRoleOf(*paused), ui::TextRole::Warning);
+    auto* resume = w.find<QPushButton>("home-unattended-resume");
+    ASSERT_TRUE(resume->isVisible());
+
+    // Without remote control nothing needs confirming: Resume resumes.
+    resume->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.hub().policy().paused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line() != nullptr && line()->isVisible(); }, 5000));
+    EXPECT_EQ(line()->text(), "Attended requests ask you. Unattended access is on (password).");
+    EXPECT_FALSE(resume->isVisible());
 }
 
 TEST(MainWindow, PanelsStandSideBySideWhenWideAndStackedWhenNarrow) {

@@ -14,6 +14,7 @@
 #include "tests/ui/shell/inactivity_scenes.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "tests/ui/shell/session_scenes.h"
+#include "tests/ui/shell/unattended_scenes.h"
 #include "ui/shell/announcements.h"
 
 using namespace corvane;
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         ok = homeScenes(theme, endpoint, folder) && ok;
         ok = sessionScenes(theme, endpoint, folder) && ok;
         ok = inactivityScenes(theme, endpoint, folder) && ok;
+        ok = unattendedScenes(theme, endpoint, folder) && ok;
     }
     ShellWindow hindi(QStringLiteral("light"), QStringLiteral("hi"), {1100, 760}, endpoint,
                       QStringLiteral("Office PC"));

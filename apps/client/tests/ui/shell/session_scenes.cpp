@@ -102,6 +102,21 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
 
+    // On another page the bar leads back to the session, on both sides.
+    for (ShellWindow* w : {&controller, &host}) {
+        w->state().selectPage(2);
+        auto* bar = w->find<QWidget>(QStringLiteral("return-to-session-bar"));
+        if (bar == nullptr || !bar->isVisible()) {
+            return fail("no bar back to the session", theme);
+        }
+        const QString name = QString::fromLatin1(w == &host ? "return-bar-host-" : "return-bar-") + theme;
+        ok = saveWindow(*w, folder, name) && ok;
+        w->find<QPushButton>(QStringLiteral("return-to-session"))->click();
+    }
+    if (!QTest::qWaitFor([&] { return page->isVisible(); }, 5000)) {
+        return fail("the session page did not come back", theme);
+    }
+
     // The picture quality menu open over the toolbar.
     auto* quality = controller.find<QToolButton>(QStringLiteral("quality-menu"));
     if (quality == nullptr || !quality->isVisible()) {
