@@ -1,6 +1,7 @@
 // Two file transfers joined in memory, each as one desk of a session: the queue, its pause and
-// busy retries, refusals by the receiver, accepting without asking, and the cases where the two
-// desks meet (crossing offers, a kept file whose reply cannot be sent).
+// busy retries, refusals by the receiver, accepting without asking, the cases where the two
+// desks meet (crossing offers, a kept file whose reply cannot be sent), and what a bad chunk from
+// the partner does.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -106,6 +107,34 @@ TEST_F(FileTransferTest, AKeptFileStaysWhenItsReplyCannotBeSent) {
     runTask(controller_.files->saveReceivedFile());
     EXPECT_EQ(controller_.files->status(), "Saved notes.txt; SHA-256 verified");
     EXPECT_FALSE(controller_.files->keptFile());
+}
+
+TEST_F(FileTransferTest, ABadChunkEndsTheTransferOnBothSides) {
+    struct Case {
+        const char* what;
+        std::function<void(qint64, QByteArray&)> spoil;
+    };
+    const Case cases[] = {
+        {"a chunk over 16384 bytes", [](qint64, QByteArray& chunk) { chunk.append(QByteArray(10, 'x')); }},
+        {"past the announced size",
+         [](qint64 offset, QByteArray& chunk) {
+             if (offset >= kMaxChunk) {
+                 chunk.append('x');
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        host_.files->chunkFilter = c.spoil;
+        runTask(host_.files->sendFiles({source("big.bin", QByteArray(kMaxChunk + 100, 'b'))}));
+        ASSERT_TRUE(incomingTo(controller_, "big.bin")) << c.what;
+        controller_.files->acceptFile(true);
+        ASSERT_TRUE(waitUntil([&] { return !controller_.files->incomingFile(); })) << c.what;
+        EXPECT_EQ(controller_.files->status(), "Unexpected file data") << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !host_.files->sendingTransferId(); }))
+            << c.what << ": " << host_.files->status().toStdString();
+        EXPECT_EQ(host_.files->status(), "Laptop received a damaged copy and discarded it. Send it again.")
+            << c.what;
+    }
 }
 
 TEST_F(FileTransferTest, CrossingOffersDoNotRefuseEachOther) {
