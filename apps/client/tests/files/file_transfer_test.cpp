@@ -1,7 +1,7 @@
 // Two file transfers joined in memory, each as one desk of a session: the queue, its pause and
 // busy retries, refusals by the receiver, accepting without asking, the cases where the two
-// desks meet (crossing offers, a kept file whose reply cannot be sent), and what a bad chunk from
-// the partner does.
+// desks meet (crossing offers, a kept file whose reply cannot be sent), and what a bad chunk or an
+// unusable message from the partner does.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -135,6 +135,33 @@ TEST_F(FileTransferTest, ABadChunkEndsTheTransferOnBothSides) {
         EXPECT_EQ(host_.files->status(), "Laptop received a damaged copy and discarded it. Send it again.")
             << c.what;
     }
+}
+
+namespace {
+QStringList warnings;
+}  // namespace
+
+TEST_F(FileTransferTest, AnUnusableMessageShowsTheSentenceAndLogsTheDetail) {
+    struct Case {
+        const char* frame;
+        const char* logged;  // part of what the log gets; empty: nothing
+    };
+    const Case cases[] = {
+        {"{\"v\": 1, \"type\": <b>", "parse error"},
+        {"[1, 2]", ""},
+    };
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (const Case& c : cases) {
+        warnings.clear();
+        ASSERT_TRUE(controller_.link.sendText(c.frame));
+        ASSERT_TRUE(waitUntil([&] { return !host_.files->status().isEmpty(); })) << c.frame;
+        EXPECT_EQ(host_.files->status(), "A file message from your partner could not be used.") << c.frame;
+        EXPECT_EQ(warnings.filter(c.logged).size(), QString(c.logged).isEmpty() ? 0 : 1)
+            << c.frame << ": " << warnings.join(" / ").toStdString();
+        host_.files->sessionStarted();  // the status starts empty again
+    }
+    qInstallMessageHandler(before);
 }
 
 TEST_F(FileTransferTest, CrossingOffersDoNotRefuseEachOther) {
