@@ -65,6 +65,7 @@ bool FileTransfer::acceptsFilesWithoutAsking() const {
 void FileTransfer::sessionStarted() {
     status_.clear();
     log_.clear();
+    lastSaved_.reset();
     acceptAll_ = false;
     withoutAskingCount_ = 0;
     withoutAskingBytes_ = 0;

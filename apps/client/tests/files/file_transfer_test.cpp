@@ -1,7 +1,7 @@
 // Two file transfers joined in memory, each as one desk of a session: the queue, its pause and
 // busy retries, refusals by the receiver, accepting without asking, the cases where the two
-// desks meet (crossing offers, a kept file whose reply cannot be sent), and what a bad chunk or an
-// unusable message from the partner does.
+// desks meet (crossing offers, a kept file whose reply cannot be sent), what a bad chunk or an
+// unusable message from the partner does, and what a new session forgets.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -162,6 +162,19 @@ TEST_F(FileTransferTest, AnUnusableMessageShowsTheSentenceAndLogsTheDetail) {
         host_.files->sessionStarted();  // the status starts empty again
     }
     qInstallMessageHandler(before);
+}
+
+TEST_F(FileTransferTest, ANewSessionForgetsTheLastSavedFile) {
+    runTask(controller_.files->sendFiles({source("notes.txt")}));
+    ASSERT_TRUE(incomingTo(host_, "notes.txt"));
+    host_.files->acceptFile(true);
+    ASSERT_TRUE(waitUntil([&] { return host_.files->lastSaved().has_value(); }))
+        << host_.files->status().toStdString();
+    EXPECT_EQ(host_.files->lastSaved()->name, "notes.txt");
+    host_.files->sessionEnded();
+    EXPECT_TRUE(host_.files->lastSaved().has_value());  // still there to open after the end
+    host_.files->sessionStarted();
+    EXPECT_FALSE(host_.files->lastSaved().has_value());
 }
 
 TEST_F(FileTransferTest, CrossingOffersDoNotRefuseEachOther) {
