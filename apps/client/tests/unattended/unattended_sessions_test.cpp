@@ -1,9 +1,9 @@
 // Unattended sessions between two desks through the local service with real peer connections:
 // signing in by password, by password and authenticator code, and by a trusted device's key
 // enrolled in an attended session; the lock-out after wrong passwords; the sessions a change of
-// the settings ends; files a grant takes without asking; the inactivity limit from sign-in; and the
-// screen chosen among the displays listed at sign-in. No grant of an unattended session holds the
-// computer's sound.
+// the settings ends; files a grant takes without asking; the inactivity limit from sign-in; the
+// screen chosen among the displays listed at sign-in; and control allowed at sign-in remembered. No
+// grant of an unattended session holds the computer's sound.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -202,6 +202,25 @@ TEST_F(UnattendedSessions, TheScreenIsChosenAmongTheDisplaysListedAtSignIn) {
     ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
                             << host_->display().toStdString();
     EXPECT_EQ(chosen, std::optional<std::optional<QString>>(QStringLiteral("1")));
+}
+
+TEST_F(UnattendedSessions, ControlAllowedAtSignInIsRememberedWhenTheHostTurnsItOff) {
+    ListingHelper helper(kLaptopScreen);
+    startHost();
+    ASSERT_TRUE(waitUntil([&] { return host_->inputSupported(); })) << host_->inputStatus().toStdString();
+    enableWithPassword();
+    runTask(host_->setPasswordCapabilities({"screen.view", "input.control"}));
+    captureTheOneScreen();
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return controller_->canControl(); }))
+        << controller_->controllerStatusLine().toStdString();
+    runTask(host_->setPermission("input.control", false));
+    ASSERT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
+    EXPECT_TRUE(
+        controller_->controllerStatusLine().contains("View only · the host turned off keyboard and mouse"))
+        << controller_->controllerStatusLine().toStdString();
 }
 
 TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {
