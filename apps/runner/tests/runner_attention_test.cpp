@@ -120,6 +120,16 @@ TEST_F(Notifier, AttentionPresentAndUnknownMethods) {
     EXPECT_EQ(channel.callRunner(QStringLiteral("focused")).kind, ChannelReply::Kind::notImplemented);
 }
 
+TEST_F(Notifier, WhenTheDesktopKeepsTheWindowBackItAsksForAttention) {
+    AttentionNotifier notifier(channel, window, notices);
+    window.raises = false;
+    EXPECT_TRUE(channel.callRunner(QStringLiteral("present")).ok());
+    notify(QVariantMap{{"id", "a"}, {"title", "A"}});
+    notices.clicked(1);
+    EXPECT_EQ(window.done, (QStringList{"present", "urgent", "present", "urgent"}));
+    EXPECT_EQ(appHeard, QStringList{"activated a after present,urgent,present,urgent"});
+}
+
 TEST_F(Notifier, GoingAwayTakesTheNoticeBack) {
     {
         AttentionNotifier notifier(channel, window, notices);
