@@ -22,8 +22,8 @@ if(CORVANE_BUILD_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/tests/window/window_minimize_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/desktop_notes_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM client_tests)
-  # GLib reads the written entries as the desktops that use it would.
-  pkg_check_modules(CORVANE_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+  # GLib reads and starts the written entries as the desktops that use it would.
+  pkg_check_modules(CORVANE_GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-unix-2.0)
   corvane_add_test(autostart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/autostart_test.cpp
     LIBS corvane_app_core PkgConfig::CORVANE_GLIB LABELS unit PROGRAM client_tests)
 endif()

@@ -61,7 +61,7 @@ ChannelReply AttentionNotifier::handleAttentionCall(const QString& method, const
         return ChannelReply::success();
     }
     if (method == QLatin1String("present")) {
-        window_.present();
+        presentOrAskForAttention(window_);
         return ChannelReply::success();
     }
     return ChannelReply::notImplemented();
@@ -80,7 +80,7 @@ void AttentionNotifier::clicked(unsigned notice) {
         return;
     }
     const QString id = currentId_;
-    window_.present();
+    presentOrAskForAttention(window_);
     if (!id.isEmpty()) {
         channel_.callApp(QStringLiteral("activated"), QVariantMap{{QStringLiteral("id"), id}});
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Notices through the freedesktop notification interface on the session bus. Without a
-// notification service there (or without a session bus) `show` answers none.
+// notification service there (or without a session bus) `show` answers none. The body is plain
+// text: where the service reads markup in bodies, it is escaped so that it shows as written.
 #include <QDBusConnection>
 #include <QObject>
 
@@ -20,6 +21,8 @@ private slots:
     void actionInvoked(uint id, const QString& actionKey);
 
 private:
+    bool readsBodyMarkup();
+
     QDBusConnection bus_;
 };
 

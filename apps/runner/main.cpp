@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvane_client: the application did not start\n");
         return 1;
     }
-    instance.serve([&port] { port.present(); });
+    instance.serve([&port] { corvane::runner::presentOrAskForAttention(port); });
     if (background) {
         window.showMinimized();
     } else {

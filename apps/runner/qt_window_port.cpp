@@ -18,8 +18,9 @@ bool QtWindowPort::exists() const {
     return !window_.isNull();
 }
 
-void QtWindowPort::present() {
+bool QtWindowPort::present() {
     presentWindow(*window_);
+    return window_->isActiveWindow();
 }
 
 void QtWindowPort::minimize() {
@@ -35,6 +36,10 @@ void QtWindowPort::postClose() {
 }
 
 bool QtWindowPort::eventFilter(QObject* watched, QEvent* event) {
+    // Brought up by the user: whatever asked for their attention has it now.
+    if (watched == window_ && event->type() == QEvent::WindowActivate) {
+        setUrgencyHint(*window_, false);
+    }
     if (watched == window_ && event->type() == QEvent::Close && runner_ != nullptr &&
         runner_->closeRequested()) {
         event->ignore();

@@ -15,7 +15,7 @@ public:
     void watchCloses(RunnerWindow& runner);
 
     bool exists() const override;
-    void present() override;
+    bool present() override;
     void minimize() override;
     void setUrgent(bool on) override;
     void postClose() override;

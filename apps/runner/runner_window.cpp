@@ -4,6 +4,12 @@
 
 namespace corvane::runner {
 
+void presentOrAskForAttention(WindowPort& window) {
+    if (!window.present()) {
+        window.setUrgent(true);
+    }
+}
+
 RunnerWindow::RunnerWindow(WindowPort& window, RunnerChannels& channels, bool background)
     : window_(window), channels_(channels), background_(background) {
     channels_.window.setRunnerHandler([this](const QString& method, const QVariant& arguments) {
@@ -22,7 +28,7 @@ RunnerWindow::~RunnerWindow() {
 ChannelReply RunnerWindow::handleWindowCall(const QString& method, const QVariant&) {
     if (method == QLatin1String("present")) {
         if (window_.exists()) {
-            window_.present();
+            presentOrAskForAttention(window_);
         }
         return ChannelReply::success();
     }

@@ -10,7 +10,9 @@ class WindowPort {
 public:
     virtual ~WindowPort() = default;
     virtual bool exists() const = 0;
-    virtual void present() = 0;
+    // Restores, shows and raises the window; false when it is not in front afterwards (the desktop
+    // may refuse to raise a window the user is not working with).
+    virtual bool present() = 0;
     virtual void minimize() = 0;
     // Sets or clears the window's urgency hint (the taskbar asks for the user's attention until
     // the window is brought up).
@@ -18,6 +20,10 @@ public:
     // Closes the window once the current call has returned.
     virtual void postClose() = 0;
 };
+
+// Brings the window up; when the desktop does not bring it to the front, the window asks for the
+// user's attention instead (the urgency hint, cleared once the user brings the window up).
+void presentOrAskForAttention(WindowPort& window);
 
 class RunnerWindow {
 public:

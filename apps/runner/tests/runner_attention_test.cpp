@@ -120,6 +120,16 @@ TEST_F(Notifier, AttentionPresentAndUnknownMethods) {
     EXPECT_EQ(channel.callRunner(QStringLiteral("focused")).kind, ChannelReply::Kind::notImplemented);
 }
 
+TEST_F(Notifier, WhenTheDesktopKeepsTheWindowBackItAsksForAttention) {
+    AttentionNotifier notifier(channel, window, notices);
+    window.raises = false;
+    EXPECT_TRUE(channel.callRunner(QStringLiteral("present")).ok());
+    notify(QVariantMap{{"id", "a"}, {"title", "A"}});
+    notices.clicked(1);
+    EXPECT_EQ(window.done, (QStringList{"present", "urgent", "present", "urgent"}));
+    EXPECT_EQ(appHeard, QStringList{"activated a after present,urgent,present,urgent"});
+}
+
 TEST_F(Notifier, GoingAwayTakesTheNoticeBack) {
     {
         AttentionNotifier notifier(channel, window, notices);
@@ -136,8 +146,13 @@ class FakeNotifications : public QObject {
 public:
     QMutex mutex;
     QStringList calls;
+    QStringList capabilities{QStringLiteral("actions")};
 
 public slots:
+    QStringList GetCapabilities() {
+        QMutexLocker lock(&mutex);
+        return capabilities;
+    }
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
         QMutexLocker lock(&mutex);
@@ -225,6 +240,36 @@ TEST(DbusNotices, AgainstANotificationServiceOnTheSessionBus) {
         EXPECT_EQ(
             fake->calls,
             (QStringList{"Notify Corvane|7|New message from Ana|hello|default,Open|corvane|-1", "Close 41"}));
+    }
+
+    // The partner's words arrive as written, also where the service reads markup in bodies; the
+    // summary is plain text everywhere.
+    struct Case {
+        bool markup;
+        QString body;
+        QString arrives;
+    };
+    const QString words = QStringLiteral("<b>Ana</b> & <a href=\"https://x.example\">co</a> 3 < 4 &amp;");
+    const Case cases[] = {
+        {true, words,
+         QStringLiteral(
+             "&lt;b&gt;Ana&lt;/b&gt; &amp; &lt;a href=\"https://x.example\"&gt;co&lt;/a&gt; 3 &lt; 4 "
+             "&amp;amp;")},
+        {true, QStringLiteral("report.pdf"), QStringLiteral("report.pdf")},
+        {false, words, words},
+    };
+    for (const Case& c : cases) {
+        {
+            QMutexLocker lock(&fake->mutex);
+            fake->capabilities =
+                c.markup ? QStringList{"actions", "body", "body-markup"} : QStringList{"body"};
+            fake->calls.clear();
+        }
+        EXPECT_TRUE(service.show(QStringLiteral("<i>Ana</i> offers a file"), c.body, 0).has_value());
+        QMutexLocker lock(&fake->mutex);
+        EXPECT_EQ(fake->calls, QStringList{"Notify Corvane|0|<i>Ana</i> offers a file|" + c.arrives +
+                                           "|default,Open|corvane|-1"})
+            << c.body.toStdString();
     }
     QMetaObject::invokeMethod(
         fake, [] { QDBusConnection::disconnectFromBus(QStringLiteral("fake")); },

@@ -36,6 +36,13 @@ TEST_F(Fixture, WindowChannelAnswersEachMethod) {
     EXPECT_EQ(window.done, (QStringList{"present", "minimize"}));
 }
 
+TEST_F(Fixture, PresentAsksForAttentionWhenTheDesktopKeepsTheWindowBack) {
+    RunnerWindow runner(window, channels, false);
+    window.raises = false;
+    EXPECT_TRUE(channels.window.callRunner(QStringLiteral("present")).ok());
+    EXPECT_EQ(window.done, (QStringList{"present", "urgent"}));
+}
+
 TEST_F(Fixture, WithoutWindowMinimizeFailsAndTheOthersSucceed) {
     window.present_ = false;
     RunnerWindow runner(window, channels, false);

@@ -8,9 +8,13 @@ namespace corvane::runner {
 
 struct StandInWindow : WindowPort {
     bool present_ = true;
+    bool raises = true;  // whether the desktop brings the window to the front when asked
     QStringList done;
     bool exists() const override { return present_; }
-    void present() override { done << QStringLiteral("present"); }
+    bool present() override {
+        done << QStringLiteral("present");
+        return raises;
+    }
     void minimize() override { done << QStringLiteral("minimize"); }
     void setUrgent(bool on) override { done << (on ? QStringLiteral("urgent") : QStringLiteral("calm")); }
     void postClose() override { done << QStringLiteral("close"); }

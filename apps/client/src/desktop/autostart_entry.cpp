@@ -7,7 +7,7 @@ namespace corvane {
 namespace {
 
 // Inside a quoted Exec argument these four need a backslash; the value as a whole then escapes
-// every backslash once more, and a percent sign is written twice so it is not a field code.
+// every backslash once more.
 QString quotedArgument(const QString& text) {
     QString out;
     out.reserve(text.size() + 8);
@@ -23,9 +23,6 @@ QString quotedArgument(const QString& text) {
             case '\\':
                 out += QLatin1String("\\\\\\\\");
                 break;
-            case '%':
-                out += QLatin1String("%%");
-                break;
             default:
                 out += c;
         }
@@ -35,7 +32,9 @@ QString quotedArgument(const QString& text) {
 }
 
 bool carriable(const QString& path) {
-    if (path.isEmpty() || !path.startsWith(QLatin1Char('/'))) {
+    // A percent sign would be written "%%", but desktops built on GLib look the program up before
+    // they expand it and find nothing there: such an entry never starts.
+    if (path.isEmpty() || !path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('%'))) {
         return false;
     }
     for (const QChar c : path) {

@@ -13,7 +13,7 @@ QString autostartStateText(AutostartState state);
 
 // The Exec value that starts the program minimised: the program path as one quoted argument, then
 // "--background". No value when the path cannot be carried safely (empty, not absolute, or with
-// a control character or text that is not valid Unicode).
+// a percent sign, a control character or text that is not valid Unicode).
 std::optional<QString> autostartExec(const QString& program);
 
 // The whole entry for that Exec value.

@@ -38,10 +38,15 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// Received files are the person's like any they save; kept chat is for their eyes only.
+constexpr mode_t kUsualFileMode = 0644;
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateFolderMode = 0700;
+
 // Creates path exclusively and writes bytes into it. Taken when something is already there.
-Created createExclusive(const QString& path, const QByteArray& bytes) {
+Created createExclusive(const QString& path, const QByteArray& bytes, mode_t mode = kUsualFileMode) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST || taken(path)) {
@@ -57,6 +62,20 @@ Created createExclusive(const QString& path, const QByteArray& bytes) {
         throw FileSystemError(QStringLiteral("Could not write the file"), path, written ? errno : writeError);
     }
     return Created::Written;
+}
+
+// Makes folder and any missing folders above it, each only for the user; existing ones are left as
+// they are.
+bool makePrivatePath(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (QFileInfo(clean).isDir()) {
+        return true;
+    }
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makePrivatePath(parent)) {
+        return false;
+    }
+    return ::mkdir(QFile::encodeName(clean).constData(), kPrivateFolderMode) == 0 || errno == EEXIST;
 }
 
 QString joined(const QString& folder, const QString& name) {
@@ -91,14 +110,14 @@ QString writeNewFile(const QString& folder, const QString& name, const QByteArra
 }
 
 QString writeUnique(const QString& folder, const QString& name, const QByteArray& bytes) {
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivatePath(folder)) {
         throw FileSystemError(QStringLiteral("Could not create the folder"), folder, errno);
     }
     const QString safe = windowsFileName(name);
     const NameParts parts = splitName(safe);
     for (int i = 1; i <= 999; ++i) {
         const QString candidate = joined(folder, i == 1 ? safe : numberedName(parts, i));
-        if (createExclusive(candidate, bytes) == Created::Written) {
+        if (createExclusive(candidate, bytes, kPrivateFileMode) == Created::Written) {
             return candidate;
         }
     }

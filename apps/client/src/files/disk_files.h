@@ -17,7 +17,8 @@ bool taken(const QString& path);
 // removed again.
 QString writeNewFile(const QString& folder, const QString& name, const QByteArray& bytes);
 
-// The capture files' variant: creates the folder, tries name, name (2) ... (999).
+// The capture files' variant: creates the folder, tries name, name (2) ... (999). What it writes
+// is the user's alone: the file is readable by the user only, and so is every folder it makes.
 QString writeUnique(const QString& folder, const QString& name, const QByteArray& bytes);
 
 // Saves bytes at a path the person chose. An existing file there is replaced only when replace

@@ -188,7 +188,16 @@ void FileTransfer::binaryFrame(const QByteArray& chunk) {
         notifyChanged();
         return;
     }
-    incoming_->add(chunk);
+    try {
+        incoming_->add(chunk);
+    } catch (const StateError&) {
+        // The file cannot arrive whole any more: the sender hears so and ends its side as well.
+        sendQuietly({{"type", "file.result"},
+                     {"transferId", incoming_->transferId().toStdString()},
+                     {"ok", false},
+                     {"error", "Integrity mismatch"}});
+        throw;
+    }
     const int percent = transferPercent(incoming_->received(), incoming_->size());
     if (percent == receivePercent_) {
         return;

@@ -13,6 +13,12 @@
 
 namespace corvane::files {
 
+namespace {
+
+const QString kUnusableMessage = QStringLiteral("A file message from your partner could not be used.");
+
+}  // namespace
+
 FileTransfer::FileTransfer(FileTransferPort port, const MonotonicClock& clock, QObject* parent)
     : QObject(parent), port_(std::move(port)), clock_(clock) {
     busyTimer_.setSingleShot(true);
@@ -59,6 +65,7 @@ bool FileTransfer::acceptsFilesWithoutAsking() const {
 void FileTransfer::sessionStarted() {
     status_.clear();
     log_.clear();
+    lastSaved_.reset();
     acceptAll_ = false;
     withoutAskingCount_ = 0;
     withoutAskingBytes_ = 0;
@@ -176,7 +183,7 @@ QCoro::Task<bool> FileTransfer::textFrame(QString text, QString sessionId) {
     }
     const json::Json message = json::Json::parse(text.toStdString());  // its own error when not JSON
     if (!message.is_object()) {
-        throw FormatError(QStringLiteral("A file message from your partner could not be used."));
+        throw FormatError(kUnusableMessage);
     }
     if (json::number(message, "v") != 1.0) {
         co_return false;
@@ -245,11 +252,13 @@ QString FileTransfer::failureText(std::exception_ptr failure) const {
     } catch (const FileSystemError&) {
         return QStringLiteral("A file could not be read or written.");
     } catch (const nlohmann::json::type_error&) {
-        return QStringLiteral("A file message from your partner could not be used.");
+        return kUnusableMessage;
     } catch (const nlohmann::json::out_of_range&) {
-        return QStringLiteral("A file message from your partner could not be used.");
+        return kUnusableMessage;
     } catch (const nlohmann::json::parse_error& error) {
-        return QString::fromUtf8(error.what());
+        // The reader's words are for whoever looks into it, not for the person.
+        qWarning("Corvane files: a message from the partner is not JSON: %s", error.what());
+        return kUnusableMessage;
     } catch (...) {
         return userMessage(failure);
     }

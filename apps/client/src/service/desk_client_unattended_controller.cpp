@@ -70,6 +70,10 @@ void DeskClient::controllerResult(const Json& message) {
     }
     if (verdict.authenticated) {
         link_.display = QStringLiteral("Connected (unattended)");
+        // Control allowed from the start of the session is remembered like control allowed later.
+        if (canControl()) {
+            slot_.controlSeen = true;
+        }
         announce();
     } else if (!verdict.enrollment) {
         link_.display = unattended_->signIn.status;

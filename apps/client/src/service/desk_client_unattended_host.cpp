@@ -417,10 +417,15 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
     };
     std::exception_ptr failure;
     try {
-        // The screen: the policy's display when the input helper names it, else the first one.
+        // The screen: the policy's display when the input helper names it, else the first one. The
+        // displays are listed now, so a monitor plugged in since start-up can be the policy's.
         std::optional<QString> displayId;
         if (inputSupported_) {
-            displayId = choosePolicyDisplay(input_->native.displays(), unattended_->policy.monitor);
+            const std::shared_ptr<DeskInput> input = input_;
+            co_await input->native.probe();
+            co_await input->native.close();
+            live();
+            displayId = choosePolicyDisplay(input->native.displays(), unattended_->policy.monitor);
         }
         if (captureScreen) {
             co_await captureScreen(*this, displayId, false);

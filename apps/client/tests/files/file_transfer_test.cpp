@@ -1,6 +1,7 @@
 // Two file transfers joined in memory, each as one desk of a session: the queue, its pause and
-// busy retries, refusals by the receiver, accepting without asking, and the cases where the two
-// desks meet (crossing offers, a kept file whose reply cannot be sent).
+// busy retries, refusals by the receiver, accepting without asking, the cases where the two
+// desks meet (crossing offers, a kept file whose reply cannot be sent), what a bad chunk or an
+// unusable message from the partner does, and what a new session forgets.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -106,6 +107,74 @@ TEST_F(FileTransferTest, AKeptFileStaysWhenItsReplyCannotBeSent) {
     runTask(controller_.files->saveReceivedFile());
     EXPECT_EQ(controller_.files->status(), "Saved notes.txt; SHA-256 verified");
     EXPECT_FALSE(controller_.files->keptFile());
+}
+
+TEST_F(FileTransferTest, ABadChunkEndsTheTransferOnBothSides) {
+    struct Case {
+        const char* what;
+        std::function<void(qint64, QByteArray&)> spoil;
+    };
+    const Case cases[] = {
+        {"a chunk over 16384 bytes", [](qint64, QByteArray& chunk) { chunk.append(QByteArray(10, 'x')); }},
+        {"past the announced size",
+         [](qint64 offset, QByteArray& chunk) {
+             if (offset >= kMaxChunk) {
+                 chunk.append('x');
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        host_.files->chunkFilter = c.spoil;
+        runTask(host_.files->sendFiles({source("big.bin", QByteArray(kMaxChunk + 100, 'b'))}));
+        ASSERT_TRUE(incomingTo(controller_, "big.bin")) << c.what;
+        controller_.files->acceptFile(true);
+        ASSERT_TRUE(waitUntil([&] { return !controller_.files->incomingFile(); })) << c.what;
+        EXPECT_EQ(controller_.files->status(), "Unexpected file data") << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !host_.files->sendingTransferId(); }))
+            << c.what << ": " << host_.files->status().toStdString();
+        EXPECT_EQ(host_.files->status(), "Laptop received a damaged copy and discarded it. Send it again.")
+            << c.what;
+    }
+}
+
+namespace {
+QStringList warnings;
+}  // namespace
+
+TEST_F(FileTransferTest, AnUnusableMessageShowsTheSentenceAndLogsTheDetail) {
+    struct Case {
+        const char* frame;
+        const char* logged;  // part of what the log gets; empty: nothing
+    };
+    const Case cases[] = {
+        {"{\"v\": 1, \"type\": <b>", "parse error"},
+        {"[1, 2]", ""},
+    };
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (const Case& c : cases) {
+        warnings.clear();
+        ASSERT_TRUE(controller_.link.sendText(c.frame));
+        ASSERT_TRUE(waitUntil([&] { return !host_.files->status().isEmpty(); })) << c.frame;
+        EXPECT_EQ(host_.files->status(), "A file message from your partner could not be used.") << c.frame;
+        EXPECT_EQ(warnings.filter(c.logged).size(), QString(c.logged).isEmpty() ? 0 : 1)
+            << c.frame << ": " << warnings.join(" / ").toStdString();
+        host_.files->sessionStarted();  // the status starts empty again
+    }
+    qInstallMessageHandler(before);
+}
+
+TEST_F(FileTransferTest, ANewSessionForgetsTheLastSavedFile) {
+    runTask(controller_.files->sendFiles({source("notes.txt")}));
+    ASSERT_TRUE(incomingTo(host_, "notes.txt"));
+    host_.files->acceptFile(true);
+    ASSERT_TRUE(waitUntil([&] { return host_.files->lastSaved().has_value(); }))
+        << host_.files->status().toStdString();
+    EXPECT_EQ(host_.files->lastSaved()->name, "notes.txt");
+    host_.files->sessionEnded();
+    EXPECT_TRUE(host_.files->lastSaved().has_value());  // still there to open after the end
+    host_.files->sessionStarted();
+    EXPECT_FALSE(host_.files->lastSaved().has_value());
 }
 
 TEST_F(FileTransferTest, CrossingOffersDoNotRefuseEachOther) {

@@ -1,7 +1,8 @@
 // Unattended sessions between two desks through the local service with real peer connections:
 // signing in by password, by password and authenticator code, and by a trusted device's key
 // enrolled in an attended session; the lock-out after wrong passwords; the sessions a change of
-// the settings ends; files a grant takes without asking; and the inactivity limit from sign-in. No
+// the settings ends; files a grant takes without asking; the inactivity limit from sign-in; the
+// screen chosen among the displays listed at sign-in; and control allowed at sign-in remembered. No
 // grant of an unattended session holds the computer's sound.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,43 @@ using unattended::ControllerAuthState;
 namespace {
 
 constexpr int kPatience = 30000;
+const QByteArray kLaptopScreen = R"([{"id":"0","name":"eDP-1","width":1920,"height":1080,"primary":true}])";
+const QByteArray kWithMonitor = R"([{"id":"0","name":"eDP-1","width":1920,"height":1080,"primary":true},)"
+                                R"({"id":"1","name":"HDMI-1","width":2560,"height":1440,"primary":false}])";
+
+// An input helper that agrees to everything and lists the displays written into its list, read
+// again for every answer, as a computer lists its monitors when one is plugged in. Desks started
+// while it lives use it.
+class ListingHelper {
+public:
+    explicit ListingHelper(const QByteArray& displays) {
+        const QString path = dir_.filePath("helper.sh");
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(R"sh(#!/bin/sh
+while IFS= read -r line; do
+    id=$(printf '%s\n' "$line" | sed -n 's/.*"requestId":"\([^"]*\)".*/\1/p')
+    printf '{"ok":true,"requestId":"%s","result":{"supported":true,"displays":%s}}\n' "$id" "$(cat "$0.list")"
+done
+)sh");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        list(displays);
+        qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
+    }
+    ~ListingHelper() { qunsetenv("CORVANE_INPUT_HELPER"); }
+    ListingHelper(const ListingHelper&) = delete;
+    ListingHelper& operator=(const ListingHelper&) = delete;
+
+    void list(const QByteArray& displays) {
+        QFile file(dir_.filePath("helper.sh.list"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(displays);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
 const QString kPassword = QStringLiteral("correct horse battery");
 
 class UnattendedSessions : public corvane::testing::DeskFixture {
@@ -43,13 +81,19 @@ protected:
         startService(service::ServiceConfig());
         // The host's minutes of the inactivity limit are short; the limit is off unless a test sets it.
         hostStorage_.preferences.setValue("name", "Office PC");
+        startHost();
+        controller_ = onlineDesk(controllerStorage_, "Laptop");
+        ASSERT_NE(controller_->deviceIdentity(), nullptr);
+    }
+
+    // Starts the host anew, as after a restart of the program: it probes the input helper again.
+    void startHost() {
+        host_.reset();
         host_ = startDesk(hostStorage_, nullptr, [this](DeskClientSetup& setup) {
             setup.inactivityMinute = std::chrono::milliseconds(100);
             setup.clipboard = &hostClipboard_;
         });
         ASSERT_TRUE(waitUntil([&] { return host_->online(); })) << host_->error().toStdString();
-        controller_ = onlineDesk(controllerStorage_, "Laptop");
-        ASSERT_NE(controller_->deviceIdentity(), nullptr);
     }
 
     void enableWithPassword() {
@@ -100,6 +144,19 @@ protected:
         bothEnded();
     }
 
+    // The host captures the test X server's one screen whichever display it chose; chosen, when
+    // given, gets the choice.
+    void captureTheOneScreen(std::optional<std::optional<QString>>* chosen = nullptr) {
+        const auto capture = host_->captureScreen;
+        host_->captureScreen = [chosen, capture](DeskClient& desk, std::optional<QString> displayId,
+                                                 bool sound) {
+            if (chosen != nullptr) {
+                *chosen = displayId;
+            }
+            return capture(desk, std::nullopt, sound);
+        };
+    }
+
     void bothEnded() {
         ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 15000))
             << host_->display().toStdString() << " / " << controller_->display().toStdString();
@@ -130,6 +187,40 @@ TEST_F(UnattendedSessions, PasswordSignsInAndAChangedPasswordEndsTheSession) {
     runTask(host_->setUnattendedPassword(QStringLiteral("another long password")), 30000);
     bothEnded();
     EXPECT_EQ(host_->endReason(), QStringLiteral("unattended_changed"));
+}
+
+TEST_F(UnattendedSessions, TheScreenIsChosenAmongTheDisplaysListedAtSignIn) {
+    ListingHelper helper(kLaptopScreen);
+    startHost();
+    ASSERT_TRUE(waitUntil([&] { return host_->inputSupported(); })) << host_->inputStatus().toStdString();
+    enableWithPassword();
+    runTask(host_->setUnattendedMonitor(QStringLiteral("HDMI-1")));
+    helper.list(kWithMonitor);  // plugged in after the program started
+    std::optional<std::optional<QString>> chosen;
+    captureTheOneScreen(&chosen);
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    EXPECT_EQ(chosen, std::optional<std::optional<QString>>(QStringLiteral("1")));
+}
+
+TEST_F(UnattendedSessions, ControlAllowedAtSignInIsRememberedWhenTheHostTurnsItOff) {
+    ListingHelper helper(kLaptopScreen);
+    startHost();
+    ASSERT_TRUE(waitUntil([&] { return host_->inputSupported(); })) << host_->inputStatus().toStdString();
+    enableWithPassword();
+    runTask(host_->setPasswordCapabilities({"screen.view", "input.control"}));
+    captureTheOneScreen();
+    signInWithPassword(kPassword);
+    ASSERT_TRUE(signedIn()) << controller_->display().toStdString() << " / "
+                            << host_->display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return controller_->canControl(); }))
+        << controller_->controllerStatusLine().toStdString();
+    runTask(host_->setPermission("input.control", false));
+    ASSERT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
+    EXPECT_TRUE(
+        controller_->controllerStatusLine().contains("View only · the host turned off keyboard and mouse"))
+        << controller_->controllerStatusLine().toStdString();
 }
 
 TEST_F(UnattendedSessions, PasswordAndAuthenticatorCodeSignIn) {

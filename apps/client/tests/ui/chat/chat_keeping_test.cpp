@@ -1,15 +1,17 @@
 // Kept chat in a temporary folder: the file's header, entries in order with further lines
 // indented, the partner's name cleaned; the limits of 5000 messages and 5 MiB with their one
 // closing line; a taken name is never reused and a new folder starts a new file; a folder that
-// cannot be made fails that append while later ones are tried again; and which chat entries are
-// new for the keeper.
+// cannot be made fails that append while later ones are tried again; transcripts readable by the
+// user alone; and which chat entries are new for the keeper.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "chat/transcript_writer.h"
 #include "files/capture_names.h"
+#include "files/disk_files.h"
 #include "files/file_error.h"
 #include "shell/time_zone.h"
 #include "ui/chat/chat_keeper.h"
@@ -144,6 +146,31 @@ TEST(ChatKeeping, AFailedAppendIsReportedAndTheNextOneTriesAgain) {
     const QStringList lines = linesOf(folder + "/" + filesIn(folder).value(0));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith("kept"));
+}
+
+TEST(ChatKeeping, TranscriptsAreTheUsersAloneWhileReceivedFilesKeepTheUsualMode) {
+    auto modeOf = [](const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        return info.st_mode & 07777;
+    };
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath("Corvane/chats");  // both made by the writer
+    TranscriptWriter writer(folder);
+    writer.append(message("private"));
+    EXPECT_EQ(modeOf(dir.filePath("Corvane")), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder + "/" + filesIn(folder).value(0)), 0600u);
+
+    // A folder the person made stays as they made it; a received file is like any they save.
+    TranscriptWriter inTheirFolder(dir.path());
+    inTheirFolder.append(message("private", false, "s2"));
+    EXPECT_EQ(modeOf(dir.path()), 0755u);
+    EXPECT_EQ(modeOf(dir.filePath(filesIn(dir.path()).value(0))), 0600u);
+    EXPECT_EQ(modeOf(files::writeNewFile(dir.path(), "received.txt", "bytes")), 0644u);
+    ::umask(umaskBefore);
 }
 
 TEST(ChatKeeping, NewEntriesBeginAfterTheLastKeptOne) {
