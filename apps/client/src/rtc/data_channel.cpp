@@ -77,11 +77,6 @@ void DataChannel::setBufferMarks(quint64 high, quint64 low) {
     g_object_set(channel_.get(), "buffered-amount-low-threshold", guint64(lowMark_), nullptr);
 }
 
-void DataChannel::setPatience(std::chrono::milliseconds patience) {
-    budget_ = SendBudget(budget_.ceiling(), patience);
-    patienceTimer_.stop();
-}
-
 bool DataChannel::admit(quint64 bytes) {
     const auto now = SteadyClock::instance().now();
     if (budget_.admit(bufferedAmount(), bytes, now)) {

@@ -45,10 +45,8 @@ public:
 
     quint64 bufferedAmount() const;
     void setBufferMarks(quint64 high, quint64 low);
-    // The most the channel holds for the partner; the patience a refusal starts.
+    // The most the channel holds for the partner.
     void setCeiling(quint64 ceiling) { budget_.setCeiling(ceiling); }
-    quint64 ceiling() const { return budget_.ceiling(); }
-    void setPatience(std::chrono::milliseconds patience);
     bool belowHighMark() const { return bufferedAmount() < highMark_; }
     // Completes once the buffered amount is at the low mark or below; throws RtcError when the
     // channel closes first.

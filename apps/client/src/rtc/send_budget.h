@@ -19,7 +19,6 @@ public:
 
     SendBudget(quint64 ceiling, milliseconds patience) : ceiling_(ceiling), patience_(patience) {}
 
-    quint64 ceiling() const { return ceiling_; }
     void setCeiling(quint64 ceiling) { ceiling_ = ceiling; }
 
     // A message of size bytes with buffered bytes already waiting, at now: whether it may go.

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kFlood = 100000;
 constexpr qint64 kMiB = 1024 * 1024;
+// The most a control channel holds for the partner.
+constexpr quint64 kControlCeiling = 1024 * 1024;
 // The most the answering side may grow by, whatever the partner asks.
 constexpr qint64 kGrowthAllowed = 64 * kMiB;
 // A few answers at once, then one per half second.
@@ -202,15 +204,14 @@ TEST_F(AnswerFloodTest, ClipboardRequestsCannotMakeTheHostHoldTheirAnswers) {
     const FloodResult result = flood(
         controller_->controlChannel(), host_->controlChannel(), kFlood,
         [](int i) { return withId("clipboard.request", i); }, QStringLiteral("clipboard"));
-    RecordProperty("peakBufferedBytes", std::to_string(result.peakBuffered));
-    RecordProperty("residentGrowthBytes", std::to_string(result.peakResident - before));
     std::printf(
         "clipboard.request flood: %d answers in %lld ms, host's channel held at most %llu bytes, "
         "resident memory +%lld KiB\n",
         result.answers, static_cast<long long>(result.elapsedMs),
         static_cast<unsigned long long>(result.peakBuffered),
         static_cast<long long>((result.peakResident - before) / 1024));
-    EXPECT_LE(result.peakBuffered, host_->controlChannel()->ceiling());
+    std::fflush(stdout);
+    EXPECT_LE(result.peakBuffered, kControlCeiling);
     EXPECT_LE(result.peakResident - before, kGrowthAllowed);
     EXPECT_GE(result.answers, kBurst);
     EXPECT_LE(result.answers, kBurst + result.elapsedMs / kIntervalMs + 1);
@@ -268,7 +269,8 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
             kind.type, result.answers, static_cast<long long>(result.elapsedMs),
             static_cast<unsigned long long>(result.peakBuffered),
             static_cast<long long>((result.peakResident - before) / 1024));
-        EXPECT_LE(result.peakBuffered, answering->ceiling());
+        std::fflush(stdout);
+        EXPECT_LE(result.peakBuffered, kControlCeiling);
         EXPECT_LE(result.peakResident - before, kGrowthAllowed);
         // The host also reports its quality every few seconds by itself.
         const int unasked =
