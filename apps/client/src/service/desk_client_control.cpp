@@ -1,6 +1,7 @@
 // The control channel: binding the session's channels, admitting and dispatching control
 // messages, sending them, and the messages no other feature owns (features, heartbeats, stop,
 // hello, recording).
+#include <QDebug>
 #include <algorithm>
 
 #include "corvane/json/strict.h"
@@ -33,6 +34,12 @@ constexpr quint64 kControlCeiling = 1024 * 1024;
 const QString kPartnerStalled =
     QStringLiteral("Your partner's device stopped reading this session's messages, so the session was ended");
 
+QString channelFailed(const QString& why) {
+    return QStringLiteral(
+               "This session's messages could no longer be received (%1), so the session was ended")
+        .arg(why);
+}
+
 }  // namespace
 
 const PeerFeatures& DeskClient::peerFeatures() const {
@@ -62,13 +69,20 @@ rtc::DataChannel* DeskClient::controlChannel() const {
 void DeskClient::bindChannel(rtc::DataChannel* channel) {
     const QString id = hasSession() ? sessionId() : QString();
     const QString label = channel->label();
-    // A partner that stops reading while we have answers for it: nothing more can reach it.
-    QObject::connect(channel, &rtc::DataChannel::stalled, this, [this, id] {
+    const auto lost = [this, id](const QString& display) {
         if (!id.isEmpty() && hasSession() && sessionId() == id) {
             EndOptions options;
-            options.display = kPartnerStalled;
+            options.display = display;
             end(QStringLiteral("connection_lost"), options);
         }
+    };
+    // A partner that stops reading while we have answers for it: nothing more can reach it.
+    QObject::connect(channel, &rtc::DataChannel::stalled, this, [lost] { lost(kPartnerStalled); });
+    // A channel that failed, or dropped what its partner sent faster than we take it in, no longer
+    // carries the partner's messages whole.
+    QObject::connect(channel, &rtc::DataChannel::failed, this, [lost](const QString& why) {
+        qWarning() << "A data channel failed:" << why;
+        lost(channelFailed(why));
     });
     if (label == kControlLabel) {
         media_->controlChannel = channel;

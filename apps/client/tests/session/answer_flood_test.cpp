@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <functional>
 
 #include "platform/clipboard.h"
@@ -284,5 +285,44 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));
     EXPECT_EQ(host_->controlChannel(), nullptr);
     EXPECT_EQ(controller_->controlChannel(), nullptr);
+    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+}
+
+// Messages that make no answer still wait on the host until its event loop takes them: a partner
+// that sends them faster than that, here 600,000 while the host's loop does not run, once made the
+// host keep them all. The host keeps a bounded amount and ends the session with the reason.
+TEST_F(AnswerFloodTest, MessagesSentFasterThanTheHostTakesThemInEndTheSessionWithBoundedMemory) {
+    constexpr int kUnanswered = 600000;
+    connect();
+    const qint64 before = settledResidentBytes();
+    rtc::DataChannel* flooding = controller_->controlChannel();
+    // Everything goes out without this process's event loop taking any of it in; in batches that
+    // leave the sending side, so what grows is what waits on the host.
+    constexpr int kBatch = 10000;
+    flooding->setCeiling(64 * kMiB);
+    QElapsedTimer sending;
+    sending.start();
+    for (int sent = 0; sent < kUnanswered; sent += kBatch) {
+        for (int i = sent; i < sent + kBatch; ++i) {
+            ASSERT_TRUE(
+                flooding->sendText(QStringLiteral(R"({"v":1,"type":"heartbeat","seq":%1})").arg(i + 1)));
+        }
+        while (flooding->bufferedAmount() > 0 && sending.elapsed() < 120000) {
+            QThread::msleep(10);
+        }
+    }
+    QThread::msleep(1000);  // the last ones reach the host's channel
+    const qint64 waiting = residentBytes() - before;
+    std::printf("%d unanswered messages sent in %lld ms: resident memory +%lld KiB while they waited\n",
+                kUnanswered, static_cast<long long>(sending.elapsed()),
+                static_cast<long long>(waiting / 1024));
+    std::fflush(stdout);
+    EXPECT_LE(waiting, kGrowthAllowed);
+
+    ASSERT_TRUE(waitUntil([&] { return !host_->active(); }, 60000)) << "the host went on with the session";
+    EXPECT_EQ(host_->endReason(), "connection_lost");
+    EXPECT_TRUE(host_->hostNotice().contains("could no longer be received"))
+        << host_->hostNotice().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->active(); }, 30000));
     EXPECT_LE(residentBytes() - before, kGrowthAllowed);
 }
