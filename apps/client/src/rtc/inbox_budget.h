@@ -5,7 +5,9 @@
 // thread delivers them. A partner that sends faster than this desk handles them would make the
 // waiting grow without end, so what waits is bounded by bytes and by count. The bytes leave ample
 // room above the largest message a partner legitimately sends (a control message with 16 KiB of
-// escaped text, a 16 KiB files chunk); the count bounds the small ones. A message beyond either
+// escaped text, a 16 KiB files chunk) and above what a file sent at full speed brings in while
+// this desk's event loop is held up for a few seconds (the files protocol has no receive window);
+// the count bounds the small ones. A message beyond either
 // bound is dropped, and so is every later one: the channel lost a message of an ordered stream, so
 // nothing after it means what the partner meant. The first drop is reported, once.
 #include <QtGlobal>
@@ -14,7 +16,7 @@ namespace corvane::rtc {
 
 class InboxBudget {
 public:
-    static constexpr quint64 kMaxBytes = 4 * 1024 * 1024;
+    static constexpr quint64 kMaxBytes = 32 * 1024 * 1024;
     static constexpr quint64 kMaxMessages = 65536;
 
     enum class Verdict { Keep, DropAndReport, Drop };
