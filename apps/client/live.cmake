@@ -51,3 +51,10 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(live_quality_test PROPERTIES RUN_SERIAL TRUE)
 endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # A partner flooding the session with requests that make the other side answer.
+  corvane_add_test(answer_flood_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/answer_flood_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 600 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(answer_flood_test PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -46,7 +46,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_audio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_fit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/inbox_budget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/data_channel_inbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/send_budget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/data_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/session_description_text.cpp
@@ -85,9 +87,12 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/sender_parameters_test.cpp
       ${rtc_tests}/capture_turn_test.cpp
       ${rtc_tests}/sound_capture_test.cpp
+      ${rtc_tests}/send_budget_test.cpp
+      ${rtc_tests}/inbox_budget_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc" PROGRAM rtc_tests)
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
-  corvane_add_test(rtc_peer_connection_test SOURCES ${rtc_tests}/peer_connection_test.cpp
+  corvane_add_test(rtc_peer_connection_test
+    SOURCES ${rtc_tests}/peer_connection_test.cpp ${rtc_tests}/data_channel_inbox_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests)
   # Descriptions of other WebRTC implementations, from the fixtures next to the test.
   corvane_add_test(rtc_standard_peer_test SOURCES ${rtc_tests}/standard_peer_test.cpp

@@ -1,6 +1,9 @@
 #include "rtc/data_channel.h"
 
 #include <QPointer>
+#include <algorithm>
+
+#include "corvane/time/monotonic_clock.h"
 
 #include "rtc/next_signal.h"
 #include "rtc/rtc_error.h"
@@ -17,6 +20,8 @@ DataChannel::DataChannel(GstWebRTCDataChannel* channel, std::shared_ptr<DataChan
     closed_ = state == GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
     g_object_set(channel, "buffered-amount-low-threshold", guint64(lowMark_), nullptr);
     inbox_->attach([this](const DataChannelInbox::Event& event) { receive(event); });
+    patienceTimer_.setSingleShot(true);
+    QObject::connect(&patienceTimer_, &QTimer::timeout, this, &DataChannel::patienceOver);
 }
 
 DataChannel::~DataChannel() {
@@ -38,15 +43,18 @@ bool DataChannel::sendText(const QString& text) {
     if (!isOpen()) {
         return false;
     }
+    const QByteArray utf8 = text.toUtf8();
+    if (!admit(static_cast<quint64>(utf8.size()))) {
+        return false;
+    }
     GError* error = nullptr;
-    const bool sent =
-        gst_webrtc_data_channel_send_string_full(channel_.get(), text.toUtf8().constData(), &error);
+    const bool sent = gst_webrtc_data_channel_send_string_full(channel_.get(), utf8.constData(), &error);
     g_clear_error(&error);
     return sent;
 }
 
 bool DataChannel::sendBinary(const QByteArray& bytes) {
-    if (!isOpen()) {
+    if (!isOpen() || !admit(static_cast<quint64>(bytes.size()))) {
         return false;
     }
     GBytes* data = g_bytes_new(bytes.constData(), static_cast<gsize>(bytes.size()));
@@ -67,6 +75,25 @@ void DataChannel::setBufferMarks(quint64 high, quint64 low) {
     highMark_ = high;
     lowMark_ = std::min(low, high);
     g_object_set(channel_.get(), "buffered-amount-low-threshold", guint64(lowMark_), nullptr);
+}
+
+bool DataChannel::admit(quint64 bytes) {
+    const auto now = SteadyClock::instance().now();
+    if (budget_.admit(bufferedAmount(), bytes, now)) {
+        return true;
+    }
+    if (!patienceTimer_.isActive()) {
+        patienceTimer_.start(std::max(*budget_.patienceEndsAt() - now, std::chrono::milliseconds(0)));
+    }
+    return false;
+}
+
+void DataChannel::patienceOver() {
+    if (bufferedAmount() <= lowMark_) {
+        budget_.drained();
+    } else if (isOpen() && budget_.stalled(SteadyClock::instance().now())) {
+        emit stalled();
+    }
 }
 
 QCoro::Task<void> DataChannel::drained() {
@@ -108,6 +135,8 @@ void DataChannel::receive(const DataChannelInbox::Event& event) {
             emit binaryReceived(event.payload);
             break;
         case Kind::BufferedAmountLow:
+            budget_.drained();
+            patienceTimer_.stop();
             emit bufferedAmountLow();
             emit flowChanged();
             break;
@@ -119,6 +148,7 @@ void DataChannel::connectionClosed() {
         return;
     }
     closed_ = true;
+    patienceTimer_.stop();
     emit closed();
     emit flowChanged();
 }

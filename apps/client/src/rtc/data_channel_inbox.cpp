@@ -5,6 +5,11 @@ namespace corvane::rtc {
 namespace {
 
 using Inbox = std::shared_ptr<DataChannelInbox>;
+using Kind = DataChannelInbox::Kind;
+
+bool isMessage(Kind kind) {
+    return kind == Kind::Text || kind == Kind::Binary;
+}
 
 // Each handler holds the inbox weakly: the channel lives inside webrtcbin and may outlive it.
 struct Hook {
@@ -16,6 +21,9 @@ void freeHook(gpointer data, GClosure*) {
 }
 
 }  // namespace
+
+const char* const DataChannelInbox::kOverflowText =
+    "the partner sent messages faster than this device could take them in";
 
 struct DataChannelInboxAccess {
     static void push(gpointer data, DataChannelInbox::Event event) {
@@ -79,6 +87,17 @@ std::shared_ptr<DataChannelInbox> DataChannelInbox::connect(GstWebRTCDataChannel
 
 void DataChannelInbox::push(Event event) {
     std::lock_guard lock(mutex_);
+    if (isMessage(event.kind)) {
+        switch (budget_.offer(static_cast<quint64>(event.payload.size()))) {
+            case InboxBudget::Verdict::Keep:
+                break;
+            case InboxBudget::Verdict::DropAndReport:
+                event = {Kind::Error, QByteArray(kOverflowText)};
+                break;
+            case InboxBudget::Verdict::Drop:
+                return;
+        }
+    }
     pending_.push_back(std::move(event));
     postDelivery();
 }
@@ -120,10 +139,17 @@ void DataChannelInbox::deliver() {
     }
     for (const Event& event : events) {
         if (!receiver_) {
-            return;  // detached by an earlier event's receiver
+            break;  // detached by an earlier event's receiver
         }
         const auto receiver = receiver_;  // the receiver may detach, and so destroy receiver_
         receiver(event);
+    }
+    // The batch counts until it was handled: a receiver that takes long keeps the room taken.
+    std::lock_guard lock(mutex_);
+    for (const Event& event : events) {
+        if (isMessage(event.kind)) {
+            budget_.release(static_cast<quint64>(event.payload.size()));
+        }
     }
 }
 

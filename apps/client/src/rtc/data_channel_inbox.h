@@ -5,6 +5,10 @@
 // The inbox is connected to the channel at the moment the channel appears, even on a streaming
 // thread, so messages that arrive before anyone on the Qt side knows the channel are kept, not lost;
 // they wait until a receiver attaches.
+//
+// What waits is bounded (inbox_budget.h): messages beyond the bound are dropped, and the first drop
+// is reported as an Error event after those that waited, so the receiver learns that the partner's
+// stream is no longer whole.
 #include <gst/webrtc/webrtc.h>
 
 #include <QByteArray>
@@ -14,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "rtc/inbox_budget.h"
 #include "rtc/thread_relay.h"
 
 namespace corvane::rtc {
@@ -25,6 +30,9 @@ public:
         Kind kind;
         QByteArray payload;  // the message (text in UTF-8), or the error's text
     };
+
+    // The Error event's text when the partner's messages overflowed what may wait.
+    static const char* const kOverflowText;
 
     // Connects to every signal of channel; any thread. relay's owner decides the delivery thread.
     static std::shared_ptr<DataChannelInbox> connect(GstWebRTCDataChannel* channel,
@@ -49,6 +57,7 @@ private:
     std::shared_ptr<ThreadRelay> relay_;
     std::mutex mutex_;
     std::deque<Event> pending_;
+    InboxBudget budget_;  // the messages in pending_ and in delivery
     bool deliveryPosted_ = false;
     std::vector<gulong> handlers_;
     std::function<void(const Event&)> receiver_;  // relay's thread only

@@ -423,6 +423,8 @@ public:
     std::optional<rtc::ConnectionRoute> route() const;
     // The host's sound as the controller receives it; none until a sound track arrived.
     rtc::RemoteAudio* remoteAudio() const;
+    // The session's control channel; none without one.
+    rtc::DataChannel* controlChannel() const;
     // Remote candidates waiting for the remote description.
     int pendingCandidateCount() const;
     // The user's relay-only choice; ignored while a session runs.

@@ -1,6 +1,7 @@
 // The control channel: binding the session's channels, admitting and dispatching control
 // messages, sending them, and the messages no other feature owns (features, heartbeats, stop,
 // hello, recording).
+#include <QDebug>
 #include <algorithm>
 
 #include "corvane/json/strict.h"
@@ -26,6 +27,19 @@ namespace {
 const QString kControlLabel = QStringLiteral("corvane.control.v1");
 const QString kFilesLabel = QStringLiteral("corvane.files.v1");
 
+// What the control channel holds for the partner at most: thousands of ordinary messages, some
+// sixty clipboard answers. A message beyond it is not sent.
+constexpr quint64 kControlCeiling = 1024 * 1024;
+
+const QString kPartnerStalled =
+    QStringLiteral("Your partner's device stopped reading this session's messages, so the session was ended");
+
+QString channelFailed(const QString& why) {
+    return QStringLiteral(
+               "This session's messages could no longer be received (%1), so the session was ended")
+        .arg(why);
+}
+
 }  // namespace
 
 const PeerFeatures& DeskClient::peerFeatures() const {
@@ -48,11 +62,31 @@ std::optional<qint64> DeskClient::peerHeartbeatSeq() const {
     return media_->peerHeartbeatSeq;
 }
 
+rtc::DataChannel* DeskClient::controlChannel() const {
+    return media_->controlChannel.data();
+}
+
 void DeskClient::bindChannel(rtc::DataChannel* channel) {
     const QString id = hasSession() ? sessionId() : QString();
     const QString label = channel->label();
+    const auto lost = [this, id](const QString& display) {
+        if (!id.isEmpty() && hasSession() && sessionId() == id) {
+            EndOptions options;
+            options.display = display;
+            end(QStringLiteral("connection_lost"), options);
+        }
+    };
+    // A partner that stops reading while we have answers for it: nothing more can reach it.
+    QObject::connect(channel, &rtc::DataChannel::stalled, this, [lost] { lost(kPartnerStalled); });
+    // A channel that failed, or dropped what its partner sent faster than we take it in, no longer
+    // carries the partner's messages whole.
+    QObject::connect(channel, &rtc::DataChannel::failed, this, [lost](const QString& why) {
+        qWarning() << "A data channel failed:" << why;
+        lost(channelFailed(why));
+    });
     if (label == kControlLabel) {
         media_->controlChannel = channel;
+        channel->setCeiling(kControlCeiling);
         QObject::connect(channel, &rtc::DataChannel::textReceived, this,
                          [this, id](const QString& text) { controlFrame(text, id); });
         // The controller announces itself when the channel opens; the host challenges an unattended
@@ -105,6 +139,7 @@ QCoro::Task<> DeskClient::receiveControl(Json message, QString sessionId) {
     }
     QPointer<DeskClient> guard(this);
     std::exception_ptr failure;
+    QString answering;
     try {
         if (!typeValue->is_string()) {
             throw FormatError(QStringLiteral("The message type is not a text"));
@@ -120,10 +155,19 @@ QCoro::Task<> DeskClient::receiveControl(Json message, QString sessionId) {
         if (hosting && sessionUnattended() && !hostAuthorized() && !unattended::preAuthAdmits(type)) {
             co_return;
         }
+        // A request that makes this side answer is answered one at a time and at its pace.
+        if (!media_->answers.admit(type, now())) {
+            co_return;
+        }
+        answering = type;
         auto handling = dispatchControl(message, type);
         co_await std::move(handling);
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The limiter belongs to the session: a later session has its own.
+    if (!answering.isEmpty() && guard && hasSession() && this->sessionId() == sessionId) {
+        media_->answers.finished(answering);
     }
     if (!failure || !guard || !hasSession() || this->sessionId() != sessionId) {
         co_return;

@@ -15,6 +15,7 @@
 
 #include "rtc/connection_route.h"
 #include "rtc/signaling_values.h"
+#include "session/answer_limiter.h"
 #include "session/peer_features.h"
 
 namespace corvane {
@@ -89,6 +90,7 @@ struct SessionMedia {
     bool peerRecording = false;
     std::optional<qint64> peerHeartbeatSeq;  // host: the last heartbeat's "seq"
     std::optional<QString> errorSessionId;
+    AnswerLimiter answers;  // the pace at which the partner's requests are answered
 
     // The quality loop; made at the first need (the loop's start, or the first quality message).
     std::unique_ptr<QualityLoop> quality;
