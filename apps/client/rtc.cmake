@@ -15,6 +15,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/gst_runtime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sdp_transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sdp_media.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/link_congestion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/certificate_fingerprint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/ice_servers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/connection_route.cpp
@@ -77,6 +78,7 @@ if(CORVANE_BUILD_TESTS)
     SOURCES
       ${rtc_tests}/sdp_transport_test.cpp
       ${rtc_tests}/sdp_media_test.cpp
+      ${rtc_tests}/link_congestion_test.cpp
       ${rtc_tests}/ice_servers_test.cpp
       ${rtc_tests}/certificate_fingerprint_test.cpp
       ${rtc_tests}/connection_route_test.cpp
@@ -100,6 +102,11 @@ if(CORVANE_BUILD_TESTS)
     DEFINITIONS CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
   corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
+  # Shapes the namespace's loopback with tc: alone.
+  corvane_add_test(rtc_congestion_test SOURCES ${rtc_tests}/congestion_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests
+    INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
+  set_tests_properties(rtc_congestion_test PROPERTIES RUN_SERIAL TRUE)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp

@@ -47,14 +47,16 @@ void report(const char* name, std::vector<double> samples) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    constexpr int kRuns = 40;
     service::ServiceConfig config;
     config.port = 0;
+    // Every run registers a fresh desk from the one loopback address, within well under a minute.
+    config.limits.registrationsPerAddress = kRuns;
     service::Service service(config);
     const QString endpoint = bench::startLocalService(service);
     if (endpoint.isEmpty()) {
         return 1;
     }
-    constexpr int kRuns = 40;
     std::vector<double> fresh;
     std::vector<double> known;
     for (int i = 0; i < kRuns; ++i) {

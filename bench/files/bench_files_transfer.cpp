@@ -1,8 +1,8 @@
 // A file through the files channel between two desks in one process over a loopback WebRTC
 // connection, from the offer (reading and hashing included) to the verified file written on the
 // host, next to the bare data channel carrying the same bytes in the same 16 KiB messages and to
-// raw TCP on the same loopback. Also the process's CPU time and peak memory for the file, and the
-// SHA-256 rate of the streaming digest.
+// raw TCP on the same loopback, each with its processor time per GiB. Also the process's peak
+// memory for the file, and the SHA-256 rate of the streaming digest.
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -171,7 +171,7 @@ double bareChannelRate(qint64 total, double* cpuSeconds) {
     return failed || received < total ? 0.0 : mibPerSecond(total, seconds);
 }
 
-double tcpRate(qint64 total) {
+double tcpRate(qint64 total, double* cpuSeconds) {
     QTcpServer server;
     if (!server.listen(QHostAddress("127.0.0.2"), 0) && !server.listen(QHostAddress::LocalHost, 0)) {
         return 0.0;
@@ -193,10 +193,12 @@ double tcpRate(qint64 total) {
         }
     };
     QObject::connect(&writer, &QTcpSocket::bytesWritten, fill);
+    const double cpuBefore = bench::processCpuSeconds();
     QElapsedTimer elapsed;
     elapsed.start();
     fill();
     bench::spinUntil([&] { return received >= total; }, 300000);
+    *cpuSeconds = bench::processCpuSeconds() - cpuBefore;
     return received < total ? 0.0 : mibPerSecond(total, static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
 }
 
@@ -234,7 +236,8 @@ int main(int argc, char** argv) {
     const double peak = peakRssMib();
     double bareCpu = 0;
     const double bare = bareChannelRate(total, &bareCpu);
-    const double tcp = tcpRate(total);
+    double tcpCpu = 0;
+    const double tcp = tcpRate(total, &tcpCpu);
     const double sha = sha256Rate(pattern(total));
     bench::printFigure("files.transfer_mib_s", file.endToEndMibS, "MiB/s");
     bench::printFigure("files.chunks_mib_s", file.chunksMibS, "MiB/s");
@@ -244,6 +247,11 @@ int main(int argc, char** argv) {
     bench::printFigure("files.chunks_vs_bare_ratio", bare > 0 ? file.chunksMibS / bare : 0.0, "ratio");
     bench::printFigure("files.transfer_cpu_s_both_desks", file.cpuSeconds, "s");
     bench::printFigure("files.bare_datachannel_cpu_s_both_ends", bareCpu, "s");
+    // Processor time per GiB carried, both ends together, beside the rates above.
+    const double gibibytes = static_cast<double>(total) / (1024.0 * 1024.0 * 1024.0);
+    bench::printFigure("files.transfer_cpu_s_per_gib", file.cpuSeconds / gibibytes, "s/GiB");
+    bench::printFigure("files.bare_datachannel_cpu_s_per_gib", bareCpu / gibibytes, "s/GiB");
+    bench::printFigure("files.tcp_loopback_cpu_s_per_gib", tcpCpu / gibibytes, "s/GiB");
     bench::printFigure("files.peak_rss_mib_both_desks", peak, "MiB");
     bench::printFigure("files.sha256_gib_s", sha, "GiB/s");
     return file.endToEndMibS > 0 && bare > 0 ? 0 : 1;

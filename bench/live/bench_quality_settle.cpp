@@ -1,28 +1,38 @@
 // The quality governor against a narrow link. Two desks in this process hold a live session over
 // the harness's loopback while a corner of the screen changes many times a second (more than a
 // narrow link carries at full quality). UDP on the loopback (the media) is then limited with tc
-// (HTB, a short queue: what does not fit is dropped) for a while, then freed again. Figures, from
-// the host's "quality.state" as the controller sees it:
+// (HTB) for a while, then freed again: first with a short queue (what does not fit is dropped),
+// then with deep queues that hold a second of the link's rate, where a sender that sends too much
+// sees its delay grow long before it loses a packet. Figures, from the host's "quality.state" as
+// the controller sees it:
 //   <phase>.first_step_s   limit on → the first level change
 //   <phase>.settled_s      limit on → the last level change of the phase
 //   <phase>.settled        1 when no level changed in the last 30 s of the phase
 //   <phase>.level, .width, .fps, .cap_kbps  where it ended (picture as the controller receives it)
 //   <phase>.changes        level changes during the phase
-//   lifted.back_to_full_s  limit off → level 0
-// Each phase also prints its steps ("seconds:level(cause)"), the causes it saw and the label. Only inside the
-// harness's network namespace. Usage: bench_quality_settle [kbit/s ...] (default 2000) [--phase-seconds N]
-// (default 90)
+//   <phase>.lifted.back_to_full_s  limit off → level 0
+// and for each deep queue (deep_queue_2mbit, deep_queue_1mbit):
+//   .first_step_s, .settle_s (limit on → the level that then held for 30 s; -1: none held),
+//   .frame_latency_ms_p90 (a patch painted → seen in the controller's picture, once settled: the
+//   last 30 s of the phase when nothing held), .recover_s (limit off → level 0)
+// Each phase also prints its steps ("seconds:level(cause)"), the causes it saw and the label. Only
+// inside the harness's network namespace. Usage: bench_quality_settle [--phase-seconds N] (default
+// 90) [--lift-seconds N] (default 180) [--only short|deep]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "quality/quality_governor.h"
+#include "rtc/screen_painter.h"
 #include "rtc/video_renderer.h"
 #include "support/bench_desks.h"
 // Last: Xlib's macros.
@@ -52,8 +62,8 @@ bool tc(const QStringList& arguments) {
            process.exitCode() == 0;
 }
 
-// UDP on the loopback through a class of `kbps` with a 30-packet queue; the service's TCP passes.
-bool limitMedia(int kbps) {
+// UDP on the loopback through a class of `kbps` whose queue holds `packets`; the service's TCP passes.
+bool limitMedia(int kbps, int packets = 30) {
     tc({"qdisc", "del", "dev", "lo", "root"});
     if (kbps <= 0) {
         return true;
@@ -63,12 +73,18 @@ bool limitMedia(int kbps) {
            tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "1gbit"}) &&
            tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:20", "htb", "rate", rate, "ceil",
                rate}) &&
-           tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "30"}) &&
+           tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit",
+               QString::number(packets)}) &&
            tc({"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
                "ip", "protocol", "17", "0xff", "flowid", "1:20"});
 }
 
-// Noise in a 640×360 corner of the X screen, 20 times a second.
+// A queue that holds a second of the link's rate in packets of the media's size.
+int deepQueuePackets(int kbps) {
+    return std::max(50, kbps * 1000 / 8 / 1200);
+}
+
+// Noise in a 640×360 corner of the X screen (the lower right), 20 times a second.
 class NoisyCorner {
 public:
     NoisyCorner() : display_(XOpenDisplay(nullptr)) {
@@ -104,8 +120,8 @@ private:
         if (image == nullptr) {
             return;
         }
-        XPutImage(display_, DefaultRootWindow(display_), DefaultGC(display_, screen), image, 0, 0, 0, 0,
-                  kWidth, kHeight);
+        XPutImage(display_, DefaultRootWindow(display_), DefaultGC(display_, screen), image, 0, 0,
+                  1920 - kWidth, 1080 - kHeight, kWidth, kHeight);
         image->data = nullptr;  // the QImage keeps its memory
         image->f.destroy_image(image);
         XSync(display_, 0);
@@ -116,6 +132,73 @@ private:
     std::size_t next_ = 0;
     QTimer timer_;
 };
+
+// Screen change → the change in the controller's picture: a patch away from the noise changes its
+// colour once the last change was seen (or after 3 s), at most twice a second.
+class LatencyProbe {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit LatencyProbe(const DeskClient& controller) : controller_(controller) {
+        QObject::connect(controller.videoRenderer(), &rtc::VideoRenderer::frameChanged, [this] { look(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { paint(); });
+        timer_.start(500);
+    }
+    bool ready() const { return painter_.ready(); }
+
+    // (seconds since start, latency ms) of every change seen, or given up on after 3 s.
+    std::vector<std::pair<double, double>> samples;
+
+private:
+    void paint() {
+        const auto now = Clock::now();
+        if (expected_ && now - paintedAt_ < std::chrono::seconds(3)) {
+            return;
+        }
+        if (expected_) {
+            record(now);
+        }
+        expected_ = ++colour_ % bench::ScreenPainter::kColours.size();
+        paintedAt_ = painter_.paint(colour_);
+    }
+    void look() {
+        if (!expected_) {
+            return;
+        }
+        const QImage frame = controller_.videoRenderer()->latestFrame();
+        if (frame.isNull()) {
+            return;
+        }
+        const int middle = bench::ScreenPainter::kSize / 2;
+        const QRgb pixel = frame.pixel((bench::ScreenPainter::kX + middle) * frame.width() / 1920,
+                                       (bench::ScreenPainter::kY + middle) * frame.height() / 1080);
+        if (bench::ScreenPainter::classify(qRed(pixel), qGreen(pixel), qBlue(pixel)) ==
+            static_cast<int>(*expected_)) {
+            record(Clock::now());
+        }
+    }
+    void record(Clock::time_point seen) {
+        samples.emplace_back(std::chrono::duration<double>(seen - started_).count(),
+                             std::chrono::duration<double, std::milli>(seen - paintedAt_).count());
+        expected_.reset();
+    }
+
+    const DeskClient& controller_;
+    bench::ScreenPainter painter_;
+    QTimer timer_;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point paintedAt_;
+    std::size_t colour_ = 0;
+    std::optional<std::size_t> expected_;
+};
+
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+}
 
 // The host's quality level and cause as the controller last heard them.
 struct Heard {
@@ -191,24 +274,32 @@ void report(const std::string& name, const Phase& phase, const DeskClient& contr
     trace(name, phase, controller);
 }
 
+// The latencies of the probe between from and to (seconds since it started), p90.
+double latencyP90(const LatencyProbe& probe, double from, double to) {
+    std::vector<double> values;
+    for (const auto& [at, ms] : probe.samples) {
+        if (at >= from && at <= to) {
+            values.push_back(ms);
+        }
+    }
+    return quantile(values, 0.9);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<int> rates;
     int phaseSeconds = 90;
     int liftSeconds = 180;
-    for (int i = 1; i < argc; ++i) {
-        if (QString(argv[i]) == "--phase-seconds" && i + 1 < argc) {
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QString(argv[i]) == "--phase-seconds") {
             phaseSeconds = QString(argv[++i]).toInt();
-        } else if (QString(argv[i]) == "--lift-seconds" && i + 1 < argc) {
+        } else if (QString(argv[i]) == "--lift-seconds") {
             liftSeconds = QString(argv[++i]).toInt();
-        } else {
-            rates.push_back(QString(argv[i]).toInt());
+        } else if (QString(argv[i]) == "--only") {
+            only = QString(argv[++i]);
         }
-    }
-    if (rates.empty()) {
-        rates = {2000};
     }
     if (qEnvironmentVariableIsEmpty("CORVANE_SANDBOX_NETNS") || qEnvironmentVariableIsEmpty("DISPLAY")) {
         return fail("shapes the loopback only inside the harness (scripts/sandbox.sh)");
@@ -238,22 +329,53 @@ int main(int argc, char** argv) {
     if (!spinUntil([&] { return width() == 1920 && c.peerQuality().has_value(); }, 30000)) {
         return fail("no full picture arrived");
     }
+    LatencyProbe probe(c);
+    if (!probe.ready()) {
+        return fail("no X display to paint");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&] { return static_cast<double>(clock.elapsed()) / 1000.0; };
 
     // The open link first: what the governor does with the processor and the link both free.
     const Phase open = watch(c, 30);
     report("open", open, c, 30);
-    for (const int kbps : rates) {
-        if (!limitMedia(kbps)) {
+    figure("open.frame_latency_ms_p90", latencyP90(probe, 0, now()), "ms");
+    struct Link {
+        std::string name;
+        int kbps;
+        bool deep;
+    };
+    std::vector<Link> links;
+    if (only != "deep") {
+        links.push_back({"link_2000kbit", 2000, false});
+    }
+    if (only != "short") {
+        links.push_back({"deep_queue_2mbit", 2000, true});
+        links.push_back({"deep_queue_1mbit", 1000, true});
+    }
+    for (const Link& link : links) {
+        if (!limitMedia(link.kbps, link.deep ? deepQueuePackets(link.kbps) : 30)) {
             return fail("tc could not shape the loopback");
         }
-        const std::string name = "link_" + std::to_string(kbps) + "kbit";
+        const double limitedAt = now();
         const Phase narrow = watch(c, phaseSeconds);
-        report(name, narrow, c, phaseSeconds);
+        report(link.name, narrow, c, phaseSeconds);
         limitMedia(0);
         const Phase lifted = watch(c, liftSeconds, [](const Heard& now) { return now.level == 0; });
-        figure(name + ".lifted.back_to_full_s", heard(c).level == 0 ? std::max(lifted.lastStepS, 0.0) : -1,
-               "s");
-        trace(name + ".lifted", lifted, c);
+        const double recovered = heard(c).level == 0 ? std::max(lifted.lastStepS, 0.0) : -1;
+        figure(link.name + ".lifted.back_to_full_s", recovered, "s");
+        trace(link.name + ".lifted", lifted, c);
+        if (link.deep) {
+            const bool held = narrow.lastStepS <= phaseSeconds - 30;
+            const double settle = held ? std::max(narrow.lastStepS, 0.0) : -1;
+            figure(link.name + ".first_step_s", narrow.firstStepS, "s");
+            figure(link.name + ".settle_s", settle, "s");
+            const double from = limitedAt + (held ? std::max(narrow.lastStepS, 0.0) : phaseSeconds - 30);
+            figure(link.name + ".frame_latency_ms_p90", latencyP90(probe, from, limitedAt + phaseSeconds),
+                   "ms");
+            figure(link.name + ".recover_s", recovered, "s");
+        }
     }
     limitMedia(0);
     return 0;

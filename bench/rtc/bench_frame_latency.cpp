@@ -8,6 +8,12 @@
 // while the quality governor's settings change every second (levels 0, 1, 2, 1, …: bitrate, frame
 // rate and picture size), which should add no latency. Both peers run in this process, so the CPU
 // figure covers capture, encode, both webrtcbins and decode.
+//
+// Built a second time as bench_rtc_frame_stages, it breaks the path down instead, at 1080p60 with a
+// few changes a second and with the screen busy: rtc.stage_ms_p50.<stage> for the capture (screen
+// change → the capture's frame) and for each element of both peers (GStreamer's latency tracer:
+// videoscale, videoconvert on both sides, the encoder and decoder, payloader and depayloader, the
+// jitter buffer, …), beside the whole (".frame"), all medians per frame.
 #include <gst/video/video.h>
 
 #include <QCoreApplication>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "bench_json.h"
+#include "frame_stages.h"
 #include "loopback_peers.h"
 #include "quality/quality_governor.h"
 #include "quality/quality_loop.h"
@@ -41,6 +48,18 @@ struct Probe {
     Clock::time_point paintedAt;
     std::vector<double> latenciesMs;
     std::atomic<std::uint64_t> frames = 0;
+    // Screen change → the capture's next frame (the X server's report and the read).
+    bool captureAwaited = false;
+    std::vector<double> captureMs;
+
+    void onCaptured() {
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex);
+        if (captureAwaited) {
+            captureMs.push_back(std::chrono::duration<double, std::milli>(now - paintedAt).count());
+            captureAwaited = false;
+        }
+    }
 
     void onFrame(GstSample* sample) {
         frames.fetch_add(1);
@@ -86,7 +105,11 @@ bool measure(int fps, int seconds, Load load) {
     rtc::ScreenCapture capture(rtc::CaptureTarget::display("screen", QRect()),
                                rtc::ScreenCaptureOptions{fps, false, QString()});
     auto captured = std::make_shared<std::atomic<std::uint64_t>>(0);
-    const int captureToken = capture.frames()->subscribe([captured](GstSample*) { captured->fetch_add(1); });
+    auto probe = std::make_shared<Probe>();
+    const int captureToken = capture.frames()->subscribe([captured, probe](GstSample*) {
+        captured->fetch_add(1);
+        probe->onCaptured();
+    });
     capture.start();
     rtc::VideoSender* sender = peers.host->addVideoSender();
     sender->setSource(&capture);
@@ -97,7 +120,6 @@ bool measure(int fps, int seconds, Load load) {
     if (!peers.connect() || !bench::spinUntil([&] { return remote != nullptr; }, 10000)) {
         return false;
     }
-    auto probe = std::make_shared<Probe>();
     const int token = remote->frames()->subscribe([probe](GstSample* sample) { probe->onFrame(sample); });
     bench::ScreenPainter painter;
     if (!painter.ready()) {
@@ -107,6 +129,9 @@ bool measure(int fps, int seconds, Load load) {
 
     probe->frames = 0;
     captured->store(0);
+#ifdef CORVANE_FRAME_STAGES
+    bench::takeFrameStages();
+#endif
     const double cpuBefore = bench::processCpuSeconds();
     const auto started = Clock::now();
     std::size_t colour = 0;
@@ -116,6 +141,7 @@ bool measure(int fps, int seconds, Load load) {
         std::lock_guard lock(probe->mutex);
         probe->expected = colour % bench::ScreenPainter::kColours.size();
         probe->paintedAt = at;
+        probe->captureAwaited = true;
     });
     painting.start(200);
     std::size_t step = 0;
@@ -143,10 +169,27 @@ bool measure(int fps, int seconds, Load load) {
     const double cpu = bench::processCpuSeconds() - cpuBefore;
 
     std::vector<double> latencies;
+    std::vector<double> captures;
     {
         std::lock_guard lock(probe->mutex);
         latencies = probe->latenciesMs;
+        captures = probe->captureMs;
     }
+#ifdef CORVANE_FRAME_STAGES
+    // Each stage's median per frame; what the elements do not account for is the way between them
+    // (the network and the threads handing frames on).
+    bench::printFigure("rtc.stage_ms_p50.frame" + suffix, bench::quantile(latencies, 0.5), "ms");
+    bench::printFigure("rtc.stage_ms_p50.capture" + suffix, bench::quantile(captures, 0.5), "ms");
+    for (const auto& [stage, times] : bench::takeFrameStages()) {
+        if (times.size() >= 10) {
+            bench::printFigure("rtc.stage_ms_p50." + stage + suffix, bench::quantile(times, 0.5), "ms");
+        }
+    }
+    remote->frames()->unsubscribe(token);
+    capture.frames()->unsubscribe(captureToken);
+    peers.close();
+    return true;
+#endif
     bench::printFigure("rtc.frame_latency_ms_p50" + suffix, bench::quantile(latencies, 0.5), "ms");
     bench::printFigure("rtc.frame_latency_ms_p90" + suffix, bench::quantile(latencies, 0.9), "ms");
     bench::printFigure("rtc.frame_latency_samples" + suffix, static_cast<double>(latencies.size()), "count");
@@ -162,6 +205,9 @@ bool measure(int fps, int seconds, Load load) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef CORVANE_FRAME_STAGES
+    bench::enableFrameStages();
+#endif
     QCoreApplication app(argc, argv);
     int seconds = 10;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -175,10 +221,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
+#ifdef CORVANE_FRAME_STAGES
+    for (Load load : {Load::Changes, Load::Busy}) {
+        ok = measure(60, seconds, load) && ok;
+    }
+#else
     for (int fps : {30, 60}) {
         for (Load load : {Load::Changes, Load::Busy, Load::Stepping}) {
             ok = measure(fps, seconds, load) && ok;
         }
     }
+#endif
     return ok ? 0 : 1;
 }

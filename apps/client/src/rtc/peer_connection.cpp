@@ -233,6 +233,13 @@ void PeerConnection::onEngineState(int engineState) {
     }
     if (next != state_) {
         state_ = next;
+        if (next == PeerState::Connected) {
+            // The senders' media can go through from now on: the first picture goes at once,
+            // whether or not the screen changes.
+            for (auto& sender : videoSenders_) {
+                sender->sendKeyFrame();
+            }
+        }
         emit stateChanged(next);
     }
 }

@@ -14,6 +14,7 @@
 #include "rtc/rtc_error.h"
 #include "rtc/stats_shaping.h"
 #include "rtc/video_sender.h"
+#include "rtc/webrtc_pads.h"
 #include "rtc/webrtc_transport.h"
 
 namespace corvane::rtc {
@@ -24,12 +25,17 @@ constexpr const char* kVideoCaps =
     "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
 constexpr const char* kAudioCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2";
+// The id this side offers the transport-wide congestion control extension under.
+constexpr int kTransportCcExtensionId = 3;
 
 }  // namespace
 
 void PeerConnection::addReceiveOnly(MediaKind kind) {
     ensureOpen();
-    GstCaps* caps = gst_caps_from_string(kind == MediaKind::Audio ? kAudioCaps : kVideoCaps);
+    // The video offers transport-wide congestion control, so the host can tell a narrow link before
+    // it loses packets.
+    GstCaps* caps = kind == MediaKind::Audio ? gst_caps_from_string(kAudioCaps)
+                                             : withTransportCc(kVideoCaps, kTransportCcExtensionId);
     GstWebRTCRTPTransceiver* transceiver = nullptr;
     g_signal_emit_by_name(webrtc(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
                           &transceiver);
@@ -105,6 +111,7 @@ QCoro::Task<StatsReports> PeerConnection::stats() {
     }
     std::erase_if(streams, [](const StreamFigures& stream) { return stream.ssrc == 0; });
     addStreamFigures(reports, streams);
+    addLinkCongestion(reports);
     co_return reports;
 }
 

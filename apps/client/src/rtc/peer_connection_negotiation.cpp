@@ -125,14 +125,16 @@ std::optional<QString> PeerConnection::remoteDescription() const {
     return descriptionProperty("remote-description");
 }
 
-// A sender goes to the first section of its kind that the peer offered.
+// A sender goes to the first section of its kind that the peer offered; the video sender uses
+// transport-wide congestion control when the offer asks for it.
 void PeerConnection::bindSenders() {
-    const auto sections = mediaSections(remoteDescription().value_or(QString()));
+    const QString offer = remoteDescription().value_or(QString());
+    const auto sections = mediaSections(offer);
     const auto video = firstSectionOf(sections, MediaKind::Video);
     const auto audio = firstSectionOf(sections, MediaKind::Audio);
     for (auto& sender : videoSenders_) {
         if (!sender->bound() && video) {
-            sender->bind(webrtc(), *video);
+            sender->bind(webrtc(), *video, transportCcExtension(offer, *video));
             sendsOn(*video);
         }
     }

@@ -18,7 +18,7 @@ namespace corvane::rtc {
 
 // Written on the decoder's streaming thread.
 struct RemoteVideo::Output {
-    std::shared_ptr<SampleTap> frames = std::make_shared<SampleTap>();
+    std::shared_ptr<SampleTap> frames = std::make_shared<SampleTap>(SampleTap::Late::GetsNewest);
     std::mutex mutex;
     FrameCounter decoded;
     int width = 0;

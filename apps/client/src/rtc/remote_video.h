@@ -2,7 +2,8 @@
 // The video a peer sends, decoded: the controller's view of the host's screen.
 //   webrtcbin src pad → queue → rtpvp8depay → vp8dec → videoconvert (BGRx) → appsink
 // The depayloader asks for a key frame after a loss instead of showing a broken picture. Frames go
-// out on a tap (for renderers) and are counted for the statistics webrtcbin does not give.
+// out on a tap (for renderers; it keeps the newest for a view that attaches late) and are counted
+// for the statistics webrtcbin does not give.
 #include <gst/gst.h>
 
 #include <QString>

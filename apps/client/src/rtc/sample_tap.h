@@ -17,8 +17,17 @@ namespace corvane::rtc {
 class SampleTap {
 public:
     using Listener = std::function<void(GstSample*)>;
+    // Whether a listener that comes late is first given the newest sample so far: a decoded
+    // picture that arrived before anyone looked must not wait for the next one.
+    enum class Late { Waits, GetsNewest };
 
-    // Returns a token for unsubscribe().
+    explicit SampleTap(Late late = Late::Waits) : keepNewest_(late == Late::GetsNewest) {}
+    ~SampleTap();
+    SampleTap(const SampleTap&) = delete;
+    SampleTap& operator=(const SampleTap&) = delete;
+
+    // Returns a token for unsubscribe(). With Late::GetsNewest the listener is called with the
+    // newest sample, if any, before this returns and before any later sample reaches it.
     int subscribe(Listener listener);
     // After it returns no new call of that listener starts; one already running may finish.
     void unsubscribe(int token);
@@ -27,6 +36,8 @@ public:
 
 private:
     std::mutex mutex_;
+    const bool keepNewest_;
+    GstSample* newest_ = nullptr;
     int next_ = 1;
     std::map<int, std::shared_ptr<Listener>> listeners_;
 };

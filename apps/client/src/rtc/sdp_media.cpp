@@ -66,6 +66,36 @@ std::optional<int> firstSectionOf(const std::vector<MediaSection>& sections, Med
     return std::nullopt;
 }
 
+std::optional<int> transportCcExtension(const QString& sdp, int section) {
+    int index = -1;
+    std::optional<int> extension;
+    bool feedback = false;
+    for (QString line : sdp.split(u'\n')) {
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+        if (line.startsWith(QLatin1String("m="))) {
+            ++index;
+            continue;
+        }
+        if (index != section) {
+            continue;
+        }
+        if (line.startsWith(QLatin1String("a=extmap:"))) {
+            // a=extmap:<id>[/<direction>] <uri> [<attributes>]
+            const QStringList parts = line.mid(9).split(u' ', Qt::SkipEmptyParts);
+            bool number = false;
+            const int id = parts.value(0).section(u'/', 0, 0).toInt(&number);
+            if (number && id >= 1 && id <= 14 && parts.value(1) == QLatin1String(kTransportCcUri)) {
+                extension = id;
+            }
+        } else if (line.startsWith(QLatin1String("a=rtcp-fb:"))) {
+            feedback = feedback || line.mid(10).section(u' ', 1).trimmed() == QLatin1String("transport-cc");
+        }
+    }
+    return feedback ? extension : std::nullopt;
+}
+
 QString withStream(const QString& sdp, const QString& streamId, const std::vector<SentTrack>& tracks) {
     const std::vector<MediaSection> sections = mediaSections(sdp);
     const auto lineFor = [&](int section) -> std::optional<QString> {

@@ -26,6 +26,15 @@ std::vector<MediaSection> mediaSections(const QString& sdp);
 // Index of the first section of that kind, or none.
 std::optional<int> firstSectionOf(const std::vector<MediaSection>& sections, MediaKind kind);
 
+// The RTP header extension of transport-wide congestion control: its sequence numbers let the
+// receiver report when each packet arrived, and the sender tell a link that queues up.
+inline constexpr char kTransportCcUri[] =
+    "http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01";
+
+// The id section `section` of sdp gives that extension, when it also asks for its feedback
+// (a=rtcp-fb:<pt> transport-cc, for any payload or "*"); none otherwise.
+std::optional<int> transportCcExtension(const QString& sdp, int section);
+
 // A track this side sends, and the section it is sent in.
 struct SentTrack {
     int section = 0;  // m-line index

@@ -2,13 +2,13 @@
 
 #include <gst/gst.h>
 #include <gst/webrtc/webrtc.h>
-#include <algorithm>
 
 #include <algorithm>
 #include <map>
 #include <string>
 
 #include "rtc/certificate_fingerprint.h"
+#include "rtc/link_congestion.h"
 
 namespace corvane::rtc {
 
@@ -291,6 +291,31 @@ void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& s
     }
     for (Json& source : sources) {
         reports.push_back(std::move(source));
+    }
+}
+
+void addLinkCongestion(StatsReports& reports) {
+    std::optional<double> available;
+    for (const Json& report : reports) {
+        const auto figures = report.find("gstTwccStats");
+        if (text(report, "type") != "candidate-pair" || figures == report.end()) {
+            continue;
+        }
+        if (const auto window = twccWindow(*figures)) {
+            available = congestedBitrate(*window);
+        }
+    }
+    if (!available) {
+        return;
+    }
+    for (Json& report : reports) {
+        const std::string type = text(report, "type");
+        if (type == "candidate-pair") {
+            report["availableOutgoingBitrate"] = *available;
+        } else if (type == "outbound-rtp" && text(report, "kind") == "video" &&
+                   text(report, "qualityLimitationReason") != "cpu") {
+            report["qualityLimitationReason"] = "bandwidth";
+        }
     }
 }
 

@@ -67,4 +67,11 @@ void addSelectedPair(StatsReports& reports, const SelectedPair& pair);
 // Adds each stream's figures to the RTP reports with its ssrc and sets their "kind".
 void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& streams);
 
+// While the transport-wide congestion control figures webrtcbin puts on a candidate pair
+// ("gstTwccStats") show the link congested (link_congestion.h): the bitrate it carries becomes every
+// candidate pair's availableOutgoingBitrate (they share the one bundled transport), and the
+// outbound video is limited by "bandwidth" unless its encoder is the limit ("cpu"). Nothing changes
+// otherwise. After addStreamFigures.
+void addLinkCongestion(StatsReports& reports);
+
 }  // namespace corvane::rtc

@@ -139,6 +139,9 @@ struct VideoSender::Branch {
     std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
     // Separate for the same reason: a probe on the encoder holds it.
     DemandRef demand = std::make_shared<DemandSlot>();
+    // Drops the encoded frames until the branch reaches webrtcbin (an unlinked pad would stop the
+    // pipeline with an error).
+    gulong unboundProbe = 0;
 
     ~Branch() { gst_clear_caps(&sourceCaps); }
 
@@ -223,14 +226,33 @@ VideoSender::VideoSender(GstElement* pipeline)
     // The encoder's frames are counted and timed for the statistics webrtcbin cannot give.
     watchEncoder(elements[5], branch.encoded);
     watchKeyFrameRequests(elements[5], branch.demand);
+    GstPad* rtpOut = gst_element_get_static_pad(elements[7], "src");
+    branch.unboundProbe = gst_pad_add_probe(
+        rtpOut, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_DROP; }, nullptr, nullptr);
+    gst_object_unref(rtpOut);
     addLinked(GST_BIN(pipeline), elements);
+    // Frames are encoded from the moment there is a source, before the peer's offer: the encoder
+    // sets itself up on its first frame, which takes a large part of a second at 1080p, and the
+    // first picture must not wait for that once the connection is up.
+    feed_.bind();
 }
 
 VideoSender::~VideoSender() = default;
 
-void VideoSender::bind(GstElement* webrtc, int mline) {
+void VideoSender::bind(GstElement* webrtc, int mline, std::optional<int> transportCc) {
+    if (transportCc) {
+        // The payloader adds the extension named in the caps it sends; the engine then counts the
+        // packets and reads the peer's feedback on them.
+        GstCaps* caps = withTransportCc(kVideoRtpCaps, *transportCc);
+        g_object_set(branch_->rtpCaps.get(), "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
     linkSendOnly(webrtc, mline, branch_->rtpCaps.get());
-    feed_.bind();
+    GstPad* rtpOut = gst_element_get_static_pad(branch_->rtpCaps.get(), "src");
+    gst_pad_remove_probe(rtpOut, branch_->unboundProbe);
+    gst_object_unref(rtpOut);
+    bound_ = true;
 }
 
 void VideoSender::setSource(const ScreenCapture* capture) {
@@ -240,7 +262,18 @@ void VideoSender::setSource(const ScreenCapture* capture) {
     } else {
         feed_.setSource(capture->frames(), capture->trackId());
         branch_->demand->set(capture->demand());
+        // The new source's picture goes at once (and sets the encoder up before the connection
+        // is), whether or not its screen changes.
+        sendKeyFrame();
     }
+}
+
+void VideoSender::sendKeyFrame() {
+    // Travels the way a receiver's request does, so the request watch above also asks the capture
+    // for the frame to make it from.
+    GstPad* pad = gst_element_get_static_pad(branch_->encoder.get(), "src");
+    gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    gst_object_unref(pad);
 }
 
 void VideoSender::setParameters(const SenderParameters& parameters) {

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "rtc/sender_parameters.h"
 #include "rtc/stats_shaping.h"
@@ -24,19 +25,25 @@ class ScreenCapture;
 
 class VideoSender {
 public:
-    // Builds the branch inside pipeline; it sends nothing until bound and given a source.
+    // Builds the branch inside pipeline. It encodes as soon as it is given a source, and sends
+    // once bound.
     VideoSender(GstElement* pipeline);
     ~VideoSender();
     VideoSender(const VideoSender&) = delete;
     VideoSender& operator=(const VideoSender&) = delete;
 
-    // Connects the branch to webrtcbin as the send-only sender of m-line `mline`. Throws RtcError
-    // when webrtcbin refuses the pad.
-    void bind(GstElement* webrtc, int mline);
-    bool bound() const { return feed_.bound(); }
+    // Connects the branch to webrtcbin as the send-only sender of m-line `mline`; with the id the
+    // peer gave the transport-wide congestion control extension, its packets carry it. Throws
+    // RtcError when webrtcbin refuses the pad.
+    void bind(GstElement* webrtc, int mline, std::optional<int> transportCc = std::nullopt);
+    bool bound() const { return bound_; }
 
     // What is sent: the capture's frames, or nothing (none). The capture may go away first.
     void setSource(const ScreenCapture* capture);
+
+    // A key frame from a fresh frame, now: the first picture the peer sees, once the connection
+    // can carry it, must not wait for the screen to change. Any thread.
+    void sendKeyFrame();
 
     void setParameters(const SenderParameters& parameters);
     SenderParameters parameters() const;
@@ -49,6 +56,7 @@ public:
 private:
     std::shared_ptr<Branch> branch_;
     TapFeed feed_;  // after branch_, which it feeds
+    bool bound_ = false;
 };
 
 }  // namespace corvane::rtc

@@ -2,7 +2,10 @@
 
 #include <gst/webrtc/webrtc.h>
 
+#include <string>
+
 #include "rtc/rtc_error.h"
+#include "rtc/sdp_media.h"
 
 namespace corvane::rtc {
 
@@ -25,6 +28,13 @@ void linkSendOnly(GstElement* webrtc, int mline, GstElement* upstream) {
     if (GST_PAD_LINK_FAILED(linked)) {
         throw RtcError(QStringLiteral("a sender could not be linked to webrtcbin for m-line %1").arg(mline));
     }
+}
+
+GstCaps* withTransportCc(const char* caps, int id) {
+    GstCaps* result = gst_caps_from_string(caps);
+    const std::string field = "extmap-" + std::to_string(id);
+    gst_caps_set_simple(result, field.c_str(), G_TYPE_STRING, kTransportCcUri, nullptr);
+    return result;
 }
 
 QString nameSenderStream(GstElement* webrtc, int mline, const QString& streamId) {

@@ -12,6 +12,10 @@ namespace corvane::rtc {
 // refuses.
 void linkSendOnly(GstElement* webrtc, int mline, GstElement* upstream);
 
+// RTP caps (text) with the transport-wide congestion control extension under id added, as
+// webrtcbin and the payloaders read extensions from caps. The caller owns the result.
+GstCaps* withTransportCc(const char* caps, int id);
+
 // Puts the sender of m-line `mline` into the local stream streamId (the "msid" webrtcbin writes in
 // the section's a=ssrc lines) and answers the sender's track id, the transceiver's name those
 // lines carry. Throws RtcError when no sender is linked there.

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 
 #include "core/errors.h"
 
@@ -18,6 +20,7 @@
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
+#include "rtc/x_screen_reader.h"
 
 using namespace corvane::rtc;
 using corvane::rtc::testing::PeerPair;
@@ -140,6 +143,112 @@ TEST_F(MediaTest, ASenderWithoutSourceStartsSendingWhenGivenOne) {
     VideoRenderer renderer;
     renderer.setSource(remoteVideo->frames());
     EXPECT_TRUE(waitUntil([&] { return renderer.frameSize() == QSize(1920, 1080); }));
+}
+
+// The host's video carries transport-wide congestion control when the controller offers it (as
+// this controller does), and the controller's feedback reaches the host's statistics; a peer that
+// does not offer it gets the video as before, without.
+TEST_F(MediaTest, TransportCcIsNegotiatedOnTheVideoWhenOfferedAndFedBack) {
+    struct Case {
+        const char* name;
+        bool offered;
+    };
+    const QRegularExpression transportCc(QStringLiteral(
+        "a=(extmap:[0-9]+ [^\\r\\n]*transport-wide-cc|rtcp-fb:[^\\r\\n]*transport-cc)[^\\r\\n]*\\r?\\n"));
+    for (const Case& c : {Case{"offered", true}, Case{"not offered", false}}) {
+        SCOPED_TRACE(c.name);
+        PeerPair fresh;
+        fresh.controller->addReceiveOnly(MediaKind::Video);
+        fresh.controller->addReceiveOnly(MediaKind::Audio);
+        RemoteVideo* received = nullptr;
+        QObject::connect(fresh.controller.get(), &PeerConnection::remoteVideo,
+                         [&](RemoteVideo* video) { received = video; });
+        VideoSender* sender = fresh.host->addVideoSender();
+        sender->setSource(&capture);
+        fresh.host->addAudioSender();
+        QString offered;
+        runTask(fresh.negotiate([&](QString offer) {
+            offered = c.offered ? offer : offer.remove(transportCc);
+            return offered;
+        }));
+        const QString offer = *fresh.controller->localDescription();
+        const QString answer = *fresh.controller->remoteDescription();
+        EXPECT_TRUE(transportCcExtension(offer, 0).has_value());
+        EXPECT_EQ(transportCcExtension(offered, 0).has_value(), c.offered);
+        EXPECT_EQ(transportCcExtension(answer, 0), transportCcExtension(offered, 0)) << answer.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return received != nullptr; }));
+        VideoRenderer renderer;
+        renderer.setSource(received->frames());
+        ASSERT_TRUE(waitUntil([&] { return renderer.frameSize() == QSize(1920, 1080); }));
+        const auto fedBack = [&] {
+            for (const auto& report : runTask(fresh.host->stats())) {
+                if (report["type"] == "candidate-pair" && report.contains("gstTwccStats") &&
+                    report["gstTwccStats"].value("packetsRecv", 0) > 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_EQ(waitUntil(fedBack, c.offered ? 10000 : 2000), c.offered);
+        sender->setSource(nullptr);
+        runTask(fresh.controller->close());
+        runTask(fresh.host->close());
+    }
+}
+
+// A still screen's reader sends a picture again only after a long pause; the first picture of a
+// connection, or of a source given later, must not wait for it. Each case starts right after such
+// a pause ended (a frame of the still screen), and the picture must arrive well before the next.
+TEST_F(MediaTest, TheFirstPictureOfAStillScreenDoesNotWaitForItsRefresh) {
+    using Clock = std::chrono::steady_clock;
+    auto lastRead = std::make_shared<std::atomic<Clock::rep>>(0);
+    const int token = capture.frames()->subscribe(
+        [lastRead](GstSample*) { lastRead->store(Clock::now().time_since_epoch().count()); });
+    // Waits for the still screen's next refresh; answers when it was read.
+    const auto afterARefresh = [&] {
+        const Clock::rep before = lastRead->load();
+        EXPECT_TRUE(waitUntil([&] { return lastRead->load() != before; }, 3 * XScreenReader::kRefreshMs));
+        return Clock::now();
+    };
+    const auto soon = std::chrono::milliseconds(XScreenReader::kRefreshMs * 3 / 4);
+    struct Case {
+        const char* name;
+        bool sourceLater;
+    };
+    for (const Case& c : {Case{"connecting", false}, Case{"a source given later", true}}) {
+        SCOPED_TRACE(c.name);
+        PeerPair fresh;
+        fresh.controller->addReceiveOnly(MediaKind::Video);
+        fresh.controller->addReceiveOnly(MediaKind::Audio);
+        RemoteVideo* received = nullptr;
+        QObject::connect(fresh.controller.get(), &PeerConnection::remoteVideo,
+                         [&](RemoteVideo* video) { received = video; });
+        VideoSender* sender = fresh.host->addVideoSender();
+        fresh.host->addAudioSender();
+        Clock::time_point started;
+        if (c.sourceLater) {
+            runTask(fresh.negotiate());
+            ASSERT_TRUE(waitUntil([&] { return fresh.bothConnected(); }));
+            started = afterARefresh();
+            sender->setSource(&capture);
+        } else {
+            // A new source is read at once; the still screen's refresh comes after that.
+            sender->setSource(&capture);
+            afterARefresh();
+            started = afterARefresh();
+            runTask(fresh.negotiate());
+        }
+        ASSERT_TRUE(waitUntil([&] { return received != nullptr; }, 3 * XScreenReader::kRefreshMs));
+
+        VideoRenderer renderer;
+        renderer.setSource(received->frames());
+        ASSERT_TRUE(waitUntil([&] { return renderer.frameSize().isValid(); }, 3 * XScreenReader::kRefreshMs));
+        EXPECT_LT(Clock::now() - started, soon);
+        sender->setSource(nullptr);
+        runTask(fresh.controller->close());
+        runTask(fresh.host->close());
+    }
+    capture.frames()->unsubscribe(token);
 }
 
 TEST_F(MediaTest, SoundJoinsMidSessionByARenegotiationThatKeepsTheTransport) {

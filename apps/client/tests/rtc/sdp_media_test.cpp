@@ -57,3 +57,44 @@ TEST(WithStream, NamesTheStreamInEachSendingSectionOfATrack) {
         EXPECT_EQ(withStream(c.sdp, "s1", c.tracks), c.expected) << c.what;
     }
 }
+
+TEST(TransportCcExtension, NeedsTheExtensionAndItsFeedbackInTheSameSection) {
+    const QString extension =
+        "a=extmap:4 http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01\r\n";
+    const QString feedback = "a=rtcp-fb:96 transport-cc\r\n";
+    const QString video = "m=video 9 UDP/TLS/RTP/SAVPF 96\r\na=mid:0\r\na=rtpmap:96 VP8/90000\r\n";
+    const QString audio = "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=mid:1\r\n";
+    struct Case {
+        const char* name;
+        QString sdp;
+        int section;
+        std::optional<int> id;
+    };
+    const Case cases[] = {
+        {"both", video + extension + feedback + audio, 0, 4},
+        {"both, in the other section", video + audio + extension + feedback, 0, std::nullopt},
+        {"both, asked for the other section", video + audio + extension + feedback, 1, 4},
+        {"no feedback", video + extension + audio, 0, std::nullopt},
+        {"no extension", video + feedback, 0, std::nullopt},
+        {"feedback for every payload", video + extension + "a=rtcp-fb:* transport-cc\r\n", 0, 4},
+        {"other feedback only", video + extension + "a=rtcp-fb:96 nack pli\r\n", 0, std::nullopt},
+        {"a direction on the extension",
+         video +
+             "a=extmap:5/sendrecv "
+             "http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01\r\n" +
+             feedback,
+         0, 5},
+        {"another extension",
+         video + "a=extmap:4 http://www.webrtc.org/experiments/rtp-hdrext/abs-send-time\r\n" + feedback, 0,
+         std::nullopt},
+        {"an id past the one-byte form",
+         video + "a=extmap:15 http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01\r\n" +
+             feedback,
+         0, std::nullopt},
+        {"no such section", video + extension + feedback, 3, std::nullopt},
+        {"line feeds only", QString(video + extension + feedback).remove(u'\r'), 0, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(transportCcExtension(c.sdp, c.section), c.id) << c.name;
+    }
+}

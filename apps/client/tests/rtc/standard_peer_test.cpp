@@ -63,6 +63,8 @@ TEST_F(StandardPeerTest, TheHostAnswersAStandardOfferWithItsTracksInOneStream) {
     // VP8 and Opus out of everything offered; the data section answered too.
     EXPECT_EQ(payloadsOf(answer.sdp, "video"), "96");
     EXPECT_EQ(payloadsOf(answer.sdp, "audio"), "111");
+    // Transport-wide congestion control on the video, under the offer's id.
+    EXPECT_EQ(transportCcExtension(answer.sdp, 0), 4);
     const std::vector<MediaSection> sections = mediaSections(answer.sdp);
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(sections[0],

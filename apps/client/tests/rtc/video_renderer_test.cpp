@@ -182,3 +182,25 @@ TEST_F(VideoRendererTest, FitsEachFrameIntoTheViewsBoxAndKeepsItsOwnSize) {
     EXPECT_TRUE(renderer.latestFrame().isNull());
     EXPECT_TRUE(renderer.fittedFrame().isNull());
 }
+
+// A remote video's first picture may be decoded before the view attaches to it (the view learns of
+// the video a moment after its first frame): a tap that keeps its newest frame shows it at once; a
+// tap that does not (a capture's) leaves the view waiting for the next.
+TEST_F(VideoRendererTest, AViewAttachedLateShowsTheNewestFrameOfATapThatKeepsIt) {
+    for (const auto late : {SampleTap::Late::GetsNewest, SampleTap::Late::Waits}) {
+        const bool keeps = late == SampleTap::Late::GetsNewest;
+        SCOPED_TRACE(keeps ? "keeps its newest frame" : "keeps none");
+        auto source = std::make_shared<SampleTap>(late);
+        for (const QColor colour : {QColor(200, 40, 60), QColor(10, 200, 30)}) {
+            GstSample* sample = decodedFrame({64, 36}, colour);
+            std::thread([&] { source->publish(sample); }).join();
+            gst_sample_unref(sample);
+        }
+        VideoRenderer view;
+        view.setSource(source);
+        EXPECT_EQ(waitUntil([&] { return !view.latestFrame().isNull(); }, keeps ? 5000 : 300), keeps);
+        if (keeps) {
+            EXPECT_EQ(view.latestFrame().pixelColor(32, 18), QColor(10, 200, 30));
+        }
+    }
+}

@@ -1,0 +1,166 @@
+// Transport-wide congestion control on a link that queues: the namespace's loopback limited for UDP
+// to 1 Mbit/s with a queue that holds seconds of it, while a corner of the host's screen changes
+// faster than that carries. No packet is lost for the first seconds, yet the host's statistics tell
+// the link is narrow (an available outgoing bitrate, the limitation "bandwidth"), which is what
+// lets its quality governor lower the picture. On the open link they tell nothing. Only inside the
+// harness's network namespace.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "peer_pair.h"
+#include "rtc/remote_video.h"
+#include "rtc/screen_capture.h"
+#include "rtc/video_sender.h"
+// Last: Xlib's macros.
+#include "support/screen_colour.h"
+
+using namespace corvane::rtc;
+using corvane::rtc::testing::PeerPair;
+using corvane::testing::runTask;
+using corvane::testing::waitUntil;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+bool tc(const QStringList& arguments) {
+    QProcess process;
+    process.start("tc", arguments);
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// UDP through 1 Mbit/s with a queue of 10000 packets; 0 lifts it.
+bool limitMedia(bool on) {
+    tc({"qdisc", "del", "dev", "lo", "root"});
+    if (!on) {
+        return true;
+    }
+    return tc({"qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10"}) &&
+           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "1gbit"}) &&
+           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:20", "htb", "rate", "1mbit", "ceil",
+               "1mbit"}) &&
+           tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "10000"}) &&
+           tc({"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
+               "ip", "protocol", "17", "0xff", "flowid", "1:20"});
+}
+
+// The packets the limited queue dropped so far, or -1 when tc does not say.
+int queueDrops() {
+    QProcess process;
+    process.start("tc", {"-s", "qdisc", "show", "dev", "lo", "parent", "1:20"});
+    if (!process.waitForFinished(5000)) {
+        return -1;
+    }
+    const auto match = QRegularExpression(QStringLiteral("dropped (\\d+)"))
+                           .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+const Json* reportOf(const StatsReports& reports, const char* type, const char* kind = nullptr) {
+    for (const Json& report : reports) {
+        if (report["type"] == type && (kind == nullptr || report.value("kind", "") == kind)) {
+            return &report;
+        }
+    }
+    return nullptr;
+}
+
+class CongestionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { corvane::rtc::testing::ensureApplication(); }
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        if (qEnvironmentVariableIsEmpty("CORVANE_SANDBOX_NETNS")) {
+            GTEST_SKIP() << "shapes the loopback only inside the harness's network namespace";
+        }
+        // The whole screen still, but for noise in a 320×180 corner: some 3 Mbit/s of video.
+        for (int i = 0; i < 4; ++i) {
+            QImage picture(1920, 1080, QImage::Format_RGB32);
+            picture.fill(qRgb(40, 90, 160));
+            QImage corner(320, 180, QImage::Format_RGB32);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(corner.bits()),
+                                                  corner.sizeInBytes() / 4);
+            for (int y = 0; y < corner.height(); ++y) {
+                std::memcpy(picture.scanLine(y), corner.constScanLine(y), corner.bytesPerLine());
+            }
+            noise_.push_back(std::move(picture));
+        }
+        QObject::connect(&painting_, &QTimer::timeout,
+                         [this] { painter_.paint(noise_[next_++ % noise_.size()]); });
+        painting_.start(50);
+    }
+    void TearDown() override { limitMedia(false); }
+
+    corvane::testing::ScreenPainter painter_;
+    std::vector<QImage> noise_;
+    std::size_t next_ = 0;
+    QTimer painting_;
+};
+
+}  // namespace
+
+TEST_F(CongestionTest, ALinkThatQueuesShowsAsBandwidthBeforeAnyPacketIsLost) {
+    PeerPair pair;
+    pair.controller->addReceiveOnly(MediaKind::Video);
+    pair.controller->addReceiveOnly(MediaKind::Audio);
+    ScreenCapture capture(CaptureTarget::display("screen", QRect()));
+    capture.start();
+    VideoSender* sender = pair.host->addVideoSender();
+    sender->setSource(&capture);
+    pair.host->addAudioSender();
+    RemoteVideo* received = nullptr;
+    QObject::connect(pair.controller.get(), &PeerConnection::remoteVideo,
+                     [&](RemoteVideo* video) { received = video; });
+    runTask(pair.negotiate());
+    ASSERT_TRUE(waitUntil([&] { return pair.bothConnected() && received != nullptr; }));
+
+    // The open link: the feedback flows, and says nothing of bandwidth.
+    int looks = 0;
+    ASSERT_FALSE(waitUntil(
+        [&] {
+            const StatsReports reports = runTask(pair.host->stats());
+            const Json* pair = reportOf(reports, "candidate-pair");
+            const Json* video = reportOf(reports, "outbound-rtp", "video");
+            looks += pair != nullptr && pair->contains("gstTwccStats") ? 1 : 0;
+            return (pair != nullptr && pair->contains("availableOutgoingBitrate")) ||
+                   (video != nullptr && video->value("qualityLimitationReason", "") == "bandwidth");
+        },
+        3000));
+    EXPECT_GT(looks, 0);
+
+    ASSERT_TRUE(limitMedia(true));
+    // At first a window may still see a burst delivered faster; soon the link's own rate shows.
+    StatsReports seen;
+    double available = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            seen = runTask(pair.host->stats());
+            const Json* video = reportOf(seen, "outbound-rtp", "video");
+            const Json* candidatePair = reportOf(seen, "candidate-pair");
+            if (video == nullptr || video->value("qualityLimitationReason", "") != "bandwidth" ||
+                candidatePair == nullptr || !candidatePair->contains("availableOutgoingBitrate")) {
+                return false;
+            }
+            available = (*candidatePair)["availableOutgoingBitrate"].get<double>();
+            return available < 1'100'000;
+        },
+        10000))
+        << available;
+    EXPECT_GT(available, 500'000);
+    // Nothing was lost on the way: neither in the queue nor as the receiver reports.
+    EXPECT_EQ(queueDrops(), 0);
+    const Json* remote = reportOf(seen, "remote-inbound-rtp", "video");
+    if (remote != nullptr) {
+        EXPECT_LE(remote->value("packetsLost", 0), 0);
+    }
+    sender->setSource(nullptr);
+    runTask(pair.controller->close());
+    runTask(pair.host->close());
+}
