@@ -13,7 +13,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/desktop/desktop_notes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/window/window_minimize.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_desktop.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(desktop_channels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/desktop/window_control_test.cpp

@@ -15,7 +15,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_saving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/capture_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/file_dialogs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/file_block_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/file_actions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/session/file_transfer_block.cpp

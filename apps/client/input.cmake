@@ -24,7 +24,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/portal_consent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_window_tracker.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_input.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(key_translation_test

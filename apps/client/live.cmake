@@ -16,7 +16,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_exchange.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_live.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_live.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(live_rules_test

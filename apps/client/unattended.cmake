@@ -25,12 +25,12 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/login_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/authenticated_reports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/unattended_grant.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/unattended_access.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_host.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/saving_steps.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_settings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_unattended_changes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/unattended_access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/saving_steps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_changes.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
 target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})

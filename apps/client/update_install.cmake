@@ -14,7 +14,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/system_installation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/update_exit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/install/close_for_exit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/service/desk_client_update_exit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_update_exit.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(update_install_test

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "desk/desk_client.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "service.h"
-#include "service/desk_client.h"
 
 namespace corvane::bench {
 

@@ -5,14 +5,14 @@
 #include <QPointer>
 #include <memory>
 
+#include "desk/desk_client.h"
+#include "desk/desk_presence_link.h"
+#include "desk/presence_sync.h"
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_facts.h"
 #include "desktop/window_control.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
-#include "service/desk_client.h"
-#include "service/desk_presence_link.h"
-#include "service/presence_sync.h"
 #include "shell/app_settings.h"
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"

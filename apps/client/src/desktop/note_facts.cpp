@@ -1,8 +1,8 @@
 #include "desktop/note_facts.h"
 
+#include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "files/incoming_file.h"
-#include "service/desk_client.h"
 #include "ui/elements/dialog_guards.h"
 
 namespace corvane {

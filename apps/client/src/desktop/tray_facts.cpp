@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <vector>
 
+#include "desk/desk_client.h"
 #include "files/file_transfer.h"
-#include "service/desk_client.h"
 #include "unattended/policy.h"
 
 namespace corvane {

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.h"
+#include "desk/wire/user_message.h"
 #include "files/file_error.h"
 #include "files/file_texts.h"
 #include "files/files_link.h"
-#include "service/wire/user_message.h"
 #include "session/capabilities.h"
 
 namespace corvane::files {

@@ -1,6 +1,6 @@
 #include "session/refusal_memory.h"
 
-#include "service/wire/desk_ids.h"
+#include "desk/wire/desk_ids.h"
 #include "session/request_texts.h"
 
 namespace corvane {
@@ -41,11 +41,14 @@ OwnRefusal RefusalMemory::ownRefusal(const QString& deskId) const {
     return it->kind;
 }
 
-void RefusalMemory::addCooldown(const QString& deskId, OwnRefusal kind, Time until, bool unattendedPairLimit) {
+void RefusalMemory::addCooldown(const QString& deskId, OwnRefusal kind, Time until,
+                                bool unattendedPairLimit) {
     (unattendedPairLimit ? unattendedCooldowns_ : cooldowns_).insert(normalizeDeskId(deskId), {kind, until});
 }
 
-void RefusalMemory::addLockout(const QString& deskId, Time until) { lockouts_.insert(normalizeDeskId(deskId), until); }
+void RefusalMemory::addLockout(const QString& deskId, Time until) {
+    lockouts_.insert(normalizeDeskId(deskId), until);
+}
 
 std::optional<RefusalMemory::Cooldown> RefusalMemory::live(const QHash<QString, Cooldown>& map,
                                                            const QString& deskId) const {
@@ -93,8 +96,8 @@ bool RefusalMemory::waitIsLockout(const QString& deskId, bool unattended) const 
     return true;
 }
 
-std::optional<QString> RefusalMemory::waitText(const QString& deskId, std::optional<Time> wait, bool unattended,
-                                               const QString& deskName) const {
+std::optional<QString> RefusalMemory::waitText(const QString& deskId, std::optional<Time> wait,
+                                               bool unattended, const QString& deskName) const {
     if (!wait) {
         wait = waitFor(deskId, unattended);
     }

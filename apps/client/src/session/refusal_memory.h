@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "corvane/time/monotonic_clock.h"
-#include "service/wire/refusal.h"
+#include "desk/wire/refusal.h"
 
 namespace corvane {
 

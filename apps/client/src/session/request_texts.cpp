@@ -1,7 +1,7 @@
 #include "session/request_texts.h"
 
-#include "service/wire/formatting.h"
-#include "service/wire/names.h"
+#include "desk/wire/formatting.h"
+#include "desk/wire/names.h"
 
 namespace corvane {
 
@@ -16,20 +16,25 @@ QString waitText(std::chrono::milliseconds wait) {
 }  // namespace
 
 std::optional<QString> sessionRequestMessage(const QString& code, const QString& deskName, OwnRefusal kind,
-                                             bool pairLimit, std::optional<int> retryAfterSeconds, bool unattended) {
+                                             bool pairLimit, std::optional<int> retryAfterSeconds,
+                                             bool unattended) {
     if (code == QLatin1String("TARGET_UNAVAILABLE")) {
-        return unattended ? QStringLiteral("This desk is not available for unattended access. It may be offline, "
-                                           "the ID may be wrong, or its owner has not turned on unattended access.")
-                          : QStringLiteral("This desk is not available. It may be offline, busy or the ID may be wrong.");
+        return unattended
+                   ? QStringLiteral(
+                         "This desk is not available for unattended access. It may be offline, "
+                         "the ID may be wrong, or its owner has not turned on unattended access.")
+                   : QStringLiteral(
+                         "This desk is not available. It may be offline, busy or the ID may be wrong.");
     }
     if (code == QLatin1String("RATE_LIMITED")) {
         if (retryAfterSeconds && *retryAfterSeconds > 0) {
             return cooldownMessage(kind, std::chrono::seconds(*retryAfterSeconds), deskName, pairLimit);
         }
-        return unattended ? QStringLiteral(
-                                "Too many unattended connection attempts to this desk. Wait a few minutes before "
-                                "trying again.")
-                          : QStringLiteral("Too many connection requests. Wait a few minutes before trying again.");
+        return unattended
+                   ? QStringLiteral(
+                         "Too many unattended connection attempts to this desk. Wait a few minutes before "
+                         "trying again.")
+                   : QStringLiteral("Too many connection requests. Wait a few minutes before trying again.");
     }
     if (code == QLatin1String("CAPABILITY_UNAVAILABLE")) {
         return QStringLiteral("That desk cannot share its screen.");
@@ -37,7 +42,8 @@ std::optional<QString> sessionRequestMessage(const QString& code, const QString&
     return std::nullopt;
 }
 
-QString cooldownMessage(OwnRefusal kind, std::chrono::milliseconds wait, const QString& desk, bool pairLimit) {
+QString cooldownMessage(OwnRefusal kind, std::chrono::milliseconds wait, const QString& desk,
+                        bool pairLimit) {
     const QString d = waitText(wait);
     if (kind == OwnRefusal::SignIn) {
         return QStringLiteral("Wait %1 before signing in to this desk again.").arg(d);

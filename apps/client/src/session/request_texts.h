@@ -4,12 +4,13 @@
 #include <chrono>
 #include <optional>
 
-#include "service/wire/refusal.h"
+#include "desk/wire/refusal.h"
 
 namespace corvane {
 
 std::optional<QString> sessionRequestMessage(const QString& code, const QString& deskName, OwnRefusal kind,
-                                             bool pairLimit, std::optional<int> retryAfterSeconds, bool unattended);
+                                             bool pairLimit, std::optional<int> retryAfterSeconds,
+                                             bool unattended);
 QString cooldownMessage(OwnRefusal kind, std::chrono::milliseconds wait, const QString& desk = QString(),
                         bool pairLimit = false);
 QString lockoutCountdown(std::chrono::milliseconds wait);

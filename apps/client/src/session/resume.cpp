@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "corvane/json/strict.h"
-#include "service/connection_timing.h"
-#include "service/wire/end_reason_labels.h"
-#include "service/wire/end_reasons.h"
-#include "service/wire/names.h"
+#include "desk/connection_timing.h"
+#include "desk/wire/end_reason_labels.h"
+#include "desk/wire/end_reasons.h"
+#include "desk/wire/names.h"
 #include "session/session_record.h"
 
 namespace corvane {

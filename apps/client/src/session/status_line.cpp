@@ -1,6 +1,6 @@
 #include "session/status_line.h"
 
-#include "service/wire/desk_ids.h"
+#include "desk/wire/desk_ids.h"
 
 namespace corvane {
 

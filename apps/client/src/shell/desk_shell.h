@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 
 class QLabel;
 class QStackedWidget;

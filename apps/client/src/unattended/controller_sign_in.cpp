@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "service/wire/desk_ids.h"
+#include "desk/wire/desk_ids.h"
 #include "unattended/auth_exchange.h"
 #include "unattended/auth_texts.h"
 #include "unattended/device_identity.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "service/own_site.h"
+#include "desk/own_site.h"
 #include "update/version.h"
 
 namespace corvane::update {

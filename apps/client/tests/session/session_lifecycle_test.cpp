@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "desk/session_media.h"
+#include "desk/wire/desk_ids.h"
 #include "rtc/peer_connection.h"
-#include "service/session_media.h"
-#include "service/wire/desk_ids.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvane/testing/print_qstring.h"
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "session/capabilities.h"
 #include "session/host_session.h"
 #include "session/refusal_memory.h"

@@ -8,10 +8,10 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
+#include "desk/desk_client.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "service.h"
-#include "service/desk_client.h"
 
 namespace corvane::testing {
 

@@ -15,7 +15,7 @@
 #include "files/file_transfer.h"
 #include "platform/clipboard.h"
 
-#include "service/unattended_access.h"
+#include "desk/unattended_access.h"
 #include "support/desk_fixture.h"
 #include "unattended/authenticator.h"
 #include "unattended/controller_sign_in.h"

@@ -1,8 +1,8 @@
 #include "ui/chat/chat_keeper.h"
 
+#include "desk/desk_client.h"
+#include "desk/wire/desk_ids.h"
 #include "files/file_error.h"
-#include "service/desk_client.h"
-#include "service/wire/desk_ids.h"
 #include "session/session_record.h"
 #include "shell/app_settings.h"
 #include "shell/default_folders.h"

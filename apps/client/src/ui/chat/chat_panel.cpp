@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/language.h"
 #include "ui/chat/chat_panel_rules.h"
 #include "ui/elements/buttons.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desk/desk_client.h"
 #include "files/file_transfer.h"
-#include "service/desk_client.h"
 #include "shell/language.h"
 #include "ui/elements/buttons.h"
 #include "ui/host/dialog_wait.h"

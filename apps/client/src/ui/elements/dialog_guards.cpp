@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 
 namespace corvane::ui {
 

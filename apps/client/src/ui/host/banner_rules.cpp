@@ -1,6 +1,6 @@
 #include "ui/host/banner_rules.h"
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/language.h"
 #include "ui/host/host_texts.h"
 

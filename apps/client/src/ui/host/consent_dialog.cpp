@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "session/session_record.h"
 #include "shell/language.h"
 #include "shell/palette.h"

@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "core/errors.h"
-#include "service/desk_client.h"
-#include "service/wire/user_message.h"
+#include "desk/desk_client.h"
+#include "desk/wire/user_message.h"
 #include "session/session_record.h"
 #include "ui/host/consent_dialog.h"
 #include "ui/host/dialog_wait.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/language.h"
 #include "shell/palette.h"
 #include "ui/host/host_icons.h"

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QList>
 
-#include "service/lists/missed_requests.h"
+#include "desk/lists/missed_requests.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "session/host_session.h"
 #include "session/session_record.h"
 #include "shell/language.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/language.h"
 #include "shell/palette.h"
 #include "sound/sound_rules.h"

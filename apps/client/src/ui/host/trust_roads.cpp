@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "service/desk_client.h"
-#include "service/unattended_access.h"
+#include "desk/desk_client.h"
+#include "desk/unattended_access.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/capability_dialog.h"

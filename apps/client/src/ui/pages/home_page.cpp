@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "service/desk_client.h"
-#include "service/wire/desk_ids.h"
+#include "desk/desk_client.h"
+#include "desk/wire/desk_ids.h"
 #include "shell/language.h"
 #include "ui/elements/card.h"
 #include "ui/elements/text_field.h"

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "service/wire/desk_ids.h"
+#include "desk/wire/desk_ids.h"
 #include "shell/language.h"
 #include "shell/time_zone.h"
 #include "ui/elements/text_formats.h"

@@ -1,8 +1,8 @@
 #include "ui/session/chat_attention.h"
 
+#include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "files/incoming_file.h"
-#include "service/desk_client.h"
 
 namespace corvane::ui {
 

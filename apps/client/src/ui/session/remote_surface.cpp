@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <cmath>
 
+#include "desk/desk_client.h"
 #include "input/qt_key_event.h"
 #include "rtc/video_renderer.h"
-#include "service/desk_client.h"
 #include "shell/palette.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/session/session_texts.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/palette.h"
 #include "ui/session/session_texts.h"
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/palette.h"
 #include "ui/elements/text_role.h"
 #include "ui/session/remote_surface.h"

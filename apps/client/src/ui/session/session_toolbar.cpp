@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "shell/app_theme.h"
 #include "shell/language.h"
 #include "shell/palette.h"

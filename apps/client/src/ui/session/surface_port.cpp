@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
+#include "desk/desk_client.h"
 #include "rtc/video_renderer.h"
-#include "service/desk_client.h"
 
 namespace corvane::ui {
 

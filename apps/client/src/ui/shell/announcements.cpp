@@ -1,6 +1,6 @@
 #include "ui/shell/announcements.h"
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "session/host_session.h"
 #include "ui/elements/dialog_guards.h"
 

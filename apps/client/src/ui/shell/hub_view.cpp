@@ -1,6 +1,6 @@
 #include "ui/shell/hub_view.h"
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "unattended/policy.h"
 
 namespace corvane::ui {

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/shell/shell_state.h"
 

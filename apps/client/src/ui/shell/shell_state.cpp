@@ -1,7 +1,7 @@
 #include "ui/shell/shell_state.h"
 
-#include "service/wire/desk_ids.h"
-#include "service/wire/user_message.h"
+#include "desk/wire/desk_ids.h"
+#include "desk/wire/user_message.h"
 #include "ui/elements/dialog_guards.h"
 
 namespace corvane::ui {

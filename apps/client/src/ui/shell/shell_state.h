@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "ui/run_action.h"
 #include "ui/shell/announcements.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "service/lists/announcement.h"
+#include "desk/lists/announcement.h"
 
 namespace corvane::ui {
 

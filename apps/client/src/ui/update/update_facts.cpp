@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "update/update_glue.h"
 
 namespace corvane::ui {

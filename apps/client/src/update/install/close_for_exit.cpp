@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 
 namespace corvane::update {
 

@@ -13,8 +13,8 @@
 #include <QSet>
 #include <QToolButton>
 
+#include "desk/wire/user_message.h"
 #include "platform/clipboard.h"
-#include "service/wire/user_message.h"
 #include "support/desk_fixture.h"
 #include "ui/elements/accessible_tree.h"
 #include "ui/elements/fingerprint_text.h"

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "desk/desk_client.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
-#include "service/desk_client.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_toolbar.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "corvane/testing/run_task.h"
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
 

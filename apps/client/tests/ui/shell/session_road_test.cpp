@@ -21,11 +21,11 @@
 
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
+#include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "files/incoming_file.h"
 #include "rtc/frame_fit.h"
 #include "service.h"
-#include "service/desk_client.h"
 #include "support/screen_colour.h"
 #include "support/x_event_recorder.h"
 #include "tests/ui/shell/shell_fixture.h"

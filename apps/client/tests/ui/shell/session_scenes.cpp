@@ -10,9 +10,9 @@
 #include <QToolButton>
 
 #include "corvane/testing/run_task.h"
+#include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "rtc/video_renderer.h"
-#include "service/desk_client.h"
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "ui/shell/snack_bar.h"

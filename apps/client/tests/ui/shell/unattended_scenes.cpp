@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "corvane/testing/run_task.h"
-#include "service/desk_client.h"
+#include "desk/desk_client.h"
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "unattended/policy.h"

@@ -1,0 +1,1109 @@
+#pragma once
+// The desk client: this desk's link to the service (REST and the signalling WebSocket), its
+// identity, and one session slot. One instance per session tab: the hub keeps the socket and the
+// identity, satellites (extra tabs) share them. Observable: changed() follows every change a
+// person can see. Operations live in one source file per feature (desk_client_*.cpp).
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSslCertificate>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/chat.h"
+#include "core/errors.h"
+#include "corvane/async/serial_chain.h"
+#include "corvane/time/monotonic_clock.h"
+#include "desk/account/account_state.h"
+#include "desk/client_info.h"
+#include "desk/lists/announcement.h"
+#include "desk/lists/missed_requests.h"
+#include "desk/peer_disconnect.h"
+#include "desk/rest_exchanges.h"
+#include "desktop/window_control.h"
+#include "rtc/connection_route.h"
+#include "session/capabilities.h"
+#include "session/peer_features.h"
+#include "session/refusal_memory.h"
+#include "session/resume.h"
+#include "session/session_record.h"
+#include "sound/sound_exchange.h"
+#include "update/install/update_exit.h"
+
+namespace corvane {
+
+namespace files {
+class FileTransfer;
+}
+
+namespace update {
+class UpdateGlue;
+class UpdateInstaller;
+}  // namespace update
+
+namespace platform {
+class Clipboard;
+class Preferences;
+class SecureStore;
+}  // namespace platform
+class ClipboardExchange;
+class InactivityWatch;
+class NativeInput;
+class QualityLoop;
+class SoundGuard;
+class WindowMinimize;
+struct DeskInput;
+
+namespace rtc {
+class DataChannel;
+class PeerConnection;
+class RemoteAudio;
+class RemoteVideo;
+class SoundCapture;
+class VideoRenderer;
+enum class PeerState;
+}  // namespace rtc
+
+struct SessionMedia;
+struct SessionTimers;
+struct UnattendedAccess;
+class Autostart;
+struct EnrollCandidate;
+
+namespace unattended {
+struct UnattendedPolicy;
+struct AuthOutcome;
+struct EnrollRequest;
+class DeviceIdentity;
+class HostAuthSession;
+class UnattendedAuthenticator;
+enum class ControllerAuthState;
+}  // namespace unattended
+
+using Json = nlohmann::ordered_json;
+using std::chrono::milliseconds;
+
+// What a client is built with. The defaults are the real platform services.
+struct DeskClientSetup {
+    std::optional<bool> servicesEnabled;  // none: on, unless CORVANE_TEST_MODE is "true"
+    bool background = false;
+    ClientInfo clientInfo = ClientInfo::current();
+    platform::Preferences* preferences = nullptr;  // required
+    platform::SecureStore* secrets = nullptr;      // required
+    const MonotonicClock* clock = &SteadyClock::instance();
+    // Opens a link in the user's browser; false when that failed. None: the desktop's handler.
+    std::function<bool(const QUrl&)> openInBrowser;
+    // The clipboard text is exchanged through. None: the desktop's.
+    platform::Clipboard* clipboard = nullptr;
+    // One minute of the inactivity limit; tests shorten it.
+    milliseconds inactivityMinute = std::chrono::minutes(1);
+    // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
+    // off the event loop. None: the sound server is asked for the default output's monitor.
+    std::function<std::optional<QString>()> soundCheck;
+    // The runner's main window: brought up for a request to this desk, minimised at a controller's
+    // request. None: no runner, nothing happens and a minimise fails.
+    WindowControl window;
+    // The start-at-log-in entry. None: this program's own (Autostart::forPlatform()).
+    Autostart* autostart = nullptr;
+    // The arguments the app was started with ("--update-failed=<code>" reports a failed install).
+    QStringList launchArgs;
+    // The release signing key, 44 characters of base64. None: the one built in.
+    std::optional<QString> releaseKey;
+    // Certificates trusted besides the system's for update downloads (a private download server).
+    QList<QSslCertificate> updateTrust;
+    // The running copy's installer, made on first use; none or a null answer: this copy cannot update
+    // itself.
+    std::function<update::UpdateInstaller*(QObject* owner)> updateInstaller;
+    // Where downloads are kept. Empty: "corvane-update" in the per-user cache folder.
+    QString updatesFolder;
+};
+
+// How an end came about (the reason itself is separate).
+struct EndOptions {
+    std::optional<QString> display;  // a line to show instead of the reason's label
+    std::optional<QString> endedBy;  // who ended it, as the service said
+    bool fromPeer = false;           // the peer's "stop" ended it
+    std::optional<QString> peerEndedBy;
+    bool remote = false;  // the service ended it: it need not be told
+};
+
+// The identity a service issued for one endpoint.
+struct IdentityRecord {
+    QString deviceId;
+    QString endpoint;
+    QString token;
+    bool operator==(const IdentityRecord&) const = default;
+};
+
+class DeskClient : public QObject {
+    Q_OBJECT
+public:
+    explicit DeskClient(DeskClientSetup setup, QObject* parent = nullptr);
+    ~DeskClient() override;
+
+    // ---- core ---------------------------------------------------------------------------------
+    // Start-up of the hub: stored settings, then the account, then the connect rule. Never fails.
+    QCoro::Task<> initialize();
+    bool initializing() const { return initializing_; }
+    bool servicesEnabled() const { return servicesEnabled_; }
+    QString error() const { return error_; }
+    // The person dismissed the error line.
+    void dismissError();
+    QString notice() const { return notices_.notice; }
+    int noticeSeq() const { return notices_.noticeSeq; }
+    QString localNotice() const { return notices_.localNotice; }
+    int localNoticeSeq() const { return notices_.localNoticeSeq; }
+    QString hostNotice() const { return notices_.hostNotice; }
+    std::optional<QDateTime> hostNoticeAt() const { return notices_.hostNoticeAt; }
+    // A new status note replaces the end reason an older one explained. Does not notify.
+    void setHostNotice(const QString& text);
+    // The runner minimised the window instead of closing it: while this desk hosts a live session
+    // the user is told why the program stays.
+    void windowCloseKept();
+    // Controller: asks the host to minimise its Corvane window; throws StateError when keyboard
+    // and mouse are not allowed.
+    void minimizeHostApp();
+    // Host: the session banner's note after the window was minimised at the controller's request
+    // (empty when none, or when another status line replaced it).
+    QString minimizeNotice() const;
+
+    // ---- REST ---------------------------------------------------------------------------------
+    // One request to the service through the hub's endpoint and credentials.
+    QCoro::Task<Json> api(QByteArray method, QString path, std::optional<Json> body = std::nullopt,
+                          ApiAuth auth = ApiAuth::Device);
+    QString blockedNotice() const;
+    bool deviceBlocked() const { return !blockedNotice().isEmpty(); }
+
+    // ---- identity and endpoint ------------------------------------------------------------------
+    QString endpoint() const { return identity_.endpoint; }
+    QString deviceName() const { return identity_.deviceName; }
+    QString publicId() const { return identity_.publicId; }
+    QString deviceId() const { return identity_.deviceId; }
+    int keyringWaits() const { return identity_.keyringWaits; }
+    bool relayOnly() const { return identity_.relayOnly; }
+    // This desk offers unattended access at the current service.
+    bool advertiseUnattended() const;
+    QString webOrigin() const;
+    QString derivedWebOrigin() const;
+    void useEndpoint(const QString& text);
+    void setEndpoint(const QString& text);
+    void setWebOrigin(const QString& text);
+    QCoro::Task<> rename(QString name);
+    // What this desk can offer as host, in the order the service registers them.
+    QStringList localCapabilities() const;
+
+    // ---- signalling -----------------------------------------------------------------------------
+    QCoro::Task<> connect(bool automatic = false);
+    QCoro::Task<> useItHere() { return connect(false); }
+    QCoro::Task<> disconnect(QString message, bool retry = true, std::optional<int> code = std::nullopt);
+    QCoro::Task<> goOffline(bool remember = true);
+    void send(const Json& message);
+    QString display() const { return link_.display; }
+    bool online() const { return link_.online; }
+    // Online at least once in this run.
+    bool everOnline() const { return link_.everOnline; }
+    bool connecting() const { return link_.connecting; }
+    bool replaced() const { return link_.replaced; }
+    // An automatic reconnect is scheduled.
+    bool reconnectScheduled() const { return link_.reconnectTimer.isActive(); }
+    bool offlineChosen() const { return link_.offlineChosen; }
+    QString connectProblem() const { return link_.connectProblem; }
+    const QStringList& serverFeatures() const { return link_.serverFeatures; }
+    int graceSeconds() const { return link_.graceSeconds; }
+    std::optional<bool> relayAvailable() const { return link_.relayAvailable; }
+    int generation() const { return link_.generation; }
+    milliseconds heartbeatPeriod() const;
+    milliseconds watchdogLimit() const;
+    QString connectErrorMessage(const std::exception& error) const;
+
+    // ---- hub and satellites ---------------------------------------------------------------------
+    DeskClient* openSession();
+    QCoro::Task<> closeSession(DeskClient* tab);
+    bool isSatellite() const { return hub_.hubClient != nullptr; }
+    DeskClient* hub() { return hub_.hubClient != nullptr ? hub_.hubClient.data() : this; }
+    const DeskClient* hub() const { return hub_.hubClient != nullptr ? hub_.hubClient.data() : this; }
+    const QList<DeskClient*>& satellites() const { return hub_.satellites; }
+    bool canOpenSession() const;
+    bool multiOffered() const;
+    int controllerSessionCount() const;
+    QString tabLabel() const;
+    // The tab that owns a server message, or none for the hub itself.
+    DeskClient* satelliteFor(const Json& message) const;
+    // Marks a request as this client's own, so its service echo is routed here.
+    void rememberOwnRequest(const QString& requestId);
+
+    // ---- account (desk_client_account*.cpp, desk_client_sign_in.cpp, desk_client_sign_out.cpp) ----
+    const AccountState& accountState() const { return hub()->account_; }
+    AccountsMode accountsMode() const;
+    bool accountsOn() const;
+    bool signedIn() const;
+    std::optional<AccountInfo> account() const;
+    QList<AccountDevice> accountDevices() const;
+    bool boundToAccount() const { return identity_.boundToAccount; }
+    bool signInBlocking() const;
+    bool showSignIn() const;
+    bool canSkipSignIn() const;
+    // Whole seconds until a new e-mailed code may be asked for; 0 when it may be now.
+    int signInResendWait() const;
+    int deletionResendWait() const;
+    // At start and after an endpoint change: the stored account, the configuration, the devices.
+    QCoro::Task<> loadAccount();
+    QCoro::Task<> startSignIn(QString email);
+    QCoro::Task<> verifySignIn(QString code);
+    // Takes the code as twoStepCode() gives it.
+    QCoro::Task<> verifyTwoStep(QString code);
+    void restartSignIn();
+    void skipSignIn();
+    void requestSignIn();
+    QCoro::Task<> refreshAccount();
+    QCoro::Task<> signOut();
+    QCoro::Task<> requestDeletionCode();
+    // The number of devices the service removed with the account.
+    QCoro::Task<int> deleteAccount(QString code);
+    void cancelDeletion();
+    // The sentence a sign-in or account screen shows for a failure.
+    QString signInErrorText(const std::exception& error) const;
+
+    // ---- lists (kept as the service sent them; desk_client_lists.cpp) ---------------------------
+    const Json& addressBook() const { return lists_.addressBook; }
+    const Json& history() const { return lists_.history; }
+    const QList<MissedRequest>& missed() const { return lists_.missed; }
+    int refreshCount() const { return lists_.refreshCount; }
+    // The address book was received more than 15 s ago.
+    bool addressBookStale() const;
+    bool addressBookLoaded() const { return lists_.addressBookLoadedAt.has_value(); }
+    QCoro::Task<> refresh();
+    QCoro::Task<> saveDevice(QString publicId, QString name);
+    QCoro::Task<> updateDevice(QString id, QString publicId, QString name);
+    QCoro::Task<> removeDevice(QString id);
+    std::optional<QString> deskName(const QString& deskId) const;
+    QList<AccountDevice> otherAccountDevices() const;
+    std::optional<AccountDevice> accountDeskById(const QString& deskId) const;
+    // Clears the missed requests here at once, then at the service.
+    QCoro::Task<> dismissMissed();
+
+    // ---- announcements (desk_client_announcements.cpp) ------------------------------------------
+    std::optional<Announcement> announcement() const;
+    void startAnnouncementPoll();
+    QCoro::Task<> refreshAnnouncement();
+    void dismissAnnouncement();
+    // Throws StateError when the browser cannot be opened.
+    void openAnnouncement();
+
+    // ---- session slot ---------------------------------------------------------------------------
+    const std::optional<Json>& session() const { return session_; }
+    // Asks a desk for a session; local refusals are StateErrors with the sentence to show.
+    QCoro::Task<> request(QString deskId, bool unattended = false);
+    // The host's answer to the pending request.
+    QCoro::Task<> consent(bool accept, std::optional<QString> sessionId = std::nullopt,
+                          ConsentChoice choice = ConsentChoice(),
+                          std::optional<QString> displayId = std::nullopt);
+    // Every end goes through here; never fails.
+    QCoro::Task<> end(QString reason, EndOptions options = {});
+    QCoro::Task<> setPermission(QString capability, bool on, std::optional<QString> sessionId = std::nullopt);
+
+    bool host() const;
+    bool pending() const;
+    bool active() const { return session_.has_value() && !pending(); }
+    // The session is ending: nothing of it is shown, sent or controlled any more.
+    bool ending() const { return slot_.ending; }
+    bool sessionUnattended() const;
+    QString peerName() const;
+    QString ownStopCode() const;
+    QString requestTarget() const;
+    int epoch() const;
+    QSet<QString> capabilities() const;
+    bool canControl() const;
+    // Controller: an unattended session whose sign-in has not succeeded.
+    bool awaitingAuth() const;
+    // Host: attended, or admitted by unattended sign-in; neither once the session is ending.
+    bool hostAuthorized() const;
+    // Host: the controller may use keyboard and mouse now.
+    bool remoteControlLive() const;
+    // Host: the capabilities the permissions sheet offers as switches; empty unless hosting a live,
+    // authorised session.
+    QStringList hostPermissionChoices() const;
+    // Controller: the session's one-line status, and the banner's summary built on it.
+    QString controllerStatusLine() const;
+    QString controllerSummary() const;
+    bool requesting() const { return slot_.requesting; }
+    // The service said this version can no longer connect or accept requests.
+    bool updateRequired() const;
+    // The update advice, the updater and the user's update actions; the hub's, for every tab.
+    update::UpdateGlue& updates() const;
+
+    // ---- leaving for an update (update/install) -------------------------------------------------
+    // Ends every session with "app_closed", lets the declines on their way finish, then ends the
+    // process with exit code 0 (through exitProcess).
+    QCoro::Task<> exitForUpdate();
+    // Every session of this client and its tabs ends with "app_closed", each waited for at most 1.4 s.
+    QCoro::Task<> closeForExit();
+    // This client or its hub is leaving for an update: requests are refused and declined.
+    bool exitingForUpdate() const;
+    // The installer's quitting callback: true begins leaving, false abandons it.
+    void updateQuitting(bool quitting);
+    // Keeps the path of an old app folder for its removal at the next start.
+    void rememberLeftover(const QString& path);
+    std::function<void(int)> exitProcess;
+    QString lastTarget() const { return slot_.lastTarget; }
+    bool lastUnattended() const { return slot_.unattendedRequest; }
+    std::optional<QString> refusalAction() const { return slot_.refusalAction; }
+    QString endReason() const { return slot_.endReason; }
+    std::optional<QDateTime> requestDeadline() const { return slot_.requestDeadline; }
+    bool permissionsUnsynced() const { return slot_.permissionsUnsynced; }
+    OwnRefusal ownRefusal(const QString& deskId) const { return refusals_.ownRefusal(deskId); }
+    std::optional<milliseconds> waitFor(const QString& deskId, bool unattended) const;
+    // When that wait ends, on the wall clock.
+    std::optional<QDateTime> waitUntil(const QString& deskId, bool unattended) const;
+    bool waitIsLockout(const QString& deskId, bool unattended) const;
+    std::optional<QString> waitText(const QString& deskId, bool unattended) const;
+    // How long a request can be answered: expiresAt − createdAt when in (0, 600] s, else 60 s.
+    static milliseconds requestWindow(const Json& session);
+    // /v1/sessions/<id>/<tail> with the service's id encoded, so no id can change the path.
+    static QString sessionPath(const QString& id, const char* tail);
+
+    // Starts the peer connection of an accepted session. Replaceable, so the whole lifecycle can be
+    // driven without media.
+    std::function<QCoro::Task<>(DeskClient&)> startPeer;
+    // Captures the chosen screen (and sound when asked) for an accepted request; answers whether a
+    // sound track came with it. Throws when capture fails.
+    std::function<QCoro::Task<bool>(DeskClient&, std::optional<QString> displayId, bool audio)> captureScreen;
+    // Sends a message on the session's control channel instead of the channel; false when it
+    // could not. For tests without a peer connection.
+    std::function<bool(const Json&)> controlSender;
+    // Opens the computer's sound for the host to send (not started yet). Replaceable, so a desk
+    // without a sound server can send a test tone.
+    std::function<std::unique_ptr<rtc::SoundCapture>()> openSound;
+    // Set by the consent road: the chosen screen can take remote input.
+    void setControlEligible(bool eligible) { controlEligible_ = eligible; }
+    // The display the helper's grants name: the screen captured for this session (see
+    // controlDisplayFor); none without a captured screen.
+    std::optional<QString> controlDisplayId() const;
+
+    // ---- peer connection state ------------------------------------------------------------------
+    // The session's peer connection reached the connected state; the first time in a session the
+    // service is told, which lets it keep the session through a short loss of a desk.
+    void onPeerConnected();
+    bool peerConnected() const { return peer_.connected; }
+    bool peerInterrupted() const { return peer_.interruptTimer.isActive(); }
+    // The engine's report of the peer connection's state: an interruption has 10 s to heal.
+    void peerStateChanged(rtc::PeerState state);
+
+    // ---- hold through a short loss of the service -----------------------------------------------
+    std::optional<QString> heldSessionId() const { return hold_.heldSessionId; }
+    bool holdsSession() const { return hold_.heldSessionId.has_value(); }
+    bool serviceRestarting() const { return hold_.serviceRestarting; }
+    // The status lines while this desk or its partner is away from the service.
+    std::optional<QString> holdLine() const;
+    std::optional<QString> partnerAwayLine() const;
+    bool reconnectedRecently() const;
+    // Whether the desk is finding its way back to the service without the user doing anything, so
+    // the status can say so instead of showing a failure.
+    bool reconnectingByItself() const;
+    // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
+    void partnerSignaling(const Json& message);
+    // ---- peer connection (desk_client_peer.cpp) -------------------------------------------------
+    // The host's picture: the controller's view of the host's screen, the host's own capture.
+    rtc::VideoRenderer* videoRenderer() const { return videoRenderer_; }
+    // The route of the selected candidate pair, as last read; none before the first connect.
+    std::optional<rtc::ConnectionRoute> route() const;
+    // The host's sound as the controller receives it; none until a sound track arrived.
+    rtc::RemoteAudio* remoteAudio() const;
+    // The session's control channel; none without one.
+    rtc::DataChannel* controlChannel() const;
+    // Remote candidates waiting for the remote description.
+    int pendingCandidateCount() const;
+    // The user's relay-only choice; ignored while a session runs.
+    void setRelayOnly(bool value);
+    // This desk shares its screen, or a capture of an ended session is still being released.
+    bool screenMayBeShared() const;
+    // The host holds a capture of its screen (made at consent, let go when the session ends).
+    bool hasLocalStream() const;
+    // The display id when remote input can reach that display of this computer, else none; asks
+    // the input helper, so the answer follows the displays as they are now.
+    QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
+
+    // ---- control channel (desk_client_control.cpp) ----------------------------------------------
+    const PeerFeatures& peerFeatures() const;
+    bool featuresAnnounced() const;
+    bool enrolPossible() const;
+    bool peerRecording() const;
+    // Host: the "seq" of the last control heartbeat received in this session.
+    std::optional<qint64> peerHeartbeatSeq() const;
+    // One decoded control message of the session sessionId; completes when handled.
+    QCoro::Task<> receiveControl(Json message, QString sessionId);
+    // Controller: the heartbeat sent every second while the connection is not interrupted.
+    void controlHeartbeat();
+
+    // ---- chat, clipboard and the inactivity limit (desk_client_live.cpp) ------------------------
+    // A live session whose capabilities hold "chat"; on the host an authorised one.
+    bool canChat() const;
+    // Sends one chat message; false when nothing was sent (chat not allowed, a blank text or one
+    // over 16 KiB, or a control channel that is not open). Only sent messages are listed.
+    bool chat(const QString& text);
+    // The chat of the current session, or of the last one until the next starts.
+    const QList<ChatEntry>& chatMessages() const;
+    // Partner messages that arrived while the chat was not shown.
+    int chatUnread() const;
+    bool chatVisible() const;
+    // The screens show this client's chat (which reads every message) or stop showing it.
+    void setChatVisible(bool visible);
+    // Whether clipboard text may now leave (sending) or arrive on this side.
+    bool clipboardDirection(bool sending) const;
+    // One line about the last clipboard step.
+    QString clipboardStatus() const;
+    // Controller: asks for the host's clipboard text. Throws StateError with the sentence to show.
+    void requestClipboard();
+    // Sends this desk's clipboard text. Throws StateError when not allowed in this direction.
+    void sendClipboard();
+    // Host: the inactivity limit in minutes (0 is off).
+    int inactivityMinutes() const;
+    // Host: the limit from Settings; throws ArgumentError "Not a choice" for a value not offered.
+    void setInactivityMinutes(int minutes);
+    // The "Keep session" button on either side.
+    void keepSession();
+    // When the session ends for inactivity unless someone acts; none while no warning stands.
+    std::optional<QDateTime> inactivityEndsAt() const;
+    // This desk's authenticator secret, which clipboard text never carries away; none or empty
+    // while no secret is stored.
+    std::function<QString()> authenticatorSecret;
+
+    // ---- video quality (quality/, desk_client_live.cpp) ----------------------------------------
+    // Controller: the quality mode of the session ("auto", "quality" or "speed"); a new request
+    // takes the one last chosen.
+    QString qualityMode() const { return qualityMode_; }
+    // Controller: the quality menu's choice; kept for the next sessions too.
+    void setQualityMode(const QString& mode);
+    // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
+    QString qualityText() const;
+    // Controller: the host's last "quality.state" in this session (mode, level, cause, settings).
+    std::optional<Json> peerQuality() const;
+
+    // ---- computer sound requests (sound/, desk_client_live.cpp) ---------------------------------
+    // Host: this computer's sound can be captured; else why not.
+    bool canShareAudio() const { return canShareAudio_; }
+    QString audioUnavailableReason() const;
+    // Controller: the host can answer a request for sound, and does not say it has none.
+    bool hostAnswersSound() const;
+    QString soundRequestBlocked() const;
+    bool canRequestSound() const;
+    // Controller: asks the host for its sound; false when it may not now or one request is out.
+    bool requestSound();
+    // Controller: the current or last request with its state and the text to show.
+    std::optional<SoundRequest> soundRequest() const;
+    bool remoteAudioMuted() const;
+    void toggleRemoteAudio();
+    // Controller: sound of the host arrived in this session.
+    bool hasRemoteAudio() const { return remoteAudio() != nullptr; }
+    // Host: the request the person is asked about, if any.
+    std::optional<HostSoundRequest> hostSoundRequest() const;
+    // Host: the person's answer to the prompt (reason empty: declined by the person).
+    QCoro::Task<> answerSoundRequest(bool allow, QString id, QString reason = {});
+    // Host: sound was possible only when accepting this session.
+    bool audioOnlyAtAccept() const;
+    // Set by the shell: a request for sound awaits the person (id, title, body), and its withdrawal.
+    std::function<void(const QString&, const QString&, const QString&)> onSoundRequest;
+    std::function<void(const QString&)> onSoundRequestDone;
+
+    // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
+    // Host: adds the computer's sound to the running session. Throws StateError when it could not.
+    QCoro::Task<> startSound();
+    // Host: the permissions sheet's sound switch. Sound is sent only while "audio.listen" is
+    // granted.
+    QCoro::Task<> setAudio(bool on);
+    bool canStartSoundLater() const;
+    // Host: this computer's sound belongs to the session (sent or not).
+    bool sharingAudio() const;
+
+    // ---- remote input (desk_client_input.cpp) ---------------------------------------------------
+    // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
+    bool inputSupported() const { return inputSupported_; }
+    QString inputStatus() const { return inputStatus_; }
+    NativeInput& nativeInput();
+    // Raised before every control "input" and "heartbeat" this client sends; never reset.
+    int controlSeq() const { return controlSeq_; }
+    // Controller: one input event for the host, sent now or queued behind typed text; dropped
+    // while this desk cannot control.
+    void sendInput(const Json& event);
+    void typeText(const QString& text);
+    void stopTyping();
+    void releaseKeys();
+    bool typing() const;
+    QString typingStatus() const;
+    // The keyboard dialog drops a stale line when it opens while nothing is typed.
+    void clearTypingStatus();
+    // Controller: the host's "input.blocked".
+    void inputBlocked(const Json& message);
+    // Host: the controller's "input" and "heartbeat" on the control channel of the session. A
+    // failure that reaches the caller means the message could not be used.
+    QCoro::Task<> remoteInput(Json message, QString sessionId);
+    QCoro::Task<> helperHeartbeat(QString sessionId);
+    // Host: turns remote keyboard and mouse on or off for the running session.
+    QCoro::Task<> setControl(bool on);
+    // Host: remote input waits while the action runs (a question to the person at this desk); no
+    // session id pauses every session.
+    QCoro::Task<> pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
+                                        std::optional<QString> sessionId = std::nullopt);
+    bool remoteInputPaused() const;
+    bool inputBlockedRecently() const;
+    // The host's banner line while the system's consent dialog for remote interaction is up.
+    std::optional<QString> consentPrompt() const;
+    // The application's window state, for a helper that guards it.
+    void hostWindowChanged(bool focused, bool pointerInside);
+
+    // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
+    // The session's files: offers, the queue, received and kept files. Screens read and call it.
+    files::FileTransfer& files() { return *files_; }
+    // ---- unattended access (desk_client_unattended*.cpp) ----------------------------------------
+    // At start: this device's identity, then the policy and the two lock-outs.
+    QCoro::Task<> loadUnattended();
+    const unattended::UnattendedPolicy& policy() const;
+    const unattended::UnattendedAuthenticator& authenticator() const;
+    const unattended::DeviceIdentity* deviceIdentity() const;
+    bool policyUnreadable() const;
+    QString unattendedError() const;
+    QString identityProblem() const;
+    // Failed reads of the stored settings since the last good one.
+    int policyRetries() const;
+    // Reads the stored settings again after they could not be read (the settings' "Retry", and a
+    // timer after 5, 10, 20, 40, 40 … s).
+    QCoro::Task<> retryLoadUnattended();
+    // A problem with the start-at-log-in entry; empty when there is none.
+    QString autostartProblem() const;
+    // Every change but turning access off refuses while the stored settings cannot be read.
+    QCoro::Task<> enableUnattended();
+    QCoro::Task<> disableUnattended();
+    QCoro::Task<> pauseUnattended();
+    QCoro::Task<> resumeUnattended();
+    QCoro::Task<> setUnattendedPassword(QString password, bool recordConsent = false);
+    QCoro::Task<> removeUnattendedPassword();
+    QCoro::Task<> setPasswordCapabilities(QStringList capabilities);
+    QCoro::Task<> removeGrant(QString deviceId);
+    // Nothing at all happens when no trusted device has that id.
+    QCoro::Task<> setGrantCapabilities(QString deviceId, QStringList capabilities);
+    // False when the code does not match the secret now; nothing changes then.
+    QCoro::Task<bool> enableTotp(QString secret, QString code);
+    QCoro::Task<> disableTotp();
+    // The display to share by its name; none: the primary display.
+    QCoro::Task<> setUnattendedMonitor(std::optional<QString> monitor);
+    QCoro::Task<> clearLockouts();
+    QCoro::Task<> recordUnattendedConsent();
+    QCoro::Task<> setStartAtLogin(bool on);
+    // A new authenticator secret (32 base32 letters) and its provisioning link for this desk.
+    static QString newTotpSecret();
+    QString totpUri(const QString& secret) const;
+    // The text carries the hub's authenticator secret (white space and case aside).
+    bool holdsAuthenticatorKey(const QString& text) const;
+    // The input helper's displays to choose the shared screen from; empty without input support
+    // and while a session runs.
+    QCoro::Task<Json> unattendedMonitors();
+    // Host: trusting the controller of the running attended session.
+    bool canEnroll() const;
+    // The controller's device is being trusted: its key is being proved or its capabilities chosen.
+    bool enrollInProgress() const;
+    // The controller of this session uses a device this desk trusts already.
+    bool peerTrusted() const;
+    QCoro::Task<> startEnroll();
+    void cancelEnroll();
+    QCoro::Task<> confirmEnroll(QStringList capabilities);
+    const EnrollCandidate* enrollCandidate() const;
+    QString enrollStatus() const;
+    // The person chose after the device to trust had gone (the session ended or the enrolment was
+    // dropped): nothing is stored, and the status says so.
+    void enrollOutlived();
+    // Controller: the unattended sign-in and the host's enrolment request.
+    unattended::ControllerAuthState controllerAuth() const;
+    QString authStatus() const;
+    bool passwordRequested() const;
+    bool codeRequested() const;
+    void submitPassword(const QString& password);
+    void submitCode(const QString& code);
+    const unattended::EnrollRequest* enrollRequest() const;
+    QCoro::Task<> answerEnroll(bool accept);
+    QString trustNotice() const;
+    // The sign-in transcript of the current connection for a challenge (nonce, purpose); none when
+    // the connection's fingerprints cannot be read. Replaceable, so a test can sign over another.
+    std::function<QCoro::Task<std::optional<QString>>(DeskClient&, QString nonce, QString purpose)>
+        transcriptFor;
+
+signals:
+    void changed();
+    // A server message finished its handling on this client (its "type", empty when it had none).
+    void eventHandled(const QString& type);
+    // An attended request reached this desk as host: the shell brings the window up and asks.
+    void incomingRequest();
+    // The session's capability set changed (the gate, queue and channels follow it).
+    void permissionsChanged();
+    // An unattended controller signed in: the window comes to the front.
+    void windowWanted();
+
+protected:
+    // Raised by the session code for notices the shell shows.
+    void notify(const QString& text);
+    void localNotify(const QString& text);
+
+private:
+    struct Notices {
+        QString notice;
+        int noticeSeq = 0;
+        std::optional<milliseconds> noticeAt;
+        QString localNotice;
+        int localNoticeSeq = 0;
+        QString hostNotice;
+        std::optional<QDateTime> hostNoticeAt;
+    };
+
+    struct Identity {
+        QString endpoint;
+        QString deviceName;
+        QString publicId;
+        QString deviceId;
+        QString deviceToken;
+        std::optional<QString> storedPublicId;
+        std::optional<QString> storedPublicIdEndpoint;
+        std::optional<IdentityRecord> identityRecord;          // issued, but the store failed to keep it
+        std::optional<IdentityRecord> identityRecordEndpoint;  // as last read from or written to the store
+        int keyringWaits = 0;
+        std::optional<QString> registeredName;
+        std::optional<QStringList> registeredCapabilities;
+        bool boundToAccount = false;
+        bool otherAccount = false;
+        bool reRegistered = false;
+        bool unattendedAdvertised = false;
+        QString blockedText;
+        std::optional<QString> blockedEndpoint;
+        QString configuredWebOrigin;
+        bool relayOnly = false;
+    };
+
+    struct Link {
+        QString display = QStringLiteral("Offline");
+        bool online = false;
+        bool connecting = false;
+        int generation = 0;
+        QWebSocket* socket = nullptr;
+        QStringList serverFeatures;
+        int graceSeconds = 0;
+        std::optional<bool> relayAvailable;
+        std::optional<milliseconds> lastIncoming;
+        QTimer heartbeatTimer;
+        int heartbeatTicks = 0;
+        std::optional<milliseconds> heartbeatPeriodArmed;
+        QTimer watchdogTimer;
+        QTimer reconnectTimer;
+        int reconnectAttempts = 0;
+        bool automaticConnect = false;
+        bool connectedWhileHeld = false;
+        QStringList resumeClaims;
+        bool everOnline = false;
+        QString connectProblem;
+        bool offlineChosen = false;
+        bool stayOffline = false;
+        bool replaced = false;
+    };
+
+    struct Hub {
+        QPointer<DeskClient> hubClient;
+        QList<DeskClient*> satellites;
+        QSet<QString> satelliteSessionIds;
+        QSet<QString> satelliteRequestIds;
+        std::optional<QString> tabRequestId;
+        QHash<QString, milliseconds> closedRequests;
+    };
+
+    struct Lists {
+        Json addressBook = Json::array();
+        Json history = Json::array();
+        QList<MissedRequest> missed;
+        std::optional<milliseconds> addressBookLoadedAt;
+        int refreshCount = 0;
+    };
+
+    // core
+    void loadStoredSettings();
+    milliseconds now() const { return clock_->now(); }
+
+    // REST
+    QCoro::Task<Json> apiAs(QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
+                            milliseconds firstByteLimit);
+    void blocked(const QString& text);
+
+    // secure store
+    template <typename T>
+    QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
+    QCoro::Task<std::optional<QString>> keyringRead(QString key);
+    QCoro::Task<> keyringWrite(QString key, QString value);
+    QCoro::Task<> keyringRemove(QString key);
+    QCoro::Task<> keepIdentity(QString deviceId, QString token);
+    QCoro::Task<> checkKeyring();
+    QCoro::Task<> forgetIdentity();
+    QString identityKey() const;
+
+    // registration
+    QCoro::Task<Json> registerDesk();
+    QCoro::Task<Json> registerOnce(std::optional<IdentityRecord> identity, bool unattended);
+    Json registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
+                      const QString& token, bool unattended) const;
+    void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
+    ApiAuth registerAuth() const;
+    QCoro::Task<> reRegister();
+    // Registers the known identity under name, keeping a rotated token.
+    QCoro::Task<> registerAgain(QString name, bool unattended);
+    bool detailsChanged() const;
+    bool registrationStale() const;
+    void setPreference(const QString& key, const QVariant& value);
+
+    // signalling
+    QCoro::Task<> openLink(int attempt, bool held);
+    QCoro::Task<> failedConnect(std::exception_ptr failure);
+    void reconnectDue();
+    void onFrame(int attempt, const QString& text);
+    void onSocketError(int attempt);
+    QCoro::Task<> onSocketClosed(int attempt, QWebSocket* socket);
+    QCoro::Task<> event(Json message);
+    // Both answer false when the message ends without the closing notification.
+    QCoro::Task<bool> authenticated(const Json& message);
+    QCoro::Task<bool> serviceError(Json message);
+    void eventFailed(std::exception_ptr failure, const Json& message);
+    void queueEvent(DeskClient* target, Json message, int attempt);
+    void armHeartbeat();
+    void heartbeatTick();
+    void armWatchdog();
+    void scheduleReconnect();
+    void replacedElsewhere();
+    void closeSocket();
+    // Whether the hub or any of its tabs passes the test.
+    bool anyTab(bool (DeskClient::*test)() const) const;
+    bool anySessionHeld() const;
+    bool anySessionLive() const;
+    QString readableError(std::exception_ptr failure) const;
+
+    // hub and satellites
+    void adoptHub();
+    bool cancelClosedRequest(const Json& message);
+    void noteClosedRequest(const QString& requestId);
+    QCoro::Task<> hubAuthenticated(Json message);
+    void hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
+                 std::optional<milliseconds> lastIncoming);
+    void dropTab();
+
+    // account
+    // The service demands a sign-in (an answer "SIGN_IN_REQUIRED" or a "Signed out" close).
+    void signInRequired(bool disconnectNow = true);
+    // Connects again once sign-in no longer blocks, when a connect waited for it.
+    void resumeAfterSignIn();
+    QCoro::Task<> loadAuthConfig(milliseconds firstByteLimit = milliseconds(12000));
+    QCoro::Task<> loadStoredAccount();
+    QCoro::Task<> forgetAccount();
+    QCoro::Task<> signedIn(Json answer);
+    QCoro::Task<> bindAccount();
+    QCoro::Task<std::optional<QString>> deviceTokenForSignOut();
+    // Asks the service to e-mail a code; the wait before the next ask goes to `resendAt`, also
+    // when the service answers with a rate limit. None when this client went away meanwhile.
+    QCoro::Task<std::optional<CodeChallenge>> askForCode(QString path, Json body, ApiAuth auth,
+                                                         std::optional<milliseconds> AccountState::*resendAt);
+    // Marks this desk as signing out until the returned token is dropped: a demand of a sign-in
+    // meanwhile is the service's echo of the sign-out, not news for the user.
+    std::shared_ptr<void> markSigningOut();
+    bool connectedOrTrying() const;
+    QCoro::Task<> endOwnSession();
+    QCoro::Task<> forgetDesk();
+
+    // session slot
+    struct ForwardedEnd {
+        int after;
+        QString code;
+        bool host;
+        QString label;
+        QString shown;
+    };
+    struct Slot {
+        std::optional<SessionRecord> record;
+        bool ending = false;
+        QString endReason;
+        std::optional<std::pair<QString, QString>> pendingEndReport;  // session id, reason
+        QStringList endedSessionIds;
+        QString lastTarget;
+        std::optional<milliseconds> requestedAt;
+        std::optional<QString> refusalAction;
+        bool requesting = false;
+        bool unattendedRequest = false;
+        std::optional<QString> ownRequestPending;
+        QTimer ownRequestTimer;
+        QTimer requestTimer;
+        std::optional<QDateTime> requestDeadline;
+        std::optional<QSet<QString>> offeredCapabilities;
+        bool controlSeen = false;
+        bool permissionsUnsynced = false;
+        QTimer waitTimer;
+        QList<std::pair<QString, ForwardedEnd>> forwardedEnds;
+        std::optional<PeerDisconnect> recentPeerDisconnect;
+    };
+    bool hasSession() const { return session_.has_value(); }
+    QString sessionId() const;
+    QString viewerRole() const;
+    std::optional<QString> peerRawName() const;
+    QCoro::Task<> sessionRequested(const Json& message);
+    QCoro::Task<> sessionAccepted(const Json& message);
+    QCoro::Task<> sessionClosed(const Json& message);
+    void applyPermissions(const Json& message);
+    QCoro::Task<> tampered();
+    void ownRequestSeen(std::optional<QString> id);
+    void cancelRequest(const QString& id);
+    QCoro::Task<> declineAsBusy(QString id);
+    QCoro::Task<> failedRequest(std::exception_ptr failure, QString requestId, bool unattended,
+                                OwnRefusal kind);
+    void scheduleWaitExpiry();
+    void pruneWaits();
+    void noteEnded(const QString& id);
+    void refusalsFromHistory();
+    QCoro::Task<> reportEnd(QString id, QString reason, bool retry, milliseconds limit);
+    QCoro::Task<> endUnseenRequest(QString reason);
+    QCoro::Task<> retryPendingEndReport();
+    QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
+    void narrowLocally(const QStringList& removed);
+    void afterNarrowing(const QStringList& previous, bool notice);
+    // Controller: the host's "permission" hint.
+    void receivePermissionHint(const Json& message);
+    // Throws the state error that every widening meets while the session is held.
+    void refuseWideningWhileHolding() const;
+    // The session's requestedCapabilities, else its capabilities.
+    QSet<QString> requestedCaps() const;
+    // The host's sound is fed to its sender, and the controller plays what it receives, only
+    // while "audio.listen" is granted.
+    void applyLocalAudio();
+    void applyRemoteAudio();
+    QCoro::Task<> syncPermissions();
+    // Reports the peer-told ends stored before the history was asked for (count) that it still shows
+    // live; true when it reported any, so the history is worth fetching again.
+    QCoro::Task<bool> confirmForwardedEnds(Json history, int count);
+    bool sendControl(const Json& message);
+
+    // peer connection
+    QCoro::Task<> startPeerConnection();
+    QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
+    QCoro::Task<> signal(Json message);
+    void peerSecurityFailure(const QString& why);
+    QCoro::Task<> refreshRoute(rtc::PeerConnection* connection);
+    void onRemoteVideo(rtc::RemoteVideo* video);
+    void onRemoteAudio(rtc::RemoteAudio* audio);
+    bool peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const;
+    void sendSignal(const QString& kind, const Json& payload);
+    // The end of a session: the peer, its channels and captures go, its timers stop.
+    void releasePeer(const QString& endedId);
+    // Nothing more of the screen or sound leaves this desk, and the capture is let go.
+    void stopSharing();
+    // The peer may be someone in the middle: nothing more is sent to it or taken from it.
+    void cutOffPeer();
+    // The consent the host was giving was refused by the service: its capture is let go at once.
+    void dropPendingCapture();
+
+    // control channel
+    void bindChannel(rtc::DataChannel* channel);
+    void onControlOpen(const QString& sessionId);
+    void controlFrame(const QString& text, const QString& sessionId);
+    QCoro::Task<> dispatchControl(const Json& message, const QString& type);
+    void sendStop(const QString& reason, const EndOptions& options);
+    void announce();
+    void receiveFeatures(const Json& message);
+    void receiveRecording(const Json& message);
+
+    // renegotiation
+    QCoro::Task<> renegotiate(QString sessionId);
+    void receiveMediaAnswer(const Json& message);
+    QCoro::Task<> receiveMediaOffer(Json offer);
+    QCoro::Task<> answerOffer(Json offer);
+
+    // peer connection and hold
+    struct PeerLink {
+        bool connected = false;
+        QTimer interruptTimer;
+    };
+    struct PartnerAway {
+        QString role;
+        milliseconds since;
+        milliseconds until;
+    };
+    struct Hold {
+        std::optional<QString> heldSessionId;
+        std::optional<milliseconds> deadline;
+        QTimer timer;
+        bool serviceRestarting = false;
+        std::optional<PartnerAway> partnerAway;
+        bool partnerSignalLost = false;
+        std::optional<milliseconds> partnerSignalLostAt;
+        std::optional<milliseconds> reconnectedAt;
+        QTimer lineTicker;
+        QString lastLine;
+    };
+    bool graceOffered() const;
+    bool liveTimers() const;
+    bool canHold(std::optional<int> code) const;
+    void startHold(std::optional<int> code);
+    QString holdingDisplay() const;
+    QCoro::Task<> holdExpired(QString id);
+    void clearHold();
+    void forgetPeerState();
+    QCoro::Task<bool> finishHold(std::optional<Json> answer);
+    QCoro::Task<> takeOverResumed(Json service, ResumeOutcome outcome, QString held);
+    QCoro::Task<> endHeld();
+    void sessionPeer(const Json& message);
+    void syncLineTicker();
+    void lineTick();
+
+    // remote input
+    void setUpInput();
+    QCoro::Task<> probeInput();
+    QCoro::Task<> readyForControl();
+    QCoro::Task<bool> consentControl(bool chosen);
+    void inputSessionRequested();
+    void inputSessionStarted();
+    void inputSessionEnded();
+    void inputPermissionsChanged();
+    // Host: the helper's grant follows a new set from the service.
+    void followHelperGrant();
+    void helperExited();
+    QCoro::Task<> regrantInput();
+    QCoro::Task<> revokeInput();
+    QCoro::Task<> stopRemoteControl(QString reason);
+
+    // file transfer
+    void setUpFiles();
+
+    // unattended access
+    void setAdvertised(bool advertised);
+    void setUpUnattended();
+    void resetUnattendedExchange(bool ownUnattendedRequest);
+    void unattendedSessionEnded(const QString& reason);
+    QCoro::Task<> consentUnattended();
+    void startHostSignIn(const QString& sessionId);
+    void armAuthTimer(const QString& sessionId, int seconds);
+    void sendAuthResult(unattended::HostAuthSession& exchange, const unattended::AuthOutcome& outcome);
+    QCoro::Task<bool> letRefusalReachController();
+    static constexpr int kRefusalCrossingMs = 800;
+    QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
+    QCoro::Task<> hostAuthCode(Json message, QString sessionId);
+    void hostAuthUnsupported(const Json& message);
+    QCoro::Task<> finishSignIn(std::shared_ptr<unattended::HostAuthSession> exchange,
+                               std::shared_ptr<unattended::AuthOutcome> outcome, QString sessionId);
+    QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
+    QCoro::Task<> controllerChallenge(Json message);
+    void controllerCodeRequest(const Json& message);
+    void controllerResult(const Json& message);
+    QCoro::Task<> applyPolicy(std::vector<std::function<QCoro::Task<>()>> steps, bool all,
+                              std::optional<QString> revoked);
+    QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
+    void requirePolicyLoaded() const;
+    // The policy and both lock-outs from the store; false (and a retry armed) when a read failed.
+    QCoro::Task<bool> loadPolicy();
+    void checkAutostart();
+    // An error answer to this desk's session.authenticated report, not to be shown.
+    bool answersAuthenticated(const Json& message);
+    QString authenticatorSecretNow() const;
+    // The step that saves the whole policy, bound to the endpoint it is used on.
+    std::function<QCoro::Task<>()> policySaver();
+
+    // chat, clipboard and the inactivity limit
+    void setUpLiveFeatures();
+    void setUpWindowMinimize();
+    void clipboardStatusSet();
+    void loadInactivitySetting();
+    // Host: a sign of use that moves the inactivity deadline.
+    void noteActivity();
+    void liveSessionRequested();
+    void liveSessionEnded();
+    // Host: the session became live and authorised.
+    void liveSessionAuthorized();
+    void liveCapabilitiesChanged();
+    // Hands a message to its feature; false when no live feature takes this type.
+    bool dispatchLiveControl(const Json& message, const QString& type);
+    // The session's quality loop, made at its first need.
+    QualityLoop& quality();
+    void loadQualitySetting();
+    // Controller: figures of the received video exist in this session.
+    bool receivingVideo() const;
+    QCoro::Task<> probeSound();
+    // Host: whether sound can be shared in this session, and why not.
+    std::pair<bool, QString> hostSoundAvailability() const;
+    // Host: the session's sound sends something that is not this computer's.
+    void foreignSound();
+
+    // announcements
+    void announcementFromConfig(const Json* value);
+    void announcementFromSocket(const Json* value);
+    void loadDismissals();
+
+    DeskClientSetup setup_;
+    platform::Preferences& preferences_;
+    platform::SecureStore& secrets_;
+    const MonotonicClock* clock_;
+    bool servicesEnabled_;
+    bool background_;
+    bool initializing_ = true;
+    QString error_;
+    Notices notices_;
+    Identity identity_;
+    Link link_;
+    Hub hub_;
+    Lists lists_;
+    AccountState account_;
+    AnnouncementBoard announcements_;
+    QTimer announcementTimer_;
+    mutable std::unique_ptr<update::UpdateGlue> updates_;  // the hub's, made on first use
+    std::optional<QString> updateBlockedReason() const;
+    std::optional<Json> session_;
+    Slot slot_;
+    RefusalMemory refusals_;
+    bool inputSupported_ = false;
+    QString inputStatus_ = QStringLiteral("Checking local input support");
+    int controlSeq_ = 0;
+    // Shared with a running probe, which may outlive this client.
+    std::shared_ptr<DeskInput> input_;
+    bool controlEligible_ = false;
+    bool canShareAudio_ = false;
+    QString watchdogMessage_;
+    int holdAttempts_ = 0;
+    PeerLink peer_;
+    Hold hold_;
+    SerialChain eventChain_;
+    QNetworkAccessManager* network_;
+    // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
+    RestExchanges exchanges_;
+    rtc::VideoRenderer* videoRenderer_;
+    std::unique_ptr<SessionMedia> media_;
+    std::unique_ptr<SessionTimers> timers_;
+    std::unique_ptr<files::FileTransfer> files_;
+    std::unique_ptr<UnattendedAccess> unattended_;
+    int renegotiationSeq_ = 0;
+    int screenShareCount_ = 0;
+    std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none
+    std::unique_ptr<Chat> chat_;
+    std::unique_ptr<ClipboardExchange> clipboard_;
+    std::unique_ptr<InactivityWatch> inactivity_;
+    std::unique_ptr<SoundGuard> soundGuard_;
+    std::unique_ptr<SoundExchange> sound_;
+    std::unique_ptr<WindowMinimize> minimize_;
+    QString qualityMode_ = QStringLiteral("auto");
+    QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
+    update::UpdateExit updateExit_;                        // the hub's
+    void beginExitForUpdate();
+    void declineOnQuit(const QString& id);
+    // A session request waits in the queue of server messages until it is handled.
+    void noteQueuedRequest(const Json& message);
+};
+
+}  // namespace corvane

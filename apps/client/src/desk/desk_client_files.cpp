@@ -1,0 +1,43 @@
+// File transfer's place in the desk client: it follows the client's session, reads the session's
+// files channel and hears of changed capabilities; the screens reach it through files().
+#include "desk/desk_client.h"
+#include "desk/unattended_access.h"
+#include "files/disk_files.h"
+#include "files/file_dialogs.h"
+#include "files/file_transfer.h"
+#include "files/unattended_grant.h"
+
+namespace corvane {
+
+void DeskClient::setUpFiles() {
+    files::FileTransferPort port{
+        .sessionId = [this] { return hasSession() && !ending() ? sessionId() : QString(); },
+        .pending = [this] { return pending(); },
+        .host = [this] { return host(); },
+        .hostAuthorized = [this] { return hostAuthorized(); },
+        .sessionUnattended = [this] { return sessionUnattended(); },
+        .capabilities = [this] { return capabilities(); },
+        .peerRawName = [this] { return peerRawName(); },
+        .peerName = [this] { return peerName(); },
+        .noteActivity = [this] { noteActivity(); },
+        .notify = [this](const QString& text) { notify(text); },
+        .localNotify = [this](const QString& text) { localNotify(text); },
+        .changed = [this] { emit changed(); },
+        .grantAllowsFiles =
+            [this] {
+                return files::grantTakesFilesFor(
+                    unattended_->policy,
+                    unattended_->hostAuth ? unattended_->hostAuth->grantKey.value_or(QString()) : QString());
+            },
+    };
+    files_ = std::make_unique<files::FileTransfer>(std::move(port), *clock_);
+    files_->downloadsDirectory = files::downloadsFolder;
+    files_->freeBytes = files::freeBytesOf;
+    files_->markSaved = files::markDownloaded;
+    files_->pickFiles = files::pickFilesWithDialog;
+    files_->chooseSaveLocation = files::saveLocationWithDialog;
+    QObject::connect(this, &DeskClient::permissionsChanged, files_.get(),
+                     &files::FileTransfer::permissionsChanged);
+}
+
+}  // namespace corvane

@@ -1,0 +1,245 @@
+// The hub and its satellites: one extra client per session tab, sharing the hub's socket.
+#include "corvane/json/strict.h"
+#include "desk/desk_client.h"
+#include "desk/endpoints.h"
+#include "desk/wire/desk_ids.h"
+#include "desk/wire/names.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kMaxTabs = 10;
+
+std::optional<QString> textMember(const Json& object, const char* key) {
+    if (auto text = json::text(object, key, 1024)) {
+        return QString::fromStdString(*text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+DeskClient* DeskClient::openSession() {
+    if (isSatellite()) {
+        return hub()->openSession();
+    }
+    DeskClientSetup setup = setup_;
+    setup.servicesEnabled = false;
+    setup.background = false;
+    setup.clock = &SteadyClock::instance();
+    auto* tab = new DeskClient(setup);
+    tab->hub_.hubClient = this;
+    tab->adoptHub();
+    tab->link_.online = link_.online;
+    tab->link_.display = QStringLiteral("Ready to connect");
+    QObject::connect(tab, &DeskClient::changed, this, &DeskClient::changed);
+    hub_.satellites.append(tab);
+    emit changed();
+    return tab;
+}
+
+QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
+    if (!hub_.satellites.contains(tab)) {
+        co_return;
+    }
+    if (!tab->hasSession() && tab->hub_.tabRequestId) {
+        noteClosedRequest(*tab->hub_.tabRequestId);
+    }
+    if (tab->hasSession() && !tab->slot_.ending) {
+        co_await tab->end(tab->ownStopCode());
+    }
+    hub_.satellites.removeOne(tab);
+    QObject::disconnect(tab, nullptr, this, nullptr);
+    emit changed();
+    tab->dropTab();
+    tab->deleteLater();
+}
+
+void DeskClient::dropTab() {
+    clearHold();
+    slot_.ownRequestTimer.stop();
+    slot_.ownRequestPending.reset();
+    hold_.lineTicker.stop();
+}
+
+void DeskClient::adoptHub() {
+    const DeskClient* h = hub();
+    identity_.endpoint = h->identity_.endpoint;
+    identity_.deviceName = h->identity_.deviceName;
+    identity_.publicId = h->identity_.publicId;
+    identity_.deviceId = h->identity_.deviceId;
+    identity_.relayOnly = h->identity_.relayOnly;
+    identity_.configuredWebOrigin = h->identity_.configuredWebOrigin;
+    link_.serverFeatures = h->link_.serverFeatures;
+    link_.graceSeconds = h->link_.graceSeconds;
+    link_.relayAvailable = h->link_.relayAvailable;
+    link_.everOnline = h->link_.everOnline;
+    lists_.addressBook = h->lists_.addressBook;
+    lists_.history = h->lists_.history;
+    initializing_ = false;
+}
+
+void DeskClient::rememberOwnRequest(const QString& requestId) {
+    hub_.satelliteRequestIds.insert(requestId);
+    if (isSatellite()) {
+        hub_.tabRequestId = requestId;
+    }
+}
+
+DeskClient* DeskClient::satelliteFor(const Json& message) const {
+    if (hub_.satellites.isEmpty() ||
+        json::text(message, "type", 64) == std::optional<std::string>("authenticated")) {
+        return nullptr;
+    }
+    std::optional<QString> sessionKey;
+    std::optional<QString> requestKey;
+    const Json* session = json::object(message, "session");
+    if (const Json* id = json::member(message, "sessionId"); id != nullptr && !id->is_null()) {
+        if (id->is_string()) {
+            sessionKey = QString::fromStdString(id->get<std::string>());
+        }
+    } else if (session != nullptr) {
+        sessionKey = textMember(*session, "id");
+    }
+    if (session != nullptr && textMember(*session, "controllerDeviceId") == identity_.deviceId) {
+        requestKey = textMember(*session, "requestId");
+    }
+    for (DeskClient* tab : hub_.satellites) {
+        if (sessionKey && tab->hub_.satelliteSessionIds.contains(*sessionKey)) {
+            return tab;
+        }
+        if (requestKey && tab->hub_.satelliteRequestIds.contains(*requestKey)) {
+            return tab;
+        }
+    }
+    return nullptr;
+}
+
+bool DeskClient::cancelClosedRequest(const Json& message) {
+    if (json::text(message, "type", 64) != std::optional<std::string>("session.requested") ||
+        hub_.closedRequests.isEmpty()) {
+        return false;
+    }
+    const Json* session = json::object(message, "session");
+    if (session == nullptr || textMember(*session, "controllerDeviceId") != identity_.deviceId) {
+        return false;
+    }
+    const auto requestId = textMember(*session, "requestId");
+    if (!requestId || hub_.closedRequests.remove(*requestId) == 0) {
+        return false;
+    }
+    const auto sessionId = textMember(*session, "id");
+    if (sessionId && !sessionId->isEmpty()) {
+        auto cancel = [](DeskClient* client, QString id) -> QCoro::Task<> {
+            const QString path =
+                QStringLiteral("/v1/sessions/%1/end").arg(QString::fromUtf8(QUrl::toPercentEncoding(id)));
+            const Json body = {{"reason", "request_cancelled"}};
+            try {
+                co_await client->api("POST", path, body);
+            } catch (...) {
+                // The request ends at the service on its own when it expires.
+            }
+        };
+        cancel(this, *sessionId);
+    }
+    return true;
+}
+
+void DeskClient::noteClosedRequest(const QString& requestId) {
+    const milliseconds at = now();
+    for (auto it = hub_.closedRequests.begin(); it != hub_.closedRequests.end();) {
+        it = at - it.value() > milliseconds(180000) ? hub_.closedRequests.erase(it) : std::next(it);
+    }
+    hub_.closedRequests.insert(requestId, at);
+}
+
+QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
+    if (!isSatellite()) {
+        co_return;
+    }
+    QPointer<DeskClient> guard(this);
+    adoptHub();
+    link_.online = true;
+    const bool held = heldSessionId().has_value();
+    bool resumed = false;
+    if (held) {
+        const std::optional<Json> answer =
+            resumeAnswerFor(message, hub()->link_.resumeClaims, heldSessionId());
+        resumed = co_await finishHold(answer);
+        if (!guard) {
+            co_return;
+        }
+    }
+    co_await retryPendingEndReport();
+    if (!guard) {
+        co_return;
+    }
+    if (session_ && !pending() && (!held || resumed)) {
+        link_.display = peerInterrupted()
+                            ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
+                            : QStringLiteral("Connected");
+    }
+    emit changed();
+}
+
+void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
+                         std::optional<milliseconds> lastIncoming) {
+    link_.online = false;
+    if (lastIncoming) {
+        link_.lastIncoming = lastIncoming;
+    }
+    if (hasSession()) {
+        if (mayHold && (heldSessionId() || (wasOnline && canHold(code)))) {
+            if (!heldSessionId()) {
+                startHold(code);
+            }
+            link_.display = holdingDisplay();
+        } else if (!slot_.ending) {
+            end(QStringLiteral("connection_lost"));
+        }
+    }
+    emit changed();
+}
+
+bool DeskClient::multiOffered() const {
+    return hub()->link_.serverFeatures.contains(QStringLiteral("session.multi"));
+}
+
+bool DeskClient::canOpenSession() const {
+    const DeskClient* h = hub();
+    const bool hubHosts = h->session_ && textMember(*h->session_, "hostDeviceId") == h->identity_.deviceId;
+    return h->link_.online && multiOffered() && !updateRequired() && !hubHosts &&
+           controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
+}
+
+int DeskClient::controllerSessionCount() const {
+    const DeskClient* h = hub();
+    int count = h->session_ && textMember(*h->session_, "hostDeviceId") != h->identity_.deviceId ? 1 : 0;
+    for (const DeskClient* tab : h->hub_.satellites) {
+        count += tab->session_ ? 1 : 0;
+    }
+    return count;
+}
+
+QString DeskClient::tabLabel() const {
+    if (session_) {
+        const bool hosting = textMember(*session_, "hostDeviceId") == identity_.deviceId;
+        const Json* name = json::member(*session_, hosting ? "controllerName" : "hostName");
+        const QString shown = displayName(name != nullptr ? *name : Json());
+        if (!shown.isEmpty()) {
+            return shown;
+        }
+        if (auto id = textMember(*session_, hosting ? "controllerPublicId" : "hostPublicId")) {
+            const QString formatted = formatDeskId(*id);
+            if (!formatted.isEmpty()) {
+                return formatted;
+            }
+        }
+    }
+    // Before the session is known (or when it names no desk ID): the desk this tab asked for.
+    const QString asked = formatDeskId(slot_.lastTarget);
+    return asked.isEmpty() ? QStringLiteral("New session") : asked;
+}
+
+}  // namespace corvane

@@ -1,0 +1,234 @@
+// Capability changes during a live session: the host narrows at once and tells the controller,
+// the service raises the epoch and sends the new set to both desks. Also the lines that tell
+// each side what the session allows now.
+#include "corvane/json/strict.h"
+#include "desk/desk_client.h"
+#include "desk/retryable.h"
+#include "desk/unattended_access.h"
+#include "rtc/connection_route.h"
+#include "session/permission_rules.h"
+#include "session/status_line.h"
+
+namespace corvane {
+
+namespace {
+
+const QString kControl = QStringLiteral("input.control");
+const QString kAudio = QStringLiteral("audio.listen");
+
+}  // namespace
+
+QSet<QString> DeskClient::requestedCaps() const {
+    if (!session_) {
+        return {};
+    }
+    const Json* requested = json::member(*session_, "requestedCapabilities");
+    const QStringList list = requested != nullptr && requested->is_array()
+                                 ? stringsOf(*session_, "requestedCapabilities")
+                                 : stringsOf(*session_, "capabilities");
+    return QSet<QString>(list.begin(), list.end());
+}
+
+bool DeskClient::hostAuthorized() const {
+    // An attended session from its start, an unattended one once its sign-in succeeded; neither
+    // once its end begins.
+    if (!host() || ending()) {
+        return false;
+    }
+    return !sessionUnattended() || (unattended_->hostAuth && unattended_->hostAuth->authorized);
+}
+
+bool DeskClient::awaitingAuth() const {
+    return session_ && !host() && sessionUnattended() &&
+           unattended_->signIn.state != unattended::ControllerAuthState::Authenticated;
+}
+
+void DeskClient::refuseWideningWhileHolding() const {
+    if (heldSessionId()) {
+        throw StateError(
+            QStringLiteral("You can allow more once Corvane is back in touch with the service. Turning "
+                           "things off and Stop work now."));
+    }
+}
+
+QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
+    if (sessionId && *sessionId != this->sessionId()) {
+        co_return;
+    }
+    if (capability == kControl) {
+        co_await setControl(on);
+        co_return;
+    }
+    if (capability == kAudio) {
+        co_await setAudio(on);
+        co_return;
+    }
+    if (!active() || !hostAuthorized()) {
+        co_return;
+    }
+    if (on && (!requestedCaps().contains(capability) || !localCapabilities().contains(capability))) {
+        co_return;
+    }
+    if (on) {
+        refuseWideningWhileHolding();
+    }
+    QStringList updated = stringsOf(*session_, "capabilities");
+    if (on) {
+        if (!updated.contains(capability)) {
+            updated << capability;
+        }
+        if (slot_.record && !slot_.record->granted.contains(capability)) {
+            slot_.record->granted << capability;
+        }
+    } else {
+        updated.removeAll(capability);
+        if (slot_.record) {
+            slot_.record->granted.removeAll(capability);
+        }
+        narrowLocally({capability});
+    }
+    co_await postPermissions(this->sessionId(), updated, !on);
+}
+
+QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
+    if (heldSessionId()) {
+        if (narrowing) {
+            slot_.permissionsUnsynced = true;
+        }
+        co_return;
+    }
+    const Json body = {{"capabilities", jsonList(capabilities)}};
+    QPointer<DeskClient> guard(this);
+    try {
+        co_await api("POST", sessionPath(id, "permissions"), body);
+    } catch (...) {
+        if (guard && narrowing && sessionId() == id && retryableConnectError(std::current_exception())) {
+            slot_.permissionsUnsynced = true;
+            co_return;
+        }
+        throw;
+    }
+}
+
+void DeskClient::narrowLocally(const QStringList& removed) {
+    if (!host() || !session_) {
+        return;
+    }
+    const QStringList previous = stringsOf(*session_, "capabilities");
+    QStringList narrowed = previous;
+    for (const QString& id : removed) {
+        narrowed.removeAll(id);
+    }
+    (*session_)["capabilities"] = jsonList(narrowed);
+    afterNarrowing(previous, false);
+    const Json hint = {
+        {"v", 1}, {"type", "permission"}, {"permissionEpoch", epoch()}, {"capabilities", jsonList(narrowed)}};
+    sendControl(hint);
+    emit changed();
+}
+
+void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
+    // The input gate and the host's queue follow the set at once.
+    emit permissionsChanged();
+    liveCapabilitiesChanged();
+    if (host()) {
+        applyLocalAudio();
+    } else {
+        applyRemoteAudio();
+    }
+    if (!notice || !session_) {
+        return;
+    }
+    if (const auto text = permissionChangeNotice(peerRawName().value_or(QString()), previous,
+                                                 stringsOf(*session_, "capabilities"))) {
+        notify(*text);
+    }
+}
+
+void DeskClient::applyPermissions(const Json& message) {
+    if (!session_ || textOf(message, "sessionId") != sessionId()) {
+        return;
+    }
+    const bool notice = !host() && !pending() && !awaitingAuth();
+    const QStringList previous = stringsOf(*session_, "capabilities");
+    const Json* list = json::member(message, "capabilities");
+    const QStringList updated = host() && slot_.record
+                                    ? slot_.record->narrow(list != nullptr ? *list : Json())
+                                    : stringsOf(message, "capabilities");
+    (*session_)["capabilities"] = jsonList(updated);
+    if (auto epochValue = json::integer(message, "permissionEpoch")) {
+        (*session_)["permissionEpoch"] = *epochValue;
+    }
+    afterNarrowing(previous, notice);
+    followHelperGrant();
+}
+
+void DeskClient::receivePermissionHint(const Json& message) {
+    if (!session_ || host() || pending()) {
+        return;
+    }
+    const QStringList previous = stringsOf(*session_, "capabilities");
+    const std::optional<QStringList> narrowed = narrowedByHint(previous, epoch(), message);
+    if (!narrowed) {
+        return;
+    }
+    (*session_)["capabilities"] = jsonList(*narrowed);
+    afterNarrowing(previous, !awaitingAuth());
+    emit changed();
+}
+
+QCoro::Task<> DeskClient::syncPermissions() {
+    if (!host() || !session_) {
+        co_return;
+    }
+    slot_.permissionsUnsynced = false;
+    const QString id = sessionId();
+    const Json body = {{"capabilities", jsonList(stringsOf(*session_, "capabilities"))}};
+    QPointer<DeskClient> guard(this);
+    try {
+        co_await api("POST", sessionPath(id, "permissions"), body);
+    } catch (...) {
+        if (guard && sessionId() == id && retryableConnectError(std::current_exception())) {
+            slot_.permissionsUnsynced = true;
+        }
+    }
+}
+
+bool DeskClient::remoteControlLive() const {
+    return active() && hostAuthorized() && capabilities().contains(kControl);
+}
+
+QStringList DeskClient::hostPermissionChoices() const {
+    if (!active() || !hostAuthorized()) {
+        return {};
+    }
+    return corvane::hostPermissionChoices(requestedCaps(), localCapabilities(),
+                                          inputSupported_ && controlEligible_,
+                                          sharingAudio() || canStartSoundLater());
+}
+
+QString DeskClient::controllerStatusLine() const {
+    ControllerStatus status;
+    status.live = session_ && !host() && peer_.connected && !peerInterrupted() && !awaitingAuth();
+    status.holdLine = holdLine();
+    status.partnerAwayLine = partnerAwayLine();
+    status.reconnectedRecently = reconnectedRecently();
+    status.unattended = sessionUnattended();
+    status.peerName = peerName();
+    status.hostPublicId = session_ ? textOf(*session_, "hostPublicId") : QString();
+    status.canControl = canControl();
+    status.controlSeen = slot_.controlSeen;
+    status.offered = slot_.offeredCapabilities;
+    if (const auto known = route()) {
+        status.routeLabel = known->label();
+    }
+    status.display = link_.display;
+    return corvane::controllerStatusLine(status);
+}
+
+QString DeskClient::controllerSummary() const {
+    return corvane::controllerSummary(
+        controllerStatusLine(), receivingVideo() ? std::optional<QString>(qualityText()) : std::nullopt);
+}
+
+}  // namespace corvane
