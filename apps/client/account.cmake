@@ -1,14 +1,14 @@
 # Accounts and the service's lists: sign-in, account operations, the address book, announcements,
 # missed requests and online visibility.
 target_sources(corvane_app_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/account/account_model.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/account/account_input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/account/account_texts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/lists/announcement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/lists/desk_lists.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/lists/missed_requests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/own_site.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/presence_sync.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/account/account_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/account/account_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/account/account_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/lists/announcement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/lists/desk_lists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/lists/missed_requests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wire/own_site.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/presence/presence_sync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_presence_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_sign_in.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_sign_out.cpp

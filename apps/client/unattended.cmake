@@ -25,10 +25,10 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/login_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/authenticated_reports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/files/unattended_grant.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/unattended_access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/saving_steps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/saving_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_changes.cpp
 )

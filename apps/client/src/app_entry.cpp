@@ -7,12 +7,11 @@
 
 #include "desk/desk_client.h"
 #include "desk/desk_presence_link.h"
-#include "desk/presence_sync.h"
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_facts.h"
-#include "desktop/window_control.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
+#include "presence/presence_sync.h"
 #include "shell/app_settings.h"
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"
@@ -21,6 +20,7 @@
 #include "ui/shell/shell_desktop.h"
 #include "ui/shell/shell_state.h"
 #include "update/install/system_installation.h"
+#include "window/window_control.h"
 
 namespace {
 

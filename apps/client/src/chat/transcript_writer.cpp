@@ -6,7 +6,7 @@
 #include "files/capture_names.h"
 #include "files/disk_files.h"
 #include "files/file_error.h"
-#include "shell/time_zone.h"
+#include "locale/time_zone.h"
 
 namespace corvane {
 

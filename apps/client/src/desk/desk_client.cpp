@@ -8,18 +8,18 @@
 #include <QSignalBlocker>
 
 #include "clipboard/clipboard_exchange.h"
-#include "desk/endpoints.h"
-#include "desk/session_media.h"
-#include "desk/unattended_access.h"
-#include "desk/wire/user_message.h"
 #include "inactivity/inactivity_watch.h"
+#include "peer/session_media.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
+#include "presence/endpoints.h"
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "sound/sound_guard.h"
+#include "unattended/unattended_access.h"
 #include "update/update_glue.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

@@ -24,25 +24,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/account_state.h"
 #include "chat/chat.h"
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
-#include "desk/account/account_state.h"
-#include "desk/client_info.h"
-#include "desk/lists/announcement.h"
-#include "desk/lists/missed_requests.h"
-#include "desk/peer_disconnect.h"
-#include "desk/rest_exchanges.h"
-#include "desktop/window_control.h"
+#include "desk/desk_client_setup.h"
+#include "desk/end_options.h"
+#include "desk/identity_record.h"
+#include "lists/announcement.h"
+#include "lists/missed_requests.h"
+#include "presence/client_info.h"
+#include "presence/rest_exchanges.h"
 #include "rtc/connection_route.h"
 #include "session/capabilities.h"
+#include "session/peer_disconnect.h"
 #include "session/peer_features.h"
 #include "session/refusal_memory.h"
 #include "session/resume.h"
 #include "session/session_record.h"
 #include "sound/sound_exchange.h"
 #include "update/install/update_exit.h"
+#include "window/window_control.h"
 
 namespace corvane {
 
@@ -96,58 +99,6 @@ enum class ControllerAuthState;
 
 using Json = nlohmann::ordered_json;
 using std::chrono::milliseconds;
-
-// What a client is built with. The defaults are the real platform services.
-struct DeskClientSetup {
-    std::optional<bool> servicesEnabled;  // none: on, unless CORVANE_TEST_MODE is "true"
-    bool background = false;
-    ClientInfo clientInfo = ClientInfo::current();
-    platform::Preferences* preferences = nullptr;  // required
-    platform::SecureStore* secrets = nullptr;      // required
-    const MonotonicClock* clock = &SteadyClock::instance();
-    // Opens a link in the user's browser; false when that failed. None: the desktop's handler.
-    std::function<bool(const QUrl&)> openInBrowser;
-    // The clipboard text is exchanged through. None: the desktop's.
-    platform::Clipboard* clipboard = nullptr;
-    // One minute of the inactivity limit; tests shorten it.
-    milliseconds inactivityMinute = std::chrono::minutes(1);
-    // Why this computer's sound cannot be captured, or none when it can; asked once at start-up,
-    // off the event loop. None: the sound server is asked for the default output's monitor.
-    std::function<std::optional<QString>()> soundCheck;
-    // The runner's main window: brought up for a request to this desk, minimised at a controller's
-    // request. None: no runner, nothing happens and a minimise fails.
-    WindowControl window;
-    // The start-at-log-in entry. None: this program's own (Autostart::forPlatform()).
-    Autostart* autostart = nullptr;
-    // The arguments the app was started with ("--update-failed=<code>" reports a failed install).
-    QStringList launchArgs;
-    // The release signing key, 44 characters of base64. None: the one built in.
-    std::optional<QString> releaseKey;
-    // Certificates trusted besides the system's for update downloads (a private download server).
-    QList<QSslCertificate> updateTrust;
-    // The running copy's installer, made on first use; none or a null answer: this copy cannot update
-    // itself.
-    std::function<update::UpdateInstaller*(QObject* owner)> updateInstaller;
-    // Where downloads are kept. Empty: "corvane-update" in the per-user cache folder.
-    QString updatesFolder;
-};
-
-// How an end came about (the reason itself is separate).
-struct EndOptions {
-    std::optional<QString> display;  // a line to show instead of the reason's label
-    std::optional<QString> endedBy;  // who ended it, as the service said
-    bool fromPeer = false;           // the peer's "stop" ended it
-    std::optional<QString> peerEndedBy;
-    bool remote = false;  // the service ended it: it need not be told
-};
-
-// The identity a service issued for one endpoint.
-struct IdentityRecord {
-    QString deviceId;
-    QString endpoint;
-    QString token;
-    bool operator==(const IdentityRecord&) const = default;
-};
 
 class DeskClient : public QObject {
     Q_OBJECT

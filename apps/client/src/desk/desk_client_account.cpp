@@ -1,12 +1,12 @@
 // The account as the connection sees it: the service's sign-in configuration, the stored account
 // of the current endpoint, its devices, and the service's demand of a sign-in.
+#include "account/account_texts.h"
+#include "core/quietly.h"
 #include "corvane/json/strict.h"
-#include "desk/account/account_texts.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/quietly.h"
-#include "desk/retryable.h"
-#include "desk/wire/endpoint.h"
+#include "presence/endpoints.h"
+#include "presence/retryable.h"
+#include "wire/endpoint.h"
 
 namespace corvane {
 

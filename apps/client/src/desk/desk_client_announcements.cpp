@@ -4,9 +4,9 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/wire/endpoint.h"
 #include "platform/preferences.h"
+#include "presence/endpoints.h"
+#include "wire/endpoint.h"
 
 namespace corvane {
 

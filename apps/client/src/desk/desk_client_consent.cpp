@@ -1,9 +1,9 @@
 // The host's answer to an attended request: capture, the grant, and the consent to the service.
 #include "corvane/json/strict.h"
-#include "desk/api_answer.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/session_media.h"
+#include "peer/session_media.h"
+#include "presence/api_answer.h"
+#include "presence/endpoints.h"
 #include "rtc/screen_capture.h"
 #include "rtc/sound_capture.h"
 

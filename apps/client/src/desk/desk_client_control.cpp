@@ -6,19 +6,19 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/session_media.h"
-#include "desk/unattended_access.h"
-#include "desk/wire/end_reasons.h"
-#include "desk/wire/user_message.h"
 #include "files/file_transfer.h"
 #include "files/files_link.h"
 #include "inactivity/inactivity_tracker.h"
+#include "locale/language.h"
+#include "peer/session_media.h"
 #include "quality/quality_loop.h"
 #include "rtc/data_channel.h"
 #include "session/control_messages.h"
-#include "shell/language.h"
 #include "unattended/admission.h"
+#include "unattended/unattended_access.h"
 #include "window/window_minimize.h"
+#include "wire/end_reasons.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

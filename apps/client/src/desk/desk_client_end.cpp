@@ -4,12 +4,12 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/retryable.h"
-#include "desk/wire/end_reason_labels.h"
-#include "desk/wire/end_reasons.h"
-#include "desk/wire/refusal.h"
 #include "files/file_transfer.h"
+#include "presence/retryable.h"
 #include "window/window_minimize.h"
+#include "wire/end_reason_labels.h"
+#include "wire/end_reasons.h"
+#include "wire/refusal.h"
 
 namespace corvane {
 

@@ -1,11 +1,11 @@
 // File transfer's place in the desk client: it follows the client's session, reads the session's
 // files channel and hears of changed capabilities; the screens reach it through files().
 #include "desk/desk_client.h"
-#include "desk/unattended_access.h"
 #include "files/disk_files.h"
 #include "files/file_dialogs.h"
 #include "files/file_transfer.h"
 #include "files/unattended_grant.h"
+#include "unattended/unattended_access.h"
 
 namespace corvane {
 

@@ -2,10 +2,10 @@
 // while the desk reconnects and claims the session back; the service's answer resumes it, ends
 // it, or (when its details changed) ends it for safety.
 #include "corvane/json/strict.h"
-#include "desk/connection_timing.h"
 #include "desk/desk_client.h"
-#include "desk/wire/end_reason_labels.h"
 #include "quality/quality_loop.h"
+#include "session/connection_timing.h"
+#include "wire/end_reason_labels.h"
 
 namespace corvane {
 

@@ -1,9 +1,9 @@
 // The hub and its satellites: one extra client per session tab, sharing the hub's socket.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/wire/desk_ids.h"
-#include "desk/wire/names.h"
+#include "presence/endpoints.h"
+#include "wire/desk_ids.h"
+#include "wire/names.h"
 
 namespace corvane {
 

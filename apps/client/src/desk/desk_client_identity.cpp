@@ -1,12 +1,12 @@
 // This desk's identity at the service: the secure store, registration, name and endpoint.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/wire/endpoint.h"
-#include "desk/wire/names.h"
 #include "platform/secure_store.h"
+#include "presence/endpoints.h"
 #include "unattended/device_identity.h"
 #include "unattended/unattended_store.h"
+#include "wire/endpoint.h"
+#include "wire/names.h"
 
 namespace corvane {
 

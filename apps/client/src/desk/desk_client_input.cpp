@@ -6,11 +6,11 @@
 
 #include "core/errors.h"
 #include "desk/desk_client.h"
-#include "desk/desk_input.h"
-#include "desk/session_media.h"
 #include "input/control_display.h"
+#include "input/desk_input.h"
 #include "input/helper_failures.h"
 #include "input/input_blocked.h"
+#include "peer/session_media.h"
 #include "rtc/screen_capture.h"
 
 namespace corvane {

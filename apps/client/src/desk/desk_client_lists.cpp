@@ -1,9 +1,9 @@
 // The service's lists of this desk: address book, session history and missed requests, and the
 // names desks are known by.
+#include "core/quietly.h"
 #include "desk/desk_client.h"
-#include "desk/lists/desk_lists.h"
-#include "desk/quietly.h"
-#include "desk/wire/desk_ids.h"
+#include "lists/desk_lists.h"
+#include "wire/desk_ids.h"
 
 namespace corvane {
 

@@ -6,7 +6,7 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/session_media.h"
+#include "peer/session_media.h"
 #include "rtc/audio_sender.h"
 #include "rtc/capture_sources.h"
 #include "rtc/data_channel.h"

@@ -3,11 +3,11 @@
 // each side what the session allows now.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/retryable.h"
-#include "desk/unattended_access.h"
+#include "presence/retryable.h"
 #include "rtc/connection_route.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
+#include "unattended/unattended_access.h"
 
 namespace corvane {
 

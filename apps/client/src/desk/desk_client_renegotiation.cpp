@@ -5,7 +5,7 @@
 // the checked answer (rtc/renegotiation.h): a refused or late answer leaves both ends as they were.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/session_media.h"
+#include "peer/session_media.h"
 #include "rtc/audio_sender.h"
 #include "rtc/next_signal.h"
 #include "rtc/peer_connection.h"

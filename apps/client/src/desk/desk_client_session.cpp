@@ -2,18 +2,18 @@
 // refusals, the service's session events, and the refusal memory.
 #include <QUuid>
 
+#include "core/quietly.h"
 #include "corvane/json/strict.h"
-#include "desk/api_answer.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/quietly.h"
-#include "desk/unattended_access.h"
-#include "desk/wire/desk_ids.h"
-#include "desk/wire/end_reason_labels.h"
-#include "desk/wire/end_reasons.h"
-#include "desk/wire/names.h"
 #include "files/file_transfer.h"
+#include "presence/api_answer.h"
+#include "presence/endpoints.h"
 #include "session/request_texts.h"
+#include "unattended/unattended_access.h"
+#include "wire/desk_ids.h"
+#include "wire/end_reason_labels.h"
+#include "wire/end_reasons.h"
+#include "wire/names.h"
 
 namespace corvane {
 

@@ -1,12 +1,12 @@
 // Signing in to an account: an e-mailed code, then a two-step code when the account has two-step
 // sign-in on; then the desk registers again with the account credential and becomes one of the
 // account's devices.
+#include "account/account_input.h"
+#include "account/account_texts.h"
+#include "core/quietly.h"
 #include "corvane/json/strict.h"
-#include "desk/account/account_input.h"
-#include "desk/account/account_texts.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/quietly.h"
+#include "presence/endpoints.h"
 
 namespace corvane {
 

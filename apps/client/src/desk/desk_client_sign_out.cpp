@@ -1,10 +1,10 @@
 // Leaving an account: signing this desk out, and deleting the account with an e-mailed code, after
 // which this desk starts over as a new device.
+#include "account/account_texts.h"
 #include "corvane/json/strict.h"
-#include "desk/account/account_texts.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
 #include "platform/preferences.h"
+#include "presence/endpoints.h"
 
 namespace corvane {
 

@@ -5,19 +5,19 @@
 #include <algorithm>
 
 #include "corvane/json/strict.h"
-#include "desk/close_kind.h"
-#include "desk/connection_timing.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
-#include "desk/retryable.h"
-#include "desk/wire/end_reason_labels.h"
-#include "desk/wire/endpoint.h"
-#include "desk/wire/features.h"
-#include "desk/wire/session_errors.h"
-#include "desk/wire/user_message.h"
+#include "locale/language.h"
+#include "presence/close_kind.h"
+#include "presence/endpoints.h"
+#include "presence/retryable.h"
+#include "session/connection_timing.h"
 #include "session/session_record.h"
-#include "shell/language.h"
 #include "update/update_glue.h"
+#include "wire/end_reason_labels.h"
+#include "wire/endpoint.h"
+#include "wire/features.h"
+#include "wire/session_errors.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

@@ -5,12 +5,12 @@
 
 #include "clipboard/clipboard_rules.h"
 #include "desk/desk_client.h"
-#include "desk/desk_input.h"
-#include "desk/saving_steps.h"
-#include "desk/unattended_access.h"
-#include "desk/wire/desk_ids.h"
+#include "input/desk_input.h"
 #include "unattended/encoding.h"
+#include "unattended/saving_steps.h"
 #include "unattended/settings_changes.h"
+#include "unattended/unattended_access.h"
+#include "wire/desk_ids.h"
 
 namespace corvane {
 

@@ -6,8 +6,8 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/session_media.h"
-#include "desk/unattended_access.h"
+#include "peer/session_media.h"
+#include "unattended/unattended_access.h"
 
 namespace corvane {
 

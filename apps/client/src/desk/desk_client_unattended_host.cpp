@@ -7,10 +7,8 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/desk_input.h"
-#include "desk/session_media.h"
-#include "desk/unattended_access.h"
-#include "desk/wire/user_message.h"
+#include "input/desk_input.h"
+#include "peer/session_media.h"
 #include "rtc/data_channel.h"
 #include "rtc/peer_connection.h"
 #include "rtc/screen_capture.h"
@@ -20,8 +18,10 @@
 #include "unattended/auth_texts.h"
 #include "unattended/authenticated_reports.h"
 #include "unattended/transcript.h"
+#include "unattended/unattended_access.h"
 #include "update/update_hint.h"
 #include "window/window_minimize.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

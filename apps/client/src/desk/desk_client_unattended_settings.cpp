@@ -4,12 +4,12 @@
 #include <QPointer>
 
 #include "desk/desk_client.h"
-#include "desk/saving_steps.h"
-#include "desk/unattended_access.h"
-#include "desk/wire/desk_ids.h"
-#include "desk/wire/user_message.h"
 #include "unattended/login_entry.h"
+#include "unattended/saving_steps.h"
 #include "unattended/settings_changes.h"
+#include "unattended/unattended_access.h"
+#include "wire/desk_ids.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

@@ -5,8 +5,8 @@
 
 #include "core/errors.h"
 #include "desk/desk_client.h"
-#include "desk/endpoints.h"
 #include "files/file_transfer.h"
+#include "presence/endpoints.h"
 #include "unattended/policy.h"
 #include "update/http_update_downloader.h"
 #include "update/release_lookup.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "desk/desk_client.h"
-#include "desk/presence_sync.h"
+#include "presence/presence_sync.h"
 
 namespace corvane {
 

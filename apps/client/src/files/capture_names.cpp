@@ -1,6 +1,6 @@
 #include "files/capture_names.h"
 
-#include "shell/time_zone.h"
+#include "locale/time_zone.h"
 
 namespace corvane::files {
 

@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.h"
-#include "desk/wire/user_message.h"
 #include "files/file_error.h"
 #include "files/file_texts.h"
 #include "files/files_link.h"
 #include "session/capabilities.h"
+#include "wire/user_message.h"
 
 namespace corvane::files {
 

@@ -1,7 +1,7 @@
 #include "input/helper_failures.h"
 
-#include "desk/wire/user_message.h"
 #include "input/grant_refused.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/errors.h"
-#include "desk/wire/user_message.h"
 #include "rtc/next_signal.h"
+#include "wire/user_message.h"
 
 namespace corvane {
 

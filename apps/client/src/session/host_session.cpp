@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <array>
 
-#include "shell/language.h"
+#include "locale/language.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #include "session/permission_rules.h"
 
 #include "corvane/json/strict.h"
-#include "desk/connection_timing.h"
+#include "session/connection_timing.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #include "session/refusal_memory.h"
 
-#include "desk/wire/desk_ids.h"
 #include "session/request_texts.h"
+#include "wire/desk_ids.h"
 
 namespace corvane {
 

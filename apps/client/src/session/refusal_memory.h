@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "corvane/time/monotonic_clock.h"
-#include "desk/wire/refusal.h"
+#include "wire/refusal.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #include "session/request_texts.h"
 
-#include "desk/wire/formatting.h"
-#include "desk/wire/names.h"
+#include "wire/formatting.h"
+#include "wire/names.h"
 
 namespace corvane {
 

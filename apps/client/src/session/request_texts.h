@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "desk/wire/refusal.h"
+#include "wire/refusal.h"
 
 namespace corvane {
 

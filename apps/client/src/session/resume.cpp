@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "corvane/json/strict.h"
-#include "desk/connection_timing.h"
-#include "desk/wire/end_reason_labels.h"
-#include "desk/wire/end_reasons.h"
-#include "desk/wire/names.h"
+#include "session/connection_timing.h"
 #include "session/session_record.h"
+#include "wire/end_reason_labels.h"
+#include "wire/end_reasons.h"
+#include "wire/names.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "session/status_line.h"
 
-#include "desk/wire/desk_ids.h"
+#include "wire/desk_ids.h"
 
 namespace corvane {
 

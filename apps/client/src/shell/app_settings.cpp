@@ -1,7 +1,7 @@
 #include "shell/app_settings.h"
 
-#include "shell/language.h"
-#include "shell/time_zone.h"
+#include "locale/language.h"
+#include "locale/time_zone.h"
 
 namespace corvane {
 

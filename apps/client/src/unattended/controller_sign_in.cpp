@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "desk/wire/desk_ids.h"
 #include "unattended/auth_exchange.h"
 #include "unattended/auth_texts.h"
 #include "unattended/device_identity.h"
 #include "unattended/encoding.h"
 #include "unattended/password_hash.h"
+#include "wire/desk_ids.h"
 
 namespace corvane::unattended {
 

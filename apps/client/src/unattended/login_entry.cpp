@@ -1,7 +1,7 @@
 #include "unattended/login_entry.h"
 
-#include "desk/wire/user_message.h"
-#include "desktop/autostart.h"
+#include "platform/autostart.h"
+#include "wire/user_message.h"
 
 namespace corvane::unattended {
 

@@ -1,7 +1,7 @@
 #include "update/release_lookup.h"
 
 #include "core/errors.h"
-#include "desk/wire/user_message.h"
+#include "wire/user_message.h"
 
 namespace corvane::update {
 

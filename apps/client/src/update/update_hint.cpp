@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "desk/own_site.h"
 #include "update/version.h"
+#include "wire/own_site.h"
 
 namespace corvane::update {
 

@@ -6,9 +6,9 @@
 #include <QTcpServer>
 #include <QUuid>
 
-#include "desk/wire/user_message.h"
 #include "platform/keychain_secure_store.h"
 #include "support/desk_fixture.h"
+#include "wire/user_message.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;

@@ -5,7 +5,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "files/capture_names.h"
-#include "shell/time_zone.h"
+#include "locale/time_zone.h"
 
 using namespace corvane::files;
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "desk/session_media.h"
-#include "desk/wire/desk_ids.h"
+#include "peer/session_media.h"
 #include "rtc/peer_connection.h"
 #include "support/desk_fixture.h"
+#include "wire/desk_ids.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "locale/language.h"
+#include "locale/time_zone.h"
 #include "platform/memory_preferences.h"
-#include "shell/language.h"
-#include "shell/time_zone.h"
 
 using namespace corvane;
 using platform::MemoryPreferences;

@@ -9,10 +9,10 @@
 #include <QLocale>
 #include <QMainWindow>
 
+#include "locale/language.h"
 #include "platform/memory_preferences.h"
 #include "shell/app_settings.h"
 #include "shell/desk_shell.h"
-#include "shell/language.h"
 
 using namespace corvane;
 

@@ -12,7 +12,7 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "desk/desk_client.h"
-#include "desktop/autostart.h"
+#include "platform/autostart.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "unattended/authenticator.h"

@@ -7,8 +7,8 @@
 
 #include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
-#include "desktop/autostart.h"
 #include "files/unattended_grant.h"
+#include "platform/autostart.h"
 #include "unattended/authenticated_reports.h"
 #include "unattended/encoding.h"
 #include "unattended/login_entry.h"

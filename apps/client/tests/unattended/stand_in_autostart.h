@@ -2,7 +2,7 @@
 // Start at log-in without a desktop: counts what was asked of it and fails on demand, as a
 // read-only autostart folder or an unreadable entry would.
 #include "core/errors.h"
-#include "desktop/autostart.h"
+#include "platform/autostart.h"
 
 namespace corvane::testing {
 

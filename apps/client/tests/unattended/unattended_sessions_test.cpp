@@ -15,7 +15,6 @@
 #include "files/file_transfer.h"
 #include "platform/clipboard.h"
 
-#include "desk/unattended_access.h"
 #include "support/desk_fixture.h"
 #include "unattended/authenticator.h"
 #include "unattended/controller_sign_in.h"
@@ -23,6 +22,7 @@
 #include "unattended/lockout.h"
 #include "unattended/policy.h"
 #include "unattended/totp.h"
+#include "unattended/unattended_access.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;

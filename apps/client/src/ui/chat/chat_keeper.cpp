@@ -1,13 +1,13 @@
 #include "ui/chat/chat_keeper.h"
 
 #include "desk/desk_client.h"
-#include "desk/wire/desk_ids.h"
 #include "files/file_error.h"
+#include "locale/language.h"
 #include "session/session_record.h"
 #include "shell/app_settings.h"
 #include "shell/default_folders.h"
-#include "shell/language.h"
 #include "ui/shell/shell_state.h"
+#include "wire/desk_ids.h"
 
 namespace corvane::ui {
 

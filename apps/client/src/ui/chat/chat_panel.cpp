@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/chat/chat_panel_rules.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/chat_bubble.h"

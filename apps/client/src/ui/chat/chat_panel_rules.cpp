@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/session/session_texts.h"
 
 namespace corvane::ui {

@@ -8,7 +8,7 @@
 
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/buttons.h"
 #include "ui/host/dialog_wait.h"
 

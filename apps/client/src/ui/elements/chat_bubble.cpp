@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "locale/time_zone.h"
 #include "shell/palette.h"
-#include "shell/time_zone.h"
 #include "ui/elements/text_role.h"
 
 namespace corvane::ui {

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "shell/language.h"
+#include "locale/language.h"
 
 namespace corvane::ui {
 

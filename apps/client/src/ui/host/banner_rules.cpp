@@ -1,7 +1,7 @@
 #include "ui/host/banner_rules.h"
 
 #include "desk/desk_client.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/host/host_texts.h"
 
 namespace corvane::ui {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "shell/palette.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/dialog_lines.h"

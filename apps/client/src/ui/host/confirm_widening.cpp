@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "shell/palette.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/host/dialog_lines.h"

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "locale/language.h"
 #include "session/session_record.h"
-#include "shell/language.h"
 #include "shell/palette.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"

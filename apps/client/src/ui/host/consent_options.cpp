@@ -1,6 +1,6 @@
 #include "ui/host/consent_options.h"
 
-#include "shell/language.h"
+#include "locale/language.h"
 
 namespace corvane::ui {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "shell/palette.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/dialog_lines.h"

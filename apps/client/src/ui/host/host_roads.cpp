@@ -4,7 +4,6 @@
 
 #include "core/errors.h"
 #include "desk/desk_client.h"
-#include "desk/wire/user_message.h"
 #include "session/session_record.h"
 #include "ui/host/consent_dialog.h"
 #include "ui/host/dialog_wait.h"
@@ -13,6 +12,7 @@
 #include "ui/host/sound_request_dialog.h"
 #include "ui/host/source_control.h"
 #include "update/update_glue.h"
+#include "wire/user_message.h"
 
 namespace corvane::ui {
 

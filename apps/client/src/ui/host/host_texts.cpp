@@ -4,8 +4,8 @@
 
 #include <QHash>
 
+#include "locale/language.h"
 #include "session/session_record.h"
-#include "shell/language.h"
 
 namespace corvane::ui {
 

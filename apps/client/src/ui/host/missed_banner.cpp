@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "shell/palette.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"

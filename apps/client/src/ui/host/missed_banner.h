@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QList>
 
-#include "desk/lists/missed_requests.h"
+#include "lists/missed_requests.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "shell/palette.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/host_icons.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "locale/language.h"
 #include "session/host_session.h"
 #include "session/session_record.h"
-#include "shell/language.h"
 #include "shell/palette.h"
 #include "ui/host/banner_rules.h"
 #include "ui/host/confirm_widening.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "desk/desk_client.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "shell/palette.h"
 #include "sound/sound_rules.h"
 #include "ui/elements/dialog_guards.h"

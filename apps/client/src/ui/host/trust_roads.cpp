@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "desk/desk_client.h"
-#include "desk/unattended_access.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/capability_dialog.h"
@@ -14,6 +13,7 @@
 #include "ui/host/dialog_wait.h"
 #include "ui/host/enroll_request_dialog.h"
 #include "unattended/controller_sign_in.h"
+#include "unattended/unattended_access.h"
 
 namespace corvane::ui {
 

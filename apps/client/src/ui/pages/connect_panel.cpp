@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/text_field.h"

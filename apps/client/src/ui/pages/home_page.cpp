@@ -8,8 +8,7 @@
 #include <QPointer>
 
 #include "desk/desk_client.h"
-#include "desk/wire/desk_ids.h"
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/card.h"
 #include "ui/elements/text_field.h"
 #include "ui/host/confirm_widening.h"
@@ -17,6 +16,7 @@
 #include "ui/pages/this_desk_panel.h"
 #include "ui/shell/shell_state.h"
 #include "update/update_glue.h"
+#include "wire/desk_ids.h"
 
 namespace corvane::ui {
 

@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "desk/wire/desk_ids.h"
-#include "shell/language.h"
-#include "shell/time_zone.h"
+#include "locale/language.h"
+#include "locale/time_zone.h"
 #include "ui/elements/text_formats.h"
+#include "wire/desk_ids.h"
 
 namespace corvane::ui {
 

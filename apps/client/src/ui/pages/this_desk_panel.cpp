@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/pages/host_status.h"
 #include "ui/pages/panel_label.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/buttons.h"
 #include "ui/session/file_block_rules.h"
 #include "ui/session/flow_row.h"

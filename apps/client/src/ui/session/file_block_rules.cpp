@@ -1,7 +1,7 @@
 #include "ui/session/file_block_rules.h"
 
 #include "files/file_texts.h"
-#include "shell/language.h"
+#include "locale/language.h"
 
 namespace corvane::ui {
 

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/text_role.h"
 #include "ui/session/file_actions.h"

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "desk/desk_client.h"
+#include "locale/language.h"
 #include "shell/app_theme.h"
-#include "shell/language.h"
 #include "shell/palette.h"
 #include "ui/elements/menu_button.h"
 #include "ui/elements/text_role.h"

@@ -1,6 +1,6 @@
 #include "ui/session/toolbar_rules.h"
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/host/host_texts.h"
 
 namespace corvane::ui {

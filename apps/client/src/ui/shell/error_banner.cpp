@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/text_role.h"
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <utility>
 
-#include "shell/language.h"
+#include "locale/language.h"
 #include "ui/elements/text_role.h"
 
 namespace corvane::ui {

@@ -9,7 +9,7 @@
 #include "corvane/runner_channels.h"
 #include "desktop/desk_attention.h"
 #include "desktop/desktop_notes.h"
-#include "desktop/window_control.h"
+#include "window/window_control.h"
 
 namespace corvane {
 class DeskClient;

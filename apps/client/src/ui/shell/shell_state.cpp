@@ -1,8 +1,8 @@
 #include "ui/shell/shell_state.h"
 
-#include "desk/wire/desk_ids.h"
-#include "desk/wire/user_message.h"
 #include "ui/elements/dialog_guards.h"
+#include "wire/desk_ids.h"
+#include "wire/user_message.h"
 
 namespace corvane::ui {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "shell/language.h"
+#include "locale/language.h"
 
 namespace corvane::ui {
 

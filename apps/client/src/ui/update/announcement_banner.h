@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "desk/lists/announcement.h"
+#include "lists/announcement.h"
 
 namespace corvane::ui {
 

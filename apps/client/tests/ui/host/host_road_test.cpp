@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QToolButton>
 
-#include "desk/wire/user_message.h"
 #include "platform/clipboard.h"
 #include "support/desk_fixture.h"
 #include "ui/elements/accessible_tree.h"
@@ -30,6 +29,7 @@
 #include "ui/session/session_toolbar.h"
 #include "unattended/device_identity.h"
 #include "unattended/policy.h"
+#include "wire/user_message.h"
 
 using namespace corvane;
 using namespace corvane::ui;

@@ -6,7 +6,7 @@
 #include <QTimeZone>
 
 #include "corvane/testing/print_qstring.h"
-#include "shell/time_zone.h"
+#include "locale/time_zone.h"
 
 using namespace corvane;
 using namespace corvane::ui;
