@@ -8,7 +8,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/fingerprint_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/vertical_scroll_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/keyboard_back_chord.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_role.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/theme/text_role.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/buttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_field.cpp
@@ -28,7 +28,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/placeholder_page.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/main_screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/shell/main_screens.cpp
 )
 if(CORVANE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)

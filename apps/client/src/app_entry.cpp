@@ -12,7 +12,7 @@
 #include "platform/keychain_secure_store.h"
 #include "platform/qsettings_preferences.h"
 #include "presence/presence_sync.h"
-#include "shell/app_settings.h"
+#include "settings/app_settings.h"
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"

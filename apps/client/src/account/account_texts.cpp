@@ -5,7 +5,7 @@
 #include "corvane/json/strict.h"
 #include "locale/language.h"
 #include "presence/api_answer.h"
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 #include "wire/formatting.h"
 
 namespace corvane {

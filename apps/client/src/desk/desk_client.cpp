@@ -12,13 +12,13 @@
 #include "peer/session_media.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
-#include "presence/endpoints.h"
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "sound/sound_guard.h"
 #include "unattended/unattended_access.h"
 #include "update/update_glue.h"
+#include "wire/endpoints.h"
 #include "wire/user_message.h"
 
 namespace corvane {

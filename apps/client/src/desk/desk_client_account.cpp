@@ -4,9 +4,9 @@
 #include "core/quietly.h"
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "presence/endpoints.h"
 #include "presence/retryable.h"
 #include "wire/endpoint.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

@@ -5,8 +5,8 @@
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
 #include "platform/preferences.h"
-#include "presence/endpoints.h"
 #include "wire/endpoint.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

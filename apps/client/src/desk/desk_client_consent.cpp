@@ -3,9 +3,9 @@
 #include "desk/desk_client.h"
 #include "peer/session_media.h"
 #include "presence/api_answer.h"
-#include "presence/endpoints.h"
 #include "rtc/screen_capture.h"
 #include "rtc/sound_capture.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

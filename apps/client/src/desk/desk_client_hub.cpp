@@ -1,8 +1,8 @@
 // The hub and its satellites: one extra client per session tab, sharing the hub's socket.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "presence/endpoints.h"
 #include "wire/desk_ids.h"
+#include "wire/endpoints.h"
 #include "wire/names.h"
 
 namespace corvane {

@@ -2,10 +2,10 @@
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
 #include "platform/secure_store.h"
-#include "presence/endpoints.h"
 #include "unattended/device_identity.h"
 #include "unattended/unattended_store.h"
 #include "wire/endpoint.h"
+#include "wire/endpoints.h"
 #include "wire/names.h"
 
 namespace corvane {

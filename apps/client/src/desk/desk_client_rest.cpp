@@ -1,7 +1,7 @@
 // REST requests of the desk client and the blocked-desk state.
 #include "desk/desk_client.h"
 #include "presence/api_answer.h"
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

@@ -7,12 +7,12 @@
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "presence/api_answer.h"
-#include "presence/endpoints.h"
 #include "session/request_texts.h"
 #include "unattended/unattended_access.h"
 #include "wire/desk_ids.h"
 #include "wire/end_reason_labels.h"
 #include "wire/end_reasons.h"
+#include "wire/endpoints.h"
 #include "wire/names.h"
 
 namespace corvane {

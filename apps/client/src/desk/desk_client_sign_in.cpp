@@ -6,7 +6,7 @@
 #include "core/quietly.h"
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

@@ -6,13 +6,13 @@
 #include "core/errors.h"
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
-#include "presence/endpoints.h"
 #include "unattended/policy.h"
 #include "update/http_update_downloader.h"
 #include "update/release_lookup.h"
 #include "update/update_glue.h"
 #include "update/update_rules.h"
 #include "update/version.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

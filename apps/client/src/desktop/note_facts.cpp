@@ -3,7 +3,7 @@
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "files/incoming_file.h"
-#include "ui/elements/dialog_guards.h"
+#include "session/session_id.h"
 
 namespace corvane {
 
@@ -22,7 +22,7 @@ NoteFacts noteFactsOf(DeskClient& client) {
             break;
         }
     }
-    if (const auto id = ui::knownSessionId(client); id && !client.pending()) {
+    if (const auto id = knownSessionIdOf(client.session()); id && !client.pending()) {
         facts.liveSessionId = id;
     }
     facts.savedCount = files.savedCount();

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "shell/hindi_table.h"
+#include "locale/hindi_table.h"
 
 namespace corvane {
 

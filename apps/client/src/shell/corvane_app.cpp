@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QMainWindow>
 
-#include "shell/app_settings.h"
-#include "shell/app_theme.h"
+#include "settings/app_settings.h"
 #include "shell/desk_shell.h"
-#include "shell/system_brightness.h"
+#include "theme/app_theme.h"
+#include "theme/system_brightness.h"
 
 namespace corvane {
 

@@ -6,9 +6,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "shell/palette.h"
-#include "ui/elements/text_role.h"
-#include "ui/main_screens.h"
+#include "shell/main_screens.h"
+#include "theme/palette.h"
+#include "theme/text_role.h"
 #include "ui/pages/home_page.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/session/chat_attention.h"

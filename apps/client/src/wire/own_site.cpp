@@ -1,6 +1,6 @@
 #include "wire/own_site.h"
 
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

@@ -6,7 +6,7 @@
 #include "account/account_model.h"
 #include "account/account_texts.h"
 #include "corvane/testing/print_qstring.h"
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 
 using namespace corvane;
 using Json = nlohmann::ordered_json;

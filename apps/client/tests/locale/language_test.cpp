@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "shell/hindi_table.h"
+#include "locale/hindi_table.h"
 
 using namespace corvane;
 

@@ -4,7 +4,7 @@
 #include "presence/api_answer.h"
 #include "presence/client_info.h"
 #include "presence/close_kind.h"
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 #include "session/connection_timing.h"
 #include "session/peer_disconnect.h"
 

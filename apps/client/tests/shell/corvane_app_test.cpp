@@ -11,7 +11,7 @@
 
 #include "locale/language.h"
 #include "platform/memory_preferences.h"
-#include "shell/app_settings.h"
+#include "settings/app_settings.h"
 #include "shell/desk_shell.h"
 
 using namespace corvane;

@@ -4,8 +4,8 @@
 #include "files/file_error.h"
 #include "locale/language.h"
 #include "session/session_record.h"
-#include "shell/app_settings.h"
-#include "shell/default_folders.h"
+#include "settings/app_settings.h"
+#include "settings/default_folders.h"
 #include "ui/shell/shell_state.h"
 #include "wire/desk_ids.h"
 

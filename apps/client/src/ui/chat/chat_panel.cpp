@@ -13,12 +13,12 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
+#include "theme/text_role.h"
 #include "ui/chat/chat_panel_rules.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/text_field.h"
-#include "ui/elements/text_role.h"
 #include "ui/session/file_transfer_block.h"
 
 namespace corvane::ui {

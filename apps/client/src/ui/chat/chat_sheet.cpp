@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/chat/chat_panel.h"
 #include "ui/chat/chat_panel_rules.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 
 namespace corvane::ui {
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "locale/time_zone.h"
-#include "shell/palette.h"
-#include "ui/elements/text_role.h"
+#include "theme/palette.h"
+#include "theme/text_role.h"
 
 namespace corvane::ui {
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "desk/desk_client.h"
+#include "session/session_id.h"
 
 namespace corvane::ui {
 
@@ -22,23 +23,11 @@ bool EscapeCancels::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<QString> currentSessionId(const DeskClient& client) {
-    const auto& session = client.session();
-    if (!session || !session->is_object() || !session->contains("id")) {
-        return std::nullopt;
-    }
-    const Json& id = (*session)["id"];
-    if (id.is_string()) {
-        return QString::fromStdString(id.get<std::string>());
-    }
-    if (id.is_null()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(id.dump());
+    return sessionIdOf(client.session());
 }
 
 std::optional<QString> knownSessionId(const DeskClient& client) {
-    std::optional<QString> id = currentSessionId(client);
-    return id && !id->isEmpty() ? id : std::nullopt;
+    return knownSessionIdOf(client.session());
 }
 
 SessionBoundDialog::SessionBoundDialog(DeskClient& client, std::optional<QString> sessionId, QDialog& child)

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 
 namespace corvane::ui {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"

@@ -9,7 +9,7 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"

@@ -9,7 +9,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "session/session_record.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"

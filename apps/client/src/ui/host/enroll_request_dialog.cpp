@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_icons.h"

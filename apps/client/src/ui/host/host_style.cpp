@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 // The ticks live in a static library: their resource is loaded by name before its first use.
 static void loadTicks() {

@@ -7,7 +7,7 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 

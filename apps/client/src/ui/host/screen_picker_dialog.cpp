@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"

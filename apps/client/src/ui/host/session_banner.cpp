@@ -15,7 +15,7 @@
 #include "locale/language.h"
 #include "session/host_session.h"
 #include "session/session_record.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/host/banner_rules.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/host/host_icons.h"

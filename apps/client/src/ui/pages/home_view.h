@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "theme/text_role.h"
 #include "ui/elements/buttons.h"
-#include "ui/elements/text_role.h"
 #include "ui/shell/hub_view.h"
 
 namespace corvane::ui {

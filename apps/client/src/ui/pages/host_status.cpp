@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "theme/text_role.h"
 #include "ui/elements/labelled_icon_button.h"
-#include "ui/elements/text_role.h"
 #include "ui/pages/home_view.h"
 
 namespace corvane::ui {

@@ -2,8 +2,8 @@
 // The small, letter-spaced label at the top of a Home panel ("THIS DESK", "CONNECT TO A DESK").
 #include <QLabel>
 
+#include "theme/text_role.h"
 #include "ui/elements/buttons.h"
-#include "ui/elements/text_role.h"
 
 namespace corvane::ui {
 

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
+#include "theme/text_role.h"
 #include "ui/elements/buttons.h"
-#include "ui/elements/text_role.h"
 #include "ui/session/file_actions.h"
 #include "ui/session/file_block_rules.h"
 

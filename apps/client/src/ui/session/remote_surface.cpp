@@ -17,7 +17,7 @@
 #include "desk/desk_client.h"
 #include "input/qt_key_event.h"
 #include "rtc/video_renderer.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/session/session_texts.h"
 #include "ui/session/surface_geometry.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "desk/desk_client.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/session/session_texts.h"
 
 namespace corvane::ui {

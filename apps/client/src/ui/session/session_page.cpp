@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
-#include "shell/palette.h"
-#include "ui/elements/text_role.h"
+#include "theme/palette.h"
+#include "theme/text_role.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_texts.h"
 #include "ui/session/session_toolbar.h"

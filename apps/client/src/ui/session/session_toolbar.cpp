@@ -14,10 +14,10 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
-#include "shell/app_theme.h"
-#include "shell/palette.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
+#include "theme/text_role.h"
 #include "ui/elements/menu_button.h"
-#include "ui/elements/text_role.h"
 #include "ui/session/flow_row.h"
 
 namespace corvane::ui {

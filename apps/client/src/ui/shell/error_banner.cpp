@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "locale/language.h"
+#include "theme/text_role.h"
 #include "ui/elements/buttons.h"
-#include "ui/elements/text_role.h"
 
 namespace corvane::ui {
 

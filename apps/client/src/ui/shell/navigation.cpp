@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "locale/language.h"
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 
 namespace corvane::ui {
 

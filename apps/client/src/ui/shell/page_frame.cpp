@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 
 namespace corvane::ui {
 

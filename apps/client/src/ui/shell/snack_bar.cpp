@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/labelled_icon_button.h"
-#include "ui/elements/text_role.h"
 
 namespace corvane::ui {
 

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
+#include "theme/text_role.h"
 #include "ui/elements/buttons.h"
-#include "ui/elements/text_role.h"
 #include "ui/update/banner_strip.h"
 #include "ui/update/update_icons.h"
 

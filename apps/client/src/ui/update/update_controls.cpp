@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/update/update_icons.h"
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/palette.h"
-#include "ui/elements/text_role.h"
+#include "theme/palette.h"
+#include "theme/text_role.h"
 #include "ui/update/update_controls.h"
 #include "ui/update/update_icons.h"
 

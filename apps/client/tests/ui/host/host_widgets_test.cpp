@@ -23,7 +23,7 @@
 #include "desk/desk_client.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/capability_dialog.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "corvane/testing/run_task.h"
-#include "shell/app_theme.h"
-#include "shell/palette.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
 #include "support/file_desk.h"
 #include "ui/session/file_transfer_block.h"
 

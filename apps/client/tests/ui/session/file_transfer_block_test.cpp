@@ -16,7 +16,7 @@
 #include "corvane/testing/run_task.h"
 #include "corvane/testing/wait_until.h"
 #include "support/file_desk.h"
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 #include "ui/session/file_actions.h"
 #include "ui/session/file_block_rules.h"
 

@@ -13,7 +13,7 @@
 #include "corvane/testing/run_task.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/shell/shell_fixture.h"
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 #include "ui/host/inactivity_banner.h"
 #include "ui/host/session_banner.h"
 #include "ui/pages/connect_panel.h"

@@ -13,7 +13,7 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "tests/ui/shell/shell_fixture.h"
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 #include "ui/shell/announcements.h"
 
 using namespace corvane;

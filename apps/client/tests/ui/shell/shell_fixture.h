@@ -7,7 +7,7 @@
 
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
-#include "shell/app_settings.h"
+#include "settings/app_settings.h"
 #include "shell/corvane_app.h"
 #include "shell/desk_shell.h"
 #include "tests/ui/elements/offscreen_app.h"

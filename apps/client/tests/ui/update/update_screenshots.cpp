@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "shell/app_theme.h"
-#include "shell/palette.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
 #include "ui/update/announcement_banner.h"
 #include "ui/update/update_banner.h"
 #include "ui/update/update_required_card.h"

@@ -1,4 +1,4 @@
-#include "hindi_table.h"
+#include "locale/hindi_table.h"
 
 namespace corvane::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/system_brightness.h"
+#include "theme/system_brightness.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 namespace corvane {
 

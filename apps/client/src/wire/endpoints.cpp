@@ -1,4 +1,4 @@
-#include "presence/endpoints.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 

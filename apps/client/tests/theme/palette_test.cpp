@@ -1,11 +1,11 @@
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/app_theme.h"
-#include "shell/default_folders.h"
+#include "settings/default_folders.h"
 #include "shell/launch_arguments.h"
-#include "shell/system_brightness.h"
+#include "theme/app_theme.h"
+#include "theme/system_brightness.h"
 
 using namespace corvane;
 

@@ -1,4 +1,4 @@
-#include "ui/main_screens.h"
+#include "shell/main_screens.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "shell/default_folders.h"
+#include "settings/default_folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/preferences.h"
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 namespace corvane {
 

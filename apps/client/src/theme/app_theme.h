@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QString>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 
 #include <QStyle>
 #include <QWidget>

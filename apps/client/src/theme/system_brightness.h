@@ -6,7 +6,7 @@
 #include <QObject>
 #include <optional>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 namespace corvane {
 

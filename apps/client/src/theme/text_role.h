@@ -5,7 +5,7 @@
 #include <QColor>
 #include <optional>
 
-#include "shell/palette.h"
+#include "theme/palette.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
-#include "shell/app_theme.h"
+#include "theme/app_theme.h"
 
 #include <map>
 
-#include "ui/elements/text_role.h"
+#include "theme/text_role.h"
 
 namespace corvane {
 

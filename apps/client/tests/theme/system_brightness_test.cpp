@@ -1,7 +1,7 @@
 // The desktop's brightness as SystemBrightness reads it over D-Bus: a fake desktop portal on the
 // harness's session bus answers "color-scheme" and announces its changes; without a preference
 // the platform palette decides.
-#include "shell/system_brightness.h"
+#include "theme/system_brightness.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
