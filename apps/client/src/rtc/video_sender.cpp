@@ -1,5 +1,7 @@
 #include "rtc/video_sender.h"
 
+#include <atomic>
+
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
@@ -28,6 +30,11 @@ std::int64_t nowMs() {
 }
 
 }  // namespace
+
+struct SendGate {
+    std::atomic<bool> bound{false};
+    std::atomic<bool> hasSource{false};
+};
 
 // The encoder's frames, counted and timed on its streaming thread.
 struct EncodedFrames {
@@ -139,9 +146,11 @@ struct VideoSender::Branch {
     std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
     // Separate for the same reason: a probe on the encoder holds it.
     DemandRef demand = std::make_shared<DemandSlot>();
-    // Drops the encoded frames until the branch reaches webrtcbin (an unlinked pad would stop the
-    // pipeline with an error).
-    gulong unboundProbe = 0;
+    // Open while the branch reaches webrtcbin and has a source. Closed, the encoded frames are
+    // dropped: before the link (an unlinked pad would stop the pipeline with an error), and when the
+    // source went, so that no frame encoded before that still leaves afterwards. Separate for the
+    // same reason as above: the probe holds it.
+    std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
 
     ~Branch() { gst_clear_caps(&sourceCaps); }
 
@@ -227,9 +236,14 @@ VideoSender::VideoSender(GstElement* pipeline)
     watchEncoder(elements[5], branch.encoded);
     watchKeyFrameRequests(elements[5], branch.demand);
     GstPad* rtpOut = gst_element_get_static_pad(elements[7], "src");
-    branch.unboundProbe = gst_pad_add_probe(
+    gst_pad_add_probe(
         rtpOut, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-        [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_DROP; }, nullptr, nullptr);
+        [](GstPad*, GstPadProbeInfo*, gpointer data) {
+            const SendGate& gate = **static_cast<std::shared_ptr<SendGate>*>(data);
+            return gate.bound && gate.hasSource ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+        },
+        new std::shared_ptr<SendGate>(branch.gate),
+        [](gpointer data) { delete static_cast<std::shared_ptr<SendGate>*>(data); });
     gst_object_unref(rtpOut);
     addLinked(GST_BIN(pipeline), elements);
     // Frames are encoded from the moment there is a source, before the peer's offer: the encoder
@@ -249,13 +263,12 @@ void VideoSender::bind(GstElement* webrtc, int mline, std::optional<int> transpo
         gst_caps_unref(caps);
     }
     linkSendOnly(webrtc, mline, branch_->rtpCaps.get());
-    GstPad* rtpOut = gst_element_get_static_pad(branch_->rtpCaps.get(), "src");
-    gst_pad_remove_probe(rtpOut, branch_->unboundProbe);
-    gst_object_unref(rtpOut);
+    branch_->gate->bound = true;
     bound_ = true;
 }
 
 void VideoSender::setSource(const ScreenCapture* capture) {
+    branch_->gate->hasSource = capture != nullptr;
     if (capture == nullptr) {
         feed_.setSource(nullptr, QString());
         branch_->demand->set(nullptr);

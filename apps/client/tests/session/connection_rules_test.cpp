@@ -4,9 +4,9 @@
 #include "presence/api_answer.h"
 #include "presence/client_info.h"
 #include "presence/close_kind.h"
-#include "wire/endpoints.h"
 #include "session/connection_timing.h"
 #include "session/peer_disconnect.h"
+#include "wire/endpoints.h"
 
 using namespace corvane;
 using std::chrono::milliseconds;

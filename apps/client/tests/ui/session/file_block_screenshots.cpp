@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "corvane/testing/run_task.h"
+#include "support/file_desk.h"
 #include "theme/app_theme.h"
 #include "theme/palette.h"
-#include "support/file_desk.h"
 #include "ui/session/file_transfer_block.h"
 
 using namespace corvane;
