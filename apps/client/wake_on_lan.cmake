@@ -1,0 +1,15 @@
+# Wake-on-LAN: addresses and networks, the adapter a desk is woken through, magic packets.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/ipv4_net.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/mac_address.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wol_target.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/adapter_discovery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/magic_sender.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(wake_on_lan_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/addresses_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/target_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/magic_sender_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
+endif()
