@@ -10,7 +10,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wire/own_site.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/presence/presence_sync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_presence_link.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_sign_in.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_sign_out.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_announcements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/account/account.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/account/account_sign_in.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/account/account_sign_out.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/lists/announcements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/lists/service_lists.cpp
 )

@@ -90,8 +90,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
         }
     });
     QObject::connect(&timers_->heartbeat, &QTimer::timeout, this, &DeskClient::controlHeartbeat);
-    announcementTimer_.setParent(this);
-    QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
+    setUpAccount();
+    setUpLists();
     setUpInput();
     setUpLiveFeatures();
     setUpWindowMinimize();

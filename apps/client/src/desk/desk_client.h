@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/account_state.h"
+#include "account/account.h"
 #include "chat/chat.h"
 #include "core/errors.h"
 #include "corvane/async/serial_chain.h"
@@ -32,8 +32,8 @@
 #include "desk/desk_client_setup.h"
 #include "desk/end_options.h"
 #include "desk/identity_record.h"
-#include "lists/announcement.h"
-#include "lists/missed_requests.h"
+#include "lists/announcements.h"
+#include "lists/service_lists.h"
 #include "presence/client_info.h"
 #include "presence/rest_exchanges.h"
 #include "rtc/connection_route.h"
@@ -197,8 +197,8 @@ public:
     // Marks a request as this client's own, so its service echo is routed here.
     void rememberOwnRequest(const QString& requestId);
 
-    // ---- account (desk_client_account*.cpp, desk_client_sign_in.cpp, desk_client_sign_out.cpp) ----
-    const AccountState& accountState() const { return hub()->account_; }
+    // ---- account (account/, forwarded in desk_client_account.cpp) ------------------------------
+    const AccountState& accountState() const;
     AccountsMode accountsMode() const;
     bool accountsOn() const;
     bool signedIn() const;
@@ -208,14 +208,11 @@ public:
     bool signInBlocking() const;
     bool showSignIn() const;
     bool canSkipSignIn() const;
-    // Whole seconds until a new e-mailed code may be asked for; 0 when it may be now.
     int signInResendWait() const;
     int deletionResendWait() const;
-    // At start and after an endpoint change: the stored account, the configuration, the devices.
     QCoro::Task<> loadAccount();
     QCoro::Task<> startSignIn(QString email);
     QCoro::Task<> verifySignIn(QString code);
-    // Takes the code as twoStepCode() gives it.
     QCoro::Task<> verifyTwoStep(QString code);
     void restartSignIn();
     void skipSignIn();
@@ -223,20 +220,17 @@ public:
     QCoro::Task<> refreshAccount();
     QCoro::Task<> signOut();
     QCoro::Task<> requestDeletionCode();
-    // The number of devices the service removed with the account.
     QCoro::Task<int> deleteAccount(QString code);
     void cancelDeletion();
-    // The sentence a sign-in or account screen shows for a failure.
     QString signInErrorText(const std::exception& error) const;
 
-    // ---- lists (kept as the service sent them; desk_client_lists.cpp) ---------------------------
-    const Json& addressBook() const { return lists_.addressBook; }
-    const Json& history() const { return lists_.history; }
-    const QList<MissedRequest>& missed() const { return lists_.missed; }
-    int refreshCount() const { return lists_.refreshCount; }
-    // The address book was received more than 15 s ago.
+    // ---- lists (lists/service_lists.h, forwarded in desk_client_lists.cpp) ----------------------
+    const Json& addressBook() const;
+    const Json& history() const;
+    const QList<MissedRequest>& missed() const;
+    int refreshCount() const;
     bool addressBookStale() const;
-    bool addressBookLoaded() const { return lists_.addressBookLoadedAt.has_value(); }
+    bool addressBookLoaded() const;
     QCoro::Task<> refresh();
     QCoro::Task<> saveDevice(QString publicId, QString name);
     QCoro::Task<> updateDevice(QString id, QString publicId, QString name);
@@ -244,15 +238,13 @@ public:
     std::optional<QString> deskName(const QString& deskId) const;
     QList<AccountDevice> otherAccountDevices() const;
     std::optional<AccountDevice> accountDeskById(const QString& deskId) const;
-    // Clears the missed requests here at once, then at the service.
     QCoro::Task<> dismissMissed();
 
-    // ---- announcements (desk_client_announcements.cpp) ------------------------------------------
+    // ---- announcements (lists/announcements.h, forwarded in desk_client_lists.cpp) -------------
     std::optional<Announcement> announcement() const;
     void startAnnouncementPoll();
     QCoro::Task<> refreshAnnouncement();
     void dismissAnnouncement();
-    // Throws StateError when the browser cannot be opened.
     void openAnnouncement();
 
     // ---- session slot ---------------------------------------------------------------------------
@@ -676,14 +668,6 @@ private:
         QHash<QString, milliseconds> closedRequests;
     };
 
-    struct Lists {
-        Json addressBook = Json::array();
-        Json history = Json::array();
-        QList<MissedRequest> missed;
-        std::optional<milliseconds> addressBookLoadedAt;
-        int refreshCount = 0;
-    };
-
     // core
     void loadStoredSettings();
     milliseconds now() const { return clock_->now(); }
@@ -752,27 +736,20 @@ private:
                  std::optional<milliseconds> lastIncoming);
     void dropTab();
 
-    // account
-    // The service demands a sign-in (an answer "SIGN_IN_REQUIRED" or a "Signed out" close).
+    // account and lists: the component's set-up, and forwards for the other parts of the client
+    void setUpAccount();
     void signInRequired(bool disconnectNow = true);
-    // Connects again once sign-in no longer blocks, when a connect waited for it.
     void resumeAfterSignIn();
+    void waitForSignIn();
+    void clearSignInDemand();
     QCoro::Task<> loadAuthConfig(milliseconds firstByteLimit = milliseconds(12000));
     QCoro::Task<> loadStoredAccount();
-    QCoro::Task<> forgetAccount();
-    QCoro::Task<> signedIn(Json answer);
     QCoro::Task<> bindAccount();
-    QCoro::Task<std::optional<QString>> deviceTokenForSignOut();
-    // Asks the service to e-mail a code; the wait before the next ask goes to `resendAt`, also
-    // when the service answers with a rate limit. None when this client went away meanwhile.
-    QCoro::Task<std::optional<CodeChallenge>> askForCode(QString path, Json body, ApiAuth auth,
-                                                         std::optional<milliseconds> AccountState::*resendAt);
-    // Marks this desk as signing out until the returned token is dropped: a demand of a sign-in
-    // meanwhile is the service's echo of the sign-out, not news for the user.
-    std::shared_ptr<void> markSigningOut();
-    bool connectedOrTrying() const;
     QCoro::Task<> endOwnSession();
     QCoro::Task<> forgetDesk();
+    void setUpLists();
+    void setMissed(QList<MissedRequest> missed);
+    void adoptHubLists();
 
     // session slot
     struct ForwardedEnd {
@@ -1010,10 +987,9 @@ private:
     Identity identity_;
     Link link_;
     Hub hub_;
-    Lists lists_;
-    AccountState account_;
-    AnnouncementBoard announcements_;
-    QTimer announcementTimer_;
+    std::unique_ptr<ServiceLists> lists_;
+    std::unique_ptr<Account> account_;
+    std::unique_ptr<Announcements> announcements_;
     mutable std::unique_ptr<update::UpdateGlue> updates_;  // the hub's, made on first use
     std::optional<QString> updateBlockedReason() const;
     std::optional<Json> session_;

@@ -1,262 +1,197 @@
-// The account as the connection sees it: the service's sign-in configuration, the stored account
-// of the current endpoint, its devices, and the service's demand of a sign-in.
-#include "account/account_texts.h"
-#include "core/quietly.h"
-#include "corvane/json/strict.h"
+// The account component's place in the desk client: its port, the forwards of the screens' calls,
+// and what leaving an account asks of the session and the identity.
+#include "account/account.h"
 #include "desk/desk_client.h"
+#include "platform/preferences.h"
 #include "presence/retryable.h"
 #include "wire/endpoint.h"
 #include "wire/endpoints.h"
 
 namespace corvane {
 
-namespace {
-
-// The start and an endpoint change do not wait longer for the configuration.
-constexpr milliseconds kConfigLimit{5000};
-
-int secondsUntil(std::optional<milliseconds> at, milliseconds now) {
-    if (!at || *at <= now) {
-        return 0;
-    }
-    return static_cast<int>((*at - now + milliseconds(999)) / std::chrono::seconds(1));
+void DeskClient::setUpAccount() {
+    account_ = std::make_unique<Account>(AccountPort{
+        .hub = [this]() -> Account& { return *hub()->account_; },
+        .endpoint = [this] { return identity_.endpoint; },
+        .now = [this] { return now(); },
+        .api =
+            [this](QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
+                   std::optional<milliseconds> firstByteLimit) {
+                return firstByteLimit
+                           ? apiAs(std::move(method), std::move(path), std::move(body), auth, *firstByteLimit)
+                           : api(std::move(method), std::move(path), std::move(body), auth);
+            },
+        .keyringRead = [this](QString key) { return keyringRead(std::move(key)); },
+        .keyringWrite = [this](QString key,
+                               QString value) { return keyringWrite(std::move(key), std::move(value)); },
+        .keyringRemove = [this](QString key) { return keyringRemove(std::move(key)); },
+        .online = [this] { return link_.online; },
+        .connecting = [this] { return link_.connecting; },
+        .socketOpen = [this] { return link_.socket != nullptr; },
+        .connectedOrTrying =
+            [this] {
+                return link_.online || link_.connecting || link_.socket != nullptr ||
+                       link_.reconnectTimer.isActive() || anySessionHeld();
+            },
+        .stopReconnect = [this] { link_.reconnectTimer.stop(); },
+        .disconnect = [this](QString message, bool retry) { return disconnect(std::move(message), retry); },
+        .connect = [this] { connect(true); },
+        .error = [this] { return error_; },
+        .setError = [this](const QString& text) { error_ = text; },
+        .connectErrorMessage = [this](const std::exception& error) { return connectErrorMessage(error); },
+        .readableError = [this](std::exception_ptr failure) { return readableError(std::move(failure)); },
+        .deviceToken = [this] { return identity_.deviceToken; },
+        .identityKey = [this] { return identityKey(); },
+        .registration =
+            [this] {
+                const QString name = identity_.deviceName;
+                const QStringList capabilities = localCapabilities();
+                return AccountRegistration{name, capabilities,
+                                           registerBody(name, capabilities, identity_.deviceId,
+                                                        identity_.deviceToken, advertiseUnattended())};
+            },
+        .keepDeviceToken =
+            [this](QString token) {
+                identity_.deviceToken = std::move(token);
+                return keepIdentity(identity_.deviceId, identity_.deviceToken);
+            },
+        .registered =
+            [this](const QString& name, const QStringList& capabilities) {
+                registered(name, capabilities, ApiAuth::Account);
+            },
+        .forgetIdentity = [this] { return forgetIdentity(); },
+        .markOtherAccount = [this] { identity_.otherAccount = true; },
+        .forgetDesk = [this] { return forgetDesk(); },
+        .endOwnSession = [this] { return endOwnSession(); },
+        .announcement = [this](const Json* value) { announcementFromConfig(value); },
+        .changed = [this] { emit changed(); },
+    });
 }
 
-}  // namespace
-
+const AccountState& DeskClient::accountState() const {
+    return hub()->account_->state();
+}
 AccountsMode DeskClient::accountsMode() const {
-    const AccountState& a = accountState();
-    return a.accountsModeEndpoint == endpointKey(identity_.endpoint) ? a.serviceAccountsMode
-                                                                     : AccountsMode::Unknown;
+    return account_->accountsMode();
 }
-
 bool DeskClient::accountsOn() const {
-    const AccountsMode mode = accountsMode();
-    return mode == AccountsMode::Optional || mode == AccountsMode::Required;
+    return account_->accountsOn();
 }
-
 bool DeskClient::signedIn() const {
-    const AccountState& a = accountState();
-    return a.accountEndpoint == endpointKey(identity_.endpoint) && !a.accountToken.isEmpty();
+    return account_->signedIn();
 }
-
 std::optional<AccountInfo> DeskClient::account() const {
-    const AccountState& a = accountState();
-    return a.accountEndpoint == endpointKey(identity_.endpoint) ? a.accountInfo : std::nullopt;
+    return account_->account();
 }
-
 QList<AccountDevice> DeskClient::accountDevices() const {
-    const AccountState& a = accountState();
-    return a.accountEndpoint == endpointKey(identity_.endpoint) ? a.accountDeviceList
-                                                                : QList<AccountDevice>();
+    return account_->accountDevices();
 }
-
 bool DeskClient::signInBlocking() const {
-    return accountsOn() && !signedIn() &&
-           (accountState().signInRequired || accountsMode() == AccountsMode::Required);
+    return account_->signInBlocking();
 }
-
 bool DeskClient::showSignIn() const {
-    return accountsOn() && !signedIn() && (signInBlocking() || !accountState().signInSkipped);
+    return account_->showSignIn();
 }
-
 bool DeskClient::canSkipSignIn() const {
-    return accountsOn() && !signedIn() && !signInBlocking();
+    return account_->canSkipSignIn();
 }
-
 int DeskClient::signInResendWait() const {
-    return secondsUntil(accountState().signInResendAt, now());
+    return account_->signInResendWait();
 }
-
 int DeskClient::deletionResendWait() const {
-    return secondsUntil(accountState().deletionResendAt, now());
+    return account_->deletionResendWait();
 }
-
+QCoro::Task<> DeskClient::loadAccount() {
+    return account_->load();
+}
+QCoro::Task<> DeskClient::startSignIn(QString email) {
+    return account_->startSignIn(std::move(email));
+}
+QCoro::Task<> DeskClient::verifySignIn(QString code) {
+    return account_->verifySignIn(std::move(code));
+}
+QCoro::Task<> DeskClient::verifyTwoStep(QString code) {
+    return account_->verifyTwoStep(std::move(code));
+}
+void DeskClient::restartSignIn() {
+    account_->restartSignIn();
+}
+void DeskClient::skipSignIn() {
+    account_->skipSignIn();
+}
+void DeskClient::requestSignIn() {
+    account_->requestSignIn();
+}
+QCoro::Task<> DeskClient::refreshAccount() {
+    return account_->refresh();
+}
+QCoro::Task<> DeskClient::signOut() {
+    return account_->signOut();
+}
+QCoro::Task<> DeskClient::requestDeletionCode() {
+    return account_->requestDeletionCode();
+}
+QCoro::Task<int> DeskClient::deleteAccount(QString code) {
+    return account_->deleteAccount(std::move(code));
+}
+void DeskClient::cancelDeletion() {
+    account_->cancelDeletion();
+}
 QString DeskClient::signInErrorText(const std::exception& error) const {
-    if (const auto* refused = dynamic_cast<const ApiError*>(&error)) {
-        return accountErrorText(*refused);
-    }
-    return connectErrorMessage(error);
+    return account_->signInErrorText(error);
 }
 
 ApiAuth DeskClient::registerAuth() const {
-    return accountsOn() && signedIn() ? ApiAuth::Account : ApiAuth::Device;
+    return account_->registerAuth();
 }
-
-QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
-    const QString endpoint = endpointKey(identity_.endpoint);
-    QPointer<DeskClient> guard(this);
-    std::optional<Json> answer;
-    try {
-        answer = co_await apiAs("GET", QStringLiteral("/v1/auth/config"), std::nullopt, ApiAuth::None,
-                                firstByteLimit);
-    } catch (const ApiError&) {
-        if (retryableConnectError(std::current_exception())) {
-            throw;
-        }
-        // Any other refusal means the service has no sign-in configuration: accounts are off.
-    }
-    if (!guard || endpointKey(identity_.endpoint) != endpoint) {
-        co_return;
-    }
-    const AuthConfig config = parseAuthConfig(answer.value_or(Json::object()));
-    account_.serviceAccountsMode = config.accounts;
-    account_.accountsModeEndpoint = endpoint;
-    account_.codeLength = config.codeLength;
-    account_.codeLifetimeSeconds = config.codeLifetimeSeconds;
-    if (answer && answer->is_object()) {
-        announcementFromConfig(json::member(*answer, "announcement"));
-    }
-    emit changed();
-}
-
-QCoro::Task<> DeskClient::loadAccount() {
-    if (!validEndpoint(identity_.endpoint)) {
-        co_return;
-    }
-    QPointer<DeskClient> guard(this);
-    co_await loadStoredAccount();
-    if (!guard) {
-        co_return;
-    }
-    try {
-        co_await loadAuthConfig(kConfigLimit);
-    } catch (...) {
-        // Without the configuration the desk starts as before; connect reads it again.
-    }
-    if (!guard) {
-        co_return;
-    }
-    if (accountsOn() && signedIn()) {
-        quietly(refreshAccount());
-    }
-    emit changed();
-}
-
-QCoro::Task<> DeskClient::loadStoredAccount() {
-    const QString key = endpointKey(identity_.endpoint);
-    if (account_.accountEndpoint == key) {
-        co_return;
-    }
-    QPointer<DeskClient> guard(this);
-    std::optional<QString> stored;
-    try {
-        stored = co_await keyringRead(accountStorageKey(key));
-    } catch (...) {
-        co_return;  // the desk stays signed out at this endpoint
-    }
-    if (!guard || endpointKey(identity_.endpoint) != key) {
-        co_return;
-    }
-    const auto account = decodeStoredAccount(stored);
-    account_.accountEndpoint = key;
-    account_.accountToken = account ? account->accountToken : QString();
-    account_.accountInfo = account ? std::optional<AccountInfo>(account->info) : std::nullopt;
-    account_.accountDeviceList.clear();
-}
-
-QCoro::Task<> DeskClient::forgetAccount() {
-    const QString key = account_.accountEndpoint.value_or(endpointKey(identity_.endpoint));
-    if (account_.accountInfo) {
-        account_.signInEmail = account_.accountInfo->email;  // offered again by the sign-in view
-    }
-    account_.accountToken.clear();
-    account_.accountInfo.reset();
-    account_.accountDeviceList.clear();
-    account_.accountEndpoint = key;
-    try {
-        co_await keyringRemove(accountStorageKey(key));
-    } catch (...) {
-        // The token is forgotten here; a stale stored one is refused by the service.
-    }
-}
-
-QCoro::Task<> DeskClient::refreshAccount() {
-    if (isSatellite()) {
-        co_await hub()->refreshAccount();
-        co_return;
-    }
-    if (!accountsOn() || !signedIn()) {
-        co_return;
-    }
-    const QString key = endpointKey(identity_.endpoint);
-    const QString token = account_.accountToken;
-    QPointer<DeskClient> guard(this);
-    std::optional<Json> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await api("GET", QStringLiteral("/v1/auth/me"), std::nullopt, ApiAuth::Account);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard || endpointKey(identity_.endpoint) != key || account_.accountToken != token) {
-        co_return;  // the answer belongs to another account
-    }
-    account_.accountError.clear();
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const ApiError& error) {
-            // A demand of a sign-in has its own handling; the panel shows no listing error for it.
-            if (error.code != QLatin1String("SIGN_IN_REQUIRED")) {
-                account_.accountError = signInErrorText(error);
-            }
-        } catch (const std::exception& error) {
-            account_.accountError = signInErrorText(error);
-        }
-        emit changed();
-        std::rethrow_exception(failure);
-    }
-    if (auto me = parseMe(*answer)) {
-        account_.accountInfo = me->account;
-        account_.accountDeviceList = me->devices.value_or(QList<AccountDevice>());
-    }
-    account_.twoStepEnabled = twoStepEnabledOf(*answer);
-    emit changed();
-}
-
-bool DeskClient::connectedOrTrying() const {
-    return link_.online || link_.connecting || link_.socket != nullptr || link_.reconnectTimer.isActive() ||
-           anySessionHeld();
-}
-
 void DeskClient::signInRequired(bool disconnectNow) {
-    if (isSatellite()) {
-        hub()->signInRequired(disconnectNow);
-        return;
-    }
-    if (!accountsOn()) {
-        // The service asks for a sign-in although it was not known to run accounts: assume it
-        // requires them until its configuration says otherwise.
-        account_.serviceAccountsMode = AccountsMode::Required;
-        account_.accountsModeEndpoint = endpointKey(identity_.endpoint);
-        quietly(loadAuthConfig());
-    }
-    account_.signInRequired = true;
-    account_.signInSkipped = false;
-    if (!account_.signingOut) {
-        account_.signInMessage = signInToContinueText();
-    }
-    if (connectedOrTrying()) {
-        account_.resumeAfterSignIn = true;
-    }
-    link_.reconnectTimer.stop();
-    if (!account_.accountToken.isEmpty() || account_.accountInfo) {
-        forgetAccount();
-    }
-    emit changed();
-    if (disconnectNow && link_.online && !link_.connecting) {
-        disconnect(QStringLiteral("Offline"), false);
-    }
+    account_->signInRequired(disconnectNow);
+}
+void DeskClient::resumeAfterSignIn() {
+    account_->resumeAfterSignIn();
+}
+void DeskClient::waitForSignIn() {
+    account_->waitForSignIn();
+}
+void DeskClient::clearSignInDemand() {
+    account_->clearSignInDemand();
+}
+QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
+    return account_->loadAuthConfig(firstByteLimit);
+}
+QCoro::Task<> DeskClient::loadStoredAccount() {
+    return account_->loadStoredAccount();
+}
+QCoro::Task<> DeskClient::bindAccount() {
+    return account_->bindAccount();
 }
 
-void DeskClient::resumeAfterSignIn() {
-    if (!account_.resumeAfterSignIn || signInBlocking() || link_.online || link_.connecting ||
-        link_.socket != nullptr) {
-        return;
+QCoro::Task<> DeskClient::endOwnSession() {
+    if (!hasSession() || ending()) {
+        co_return;
     }
-    account_.resumeAfterSignIn = false;
-    connect(true);
+    const QString reason = ownStopCode();
+    const EndOptions options;
+    co_await end(reason, options);
+}
+
+QCoro::Task<> DeskClient::forgetDesk() {
+    // The service removed the devices with the account: the next connect registers a new desk.
+    co_await forgetIdentity();
+    identity_.reRegistered = false;
+    identity_.otherAccount = false;
+    identity_.deviceToken.clear();
+    identity_.deviceId.clear();
+    identity_.publicId.clear();
+    identity_.storedPublicId.reset();
+    identity_.storedPublicIdEndpoint.reset();
+    try {
+        preferences_.remove(QStringLiteral("publicId"));
+        preferences_.remove(QStringLiteral("publicIdEndpoint"));
+    } catch (const platform::PreferencesError&) {
+        // The stored desk ID belongs to no endpoint's identity any more; it is replaced at the
+        // next registration.
+    }
 }
 
 }  // namespace corvane

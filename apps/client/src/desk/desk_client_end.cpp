@@ -183,7 +183,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
                     const QString code =
                         hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
                     slot_.forwardedEnds.append({id,
-                                                {lists_.refreshCount, code, hosted,
+                                                {refreshCount(), code, hosted,
                                                  endReasonLabel(code, role, rawName, otherRole(role)),
                                                  hosted ? notices_.hostNotice : link_.display}});
                     while (slot_.forwardedEnds.size() > kForwardedKept) {

@@ -75,8 +75,7 @@ void DeskClient::adoptHub() {
     link_.graceSeconds = h->link_.graceSeconds;
     link_.relayAvailable = h->link_.relayAvailable;
     link_.everOnline = h->link_.everOnline;
-    lists_.addressBook = h->lists_.addressBook;
-    lists_.history = h->lists_.history;
+    adoptHubLists();
     initializing_ = false;
 }
 

@@ -241,9 +241,7 @@ void DeskClient::useEndpoint(const QString& text) {
         throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
     }
     restartSignIn();
-    account_.signInRequired = false;
-    account_.signInSkipped = false;
-    account_.signInMessage.clear();
+    clearSignInDemand();
     setEndpoint(endpoint);
     setPreference(QStringLiteral("endpoint"), endpoint);
     loadAccount();  // not awaited: it never fails, and a connect reads the account itself

@@ -1,111 +1,128 @@
-// The service's lists of this desk: address book, session history and missed requests, and the
-// names desks are known by.
+// The service's lists and its announcement banner in the desk client: their ports and the
+// forwards of the screens' calls.
+#include <QDesktopServices>
+
 #include "core/quietly.h"
 #include "desk/desk_client.h"
-#include "lists/desk_lists.h"
-#include "wire/desk_ids.h"
+#include "lists/announcements.h"
+#include "lists/service_lists.h"
+#include "platform/preferences.h"
 
 namespace corvane {
 
-namespace {
-
-constexpr milliseconds kAddressBookFresh{15000};
-
-}  // namespace
-
-QCoro::Task<> DeskClient::refresh() {
-    if (!link_.online) {
-        co_return;
-    }
-    QPointer<DeskClient> guard(this);
-    const Json book = co_await api("GET", QStringLiteral("/v1/address-book"));
-    if (!guard) {
-        co_return;
-    }
-    const milliseconds bookAt = now();
-    // Raised before the history is asked for: ends stored from here on are judged by a later one.
-    const int count = ++lists_.refreshCount;
-    const Json sessions = co_await api("GET", QStringLiteral("/v1/sessions"));
-    if (!guard) {
-        co_return;
-    }
-    lists_.addressBook = listOf(book, {"entries", "devices"});
-    lists_.history = listOf(sessions, {"sessions"});
-    lists_.addressBookLoadedAt = bookAt;
-    refusalsFromHistory();
-    emit changed();
-    const bool reported = co_await confirmForwardedEnds(lists_.history, count);
-    if (!guard) {
-        co_return;
-    }
-    if (reported) {
-        // The service has just been told of ends its history still showed as live.
-        try {
-            co_await refresh();
-        } catch (...) {
-            // This refresh succeeded; the next one shows the ends.
-        }
-        if (!guard) {
-            co_return;
-        }
-    }
-    if (isSatellite()) {
-        quietly(hub()->refresh());
-    }
+void DeskClient::setUpLists() {
+    lists_ = std::make_unique<ServiceLists>(ServiceListsPort{
+        .online = [this] { return link_.online; },
+        .api =
+            [this](QByteArray method, QString path, std::optional<Json> body) {
+                return api(std::move(method), std::move(path), std::move(body));
+            },
+        .now = [this] { return now(); },
+        .historyArrived = [this] { refusalsFromHistory(); },
+        .confirmForwardedEnds = [this](Json history,
+                                       int count) { return confirmForwardedEnds(std::move(history), count); },
+        .refreshHub =
+            [this] {
+                if (isSatellite()) {
+                    quietly(hub()->refresh());
+                }
+            },
+        .accountDevices = [this] { return accountDevices(); },
+        .deviceId = [this] { return identity_.deviceId; },
+        .publicId = [this] { return identity_.publicId; },
+        .changed = [this] { emit changed(); },
+    });
+    announcements_ = std::make_unique<Announcements>(AnnouncementsPort{
+        .endpoint = [this] { return identity_.endpoint; },
+        .webOrigin = [this] { return webOrigin(); },
+        .signedIn = [this] { return signedIn(); },
+        .api =
+            [this](QByteArray method, QString path) {
+                return api(std::move(method), std::move(path), std::nullopt, ApiAuth::None);
+            },
+        .shownBoard = [this]() -> AnnouncementBoard& { return hub()->announcements_->board(); },
+        .preference = [this](const QString& key) { return preferences_.value(key); },
+        .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
+        .openInBrowser =
+            [this](const QUrl& link) {
+                return setup_.openInBrowser ? setup_.openInBrowser(link) : QDesktopServices::openUrl(link);
+            },
+        .changed = [this] { emit changed(); },
+    });
 }
 
+const Json& DeskClient::addressBook() const {
+    return lists_->addressBook();
+}
+const Json& DeskClient::history() const {
+    return lists_->history();
+}
+const QList<MissedRequest>& DeskClient::missed() const {
+    return lists_->missed();
+}
+int DeskClient::refreshCount() const {
+    return lists_->refreshCount();
+}
 bool DeskClient::addressBookStale() const {
-    return lists_.addressBookLoadedAt && now() - *lists_.addressBookLoadedAt > kAddressBookFresh;
+    return lists_->addressBookStale();
 }
-
+bool DeskClient::addressBookLoaded() const {
+    return lists_->addressBookLoaded();
+}
+QCoro::Task<> DeskClient::refresh() {
+    return lists_->refresh();
+}
 QCoro::Task<> DeskClient::saveDevice(QString publicId, QString name) {
-    const Json body = addressBookBody(publicId, name);
-    co_await api("POST", QStringLiteral("/v1/address-book"), body);
-    co_await refresh();
+    return lists_->saveDevice(std::move(publicId), std::move(name));
 }
-
 QCoro::Task<> DeskClient::updateDevice(QString id, QString publicId, QString name) {
-    const Json body = addressBookBody(publicId, name);
-    const QString path = addressBookEntryPath(id);
-    co_await api("PATCH", path, body);
-    co_await refresh();
+    return lists_->updateDevice(std::move(id), std::move(publicId), std::move(name));
 }
-
 QCoro::Task<> DeskClient::removeDevice(QString id) {
-    const QString path = addressBookEntryPath(id);
-    co_await api("DELETE", path);
-    co_await refresh();
+    return lists_->removeDevice(std::move(id));
 }
-
 std::optional<QString> DeskClient::deskName(const QString& deskId) const {
-    return corvane::deskName(lists_.addressBook, lists_.history, deskId);
+    return lists_->deskName(deskId);
 }
-
 QList<AccountDevice> DeskClient::otherAccountDevices() const {
-    return otherDevices(accountDevices(), identity_.deviceId, identity_.publicId);
+    return lists_->otherAccountDevices();
 }
-
 std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) const {
-    const QString wanted = normalizeDeskId(deskId);
-    if (wanted.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const AccountDevice& device : otherAccountDevices()) {
-        if (device.publicId == wanted) {
-            return device;
-        }
-    }
-    return std::nullopt;
+    return lists_->accountDeskById(deskId);
+}
+QCoro::Task<> DeskClient::dismissMissed() {
+    return lists_->dismissMissed();
+}
+void DeskClient::setMissed(QList<MissedRequest> missed) {
+    lists_->setMissed(std::move(missed));
+}
+void DeskClient::adoptHubLists() {
+    lists_->adopt(*hub()->lists_);
 }
 
-QCoro::Task<> DeskClient::dismissMissed() {
-    lists_.missed.clear();
-    emit changed();
-    try {
-        co_await api("DELETE", QStringLiteral("/v1/devices/me/missed"));
-    } catch (...) {
-        // The list is gone here; the service drops it with the next batch at the latest.
-    }
+std::optional<Announcement> DeskClient::announcement() const {
+    return announcements_->shown();
+}
+void DeskClient::startAnnouncementPoll() {
+    announcements_->startPoll();
+}
+QCoro::Task<> DeskClient::refreshAnnouncement() {
+    return announcements_->refresh();
+}
+void DeskClient::dismissAnnouncement() {
+    announcements_->dismiss();
+}
+void DeskClient::openAnnouncement() {
+    announcements_->open();
+}
+void DeskClient::announcementFromConfig(const Json* value) {
+    announcements_->fromConfig(value);
+}
+void DeskClient::announcementFromSocket(const Json* value) {
+    announcements_->fromSocket(value);
+}
+void DeskClient::loadDismissals() {
+    announcements_->loadDismissals();
 }
 
 }  // namespace corvane

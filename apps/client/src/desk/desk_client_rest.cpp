@@ -18,7 +18,7 @@ QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::option
     if (auth == ApiAuth::Device && !hubClient->identity_.deviceToken.isEmpty()) {
         request.authorization = "Bearer " + hubClient->identity_.deviceToken.toUtf8();
     } else if (auth == ApiAuth::Account && hubClient->signedIn()) {
-        request.authorization = "Account " + hubClient->account_.accountToken.toUtf8();
+        request.authorization = "Account " + hubClient->accountState().accountToken.toUtf8();
     }
     if (body) {
         request.body = QByteArray::fromStdString(body->dump());

@@ -493,7 +493,7 @@ QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
 
 void DeskClient::refusalsFromHistory() {
     const QDateTime wallNow = QDateTime::currentDateTimeUtc();
-    for (const Json& entry : lists_.history) {
+    for (const Json& entry : history()) {
         if (!entry.is_object() || textOf(entry, "controllerDeviceId") != identity_.deviceId) {
             continue;
         }

@@ -117,7 +117,7 @@ QCoro::Task<> DeskClient::connect(bool automatic) {
         co_return;
     }
     if (signInBlocking()) {
-        account_.resumeAfterSignIn = true;
+        waitForSignIn();
         emit changed();
         co_return;
     }
@@ -169,7 +169,7 @@ QCoro::Task<> DeskClient::failedConnect(std::exception_ptr failure) {
     } catch (...) {
     }
     if (code == QLatin1String("SIGN_IN_REQUIRED")) {
-        account_.resumeAfterSignIn = true;
+        waitForSignIn();
         co_await disconnect(QStringLiteral("Offline"), false);
         resumeAfterSignIn();
     } else if (code == QLatin1String("DEVICE_BLOCKED")) {
@@ -214,7 +214,7 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
         co_await loadAuthConfig();
         stillCurrent();
         if (signInBlocking()) {
-            account_.resumeAfterSignIn = true;
+            waitForSignIn();
             co_await disconnect(QStringLiteral("Offline"), false);
             resumeAfterSignIn();
             throw Superseded{};
@@ -466,7 +466,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     updates().setHint(hint != nullptr ? *hint : Json());
     announcementFromSocket(json::member(message, "announcement"));
     const Json* missed = json::member(message, "missed");
-    lists_.missed = parseMissed(missed != nullptr ? *missed : Json());
+    setMissed(parseMissed(missed != nullptr ? *missed : Json()));
 
     const bool held = heldSessionId().has_value();
     bool resumed = false;
