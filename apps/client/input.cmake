@@ -24,6 +24,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/portal_consent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_window_tracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/desk_input_glue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_input.cpp
 )
 if(CORVANE_BUILD_TESTS)
@@ -36,6 +37,9 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(host_input_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/host_input_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/input/control_display_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "input;unit" PROGRAM client_tests)
+  corvane_add_test(desk_input_glue_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/desk_input_glue_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "input;unit" PROGRAM client_tests)
   corvane_add_test(helper_failures_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/helper_failures_test.cpp

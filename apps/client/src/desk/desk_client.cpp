@@ -9,6 +9,7 @@
 
 #include "clipboard/clipboard_exchange.h"
 #include "inactivity/inactivity_watch.h"
+#include "input/desk_input_glue.h"
 #include "peer/session_media.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
@@ -211,10 +212,10 @@ QStringList DeskClient::localCapabilities() const {
     QStringList capabilities{QStringLiteral("screen.view"),     QStringLiteral("chat"),
                              QStringLiteral("files.send"),      QStringLiteral("files.receive"),
                              QStringLiteral("clipboard.write"), QStringLiteral("clipboard.read")};
-    if (inputSupported_) {
+    if (inputSupported()) {
         capabilities << QStringLiteral("input.control");
     }
-    if (canShareAudio_) {
+    if (canShareAudio()) {
         capabilities << QStringLiteral("audio.listen");
     }
     return capabilities;

@@ -36,6 +36,7 @@
 #include "lists/service_lists.h"
 #include "presence/client_info.h"
 #include "presence/rest_exchanges.h"
+#include "quality/quality_choice.h"
 #include "rtc/connection_route.h"
 #include "session/capabilities.h"
 #include "session/peer_disconnect.h"
@@ -70,6 +71,7 @@ class QualityLoop;
 class SoundGuard;
 class WindowMinimize;
 struct DeskInput;
+class DeskInputGlue;
 
 namespace rtc {
 class DataChannel;
@@ -331,10 +333,8 @@ public:
     // Opens the computer's sound for the host to send (not started yet). Replaceable, so a desk
     // without a sound server can send a test tone.
     std::function<std::unique_ptr<rtc::SoundCapture>()> openSound;
-    // Set by the consent road: the chosen screen can take remote input.
-    void setControlEligible(bool eligible) { controlEligible_ = eligible; }
-    // The display the helper's grants name: the screen captured for this session (see
-    // controlDisplayFor); none without a captured screen.
+    // Remote input's eligibility and display (input/desk_input_glue.h).
+    void setControlEligible(bool eligible);
     std::optional<QString> controlDisplayId() const;
 
     // ---- peer connection state ------------------------------------------------------------------
@@ -428,7 +428,7 @@ public:
     // ---- video quality (quality/, desk_client_live.cpp) ----------------------------------------
     // Controller: the quality mode of the session ("auto", "quality" or "speed"); a new request
     // takes the one last chosen.
-    QString qualityMode() const { return qualityMode_; }
+    QString qualityMode() const;
     // Controller: the quality menu's choice; kept for the next sessions too.
     void setQualityMode(const QString& mode);
     // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
@@ -438,7 +438,7 @@ public:
 
     // ---- computer sound requests (sound/, desk_client_live.cpp) ---------------------------------
     // Host: this computer's sound can be captured; else why not.
-    bool canShareAudio() const { return canShareAudio_; }
+    bool canShareAudio() const;
     QString audioUnavailableReason() const;
     // Controller: the host can answer a request for sound, and does not say it has none.
     bool hostAnswersSound() const;
@@ -472,40 +472,27 @@ public:
     // Host: this computer's sound belongs to the session (sent or not).
     bool sharingAudio() const;
 
-    // ---- remote input (desk_client_input.cpp) ---------------------------------------------------
-    // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
-    bool inputSupported() const { return inputSupported_; }
-    QString inputStatus() const { return inputStatus_; }
+    // ---- remote input (input/desk_input_glue.h; desk_client_input.cpp) --------------------------
+    bool inputSupported() const;
+    QString inputStatus() const;
     NativeInput& nativeInput();
-    // Raised before every control "input" and "heartbeat" this client sends; never reset.
-    int controlSeq() const { return controlSeq_; }
-    // Controller: one input event for the host, sent now or queued behind typed text; dropped
-    // while this desk cannot control.
+    int controlSeq() const;
     void sendInput(const Json& event);
     void typeText(const QString& text);
     void stopTyping();
     void releaseKeys();
     bool typing() const;
     QString typingStatus() const;
-    // The keyboard dialog drops a stale line when it opens while nothing is typed.
     void clearTypingStatus();
-    // Controller: the host's "input.blocked".
     void inputBlocked(const Json& message);
-    // Host: the controller's "input" and "heartbeat" on the control channel of the session. A
-    // failure that reaches the caller means the message could not be used.
     QCoro::Task<> remoteInput(Json message, QString sessionId);
     QCoro::Task<> helperHeartbeat(QString sessionId);
-    // Host: turns remote keyboard and mouse on or off for the running session.
     QCoro::Task<> setControl(bool on);
-    // Host: remote input waits while the action runs (a question to the person at this desk); no
-    // session id pauses every session.
     QCoro::Task<> pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
                                         std::optional<QString> sessionId = std::nullopt);
     bool remoteInputPaused() const;
     bool inputBlockedRecently() const;
-    // The host's banner line while the system's consent dialog for remote interaction is up.
     std::optional<QString> consentPrompt() const;
-    // The application's window state, for a helper that guards it.
     void hostWindowChanged(bool focused, bool pointerInside);
 
     // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
@@ -896,18 +883,15 @@ private:
     // remote input
     void setUpInput();
     QCoro::Task<> probeInput();
-    QCoro::Task<> readyForControl();
     QCoro::Task<bool> consentControl(bool chosen);
     void inputSessionRequested();
     void inputSessionStarted();
     void inputSessionEnded();
-    void inputPermissionsChanged();
-    // Host: the helper's grant follows a new set from the service.
     void followHelperGrant();
-    void helperExited();
-    QCoro::Task<> regrantInput();
-    QCoro::Task<> revokeInput();
-    QCoro::Task<> stopRemoteControl(QString reason);
+    int nextControlSeq();
+    bool controlEligible() const;
+    // The input parts, shared with a probe or a helper call that may outlive this client.
+    std::shared_ptr<DeskInput> deskInput() const;
 
     // file transfer
     void setUpFiles();
@@ -962,6 +946,8 @@ private:
     // The session's quality loop, made at its first need.
     QualityLoop& quality();
     void loadQualitySetting();
+    // A new request asks for the hub's last quality choice.
+    void startQualityMode();
     // Controller: figures of the received video exist in this session.
     bool receivingVideo() const;
     QCoro::Task<> probeSound();
@@ -995,13 +981,7 @@ private:
     std::optional<Json> session_;
     Slot slot_;
     RefusalMemory refusals_;
-    bool inputSupported_ = false;
-    QString inputStatus_ = QStringLiteral("Checking local input support");
-    int controlSeq_ = 0;
-    // Shared with a running probe, which may outlive this client.
-    std::shared_ptr<DeskInput> input_;
-    bool controlEligible_ = false;
-    bool canShareAudio_ = false;
+    std::unique_ptr<DeskInputGlue> input_;
     QString watchdogMessage_;
     int holdAttempts_ = 0;
     PeerLink peer_;
@@ -1024,8 +1004,8 @@ private:
     std::unique_ptr<SoundGuard> soundGuard_;
     std::unique_ptr<SoundExchange> sound_;
     std::unique_ptr<WindowMinimize> minimize_;
-    QString qualityMode_ = QStringLiteral("auto");
-    QString qualityModeSetting_ = QStringLiteral("auto");  // the hub's: the last choice
+    // The last choice is the hub's.
+    QualityChoice qualityChoice_;
     update::UpdateExit updateExit_;                        // the hub's
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);

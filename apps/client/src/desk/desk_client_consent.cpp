@@ -39,7 +39,7 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
     try {
         QStringList grant;
         if (accept) {
-            const bool wantSound = choice.audio && canShareAudio_;
+            const bool wantSound = choice.audio && canShareAudio();
             bool soundShared = false;
             if (captureScreen) {
                 soundShared = co_await captureScreen(*this, displayId, wantSound);

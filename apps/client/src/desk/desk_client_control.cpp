@@ -316,7 +316,7 @@ void DeskClient::controlHeartbeat() {
     if (!hasSession() || host() || peerInterrupted()) {
         return;
     }
-    sendControl({{"v", 1}, {"type", "heartbeat"}, {"seq", ++controlSeq_}});
+    sendControl({{"v", 1}, {"type", "heartbeat"}, {"seq", nextControlSeq()}});
 }
 
 }  // namespace corvane

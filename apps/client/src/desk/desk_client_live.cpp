@@ -58,13 +58,13 @@ void DeskClient::setUpLiveFeatures() {
                              const QString audio = QStringLiteral("audio.listen");
                              SoundRequestFacts facts;
                              facts.unattended = sessionUnattended();
-                             facts.captureSupported = canShareAudio_;
+                             facts.captureSupported = canShareAudio();
                              facts.captureReason = audioUnavailableReason();
                              facts.requested = requestedCaps().contains(audio);
                              facts.granted = capabilities().contains(audio);
                              facts.sharing = sharingAudio();
                              facts.canRenegotiate =
-                                 canShareAudio_ && peerFeatures().has(QStringLiteral("media.renegotiate"));
+                                 canShareAudio() && peerFeatures().has(QStringLiteral("media.renegotiate"));
                              facts.reconnecting = holdsSession();
                              return facts;
                          },
@@ -280,7 +280,7 @@ QualityLoop& DeskClient::quality() {
         media_->quality = std::make_unique<QualityLoop>(QualityPort{
             .host = [self] { return self->host(); },
             .hostAuthorized = [self] { return self->hostAuthorized(); },
-            .mode = [self] { return self->qualityMode_; },
+            .mode = [self] { return self->qualityChoice_.mode(); },
             .peerHas = [self](const QString& name) { return self->peerFeatures().has(name); },
             .connection = [self] { return self->media_->connection.get(); },
             .applyToSender =
@@ -305,31 +305,39 @@ QualityLoop& DeskClient::quality() {
 void DeskClient::loadQualitySetting() {
     try {
         const auto stored = preferences_.value(kQualityKey);
-        qualityModeSetting_ = normalQualityMode(stored ? stored->toString() : QString());
+        qualityChoice_.loadLastChoice(stored ? stored->toString() : QString());
     } catch (const platform::PreferencesError&) {
     }
 }
 
+QString DeskClient::qualityMode() const {
+    return qualityChoice_.mode();
+}
+
+void DeskClient::startQualityMode() {
+    qualityChoice_.startRequest(hub()->qualityChoice_.lastChoice());
+}
+
 void DeskClient::setQualityMode(const QString& mode) {
-    const QString normal = normalQualityMode(mode);
-    if (normal == qualityMode_) {
+    const std::optional<QString> normal = qualityChoice_.choose(mode);
+    if (!normal) {
         return;
     }
-    qualityMode_ = normal;
-    hub()->qualityModeSetting_ = normal;
+    hub()->qualityChoice_.rememberChoice(*normal);
     if (active() && !host()) {
         quality().sendMode();
     }
     emit changed();
-    setPreference(kQualityKey, normal);
+    setPreference(kQualityKey, *normal);
 }
 
 QString DeskClient::qualityText() const {
     if (media_->quality) {
         return media_->quality->text();
     }
-    return qualityLabel(peerFeatures().has(QStringLiteral("quality")) ? qualityMode_ : QStringLiteral("auto"),
-                        std::nullopt, std::nullopt);
+    return qualityLabel(
+        peerFeatures().has(QStringLiteral("quality")) ? qualityChoice_.mode() : QStringLiteral("auto"),
+        std::nullopt, std::nullopt);
 }
 
 std::optional<Json> DeskClient::peerQuality() const {
@@ -345,22 +353,22 @@ bool DeskClient::receivingVideo() const {
 namespace corvane {
 
 QCoro::Task<> DeskClient::probeSound() {
-    QPointer<DeskClient> guard(this);
-    const bool available = co_await soundGuard_->probe();
-    if (guard) {
-        canShareAudio_ = available;
-    }
+    co_await soundGuard_->probe();
+}
+
+bool DeskClient::canShareAudio() const {
+    return soundGuard_->shareable();
 }
 
 QString DeskClient::audioUnavailableReason() const {
-    return canShareAudio_ ? QString() : soundGuard_->reason();
+    return canShareAudio() ? QString() : soundGuard_->reason();
 }
 
 std::pair<bool, QString> DeskClient::hostSoundAvailability() const {
     if (sessionUnattended()) {
         return {false, QStringLiteral("Sound is not shared in unattended sessions.")};
     }
-    if (!canShareAudio_) {
+    if (!canShareAudio()) {
         return {false, soundGuard_->reason()};
     }
     if (!requestedCaps().contains(QStringLiteral("audio.listen"))) {

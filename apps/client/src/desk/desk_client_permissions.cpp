@@ -203,7 +203,7 @@ QStringList DeskClient::hostPermissionChoices() const {
         return {};
     }
     return corvane::hostPermissionChoices(requestedCaps(), localCapabilities(),
-                                          inputSupported_ && controlEligible_,
+                                          inputSupported() && controlEligible(),
                                           sharingAudio() || canStartSoundLater());
 }
 

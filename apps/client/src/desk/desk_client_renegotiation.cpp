@@ -33,7 +33,7 @@ bool DeskClient::sharingAudio() const {
 bool DeskClient::canStartSoundLater() const {
     const QString audio = kAudio;
     return active() && hostAuthorized() && !sessionUnattended() && !sharingAudio() && media_->connection &&
-           media_->screen && canShareAudio_ &&
+           media_->screen && canShareAudio() &&
            media_->peerFeatures.has(QStringLiteral("media.renegotiate")) && requestedCaps().contains(audio) &&
            localCapabilities().contains(audio);
 }

@@ -159,7 +159,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     slot_.unattendedRequest = unattended;
     unattended_->signIn.request();
     slot_.refusalAction.reset();
-    qualityMode_ = hub()->qualityModeSetting_;
+    startQualityMode();
     slot_.requesting = true;
     if (desk != slot_.lastTarget && !session_) {
         link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");

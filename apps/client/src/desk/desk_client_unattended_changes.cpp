@@ -208,10 +208,10 @@ bool DeskClient::holdsAuthenticatorKey(const QString& text) const {
 }
 
 QCoro::Task<Json> DeskClient::unattendedMonitors() {
-    if (!inputSupported_ || hasSession()) {
+    if (!inputSupported() || hasSession()) {
         co_return Json::array();
     }
-    const std::shared_ptr<DeskInput> input = input_;
+    const std::shared_ptr<DeskInput> input = deskInput();
     co_await input->native.probe();
     Json monitors = input->native.displays();
     co_await input->native.close();

@@ -420,8 +420,8 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         // The screen: the policy's display when the input helper names it, else the first one. The
         // displays are listed now, so a monitor plugged in since start-up can be the policy's.
         std::optional<QString> displayId;
-        if (inputSupported_) {
-            const std::shared_ptr<DeskInput> input = input_;
+        if (inputSupported()) {
+            const std::shared_ptr<DeskInput> input = deskInput();
             co_await input->native.probe();
             co_await input->native.close();
             live();
@@ -439,7 +439,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
                 grant << capability;
             }
         }
-        controlEligible_ = controlDisplayId().has_value();
+        setControlEligible(controlDisplayId().has_value());
         if (grant.contains(kControl)) {
             const bool control = co_await consentControl(true);
             live();
@@ -465,7 +465,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         }
         unattended_->authTimer.stop();
         exchange->authorized = true;
-        input_->host.gate().grant(epoch(), narrowed.contains(kControl));
+        deskInput()->host.gate().grant(epoch(), narrowed.contains(kControl));
         sendAuthResult(*exchange, *outcome);
         unattended_->authenticatedSent.insert(id, QDateTime::currentDateTimeUtc());
         send({{"type", "session.authenticated"}, {"sessionId", id.toStdString()}});

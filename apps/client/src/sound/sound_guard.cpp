@@ -45,7 +45,8 @@ QCoro::Task<bool> SoundGuard::probe() {
         }
         co_return false;  // no answer in time, or this guard went away first
     }
-    co_return available_;
+    shareable_ = available_;
+    co_return shareable_;
 }
 
 }  // namespace corvane

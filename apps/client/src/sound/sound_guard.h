@@ -23,6 +23,8 @@ public:
     // Asks once; true when sound can be shared.
     QCoro::Task<bool> probe();
     bool available() const { return available_; }
+    // What the probe answered in time: an answer after the limit leaves it false.
+    bool shareable() const { return shareable_; }
     // The sentence shown when sound cannot be shared; empty when it can.
     const QString& reason() const { return reason_; }
 
@@ -33,6 +35,7 @@ private:
     std::function<std::optional<QString>()> check_;
     std::chrono::milliseconds limit_;
     bool available_ = false;
+    bool shareable_ = false;
     QString reason_ = QStringLiteral("Checking computer-audio sharing");
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <future>
 
 #include "core/errors.h"
@@ -332,6 +333,7 @@ TEST(SoundGuard, TheAnswerOfTheCheckDecides) {
     SoundGuard present([] { return std::optional<QString>(); });
     EXPECT_TRUE(corvane::testing::runTask(present.probe()));
     EXPECT_EQ(present.reason(), "");
+    EXPECT_TRUE(present.shareable());
 
     // A sound server that does not answer in time holds up nothing.
     auto release = std::make_shared<std::promise<void>>();
@@ -345,4 +347,12 @@ TEST(SoundGuard, TheAnswerOfTheCheckDecides) {
     EXPECT_FALSE(corvane::testing::runTask(hanging.probe()));
     EXPECT_EQ(hanging.reason(), "The sound server did not answer.");
     release->set_value();
+    // Its answer after the limit does not make the sound shareable after all.
+    QElapsedTimer waited;
+    waited.start();
+    while (!hanging.available() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(hanging.available());
+    EXPECT_FALSE(hanging.shareable());
 }

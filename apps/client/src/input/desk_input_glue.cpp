@@ -1,0 +1,360 @@
+#include "input/desk_input_glue.h"
+
+#include <QPointer>
+
+#include "core/errors.h"
+#include "input/control_display.h"
+#include "input/helper_failures.h"
+#include "input/input_blocked.h"
+#include "session/session_record.h"
+
+namespace corvane {
+
+namespace {
+
+using json::Json;
+
+const QString kKeyboardAndMouse = QStringLiteral("input.control");
+
+}  // namespace
+
+DeskInputGlue::DeskInputGlue(const MonotonicClock& clock, platform::SecureStore& secrets, DeskInputPort port)
+    : port_(std::move(port)) {
+    // The input parts outlive this glue while a probe or a helper call still runs with them: every
+    // way back checks that the glue still exists, and a glue that is gone has no session and no
+    // authorised host, so what still runs settles without acting.
+    const QPointer<DeskInputGlue> self(this);
+    auto currentSession = [self]() -> std::optional<QString> {
+        const QString id = self ? self->port_.sessionId() : QString();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    };
+    auto authorized = [self] { return self && self->port_.hostAuthorized(); };
+    auto notifyChanged = [self] {
+        if (self) {
+            self->port_.changed();
+        }
+    };
+    HelperSessionPort helperPort{
+        .sessionId = currentSession,
+        .sessionEpoch = [self] { return self ? static_cast<std::int64_t>(self->port_.epoch()) : 0; },
+        .authorizedHost = authorized,
+        .gateOpen = [self] { return self && self->input_->host.gate().open(); },
+        .displayId = [self] { return self ? self->controlDisplayId() : std::optional<QString>(); },
+        .ensurePortalConsent =
+            [self] {
+                if (!self) {
+                    throw StateError(QStringLiteral("The session ended"));
+                }
+                return self->input_->portal.ensure();
+            },
+        .clearQueue =
+            [self] {
+                if (self) {
+                    self->input_->host.queue().clear();
+                }
+            },
+    };
+    HostInputPort hostPort{
+        .authorizedHost = authorized,
+        .sessionId = currentSession,
+        .noteActivity =
+            [self] {
+                if (self) {
+                    self->port_.noteActivity();
+                }
+            },
+        .sendControl =
+            [self](const Json& message) {
+                if (self) {
+                    self->port_.sendControl(message);
+                }
+            },
+        .changed = notifyChanged,
+        .stopRemoteControl =
+            [self](const QString& reason) {
+                if (self) {
+                    self->stopRemoteControl(reason);
+                }
+            },
+    };
+    ControllerInputPort controllerPort{
+        .canSend = [self] { return self && self->port_.canSend(); },
+        .sessionId = [self] { return self ? self->port_.sessionId() : QString(); },
+        .sendNow =
+            [self](const Json& event) {
+                if (self) {
+                    const int seq = self->nextControlSeq();
+                    self->port_.sendControl(inputMessage(self->port_.epoch(), seq, event));
+                }
+            },
+        .notify =
+            [self](const QString& text) {
+                if (self) {
+                    self->port_.notify(text);
+                }
+            },
+        .typingChanged = notifyChanged,
+    };
+    input_ = std::make_shared<DeskInput>(clock, secrets, notifyChanged, std::move(helperPort),
+                                         std::move(hostPort), std::move(controllerPort));
+    // Only a helper of a live client reports its end here.
+    input_->native.onExit = [self] {
+        if (self) {
+            self->helperExited();
+        }
+    };
+}
+
+std::optional<QString> DeskInputGlue::controlDisplayId() const {
+    return controlDisplayFor(port_.capturedDisplay(), input_->native.displays());
+}
+
+QCoro::Task<> DeskInputGlue::probe() {
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskInputGlue> guard(this);
+    co_await input->native.probe();
+    if (guard) {
+        inputSupported_ = input->native.available();
+        inputStatus_ = input->native.reason();
+    }
+    co_await input->native.close();
+}
+
+QCoro::Task<std::optional<QString>> DeskInputGlue::controlTargetFor(QString displayId) {
+    if (!inputSupported_) {
+        co_return std::nullopt;
+    }
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->native.probe();
+    bool found = false;
+    for (const Json& display : input->native.displays()) {
+        if (display.is_object() && textOf(display, "id") == displayId) {
+            found = true;
+        }
+    }
+    co_await input->native.close();
+    co_return found ? std::optional<QString>(displayId) : std::nullopt;
+}
+
+// ---- controller -------------------------------------------------------------------------------
+
+void DeskInputGlue::inputBlocked(const Json& message) {
+    if (!port_.hasSession() || port_.host()) {
+        return;
+    }
+    const QString reason = textOf(message, "reason");
+    if (const auto text = inputBlockedText(reason)) {
+        port_.notify(*text);
+    }
+    input_->controller.inputBlocked(reason);
+}
+
+// ---- host -------------------------------------------------------------------------------------
+
+QCoro::Task<> DeskInputGlue::remoteInput(Json message, QString sessionId) {
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->host.receiveInput(std::move(message), std::move(sessionId));
+}
+
+QCoro::Task<> DeskInputGlue::helperHeartbeat(QString sessionId) {
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->host.receiveHeartbeat(std::move(sessionId));
+}
+
+QCoro::Task<> DeskInputGlue::pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
+                                                   std::optional<QString> sessionId) {
+    const std::shared_ptr<DeskInput> input = input_;
+    const HostInput::Pause pause = input->host.pause(std::move(sessionId));
+    co_await action();
+}
+
+bool DeskInputGlue::remoteInputPaused() const {
+    return input_->host.paused();
+}
+
+bool DeskInputGlue::inputBlockedRecently() const {
+    return input_->host.inputBlockedRecently();
+}
+
+std::optional<QString> DeskInputGlue::consentPrompt() const {
+    return input_->portal.prompt();
+}
+
+void DeskInputGlue::hostWindowChanged(bool focused, bool pointerInside) {
+    input_->native.setHostWindow(focused, pointerInside);
+}
+
+QCoro::Task<> DeskInputGlue::readyForControl() {
+    const std::shared_ptr<DeskInput> input = input_;
+    if (!input->native.available()) {
+        co_await input->native.probe();
+    }
+    if (!input->native.available()) {
+        throw StateError(input->native.reason());
+    }
+    co_await input->portal.ensure();
+}
+
+QCoro::Task<bool> DeskInputGlue::consentControl(bool chosen) {
+    if (!chosen || !controlEligible_ || !inputSupported_) {
+        co_return false;
+    }
+    QPointer<DeskInputGlue> guard(this);
+    std::optional<QString> refusal;
+    try {
+        co_await readyForControl();
+        co_return true;
+    } catch (const HelperError& e) {
+        refusal = helperFailureText(e);
+    } catch (const StateError&) {
+        co_return false;  // no helper here: the grant goes without keyboard and mouse
+    }
+    if (guard) {
+        port_.showError(QStringLiteral("Keyboard and mouse stay off: %1.").arg(*refusal));
+    }
+    co_return false;
+}
+
+QCoro::Task<> DeskInputGlue::setControl(bool on) {
+    if (!port_.active() || !port_.hostAuthorized() || !inputSupported_ || !controlEligible_) {
+        co_return;
+    }
+    const std::shared_ptr<DeskInput> input = input_;
+    const QString id = port_.sessionId();
+    QPointer<DeskInputGlue> guard(this);
+    if (on) {
+        port_.refuseWideningWhileHolding();
+        try {
+            co_await readyForControl();
+        } catch (const HelperError& e) {
+            throw StateError(QStringLiteral("Keyboard and mouse stay off: %1").arg(helperFailureText(e)));
+        }
+        if (!guard || port_.sessionId() != id) {
+            co_return;
+        }
+        port_.recordControlGrant(true);
+        QStringList widened = port_.sessionCapabilities();
+        if (!widened.contains(kKeyboardAndMouse)) {
+            widened << kKeyboardAndMouse;
+        }
+        // Remote input starts once the service sends the new set.
+        co_await port_.postPermissions(id, widened, false);
+        co_return;
+    }
+    input->host.gate().grant(port_.epoch(), false);
+    port_.recordControlGrant(false);
+    input->host.queue().clear();
+    // The helper lets go of what it holds before the service hears of it; both are awaited.
+    std::optional<QCoro::Task<>> revoking;
+    if (input->native.running()) {
+        revoking.emplace(input->helper.revoke());
+    }
+    port_.narrowLocally({kKeyboardAndMouse});
+    std::exception_ptr failure;
+    if (guard && port_.sessionId() == id) {
+        try {
+            co_await port_.postPermissions(id, port_.sessionCapabilities(), true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (revoking) {
+        co_await std::move(*revoking);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void DeskInputGlue::sessionRequested() {
+    input_->host.sessionRequested();
+}
+
+void DeskInputGlue::sessionStarted() {
+    if (port_.host()) {
+        input_->host.gate().grant(port_.epoch(),
+                                  port_.hostAuthorized() && port_.capabilities().contains(kKeyboardAndMouse));
+    }
+}
+
+void DeskInputGlue::sessionEnded() {
+    input_->host.sessionEnded();
+    // Stopping the helper releases whatever it still holds; the stop owns the process until then.
+    input_->native.detach()();
+}
+
+void DeskInputGlue::permissionsChanged() {
+    if (!port_.host() || port_.pending()) {
+        return;
+    }
+    InputGate& gate = input_->host.gate();
+    gate.grant(port_.epoch(), port_.hostAuthorized() && port_.capabilities().contains(kKeyboardAndMouse));
+    if (!gate.open()) {
+        input_->host.queue().clear();
+    }
+}
+
+void DeskInputGlue::followHelperGrant() {
+    if (!port_.host() || port_.pending() || !input_->native.available() ||
+        input_->helper.grantedEpoch() < 0) {
+        return;
+    }
+    if (input_->host.gate().open()) {
+        regrantInput();
+    } else {
+        revokeInput();
+    }
+}
+
+QCoro::Task<> DeskInputGlue::regrantInput() {
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskInputGlue> guard(this);
+    const QString id = port_.sessionId();
+    std::exception_ptr failure;
+    try {
+        const auto regrant = [input]() -> QCoro::Task<> { co_await input->helper.ensureGrant(); };
+        co_await input->helper.locked(regrant);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && guard && port_.sessionId() == id &&
+        helperFailureAction(failure) == HelperFailureAction::StopControl) {
+        co_await stopRemoteControl(helperFailureText(failure));
+    }
+}
+
+QCoro::Task<> DeskInputGlue::revokeInput() {
+    const std::shared_ptr<DeskInput> input = input_;
+    co_await input->helper.revoke();
+}
+
+void DeskInputGlue::helperExited() {
+    if (port_.host() && input_->host.gate().open()) {
+        stopRemoteControl(QStringLiteral("the input helper stopped"));
+    }
+}
+
+QCoro::Task<> DeskInputGlue::stopRemoteControl(QString reason) {
+    if (!port_.host() || !input_->host.gate().open()) {
+        co_return;
+    }
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskInputGlue> guard(this);
+    input->host.gate().grant(port_.epoch(), false);
+    input->host.queue().clear();
+    co_await input->native.close();
+    input->helper.forgetGrant();
+    if (!guard) {
+        co_return;
+    }
+    try {
+        co_await setControl(false);
+    } catch (...) {
+        // control is off here whether or not the service heard of it
+    }
+    if (guard) {
+        port_.showError(remoteControlStoppedText(reason));
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,129 @@
+#pragma once
+// Remote input of one desk client: the helper's probe at start-up, the controller's input events,
+// and on the host the controller's "input" and "heartbeat" through the gate, the queue and the
+// helper, with the helper's grant following the session's permissions and every helper failure
+// that leaves input dead turning remote control off where the person sees it.
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "corvane/json/strict.h"
+#include "input/desk_input.h"
+
+namespace corvane {
+
+// What the input glue needs of the rest of the desk client.
+struct DeskInputPort {
+    // The current session's id; empty without a session.
+    std::function<QString()> sessionId;
+    std::function<int()> epoch;
+    std::function<bool()> hasSession;
+    std::function<bool()> host;
+    std::function<bool()> pending;
+    std::function<bool()> active;
+    std::function<bool()> hostAuthorized;
+    std::function<QSet<QString>()> capabilities;
+    // Controller: this desk may send input now (it controls, the peer is reachable, no end runs).
+    std::function<bool()> canSend;
+    // The display of the screen captured for this session; none without a captured screen.
+    std::function<std::optional<QString>()> capturedDisplay;
+    std::function<void()> noteActivity;
+    std::function<bool(const json::Json&)> sendControl;
+    std::function<void(const QString&)> notify;
+    // The error line the person sees.
+    std::function<void(const QString&)> showError;
+    std::function<void()> changed;
+    // Throws StateError while a held session may not widen its permissions.
+    std::function<void()> refuseWideningWhileHolding;
+    // The capabilities the service granted the running session.
+    std::function<QStringList()> sessionCapabilities;
+    // The session's record grants, or no longer grants, keyboard and mouse.
+    std::function<void(bool granted)> recordControlGrant;
+    std::function<QCoro::Task<>(QString id, QStringList capabilities, bool narrowing)> postPermissions;
+    std::function<void(const QStringList& removed)> narrowLocally;
+};
+
+class DeskInputGlue : public QObject {
+    Q_OBJECT
+
+public:
+    DeskInputGlue(const MonotonicClock& clock, platform::SecureStore& secrets, DeskInputPort port);
+
+    // The input parts, shared with a probe or a helper call that may outlive this glue.
+    std::shared_ptr<DeskInput> parts() const { return input_; }
+    NativeInput& nativeInput() { return input_->native; }
+    // Controller: sending and pacing of input events and typed text.
+    ControllerInput& controller() { return input_->controller; }
+    const ControllerInput& controller() const { return input_->controller; }
+
+    // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
+    bool inputSupported() const { return inputSupported_; }
+    QString inputStatus() const { return inputStatus_; }
+    QCoro::Task<> probe();
+    // Raised before every control "input" and "heartbeat" this client sends; never reset.
+    int controlSeq() const { return controlSeq_; }
+    int nextControlSeq() { return ++controlSeq_; }
+    // Set by the consent road: the chosen screen can take remote input.
+    bool controlEligible() const { return controlEligible_; }
+    void setControlEligible(bool eligible) { controlEligible_ = eligible; }
+    // The display the helper's grants name: the screen captured for this session (see
+    // controlDisplayFor); none without a captured screen.
+    std::optional<QString> controlDisplayId() const;
+    // The display id when remote input can reach that display of this computer, else none; asks
+    // the input helper, so the answer follows the displays as they are now.
+    QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
+
+    // Controller: the host's "input.blocked".
+    void inputBlocked(const json::Json& message);
+
+    // Host: the controller's "input" and "heartbeat" on the control channel of the session. A
+    // failure that reaches the caller means the message could not be used.
+    QCoro::Task<> remoteInput(json::Json message, QString sessionId);
+    QCoro::Task<> helperHeartbeat(QString sessionId);
+    // Host: turns remote keyboard and mouse on or off for the running session.
+    QCoro::Task<> setControl(bool on);
+    // Host: remote input waits while the action runs (a question to the person at this desk); no
+    // session id pauses every session.
+    QCoro::Task<> pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
+                                        std::optional<QString> sessionId);
+    bool remoteInputPaused() const;
+    bool inputBlockedRecently() const;
+    // The host's banner line while the system's consent dialog for remote interaction is up.
+    std::optional<QString> consentPrompt() const;
+    // The application's window state, for a helper that guards it.
+    void hostWindowChanged(bool focused, bool pointerInside);
+    // Host: keyboard and mouse may be granted with the consent the person gives; false leaves them off
+    // (with the reason shown when the helper refused).
+    QCoro::Task<bool> consentControl(bool chosen);
+
+    void sessionRequested();
+    void sessionStarted();
+    void sessionEnded();
+    // Host: the gate follows the session's permissions.
+    void permissionsChanged();
+    // Host: the helper's grant follows a new set from the service.
+    void followHelperGrant();
+
+private:
+    QCoro::Task<> readyForControl();
+    void helperExited();
+    QCoro::Task<> regrantInput();
+    QCoro::Task<> revokeInput();
+    QCoro::Task<> stopRemoteControl(QString reason);
+
+    DeskInputPort port_;
+    bool inputSupported_ = false;
+    QString inputStatus_ = QStringLiteral("Checking local input support");
+    int controlSeq_ = 0;
+    bool controlEligible_ = false;
+    // Shared with a running probe, which may outlive this glue.
+    std::shared_ptr<DeskInput> input_;
+};
+
+}  // namespace corvane
