@@ -29,8 +29,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/saving_steps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_changes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_settings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_changes.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
 target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})

@@ -19,6 +19,7 @@
 #include "unattended/authenticated_reports.h"
 #include "unattended/transcript.h"
 #include "unattended/unattended_access.h"
+#include "unattended/unattended_settings.h"
 #include "update/update_hint.h"
 #include "window/window_minimize.h"
 #include "wire/user_message.h"
@@ -41,14 +42,12 @@ QStringList requestedList(const Json& session) {
 }  // namespace
 
 void DeskClient::setUpUnattended() {
+    setUpUnattendedSettings();
     transcriptFor = [](DeskClient& client, QString nonce, QString purpose) {
         return client.signInTranscript(std::move(nonce), std::move(purpose));
     };
     unattended_->authTimer.setParent(this);
     unattended_->enrollTimer.setParent(this);
-    unattended_->policyRetryTimer.setParent(this);
-    QObject::connect(&unattended_->policyRetryTimer, &QTimer::timeout, this,
-                     [this] { retryLoadUnattended(); });
     QObject::connect(&unattended_->authTimer, &QTimer::timeout, this, [this] {
         const auto exchange = unattended_->hostAuth;
         if (!hasSession() || !sessionUnattended() || hostAuthorized() ||
@@ -106,8 +105,8 @@ QCoro::Task<> DeskClient::consentUnattended() {
     const QString controller = slot_.record->controllerDeviceId;
     QPointer<DeskClient> guard(this);
     const UnattendedDecision decision =
-        decideUnattended(unattended_->policy, controller, requestedList(*session_), localCapabilities(),
-                         advertiseUnattended());
+        decideUnattended(unattendedSettings_->policy(), controller, requestedList(*session_),
+                         localCapabilities(), advertiseUnattended());
     std::optional<QString> refusal;
     const Json declined{{"accept", false}, {"capabilities", Json::array()}};
     if (updateRequired()) {
@@ -208,7 +207,7 @@ void DeskClient::startHostSignIn(const QString& id) {
     }
     const QString controller = slot_.record->controllerDeviceId;
     const QStringList methods =
-        unattended_->authenticator.methodsFor(controller, unattended_->decision->methods);
+        unattendedSettings_->authenticator().methodsFor(controller, unattended_->decision->methods);
     unattended_->hostAuth = std::make_shared<HostAuthSession>(
         controller, methods.isEmpty() ? unattended_->decision->methods : methods,
         QStringLiteral("unattended"), id, QDateTime::currentDateTimeUtc(), peerName());
@@ -216,8 +215,9 @@ void DeskClient::startHostSignIn(const QString& id) {
     if (methods.isEmpty()) {
         unattended_->hostAuth->answered = true;
         unattended_->authTimer.stop();
-        sendAuthResult(*unattended_->hostAuth,
-                       AuthOutcome::lockedOut(unattended_->authenticator.lockFor(controller).seconds));
+        sendAuthResult(
+            *unattended_->hostAuth,
+            AuthOutcome::lockedOut(unattendedSettings_->authenticator().lockFor(controller).seconds));
         EndOptions options;
         options.display = QStringLiteral("Refused %1: locked out after failed passwords").arg(peerName());
         end(QStringLiteral("authentication_failed"), options);
@@ -278,7 +278,7 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
         if (!guard) {
             co_return;
         }
-        outcome = co_await unattended_->authenticator.verify(exchange, message, transcript);
+        outcome = co_await unattendedSettings_->authenticator().verify(exchange, message, transcript);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -335,14 +335,14 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
         co_await end(QStringLiteral("authentication_failed"), options);
         co_return;
     }
-    if (!unattended_->policy.totp) {
+    if (!unattendedSettings_->policy().totp) {
         auto finishing = finishSignIn(exchange, std::make_shared<AuthOutcome>(*outcome), id);
         co_await std::move(finishing);
         co_return;
     }
     // The second factor: a code from the authenticator app.
     const QString controller = exchange->controllerDeviceId;
-    const LockStatus codeLock = unattended_->authenticator.codeLockFor(controller);
+    const LockStatus codeLock = unattendedSettings_->authenticator().codeLockFor(controller);
     if (!offersCodeFactor(message) || codeLock.locked) {
         unattended_->authTimer.stop();
         EndOptions options;
@@ -382,7 +382,8 @@ QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
     std::optional<AuthOutcome> outcome;
     std::exception_ptr failure;
     try {
-        outcome = co_await unattended_->authenticator.verifyCode(exchange, message.value("code", Json()));
+        outcome =
+            co_await unattendedSettings_->authenticator().verifyCode(exchange, message.value("code", Json()));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -425,7 +426,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
             co_await input->native.probe();
             co_await input->native.close();
             live();
-            displayId = choosePolicyDisplay(input->native.displays(), unattended_->policy.monitor);
+            displayId = choosePolicyDisplay(input->native.displays(), unattendedSettings_->policy().monitor);
         }
         if (captureScreen) {
             co_await captureScreen(*this, displayId, false);
@@ -504,8 +505,8 @@ void DeskClient::hostAuthUnsupported(const Json& message) {
 
 bool DeskClient::canEnroll() const {
     return host() && active() && !sessionUnattended() && media_->enrolPossible &&
-           unattended_->policy.enabled && slot_.record &&
-           unattended_->policy.grantFor(slot_.record->controllerDeviceId) == nullptr &&
+           unattendedSettings_->policy().enabled && slot_.record &&
+           unattendedSettings_->policy().grantFor(slot_.record->controllerDeviceId) == nullptr &&
            !unattended_->enrollAuth && !unattended_->enrollCandidate && media_->controlChannel &&
            media_->controlChannel->isOpen();
 }
@@ -516,7 +517,7 @@ bool DeskClient::enrollInProgress() const {
 
 bool DeskClient::peerTrusted() const {
     return host() && slot_.record &&
-           unattended_->policy.grantFor(slot_.record->controllerDeviceId) != nullptr;
+           unattendedSettings_->policy().grantFor(slot_.record->controllerDeviceId) != nullptr;
 }
 
 QCoro::Task<> DeskClient::startEnroll() {
@@ -546,14 +547,14 @@ void DeskClient::cancelEnroll() {
 }
 
 QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
-    if (!unattended_->enrollCandidate || !unattended_->policy.enabled) {
+    if (!unattended_->enrollCandidate || !unattendedSettings_->policy().enabled) {
         co_return;
     }
     refuseWideningWhileHolding();
-    requirePolicyLoaded();
+    unattendedSettings_->requireLoaded();
     const EnrollCandidate candidate = *unattended_->enrollCandidate;
-    auto& grants = unattended_->policy.grants;
-    const bool previous = unattended_->policy.grantFor(candidate.deviceId) != nullptr;
+    auto& grants = unattendedSettings_->policy().grants;
+    const bool previous = unattendedSettings_->policy().grantFor(candidate.deviceId) != nullptr;
     std::erase_if(grants, [&](const TrustedDevice& d) { return d.deviceId == candidate.deviceId; });
     grants.push_back(TrustedDevice{candidate.deviceId, candidate.publicId, candidate.name,
                                    candidate.publicKey, trustableOf(jsonList(capabilities)),
@@ -567,8 +568,8 @@ QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
     try {
         const std::optional<QString> revoked =
             previous ? std::optional<QString>(QStringLiteral("device:") + candidate.deviceId) : std::nullopt;
-        std::vector<std::function<QCoro::Task<>()>> steps{policySaver()};
-        auto applying = applyPolicy(std::move(steps), false, revoked);
+        std::vector<std::function<QCoro::Task<>()>> steps{unattendedSettings_->policySaver()};
+        auto applying = unattendedSettings_->apply(std::move(steps), false, revoked);
         co_await std::move(applying);
     } catch (...) {
         failure = std::current_exception();
@@ -577,7 +578,7 @@ QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
         co_return;
     }
     if (failure) {
-        std::erase_if(unattended_->policy.grants,
+        std::erase_if(unattendedSettings_->policy().grants,
                       [&](const TrustedDevice& d) { return d.deviceId == candidate.deviceId; });
         if (exchange) {
             sendAuthResult(*exchange, AuthOutcome::failure(QStringLiteral("not_trusted")));
