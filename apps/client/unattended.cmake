@@ -49,6 +49,7 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_settings_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_rules_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_operations_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_component_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/stand_in_autostart.h
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   corvane_add_test(unattended_sign_in_test
