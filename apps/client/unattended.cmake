@@ -31,6 +31,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/saving_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_changes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_settings.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})

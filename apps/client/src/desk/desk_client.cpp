@@ -18,6 +18,7 @@
 #include "rtc/video_renderer.h"
 #include "sound/sound_guard.h"
 #include "unattended/unattended_access.h"
+#include "unattended/unattended_controller.h"
 #include "unattended/unattended_settings.h"
 #include "update/update_glue.h"
 #include "wire/user_message.h"

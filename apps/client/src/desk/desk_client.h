@@ -94,6 +94,7 @@ struct EnrollRequest;
 class DeviceIdentity;
 class HostAuthSession;
 class UnattendedAuthenticator;
+class UnattendedController;
 class UnattendedSettings;
 enum class ControllerAuthState;
 }  // namespace unattended
@@ -957,6 +958,9 @@ private:
     void controllerCodeRequest(const Json& message);
     void controllerResult(const Json& message);
     void setUpUnattendedSettings();
+    void setUpUnattendedController();
+    // This desk asked for an unattended session.
+    void unattendedRequested();
     // Ends the running unattended session a change of the settings revokes.
     QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
     // An error answer to this desk's session.authenticated report, not to be shown.
@@ -1034,6 +1038,7 @@ private:
     std::unique_ptr<SessionTimers> timers_;
     std::unique_ptr<files::FileTransfer> files_;
     std::unique_ptr<unattended::UnattendedSettings> unattendedSettings_;
+    std::unique_ptr<unattended::UnattendedController> unattendedController_;
     std::unique_ptr<UnattendedAccess> unattended_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;

@@ -19,6 +19,7 @@
 #include "unattended/authenticated_reports.h"
 #include "unattended/transcript.h"
 #include "unattended/unattended_access.h"
+#include "unattended/unattended_controller.h"
 #include "unattended/unattended_settings.h"
 #include "update/update_hint.h"
 #include "window/window_minimize.h"
@@ -43,6 +44,7 @@ QStringList requestedList(const Json& session) {
 
 void DeskClient::setUpUnattended() {
     setUpUnattendedSettings();
+    setUpUnattendedController();
     transcriptFor = [](DeskClient& client, QString nonce, QString purpose) {
         return client.signInTranscript(std::move(nonce), std::move(purpose));
     };
@@ -83,7 +85,7 @@ void DeskClient::resetUnattendedExchange(bool ownUnattendedRequest) {
     unattended_->decision.reset();
     unattended_->enrollCandidate.reset();
     unattended_->enrollStatus.clear();
-    unattended_->signIn.newSession(ownUnattendedRequest);
+    unattendedController_->newSession(ownUnattendedRequest);
 }
 
 void DeskClient::unattendedSessionEnded(const QString& reason) {
@@ -96,7 +98,7 @@ void DeskClient::unattendedSessionEnded(const QString& reason) {
     if (hasSession()) {
         unattended_->authenticatedSent.remove(sessionId());
     }
-    unattended_->signIn.sessionEnded(reason);
+    unattendedController_->sessionEnded(reason);
 }
 
 QCoro::Task<> DeskClient::consentUnattended() {

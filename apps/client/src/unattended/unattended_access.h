@@ -1,7 +1,7 @@
 #pragma once
-// What a desk client keeps of a session's unattended access: the running sign-in or enrolment
-// exchange on the host, and the controller's sign-in. DeskClient routes to it
-// (desk_client_unattended*.cpp); the settings they use are UnattendedSettings.
+// What a desk client keeps of a session's unattended access on the host: the running sign-in or
+// enrolment exchange. DeskClient routes to it (desk_client_unattended_host.cpp); the settings it
+// uses are UnattendedSettings, the controller's side is UnattendedController.
 #include <QDateTime>
 #include <QHash>
 #include <QTimer>
@@ -10,7 +10,6 @@
 
 #include "unattended/admission.h"
 #include "unattended/auth_exchange.h"
-#include "unattended/controller_sign_in.h"
 
 namespace corvane {
 
@@ -34,9 +33,6 @@ struct UnattendedAccess {
     QTimer enrollTimer;
     QString enrollStatus;
     QHash<QString, QDateTime> authenticatedSent;
-
-    // Controller.
-    unattended::ControllerSignIn signIn;
 };
 
 }  // namespace corvane
