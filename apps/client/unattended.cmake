@@ -55,6 +55,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/controller_component_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   if(TARGET corvane_service_core)
     corvane_add_test(unattended_sessions_test
