@@ -27,6 +27,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/unattended_grant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_enroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/saving_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_settings.cpp
