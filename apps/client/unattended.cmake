@@ -27,10 +27,13 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/unattended_grant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_enroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/saving_steps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_changes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_settings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_changes.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
 target_link_libraries(corvane_app_core PUBLIC OpenSSL::Crypto Qt6::Concurrent ${CORVANE_ARGON2})
@@ -48,10 +51,12 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_settings_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_rules_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_operations_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/settings_component_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/stand_in_autostart.h
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/controller_component_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   if(TARGET corvane_service_core)
     corvane_add_test(unattended_sessions_test

@@ -18,6 +18,8 @@
 #include "rtc/video_renderer.h"
 #include "sound/sound_guard.h"
 #include "unattended/unattended_access.h"
+#include "unattended/unattended_controller.h"
+#include "unattended/unattended_settings.h"
 #include "update/update_glue.h"
 #include "wire/endpoints.h"
 #include "wire/user_message.h"
@@ -46,7 +48,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       videoRenderer_(new rtc::VideoRenderer(this)),
       media_(std::make_unique<SessionMedia>()),
       timers_(std::make_unique<SessionTimers>()),
-      unattended_(std::make_unique<UnattendedAccess>(*setup.secrets, setup.autostart)) {
+      unattended_(std::make_unique<UnattendedAccess>()) {
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);

@@ -96,6 +96,8 @@ struct EnrollRequest;
 class DeviceIdentity;
 class HostAuthSession;
 class UnattendedAuthenticator;
+class UnattendedController;
+class UnattendedSettings;
 enum class ControllerAuthState;
 }  // namespace unattended
 
@@ -916,18 +918,15 @@ private:
     QCoro::Task<> controllerChallenge(Json message);
     void controllerCodeRequest(const Json& message);
     void controllerResult(const Json& message);
-    QCoro::Task<> applyPolicy(std::vector<std::function<QCoro::Task<>()>> steps, bool all,
-                              std::optional<QString> revoked);
+    void setUpUnattendedSettings();
+    void setUpUnattendedController();
+    // This desk asked for an unattended session.
+    void unattendedRequested();
+    // Ends the running unattended session a change of the settings revokes.
     QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
-    void requirePolicyLoaded() const;
-    // The policy and both lock-outs from the store; false (and a retry armed) when a read failed.
-    QCoro::Task<bool> loadPolicy();
-    void checkAutostart();
     // An error answer to this desk's session.authenticated report, not to be shown.
     bool answersAuthenticated(const Json& message);
     QString authenticatorSecretNow() const;
-    // The step that saves the whole policy, bound to the endpoint it is used on.
-    std::function<QCoro::Task<>()> policySaver();
 
     // chat, clipboard and the inactivity limit
     void setUpLiveFeatures();
@@ -994,6 +993,8 @@ private:
     std::unique_ptr<SessionMedia> media_;
     std::unique_ptr<SessionTimers> timers_;
     std::unique_ptr<files::FileTransfer> files_;
+    std::unique_ptr<unattended::UnattendedSettings> unattendedSettings_;
+    std::unique_ptr<unattended::UnattendedController> unattendedController_;
     std::unique_ptr<UnattendedAccess> unattended_;
     int renegotiationSeq_ = 0;
     int screenShareCount_ = 0;

@@ -26,7 +26,7 @@ void DeskClient::setUpFiles() {
         .grantAllowsFiles =
             [this] {
                 return files::grantTakesFilesFor(
-                    unattended_->policy,
+                    policy(),
                     unattended_->hostAuth ? unattended_->hostAuth->grantKey.value_or(QString()) : QString());
             },
     };

@@ -7,6 +7,7 @@
 #include "rtc/connection_route.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
+#include "unattended/controller_sign_in.h"
 #include "unattended/unattended_access.h"
 
 namespace corvane {
@@ -40,7 +41,7 @@ bool DeskClient::hostAuthorized() const {
 
 bool DeskClient::awaitingAuth() const {
     return session_ && !host() && sessionUnattended() &&
-           unattended_->signIn.state != unattended::ControllerAuthState::Authenticated;
+           controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
 void DeskClient::refuseWideningWhileHolding() const {

@@ -157,7 +157,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         throw StateError(kRelayMissing);
     }
     slot_.unattendedRequest = unattended;
-    unattended_->signIn.request();
+    unattendedRequested();
     slot_.refusalAction.reset();
     startQualityMode();
     slot_.requesting = true;

@@ -1,159 +1,102 @@
-// The controller's side of unattended access: answering the host's challenge with this device's
-// key or the password and code the person types, following the host's verdict, and answering a
-// host's enrolment request.
-#include <QPointer>
+// DeskClient: the controller's unattended sign-in (unattended/UnattendedController), what it needs
+// of the desk and its session, and the routes to it.
 #include <QRegularExpression>
 
-#include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "peer/session_media.h"
-#include "unattended/unattended_access.h"
+#include "unattended/unattended_controller.h"
 
 namespace corvane {
 
 using namespace unattended;
 
-QCoro::Task<> DeskClient::controllerChallenge(Json message) {
-    const std::optional<Challenge> challenge = unattended_->signIn.takeChallenge(message);
-    if (!challenge) {
-        co_return;
-    }
-    const QString id = sessionId();
-    QPointer<DeskClient> guard(this);
-    const DeviceIdentity* identity = deviceIdentity();
-    if (challenge->purpose == QLatin1String("enroll")) {
-        const std::optional<QString> recordId =
-            slot_.record ? std::optional<QString>(slot_.record->id) : std::nullopt;
-        if (const auto refusal = unattended_->signIn.enrollChallenge(*challenge, sessionUnattended(),
-                                                                     recordId, identity, peerName())) {
-            sendControl(*refusal);
-        }
-        emit changed();
-        co_return;
-    }
-    std::optional<Json> keyResponse;
-    if (identity != nullptr &&
-        unattended_->signIn.wantsKey(*challenge, sessionUnattended(), slot_.unattendedRequest)) {
-        const DeviceIdentity signer = *identity;
-        const std::optional<QString> transcript =
-            co_await transcriptFor(*this, challenge->nonce, challenge->purpose);
-        if (!guard || !hasSession() || sessionId() != id) {
-            co_return;
-        }
-        if (transcript) {
-            keyResponse = deviceKeyResponse(signer, challenge->nonce, *transcript, challenge->purpose);
-        }
-    }
-    const std::optional<Json> answer =
-        unattended_->signIn.unattendedChallenge(*challenge, sessionUnattended(), slot_.unattendedRequest,
-                                                std::move(keyResponse), QDateTime::currentDateTimeUtc());
-    if (answer) {
-        sendControl(*answer);
-    }
-    if (!unattended_->signIn.status.isEmpty()) {
-        link_.display = unattended_->signIn.status;
-    }
-    emit changed();
-}
-
-void DeskClient::controllerCodeRequest(const Json& message) {
-    if (unattended_->signIn.codeRequest(message, QDateTime::currentDateTimeUtc())) {
-        link_.display = unattended_->signIn.status;
-        emit changed();
-    }
-}
-
-void DeskClient::controllerResult(const Json& message) {
-    const ControllerSignIn::Verdict verdict = unattended_->signIn.result(message, peerName());
-    if (!verdict.taken) {
-        return;
-    }
-    if (verdict.authenticated) {
-        link_.display = QStringLiteral("Connected (unattended)");
+void DeskClient::setUpUnattendedController() {
+    UnattendedControllerPort port;
+    port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
+    port.acceptedId = [this] {
+        return slot_.record ? std::optional<QString>(slot_.record->id) : std::nullopt;
+    };
+    port.hosting = [this] { return host(); };
+    port.sessionUnattended = [this] { return sessionUnattended(); };
+    port.requestedUnattended = [this] { return slot_.unattendedRequest; };
+    port.peerName = [this] { return peerName(); };
+    port.identity = [this] { return deviceIdentity(); };
+    port.transcript = [this](QString nonce, QString purpose) {
+        return transcriptFor(*this, std::move(nonce), std::move(purpose));
+    };
+    port.send = [this](const Json& message) { sendControl(message); };
+    port.showStatus = [this](const QString& text) { link_.display = text; };
+    port.signedIn = [this] {
         // Control allowed from the start of the session is remembered like control allowed later.
         if (canControl()) {
             slot_.controlSeen = true;
         }
         announce();
-    } else if (!verdict.enrollment) {
-        link_.display = unattended_->signIn.status;
-        if (verdict.lockSeconds) {
-            QString desk = textOf(*session_, "hostPublicId");
-            if (desk.isEmpty()) {
-                desk = slot_.lastTarget;
-            }
-            desk.remove(QRegularExpression(QStringLiteral("\\s")));
-            if (!desk.isEmpty()) {
-                refusals_.addLockout(desk, now() + std::chrono::seconds(*verdict.lockSeconds));
-                scheduleWaitExpiry();
-            }
+    };
+    port.lockedOut = [this](int seconds) {
+        QString desk = textOf(*session_, "hostPublicId");
+        if (desk.isEmpty()) {
+            desk = slot_.lastTarget;
         }
-    }
-    emit changed();
+        desk.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (!desk.isEmpty()) {
+            refusals_.addLockout(desk, now() + std::chrono::seconds(seconds));
+            scheduleWaitExpiry();
+        }
+    };
+    port.changed = [this] { emit changed(); };
+    unattendedController_ = std::make_unique<UnattendedController>(std::move(port), this);
+}
+
+QCoro::Task<> DeskClient::controllerChallenge(Json message) {
+    return unattendedController_->challenge(std::move(message));
+}
+
+void DeskClient::controllerCodeRequest(const Json& message) {
+    unattendedController_->codeRequest(message);
+}
+
+void DeskClient::controllerResult(const Json& message) {
+    unattendedController_->result(message);
 }
 
 void DeskClient::submitPassword(const QString& password) {
-    sendControl(unattended_->signIn.submitPassword(password));
-    link_.display = unattended_->signIn.status;
-    emit changed();
+    unattendedController_->submitPassword(password);
 }
 
 void DeskClient::submitCode(const QString& code) {
-    sendControl(unattended_->signIn.submitCode(code));
-    link_.display = unattended_->signIn.status;
-    emit changed();
+    unattendedController_->submitCode(code);
 }
 
 QCoro::Task<> DeskClient::answerEnroll(bool accept) {
-    const EnrollRequest* request = enrollRequest();
-    if (request == nullptr) {
-        co_return;
-    }
-    const EnrollRequest asked = *request;
-    QPointer<DeskClient> guard(this);
-    std::optional<Json> keyResponse;
-    const DeviceIdentity* identity = deviceIdentity();
-    if (accept && identity != nullptr && hasSession() && sessionId() == asked.sessionId) {
-        const DeviceIdentity signer = *identity;
-        const std::optional<QString> transcript =
-            co_await transcriptFor(*this, asked.nonce, QStringLiteral("enroll"));
-        if (!guard) {
-            co_return;
-        }
-        if (transcript) {
-            keyResponse = deviceKeyResponse(signer, asked.nonce, *transcript, QStringLiteral("enroll"));
-        }
-    }
-    const std::optional<Json> answer = unattended_->signIn.answerEnroll(
-        accept, hasSession() ? sessionId() : QString(), std::move(keyResponse));
-    if (answer) {
-        sendControl(*answer);
-    }
-    emit changed();
+    return unattendedController_->answerEnroll(accept);
 }
 
 ControllerAuthState DeskClient::controllerAuth() const {
-    return unattended_->signIn.state;
+    return unattendedController_->state();
 }
 
 QString DeskClient::authStatus() const {
-    return unattended_->signIn.status;
+    return unattendedController_->status();
 }
 
 bool DeskClient::passwordRequested() const {
-    return !host() && unattended_->signIn.state == ControllerAuthState::PasswordRequired;
+    return unattendedController_->passwordRequested();
 }
 
 bool DeskClient::codeRequested() const {
-    return !host() && unattended_->signIn.state == ControllerAuthState::CodeRequired;
+    return unattendedController_->codeRequested();
 }
 
 const EnrollRequest* DeskClient::enrollRequest() const {
-    return unattended_->signIn.enrollRequest ? &*unattended_->signIn.enrollRequest : nullptr;
+    return unattendedController_->enrollRequest();
 }
 
 QString DeskClient::trustNotice() const {
-    return unattended_->signIn.trustNotice;
+    return unattendedController_->trustNotice();
+}
+
+void DeskClient::unattendedRequested() {
+    unattendedController_->requested();
 }
 
 }  // namespace corvane

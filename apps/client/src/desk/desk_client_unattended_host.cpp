@@ -1,6 +1,6 @@
 // The host's side of unattended access: admission of an unattended request, the sign-in exchange
-// on the control channel, authorisation of a signed-in controller, and the enrolment of a trusted
-// device during an attended session.
+// on the control channel and authorisation of a signed-in controller (the enrolment of a trusted
+// device: desk_client_unattended_enroll.cpp).
 #include <QCoroTimer>
 #include <QPointer>
 #include <QTimer>
@@ -19,8 +19,9 @@
 #include "unattended/authenticated_reports.h"
 #include "unattended/transcript.h"
 #include "unattended/unattended_access.h"
+#include "unattended/unattended_controller.h"
+#include "unattended/unattended_settings.h"
 #include "update/update_hint.h"
-#include "window/window_minimize.h"
 #include "wire/user_message.h"
 
 namespace corvane {
@@ -41,14 +42,13 @@ QStringList requestedList(const Json& session) {
 }  // namespace
 
 void DeskClient::setUpUnattended() {
+    setUpUnattendedSettings();
+    setUpUnattendedController();
     transcriptFor = [](DeskClient& client, QString nonce, QString purpose) {
         return client.signInTranscript(std::move(nonce), std::move(purpose));
     };
     unattended_->authTimer.setParent(this);
     unattended_->enrollTimer.setParent(this);
-    unattended_->policyRetryTimer.setParent(this);
-    QObject::connect(&unattended_->policyRetryTimer, &QTimer::timeout, this,
-                     [this] { retryLoadUnattended(); });
     QObject::connect(&unattended_->authTimer, &QTimer::timeout, this, [this] {
         const auto exchange = unattended_->hostAuth;
         if (!hasSession() || !sessionUnattended() || hostAuthorized() ||
@@ -84,7 +84,7 @@ void DeskClient::resetUnattendedExchange(bool ownUnattendedRequest) {
     unattended_->decision.reset();
     unattended_->enrollCandidate.reset();
     unattended_->enrollStatus.clear();
-    unattended_->signIn.newSession(ownUnattendedRequest);
+    unattendedController_->newSession(ownUnattendedRequest);
 }
 
 void DeskClient::unattendedSessionEnded(const QString& reason) {
@@ -97,7 +97,7 @@ void DeskClient::unattendedSessionEnded(const QString& reason) {
     if (hasSession()) {
         unattended_->authenticatedSent.remove(sessionId());
     }
-    unattended_->signIn.sessionEnded(reason);
+    unattendedController_->sessionEnded(reason);
 }
 
 QCoro::Task<> DeskClient::consentUnattended() {
@@ -106,8 +106,8 @@ QCoro::Task<> DeskClient::consentUnattended() {
     const QString controller = slot_.record->controllerDeviceId;
     QPointer<DeskClient> guard(this);
     const UnattendedDecision decision =
-        decideUnattended(unattended_->policy, controller, requestedList(*session_), localCapabilities(),
-                         advertiseUnattended());
+        decideUnattended(unattendedSettings_->policy(), controller, requestedList(*session_),
+                         localCapabilities(), advertiseUnattended());
     std::optional<QString> refusal;
     const Json declined{{"accept", false}, {"capabilities", Json::array()}};
     if (updateRequired()) {
@@ -208,7 +208,7 @@ void DeskClient::startHostSignIn(const QString& id) {
     }
     const QString controller = slot_.record->controllerDeviceId;
     const QStringList methods =
-        unattended_->authenticator.methodsFor(controller, unattended_->decision->methods);
+        unattendedSettings_->authenticator().methodsFor(controller, unattended_->decision->methods);
     unattended_->hostAuth = std::make_shared<HostAuthSession>(
         controller, methods.isEmpty() ? unattended_->decision->methods : methods,
         QStringLiteral("unattended"), id, QDateTime::currentDateTimeUtc(), peerName());
@@ -216,8 +216,9 @@ void DeskClient::startHostSignIn(const QString& id) {
     if (methods.isEmpty()) {
         unattended_->hostAuth->answered = true;
         unattended_->authTimer.stop();
-        sendAuthResult(*unattended_->hostAuth,
-                       AuthOutcome::lockedOut(unattended_->authenticator.lockFor(controller).seconds));
+        sendAuthResult(
+            *unattended_->hostAuth,
+            AuthOutcome::lockedOut(unattendedSettings_->authenticator().lockFor(controller).seconds));
         EndOptions options;
         options.display = QStringLiteral("Refused %1: locked out after failed passwords").arg(peerName());
         end(QStringLiteral("authentication_failed"), options);
@@ -278,7 +279,7 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
         if (!guard) {
             co_return;
         }
-        outcome = co_await unattended_->authenticator.verify(exchange, message, transcript);
+        outcome = co_await unattendedSettings_->authenticator().verify(exchange, message, transcript);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -335,14 +336,14 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
         co_await end(QStringLiteral("authentication_failed"), options);
         co_return;
     }
-    if (!unattended_->policy.totp) {
+    if (!unattendedSettings_->policy().totp) {
         auto finishing = finishSignIn(exchange, std::make_shared<AuthOutcome>(*outcome), id);
         co_await std::move(finishing);
         co_return;
     }
     // The second factor: a code from the authenticator app.
     const QString controller = exchange->controllerDeviceId;
-    const LockStatus codeLock = unattended_->authenticator.codeLockFor(controller);
+    const LockStatus codeLock = unattendedSettings_->authenticator().codeLockFor(controller);
     if (!offersCodeFactor(message) || codeLock.locked) {
         unattended_->authTimer.stop();
         EndOptions options;
@@ -382,7 +383,8 @@ QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
     std::optional<AuthOutcome> outcome;
     std::exception_ptr failure;
     try {
-        outcome = co_await unattended_->authenticator.verifyCode(exchange, message.value("code", Json()));
+        outcome =
+            co_await unattendedSettings_->authenticator().verifyCode(exchange, message.value("code", Json()));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -425,7 +427,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
             co_await input->native.probe();
             co_await input->native.close();
             live();
-            displayId = choosePolicyDisplay(input->native.displays(), unattended_->policy.monitor);
+            displayId = choosePolicyDisplay(input->native.displays(), unattendedSettings_->policy().monitor);
         }
         if (captureScreen) {
             co_await captureScreen(*this, displayId, false);
@@ -483,129 +485,6 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
             QStringLiteral("The unattended session could not start safely: ") + userMessage(failure);
         co_await end(QStringLiteral("host_capture_ended"), options);
     }
-}
-
-void DeskClient::hostAuthUnsupported(const Json& message) {
-    const auto exchange = unattended_->enrollAuth;
-    if (!exchange || exchange->answered ||
-        json::text(message, "nonce", 64) != std::optional<std::string>(exchange->nonce.toStdString())) {
-        return;
-    }
-    unattended_->enrollTimer.stop();
-    exchange->answered = true;
-    unattended_->enrollAuth.reset();
-    const QString reason = QString::fromStdString(json::text(message, "reason", 64).value_or(""));
-    unattended_->enrollStatus = describeEnrollDecline(reason, peerName());
-    if (reason == QLatin1String("browser")) {
-        media_->enrolPossible = false;
-    }
-    emit changed();
-}
-
-bool DeskClient::canEnroll() const {
-    return host() && active() && !sessionUnattended() && media_->enrolPossible &&
-           unattended_->policy.enabled && slot_.record &&
-           unattended_->policy.grantFor(slot_.record->controllerDeviceId) == nullptr &&
-           !unattended_->enrollAuth && !unattended_->enrollCandidate && media_->controlChannel &&
-           media_->controlChannel->isOpen();
-}
-
-bool DeskClient::enrollInProgress() const {
-    return host() && active() && (unattended_->enrollAuth || unattended_->enrollCandidate);
-}
-
-bool DeskClient::peerTrusted() const {
-    return host() && slot_.record &&
-           unattended_->policy.grantFor(slot_.record->controllerDeviceId) != nullptr;
-}
-
-QCoro::Task<> DeskClient::startEnroll() {
-    refuseWideningWhileHolding();
-    if (!canEnroll()) {
-        throw StateError(QStringLiteral("Trusting a device is not available now"));
-    }
-    unattended_->enrollAuth = std::make_shared<HostAuthSession>(
-        slot_.record->controllerDeviceId, QStringList{QStringLiteral("device-key")}, QStringLiteral("enroll"),
-        slot_.record->id, QDateTime::currentDateTimeUtc());
-    sendControl(unattended_->enrollAuth->challenge());
-    unattended_->enrollStatus = QStringLiteral("Waiting for the controller to prove its device key…");
-    unattended_->enrollTimer.start(kAnswerSeconds * 1000);
-    emit changed();
-    co_return;
-}
-
-void DeskClient::cancelEnroll() {
-    if (unattended_->enrollCandidate && unattended_->enrollAuth) {
-        sendAuthResult(*unattended_->enrollAuth, AuthOutcome::failure(QStringLiteral("not_trusted")));
-    }
-    unattended_->enrollCandidate.reset();
-    unattended_->enrollAuth.reset();
-    unattended_->enrollStatus = QStringLiteral("The device was not added.");
-    minimize_->clearStatusLine();
-    emit changed();
-}
-
-QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
-    if (!unattended_->enrollCandidate || !unattended_->policy.enabled) {
-        co_return;
-    }
-    refuseWideningWhileHolding();
-    requirePolicyLoaded();
-    const EnrollCandidate candidate = *unattended_->enrollCandidate;
-    auto& grants = unattended_->policy.grants;
-    const bool previous = unattended_->policy.grantFor(candidate.deviceId) != nullptr;
-    std::erase_if(grants, [&](const TrustedDevice& d) { return d.deviceId == candidate.deviceId; });
-    grants.push_back(TrustedDevice{candidate.deviceId, candidate.publicId, candidate.name,
-                                   candidate.publicKey, trustableOf(jsonList(capabilities)),
-                                   QDateTime::currentDateTimeUtc(),
-                                   capabilities.contains(QStringLiteral("files.send"))});
-    const std::shared_ptr<HostAuthSession> exchange = unattended_->enrollAuth;
-    unattended_->enrollCandidate.reset();
-    unattended_->enrollAuth.reset();
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
-        const std::optional<QString> revoked =
-            previous ? std::optional<QString>(QStringLiteral("device:") + candidate.deviceId) : std::nullopt;
-        std::vector<std::function<QCoro::Task<>()>> steps{policySaver()};
-        auto applying = applyPolicy(std::move(steps), false, revoked);
-        co_await std::move(applying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    if (failure) {
-        std::erase_if(unattended_->policy.grants,
-                      [&](const TrustedDevice& d) { return d.deviceId == candidate.deviceId; });
-        if (exchange) {
-            sendAuthResult(*exchange, AuthOutcome::failure(QStringLiteral("not_trusted")));
-        }
-        unattended_->enrollStatus = QStringLiteral("The device could not be saved as trusted.");
-        emit changed();
-        std::rethrow_exception(failure);
-    }
-    if (exchange) {
-        sendAuthResult(*exchange, AuthOutcome{true});
-    }
-    unattended_->enrollStatus = candidate.name + QStringLiteral(" is now trusted for unattended access.");
-    emit changed();
-}
-
-const EnrollCandidate* DeskClient::enrollCandidate() const {
-    return unattended_->enrollCandidate ? &*unattended_->enrollCandidate : nullptr;
-}
-
-void DeskClient::enrollOutlived() {
-    unattended_->enrollStatus =
-        QStringLiteral("The session ended before the device was added; nothing was stored.");
-    minimize_->clearStatusLine();
-    emit changed();
-}
-
-QString DeskClient::enrollStatus() const {
-    return unattended_->enrollStatus;
 }
 
 }  // namespace corvane

@@ -1,168 +1,178 @@
-// The host's unattended settings: loading the device identity, the policy and the lock-outs at
-// start, and the changes of the settings with what they do to running unattended sessions and to
-// the desk's registration.
-#include <QPointer>
-
+// DeskClient: the unattended settings (unattended/UnattendedSettings), what they need of the desk,
+// and the screens' routes to them.
+#include "clipboard/clipboard_rules.h"
 #include "desk/desk_client.h"
-#include "unattended/login_entry.h"
-#include "unattended/saving_steps.h"
-#include "unattended/settings_changes.h"
+#include "input/desk_input.h"
 #include "unattended/unattended_access.h"
-#include "wire/desk_ids.h"
-#include "wire/user_message.h"
+#include "unattended/unattended_settings.h"
 
 namespace corvane {
 
 using namespace unattended;
 
-QCoro::Task<> DeskClient::loadUnattended() {
-    QPointer<DeskClient> guard(this);
-    try {
-        const DeviceIdentity identity = co_await keyringWait(DeviceIdentity::loadOrCreate(secrets_));
-        if (!guard) {
-            co_return;
+void DeskClient::setUpUnattendedSettings() {
+    UnattendedSettingsPort port;
+    port.waitForIdentity = [this](QCoro::Task<DeviceIdentity> read) { return keyringWait(std::move(read)); };
+    port.waitForPolicy = [this](QCoro::Task<LoadedPolicy> read) { return keyringWait(std::move(read)); };
+    port.waitForLockout = [this](QCoro::Task<LockoutState> read) { return keyringWait(std::move(read)); };
+    port.endpoint = [this] { return endpoint(); };
+    port.publicId = [this] { return publicId(); };
+    port.screenShared = [this] { return screenMayBeShared(); };
+    port.endRevoked = [this](bool all, std::optional<QString> revoked) { return endRevoked(all, revoked); };
+    port.reRegister = [this] { return reRegister(); };
+    port.readable = [this]() -> QCoro::Task<> {
+        if (link_.online) {
+            try {
+                co_await reRegister();
+            } catch (...) {
+            }
+        } else if (background_ && advertiseUnattended() && !link_.stayOffline && !link_.replaced) {
+            co_await connect(false);
         }
-        unattended_->identity = identity;
-        unattended_->identityProblem.clear();
-    } catch (const std::exception& e) {
-        if (!guard) {
-            co_return;
+    };
+    port.dropEnrollment = [this] {
+        if (unattended_->enrollAuth && !unattended_->enrollAuth->answered) {
+            unattended_->enrollAuth->answered = true;
+            sendAuthResult(*unattended_->enrollAuth, AuthOutcome::failure(QStringLiteral("unsupported")));
         }
-        unattended_->identityProblem = QStringLiteral("Device identity key unavailable: ") + userMessage(e);
-    }
-    co_await loadPolicy();
+        unattended_->enrollAuth.reset();
+        unattended_->enrollCandidate.reset();
+    };
+    port.serviceError = [this](const QString& text) { error_ = text; };
+    port.changed = [this] { emit changed(); };
+    unattendedSettings_ =
+        std::make_unique<UnattendedSettings>(secrets_, setup_.autostart, std::move(port), this);
 }
 
-QCoro::Task<bool> DeskClient::loadPolicy() {
-    QPointer<DeskClient> guard(this);
-    std::optional<QString> problem;
-    bool retry = false;
-    try {
-        LoadedPolicy loaded = co_await keyringWait(unattended_->store.loadPolicy());
-        LockoutState lockout = co_await keyringWait(unattended_->store.loadLockout());
-        LockoutState codes = co_await keyringWait(unattended_->store.loadCodeLockout());
-        if (!guard) {
-            co_return false;
-        }
-        if (loaded.problem) {
-            // Unreadable stored settings stay as they are until the person turns unattended access
-            // off: a save now would write a default over the trusted devices and the password.
-            // Reading them again would find the same text, so no retry is armed.
-            problem = QStringLiteral(
-                          "Your stored unattended settings could not be read (%1). They are kept as they "
-                          "are; turn unattended access off to start again.")
-                          .arg(*loaded.problem);
-        } else {
-            unattended_->policy = std::move(loaded.policy);
-            unattended_->authenticator.lockout = std::move(lockout);
-            unattended_->authenticator.codeLockout = std::move(codes);
-        }
-    } catch (const std::exception& e) {
-        if (!guard) {
-            co_return false;
-        }
-        problem =
-            QStringLiteral(
-                "Your unattended settings could not be read from secure storage (%1). They are kept as they "
-                "are; Corvane tries again shortly.")
-                .arg(userMessage(e));
-        retry = true;
-    }
-    if (problem) {
-        unattended_->policy = UnattendedPolicy();
-        unattended_->authenticator.lockout = LockoutState::failClosed();
-        unattended_->authenticator.codeLockout = LockoutState::failClosed();
-        unattended_->policyUnreadable = true;
-        unattended_->error = *problem;
-        unattended_->policyRetryTimer.stop();
-        if (retry) {
-            const int seconds = policyRetrySeconds(unattended_->policyRetries);
-            ++unattended_->policyRetries;
-            unattended_->policyRetryTimer.start(seconds * 1000);
-        }
-        co_return false;
-    }
-    unattended_->policyUnreadable = false;
-    unattended_->error.clear();
-    unattended_->policyRetries = 0;
-    unattended_->policyRetryTimer.stop();
-    checkAutostart();
-    co_return true;
+QCoro::Task<> DeskClient::loadUnattended() {
+    return unattendedSettings_->load();
 }
 
 QCoro::Task<> DeskClient::retryLoadUnattended() {
-    if (!unattended_->policyUnreadable) {
-        co_return;
-    }
-    QPointer<DeskClient> guard(this);
-    const bool ok = co_await loadPolicy();
-    if (!guard) {
-        co_return;
-    }
-    emit changed();
-    if (!ok) {
-        co_return;
-    }
-    if (link_.online) {
-        try {
-            co_await reRegister();
-        } catch (...) {
-        }
-    } else if (background_ && advertiseUnattended() && !link_.stayOffline && !link_.replaced) {
-        co_await connect(false);
-    }
-}
-
-void DeskClient::checkAutostart() {
-    unattended_->autostartProblem.clear();
-    if (unattended_->policy.enabled && unattended_->policy.startAtLogin) {
-        unattended_->autostartProblem = checkLoginEntry(unattended_->autostart);
-    }
+    return unattendedSettings_->retryLoad();
 }
 
 QString DeskClient::autostartProblem() const {
-    return unattended_->autostartProblem;
+    return unattendedSettings_->autostartProblem();
 }
 
 QString DeskClient::identityProblem() const {
-    return hub()->unattended_->identityProblem;
+    return hub()->unattendedSettings_->identityProblem();
 }
 
 int DeskClient::policyRetries() const {
-    return unattended_->policyRetries;
+    return unattendedSettings_->policyRetries();
 }
 
 bool DeskClient::advertiseUnattended() const {
-    const UnattendedPolicy& policy = hub()->unattended_->policy;
-    return policy.advertise() && (!policy.endpoint || *policy.endpoint == endpoint());
+    return hub()->unattendedSettings_->advertisedAt(endpoint());
 }
 
 const UnattendedPolicy& DeskClient::policy() const {
-    return unattended_->policy;
+    return unattendedSettings_->policy();
 }
 
 const UnattendedAuthenticator& DeskClient::authenticator() const {
-    return unattended_->authenticator;
+    return unattendedSettings_->authenticator();
 }
 
 const DeviceIdentity* DeskClient::deviceIdentity() const {
-    const auto& identity = hub()->unattended_->identity;
-    return identity ? &*identity : nullptr;
+    return hub()->unattendedSettings_->deviceIdentity();
 }
 
 bool DeskClient::policyUnreadable() const {
-    return unattended_->policyUnreadable;
+    return unattendedSettings_->policyUnreadable();
 }
 
 QString DeskClient::unattendedError() const {
-    return unattended_->error;
+    return unattendedSettings_->error();
 }
 
-void DeskClient::requirePolicyLoaded() const {
-    if (unattended_->policyUnreadable) {
-        throw StateError(
-            QStringLiteral("Your unattended settings could not be read yet. Use Retry, then try again."));
+QCoro::Task<> DeskClient::enableUnattended() {
+    return unattendedSettings_->enable();
+}
+
+QCoro::Task<> DeskClient::disableUnattended() {
+    return unattendedSettings_->disable();
+}
+
+QCoro::Task<> DeskClient::pauseUnattended() {
+    return unattendedSettings_->pause();
+}
+
+QCoro::Task<> DeskClient::resumeUnattended() {
+    return unattendedSettings_->resume();
+}
+
+QCoro::Task<> DeskClient::setUnattendedPassword(QString password, bool recordConsent) {
+    return unattendedSettings_->setPassword(std::move(password), recordConsent);
+}
+
+QCoro::Task<> DeskClient::removeUnattendedPassword() {
+    return unattendedSettings_->removePassword();
+}
+
+QCoro::Task<> DeskClient::setPasswordCapabilities(QStringList capabilities) {
+    return unattendedSettings_->setPasswordCapabilities(std::move(capabilities));
+}
+
+QCoro::Task<> DeskClient::removeGrant(QString deviceId) {
+    return unattendedSettings_->removeGrant(std::move(deviceId));
+}
+
+QCoro::Task<> DeskClient::setGrantCapabilities(QString deviceId, QStringList capabilities) {
+    return unattendedSettings_->setGrantCapabilities(std::move(deviceId), std::move(capabilities));
+}
+
+QCoro::Task<bool> DeskClient::enableTotp(QString secret, QString code) {
+    return unattendedSettings_->enableTotp(std::move(secret), std::move(code));
+}
+
+QCoro::Task<> DeskClient::disableTotp() {
+    return unattendedSettings_->disableTotp();
+}
+
+QCoro::Task<> DeskClient::setUnattendedMonitor(std::optional<QString> monitor) {
+    return unattendedSettings_->setMonitor(std::move(monitor));
+}
+
+QCoro::Task<> DeskClient::clearLockouts() {
+    return unattendedSettings_->clearLockouts();
+}
+
+QCoro::Task<> DeskClient::recordUnattendedConsent() {
+    return unattendedSettings_->recordConsent();
+}
+
+QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
+    return unattendedSettings_->setStartAtLogin(on);
+}
+
+QString DeskClient::newTotpSecret() {
+    return UnattendedSettings::newTotpSecret();
+}
+
+QString DeskClient::totpUri(const QString& secret) const {
+    return unattendedSettings_->totpUri(secret);
+}
+
+QString DeskClient::authenticatorSecretNow() const {
+    return hub()->unattendedSettings_->authenticatorSecret();
+}
+
+bool DeskClient::holdsAuthenticatorKey(const QString& text) const {
+    return corvane::holdsAuthenticatorKey(text, authenticatorSecretNow());
+}
+
+QCoro::Task<Json> DeskClient::unattendedMonitors() {
+    if (!inputSupported() || hasSession()) {
+        co_return Json::array();
     }
+    const std::shared_ptr<DeskInput> input = deskInput();
+    co_await input->native.probe();
+    Json monitors = input->native.displays();
+    co_await input->native.close();
+    co_return monitors;
 }
 
 QCoro::Task<> DeskClient::endRevoked(bool all, std::optional<QString> revoked) {
@@ -176,93 +186,6 @@ QCoro::Task<> DeskClient::endRevoked(bool all, std::optional<QString> revoked) {
         }
     }
     co_await end(QStringLiteral("unattended_changed"));
-}
-
-QCoro::Task<> DeskClient::applyPolicy(std::vector<std::function<QCoro::Task<>()>> steps, bool all,
-                                      std::optional<QString> revoked) {
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    try {
-        co_await endRevoked(all, revoked);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    auto running = runSavingSteps(std::move(steps), guard.data());
-    const SavingOutcome saved = co_await std::move(running);
-    if (!guard) {
-        co_return;
-    }
-    if (!failure) {
-        failure = saved.failure;
-    }
-    try {
-        co_await reRegister();
-    } catch (const std::exception& e) {
-        if (guard) {
-            error_ = QStringLiteral("Could not update the service: ") + userMessage(e);
-        }
-    }
-    if (!guard) {
-        co_return;
-    }
-    if (failure) {
-        unattended_->error = QStringLiteral("Could not save the change: ") + userMessage(failure);
-    }
-    emit changed();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
-std::function<QCoro::Task<>()> DeskClient::policySaver() {
-    return [this]() -> QCoro::Task<> {
-        if (!unattended_->policy.endpoint) {
-            unattended_->policy.endpoint = endpoint();
-        }
-        co_await unattended_->store.savePolicy(unattended_->policy);
-    };
-}
-
-QCoro::Task<> DeskClient::enableUnattended() {
-    requirePolicyLoaded();
-    recordConsent(unattended_->policy, QDateTime::currentDateTimeUtc());
-    unattended_->policy.enabled = true;
-    unattended_->policy.paused = false;
-    unattended_->policy.endpoint = endpoint();
-    std::vector<std::function<QCoro::Task<>()>> steps;
-    if (unattended_->policy.startAtLogin) {
-        steps.push_back([this]() -> QCoro::Task<> {
-            unattended_->autostart.enable();
-            co_return;
-        });
-    }
-    steps.push_back(policySaver());
-    auto applying = applyPolicy(std::move(steps), false, std::nullopt);
-    co_await std::move(applying);
-}
-
-QCoro::Task<> DeskClient::disableUnattended() {
-    if (unattended_->enrollAuth && !unattended_->enrollAuth->answered) {
-        unattended_->enrollAuth->answered = true;
-        sendAuthResult(*unattended_->enrollAuth, AuthOutcome::failure(QStringLiteral("unsupported")));
-    }
-    unattended_->enrollAuth.reset();
-    unattended_->enrollCandidate.reset();
-    unattended_->policy = UnattendedPolicy();
-    unattended_->authenticator.lockout = LockoutState();
-    unattended_->authenticator.codeLockout = LockoutState();
-    unattended_->policyUnreadable = false;
-    unattended_->error.clear();
-    unattended_->policyRetries = 0;
-    unattended_->policyRetryTimer.stop();
-    std::vector<std::function<QCoro::Task<>()>> steps{
-        [this]() -> QCoro::Task<> { co_await unattended_->store.wipe(); },
-        [this]() -> QCoro::Task<> {
-            unattended_->autostart.disable();
-            co_return;
-        }};
-    auto applying = applyPolicy(std::move(steps), true, std::nullopt);
-    co_await std::move(applying);
 }
 
 }  // namespace corvane

@@ -18,8 +18,34 @@ QCoro::Task<> DeskClient::exitForUpdate() {
     co_await h->updateExit_.leave([h] { h->beginExitForUpdate(); }, [h] { return h->closeForExit(); }, exit);
 }
 
+namespace {
+
+// The client and its tabs, each as the quitting sees it.
+void addClosing(DeskClient* client, std::vector<update::ClosingClient>& clients) {
+    for (DeskClient* tab : client->satellites()) {
+        addClosing(tab, clients);
+    }
+    const QPointer<DeskClient> guard(client);
+    clients.push_back(update::ClosingClient{
+        [guard] { return guard && guard->session().has_value(); },
+        [guard] { return guard && guard->ending(); },
+        [guard](const QString& reason) {
+            if (guard) {
+                guard->end(reason);
+            }
+        },
+        [guard](QObject* receiver, std::function<void()> callback) {
+            return guard ? QObject::connect(guard.data(), &DeskClient::changed, receiver, std::move(callback))
+                         : QMetaObject::Connection();
+        }});
+}
+
+}  // namespace
+
 QCoro::Task<> DeskClient::closeForExit() {
-    return update::closeForExit(*this);
+    std::vector<update::ClosingClient> clients;
+    addClosing(this, clients);
+    return update::closeForExit(std::move(clients));
 }
 
 bool DeskClient::exitingForUpdate() const {

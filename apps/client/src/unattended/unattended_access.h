@@ -1,21 +1,15 @@
 #pragma once
-// What a desk client keeps of unattended access: the host's policy, store and authenticator, this
-// device's identity, the running sign-in or enrolment exchange on the host, and the controller's
-// sign-in. DeskClient routes to it (desk_client_unattended*.cpp).
+// What a desk client keeps of a session's unattended access on the host: the running sign-in or
+// enrolment exchange. DeskClient routes to it (desk_client_unattended_host.cpp); the settings it
+// uses are UnattendedSettings, the controller's side is UnattendedController.
 #include <QDateTime>
 #include <QHash>
 #include <QTimer>
 #include <memory>
 #include <optional>
 
-#include "platform/autostart.h"
 #include "unattended/admission.h"
 #include "unattended/auth_exchange.h"
-#include "unattended/authenticator.h"
-#include "unattended/controller_sign_in.h"
-#include "unattended/device_identity.h"
-#include "unattended/policy.h"
-#include "unattended/unattended_store.h"
 
 namespace corvane {
 
@@ -28,20 +22,7 @@ struct EnrollCandidate {
 };
 
 struct UnattendedAccess {
-    UnattendedAccess(platform::SecureStore& secrets, Autostart* autostart);
-
-    unattended::UnattendedPolicy policy;
-    unattended::UnattendedStore store;
-    unattended::UnattendedAuthenticator authenticator;
-    std::optional<unattended::DeviceIdentity> identity;
-    QString identityProblem;
-    QString error;
-    bool policyUnreadable = false;
-    int policyRetries = 0;
-    QTimer policyRetryTimer;
-    std::unique_ptr<Autostart> ownAutostart;  // when the setup named none
-    Autostart& autostart;
-    QString autostartProblem;
+    UnattendedAccess();
 
     // Host.
     std::optional<unattended::UnattendedDecision> decision;
@@ -52,9 +33,6 @@ struct UnattendedAccess {
     QTimer enrollTimer;
     QString enrollStatus;
     QHash<QString, QDateTime> authenticatedSent;
-
-    // Controller.
-    unattended::ControllerSignIn signIn;
 };
 
 }  // namespace corvane

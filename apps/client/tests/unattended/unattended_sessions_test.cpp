@@ -18,6 +18,7 @@
 #include "support/desk_fixture.h"
 #include "unattended/authenticator.h"
 #include "unattended/controller_sign_in.h"
+#include "unattended/device_identity.h"
 #include "unattended/encoding.h"
 #include "unattended/lockout.h"
 #include "unattended/policy.h"

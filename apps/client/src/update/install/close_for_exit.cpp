@@ -2,12 +2,8 @@
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 #include <chrono>
-#include <vector>
-
-#include "desk/desk_client.h"
 
 namespace corvane::update {
 
@@ -17,17 +13,17 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kEndWait{1400};
 
-bool closing(const DeskClient& client) {
-    return client.session().has_value() || client.ending();
+bool closing(const ClosingClient& client) {
+    return client.hasSession() || client.ending();
 }
 
-QCoro::Task<> endAndWait(QPointer<DeskClient> client) {
-    if (!client->ending()) {
-        client->end(QStringLiteral("app_closed"));
+QCoro::Task<> endAndWait(ClosingClient client) {
+    if (!client.ending()) {
+        client.end(QStringLiteral("app_closed"));
     }
     QElapsedTimer clock;
     clock.start();
-    while (client && client->ending()) {
+    while (client.ending()) {
         const milliseconds left = kEndWait - milliseconds(clock.elapsed());
         if (left <= milliseconds(0)) {
             co_return;
@@ -36,23 +32,20 @@ QCoro::Task<> endAndWait(QPointer<DeskClient> client) {
         QTimer wake;
         wake.setSingleShot(true);
         wake.start(left);
-        QObject::connect(client.data(), &DeskClient::changed, &wake, [&wake] { wake.start(0); });
+        client.onChanged(&wake, [&wake] { wake.start(0); });
         co_await wake;
     }
 }
 
 }  // namespace
 
-QCoro::Task<> closeForExit(DeskClient& client) {
+QCoro::Task<> closeForExit(std::vector<ClosingClient> clients) {
     // Every task starts at once; they are awaited together afterwards.
     std::vector<QCoro::Task<>> ends;
-    for (DeskClient* tab : client.satellites()) {
-        if (closing(*tab)) {
-            ends.push_back(closeForExit(*tab));
+    for (const ClosingClient& client : clients) {
+        if (closing(client)) {
+            ends.push_back(endAndWait(client));
         }
-    }
-    if (closing(client)) {
-        ends.push_back(endAndWait(&client));
     }
     for (QCoro::Task<>& end : ends) {
         co_await std::move(end);
