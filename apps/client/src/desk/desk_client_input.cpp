@@ -111,8 +111,8 @@ void DeskClient::setUpInput() {
 
 std::optional<QString> DeskClient::controlDisplayId() const {
     std::optional<QString> captured;
-    if (media_->screen && media_->screen->target().kind == rtc::CaptureTarget::Kind::Display) {
-        captured = media_->screen->target().displayId;
+    if (media().screen && media().screen->target().kind == rtc::CaptureTarget::Kind::Display) {
+        captured = media().screen->target().displayId;
     }
     return controlDisplayFor(captured, input_->native.displays());
 }

@@ -175,7 +175,7 @@ void DeskClient::armAuthTimer(const QString& sessionId, int seconds) {
 QCoro::Task<bool> DeskClient::letRefusalReachController() {
     const QString id = sessionId();
     QPointer<DeskClient> self(this);
-    if (QPointer<rtc::DataChannel> channel = media_->controlChannel; channel && channel->isOpen()) {
+    if (QPointer<rtc::DataChannel> channel = media().controlChannel; channel && channel->isOpen()) {
         QTimer limit;
         limit.setSingleShot(true);
         limit.start(kRefusalCrossingMs);
@@ -228,12 +228,12 @@ void DeskClient::startHostSignIn(const QString& id) {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
-    if (!media_->connection || !slot_.record || sessionId() != slot_.record->id) {
+    if (!media().connection || !slot_.record || sessionId() != slot_.record->id) {
         co_return std::nullopt;
     }
     const SessionRecord record = *slot_.record;
     QPointer<DeskClient> guard(this);
-    rtc::PeerConnection* connection = media_->connection.get();
+    rtc::PeerConnection* connection = media().connection.get();
     try {
         const rtc::StatsReports reports = co_await connection->stats();
         if (!guard || !peerCurrent(connection, record.id)) {
@@ -455,9 +455,9 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         link_.display = QStringLiteral("Unattended session — %1").arg(peerName());
         emit changed();
         emit windowWanted();
-        if (media_->videoSender != nullptr && media_->screen) {
-            media_->videoSender->setSource(media_->screen.get());
-            videoRenderer_->setSource(media_->screen->frames());
+        if (media().videoSender != nullptr && media().screen) {
+            media().videoSender->setSource(media().screen.get());
+            videoRenderer_->setSource(media().screen->frames());
         }
         if (narrowed.size() < before.size()) {
             co_await postPermissions(id, narrowed, true);
@@ -497,17 +497,17 @@ void DeskClient::hostAuthUnsupported(const Json& message) {
     const QString reason = QString::fromStdString(json::text(message, "reason", 64).value_or(""));
     unattended_->enrollStatus = describeEnrollDecline(reason, peerName());
     if (reason == QLatin1String("browser")) {
-        media_->enrolPossible = false;
+        media().enrolPossible = false;
     }
     emit changed();
 }
 
 bool DeskClient::canEnroll() const {
-    return host() && active() && !sessionUnattended() && media_->enrolPossible &&
+    return host() && active() && !sessionUnattended() && media().enrolPossible &&
            unattended_->policy.enabled && slot_.record &&
            unattended_->policy.grantFor(slot_.record->controllerDeviceId) == nullptr &&
-           !unattended_->enrollAuth && !unattended_->enrollCandidate && media_->controlChannel &&
-           media_->controlChannel->isOpen();
+           !unattended_->enrollAuth && !unattended_->enrollCandidate && media().controlChannel &&
+           media().controlChannel->isOpen();
 }
 
 bool DeskClient::enrollInProgress() const {
