@@ -10,6 +10,7 @@
 #include "clipboard/clipboard_exchange.h"
 #include "inactivity/inactivity_watch.h"
 #include "input/desk_input_glue.h"
+#include "peer/peer_session.h"
 #include "peer/session_media.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
@@ -46,8 +47,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       refusals_(*setup.clock),
       network_(new QNetworkAccessManager(this)),
       videoRenderer_(new rtc::VideoRenderer(this)),
-      media_(std::make_unique<SessionMedia>()),
-      timers_(std::make_unique<SessionTimers>()),
+      peer_(makePeerSession()),
       unattended_(std::make_unique<UnattendedAccess>()) {
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
@@ -77,22 +77,6 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
         scheduleWaitExpiry();
         emit changed();
     });
-    for (QTimer* timer : {&timers_->route, &timers_->heartbeat}) {
-        timer->setParent(this);
-    }
-    peer_.interruptTimer.setParent(this);
-    peer_.interruptTimer.setSingleShot(true);
-    QObject::connect(&peer_.interruptTimer, &QTimer::timeout, this, [this] {
-        if (hasSession() && sessionId() == timers_->interruptSessionId) {
-            end(QStringLiteral("connection_lost"));
-        }
-    });
-    QObject::connect(&timers_->route, &QTimer::timeout, this, [this] {
-        if (media_->connection) {
-            refreshRoute(media_->connection.get());
-        }
-    });
-    QObject::connect(&timers_->heartbeat, &QTimer::timeout, this, &DeskClient::controlHeartbeat);
     setUpAccount();
     setUpLists();
     setUpInput();
@@ -199,7 +183,7 @@ void DeskClient::dismissError() {
     }
     error_.clear();
     // A later end of the session then leaves a newer line alone.
-    media_->errorSessionId.reset();
+    media().errorSessionId.reset();
     emit changed();
 }
 

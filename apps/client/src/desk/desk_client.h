@@ -84,7 +84,7 @@ enum class PeerState;
 }  // namespace rtc
 
 struct SessionMedia;
-struct SessionTimers;
+class PeerSession;
 struct UnattendedAccess;
 class Autostart;
 struct EnrollCandidate;
@@ -343,9 +343,8 @@ public:
     // The session's peer connection reached the connected state; the first time in a session the
     // service is told, which lets it keep the session through a short loss of a desk.
     void onPeerConnected();
-    bool peerConnected() const { return peer_.connected; }
-    bool peerInterrupted() const { return peer_.interruptTimer.isActive(); }
-    // The engine's report of the peer connection's state: an interruption has 10 s to heal.
+    bool peerConnected() const;
+    bool peerInterrupted() const;
     void peerStateChanged(rtc::PeerState state);
 
     // ---- hold through a short loss of the service -----------------------------------------------
@@ -361,37 +360,28 @@ public:
     bool reconnectingByItself() const;
     // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
     void partnerSignaling(const Json& message);
-    // ---- peer connection (desk_client_peer.cpp) -------------------------------------------------
+    // ---- peer connection (peer/PeerSession; desk_client_peer.cpp) ------------------------------
     // The host's picture: the controller's view of the host's screen, the host's own capture.
     rtc::VideoRenderer* videoRenderer() const { return videoRenderer_; }
-    // The route of the selected candidate pair, as last read; none before the first connect.
     std::optional<rtc::ConnectionRoute> route() const;
-    // The host's sound as the controller receives it; none until a sound track arrived.
     rtc::RemoteAudio* remoteAudio() const;
-    // The session's control channel; none without one.
     rtc::DataChannel* controlChannel() const;
-    // Remote candidates waiting for the remote description.
     int pendingCandidateCount() const;
     // The user's relay-only choice; ignored while a session runs.
     void setRelayOnly(bool value);
-    // This desk shares its screen, or a capture of an ended session is still being released.
     bool screenMayBeShared() const;
-    // The host holds a capture of its screen (made at consent, let go when the session ends).
     bool hasLocalStream() const;
     // The display id when remote input can reach that display of this computer, else none; asks
     // the input helper, so the answer follows the displays as they are now.
     QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
 
-    // ---- control channel (desk_client_control.cpp) ----------------------------------------------
+    // ---- control channel (peer/PeerSession; desk_client_peer.cpp) ------------------------------
     const PeerFeatures& peerFeatures() const;
     bool featuresAnnounced() const;
     bool enrolPossible() const;
     bool peerRecording() const;
-    // Host: the "seq" of the last control heartbeat received in this session.
     std::optional<qint64> peerHeartbeatSeq() const;
-    // One decoded control message of the session sessionId; completes when handled.
     QCoro::Task<> receiveControl(Json message, QString sessionId);
-    // Controller: the heartbeat sent every second while the connection is not interrupted.
     void controlHeartbeat();
 
     // ---- chat, clipboard and the inactivity limit (desk_client_live.cpp) ------------------------
@@ -464,14 +454,10 @@ public:
     std::function<void(const QString&, const QString&, const QString&)> onSoundRequest;
     std::function<void(const QString&)> onSoundRequestDone;
 
-    // ---- renegotiation (desk_client_renegotiation.cpp) ------------------------------------------
-    // Host: adds the computer's sound to the running session. Throws StateError when it could not.
+    // ---- media added to a running session (peer/PeerSession; desk_client_peer.cpp) -------------
     QCoro::Task<> startSound();
-    // Host: the permissions sheet's sound switch. Sound is sent only while "audio.listen" is
-    // granted.
     QCoro::Task<> setAudio(bool on);
     bool canStartSoundLater() const;
-    // Host: this computer's sound belongs to the session (sent or not).
     bool sharingAudio() const;
 
     // ---- remote input (input/desk_input_glue.h; desk_client_input.cpp) --------------------------
@@ -810,46 +796,26 @@ private:
     QCoro::Task<bool> confirmForwardedEnds(Json history, int count);
     bool sendControl(const Json& message);
 
-    // peer connection
+    // peer connection (peer/PeerSession): its port, and forwards for the other features
+    std::unique_ptr<PeerSession> makePeerSession();
+    SessionMedia& media() const;
+    void setPeerConnected(bool connected);
+    void stopPeerInterruption();
     QCoro::Task<> startPeerConnection();
     QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
     QCoro::Task<> signal(Json message);
-    void peerSecurityFailure(const QString& why);
-    QCoro::Task<> refreshRoute(rtc::PeerConnection* connection);
-    void onRemoteVideo(rtc::RemoteVideo* video);
-    void onRemoteAudio(rtc::RemoteAudio* audio);
     bool peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const;
-    void sendSignal(const QString& kind, const Json& payload);
-    // The end of a session: the peer, its channels and captures go, its timers stop.
     void releasePeer(const QString& endedId);
-    // Nothing more of the screen or sound leaves this desk, and the capture is let go.
     void stopSharing();
-    // The peer may be someone in the middle: nothing more is sent to it or taken from it.
-    void cutOffPeer();
-    // The consent the host was giving was refused by the service: its capture is let go at once.
     void dropPendingCapture();
-
-    // control channel
-    void bindChannel(rtc::DataChannel* channel);
-    void onControlOpen(const QString& sessionId);
-    void controlFrame(const QString& text, const QString& sessionId);
-    QCoro::Task<> dispatchControl(const Json& message, const QString& type);
     void sendStop(const QString& reason, const EndOptions& options);
     void announce();
-    void receiveFeatures(const Json& message);
-    void receiveRecording(const Json& message);
-
-    // renegotiation
-    QCoro::Task<> renegotiate(QString sessionId);
-    void receiveMediaAnswer(const Json& message);
-    QCoro::Task<> receiveMediaOffer(Json offer);
-    QCoro::Task<> answerOffer(Json offer);
+    // The session's own grant of "audio.listen" (on) or its withdrawal, asked of the service.
+    QCoro::Task<> grantAudio(QString id, bool on);
+    // A control message that a feature other than the connection handles.
+    QCoro::Task<> dispatchControl(Json message, QString type);
 
     // peer connection and hold
-    struct PeerLink {
-        bool connected = false;
-        QTimer interruptTimer;
-    };
     struct PartnerAway {
         QString role;
         milliseconds since;
@@ -983,21 +949,17 @@ private:
     std::unique_ptr<DeskInputGlue> input_;
     QString watchdogMessage_;
     int holdAttempts_ = 0;
-    PeerLink peer_;
     Hold hold_;
     SerialChain eventChain_;
     QNetworkAccessManager* network_;
     // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
     RestExchanges exchanges_;
     rtc::VideoRenderer* videoRenderer_;
-    std::unique_ptr<SessionMedia> media_;
-    std::unique_ptr<SessionTimers> timers_;
+    std::unique_ptr<PeerSession> peer_;
     std::unique_ptr<files::FileTransfer> files_;
     std::unique_ptr<unattended::UnattendedSettings> unattendedSettings_;
     std::unique_ptr<unattended::UnattendedController> unattendedController_;
     std::unique_ptr<UnattendedAccess> unattended_;
-    int renegotiationSeq_ = 0;
-    int screenShareCount_ = 0;
     std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none
     std::unique_ptr<Chat> chat_;
     std::unique_ptr<ClipboardExchange> clipboard_;

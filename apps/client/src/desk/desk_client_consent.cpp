@@ -23,9 +23,9 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
         if (stillCurrent() && pending()) {
             return;
         }
-        if (!stillCurrent() && media_->sessionId == id && (media_->screen || media_->sound)) {
-            media_->screen.reset();
-            media_->sound.reset();
+        if (!stillCurrent() && media().sessionId == id && (media().screen || media().sound)) {
+            media().screen.reset();
+            media().sound.reset();
             emit changed();
         }
         throw StateError(QStringLiteral("Request is no longer active"));

@@ -32,12 +32,12 @@ bool DeskClient::liveTimers() const {
     if (!graceOffered() || !session_ || pending()) {
         return false;
     }
-    return textOf(*session_, "state") == QLatin1String("connected") || peer_.connected;
+    return textOf(*session_, "state") == QLatin1String("connected") || peerConnected();
 }
 
 bool DeskClient::canHold(std::optional<int> code) const {
     const DeskClient* h = hub();
-    if (!liveTimers() || h->link_.stayOffline || h->deviceBlocked() || !peer_.connected || slot_.ending ||
+    if (!liveTimers() || h->link_.stayOffline || h->deviceBlocked() || !peerConnected() || slot_.ending ||
         code == 1008 || code == 4409) {
         return false;
     }
@@ -93,8 +93,8 @@ void DeskClient::clearHold() {
 
 void DeskClient::forgetPeerState() {
     clearHold();
-    peer_.connected = false;
-    peer_.interruptTimer.stop();
+    setPeerConnected(false);
+    stopPeerInterruption();
     hold_.partnerAway.reset();
     hold_.partnerSignalLost = false;
     hold_.partnerSignalLostAt.reset();
@@ -346,13 +346,13 @@ bool DeskClient::reconnectingByItself() const {
 }
 
 void DeskClient::onPeerConnected() {
-    peer_.interruptTimer.stop();
+    stopPeerInterruption();
     link_.display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
-    if (peer_.connected || !session_) {
+    if (peerConnected() || !session_) {
         emit changed();
         return;
     }
-    peer_.connected = true;
+    setPeerConnected(true);
     const Json connected = {{"type", "session.connected"}, {"sessionId", sessionId().toStdString()}};
     send(connected);
     if (hub()->link_.online) {

@@ -22,8 +22,8 @@ void DeskClient::setUpInput() {
             .capabilities = [this] { return capabilities(); },
             .canSend = [this] { return canControl() && !peerInterrupted() && !ending(); },
             .capturedDisplay = [this]() -> std::optional<QString> {
-                if (media_->screen && media_->screen->target().kind == rtc::CaptureTarget::Kind::Display) {
-                    return media_->screen->target().displayId;
+                if (media().screen && media().screen->target().kind == rtc::CaptureTarget::Kind::Display) {
+                    return media().screen->target().displayId;
                 }
                 return std::nullopt;
             },

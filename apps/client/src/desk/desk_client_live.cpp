@@ -52,7 +52,7 @@ void DeskClient::setUpLiveFeatures() {
     sound_ = std::make_unique<SoundExchange>(
         *clock_, SoundPort{
                      .host = [this] { return host(); },
-                     .takesRequests = [this] { return active() && peer_.connected; },
+                     .takesRequests = [this] { return active() && peerConnected(); },
                      .facts =
                          [this] {
                              const QString audio = QStringLiteral("audio.listen");
@@ -275,31 +275,31 @@ const QString kQualityKey = QStringLiteral("qualityMode");
 }  // namespace
 
 QualityLoop& DeskClient::quality() {
-    if (!media_->quality) {
+    if (!media().quality) {
         DeskClient* self = this;
-        media_->quality = std::make_unique<QualityLoop>(QualityPort{
+        media().quality = std::make_unique<QualityLoop>(QualityPort{
             .host = [self] { return self->host(); },
             .hostAuthorized = [self] { return self->hostAuthorized(); },
             .mode = [self] { return self->qualityChoice_.mode(); },
             .peerHas = [self](const QString& name) { return self->peerFeatures().has(name); },
-            .connection = [self] { return self->media_->connection.get(); },
+            .connection = [self] { return self->media().connection.get(); },
             .applyToSender =
                 [self](const rtc::SenderParameters& parameters) {
-                    if (self->media_->videoSender == nullptr) {
+                    if (self->media().videoSender == nullptr) {
                         throw StateError(QStringLiteral("no video is sent"));
                     }
-                    self->media_->videoSender->setParameters(parameters);
+                    self->media().videoSender->setParameters(parameters);
                 },
             .send = [self](const Json& message) { return self->sendControl(message); },
             .ownSoundTracks =
                 [self] {
-                    return self->media_->sound ? QStringList{self->media_->sound->trackId()} : QStringList();
+                    return self->media().sound ? QStringList{self->media().sound->trackId()} : QStringList();
                 },
             .foreignSound = [self] { self->foreignSound(); },
             .changed = [self] { emit self->changed(); },
         });
     }
-    return *media_->quality;
+    return *media().quality;
 }
 
 void DeskClient::loadQualitySetting() {
@@ -332,8 +332,8 @@ void DeskClient::setQualityMode(const QString& mode) {
 }
 
 QString DeskClient::qualityText() const {
-    if (media_->quality) {
-        return media_->quality->text();
+    if (media().quality) {
+        return media().quality->text();
     }
     return qualityLabel(
         peerFeatures().has(QStringLiteral("quality")) ? qualityChoice_.mode() : QStringLiteral("auto"),
@@ -341,11 +341,11 @@ QString DeskClient::qualityText() const {
 }
 
 std::optional<Json> DeskClient::peerQuality() const {
-    return media_->quality ? media_->quality->peerQuality() : std::nullopt;
+    return media().quality ? media().quality->peerQuality() : std::nullopt;
 }
 
 bool DeskClient::receivingVideo() const {
-    return media_->quality && media_->quality->receivedVideo().has_value();
+    return media().quality && media().quality->receivedVideo().has_value();
 }
 
 }  // namespace corvane
@@ -381,7 +381,7 @@ std::pair<bool, QString> DeskClient::hostSoundAvailability() const {
 }
 
 bool DeskClient::hostAnswersSound() const {
-    return !host() && active() && !awaitingAuth() && peer_.connected &&
+    return !host() && active() && !awaitingAuth() && peerConnected() &&
            peerFeatures().has(QStringLiteral("sound.request"));
 }
 

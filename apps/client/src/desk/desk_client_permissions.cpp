@@ -210,7 +210,7 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = session_ && !host() && peer_.connected && !peerInterrupted() && !awaitingAuth();
+    status.live = session_ && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();

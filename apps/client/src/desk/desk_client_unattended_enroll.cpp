@@ -27,17 +27,17 @@ void DeskClient::hostAuthUnsupported(const Json& message) {
     const QString reason = QString::fromStdString(json::text(message, "reason", 64).value_or(""));
     unattended_->enrollStatus = describeEnrollDecline(reason, peerName());
     if (reason == QLatin1String("browser")) {
-        media_->enrolPossible = false;
+        media().enrolPossible = false;
     }
     emit changed();
 }
 
 bool DeskClient::canEnroll() const {
-    return host() && active() && !sessionUnattended() && media_->enrolPossible &&
+    return host() && active() && !sessionUnattended() && media().enrolPossible &&
            unattendedSettings_->policy().enabled && slot_.record &&
            unattendedSettings_->policy().grantFor(slot_.record->controllerDeviceId) == nullptr &&
-           !unattended_->enrollAuth && !unattended_->enrollCandidate && media_->controlChannel &&
-           media_->controlChannel->isOpen();
+           !unattended_->enrollAuth && !unattended_->enrollCandidate && media().controlChannel &&
+           media().controlChannel->isOpen();
 }
 
 bool DeskClient::enrollInProgress() const {

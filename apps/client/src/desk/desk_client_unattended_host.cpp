@@ -175,7 +175,7 @@ void DeskClient::armAuthTimer(const QString& sessionId, int seconds) {
 QCoro::Task<bool> DeskClient::letRefusalReachController() {
     const QString id = sessionId();
     QPointer<DeskClient> self(this);
-    if (QPointer<rtc::DataChannel> channel = media_->controlChannel; channel && channel->isOpen()) {
+    if (QPointer<rtc::DataChannel> channel = media().controlChannel; channel && channel->isOpen()) {
         QTimer limit;
         limit.setSingleShot(true);
         limit.start(kRefusalCrossingMs);
@@ -229,12 +229,12 @@ void DeskClient::startHostSignIn(const QString& id) {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
-    if (!media_->connection || !slot_.record || sessionId() != slot_.record->id) {
+    if (!media().connection || !slot_.record || sessionId() != slot_.record->id) {
         co_return std::nullopt;
     }
     const SessionRecord record = *slot_.record;
     QPointer<DeskClient> guard(this);
-    rtc::PeerConnection* connection = media_->connection.get();
+    rtc::PeerConnection* connection = media().connection.get();
     try {
         const rtc::StatsReports reports = co_await connection->stats();
         if (!guard || !peerCurrent(connection, record.id)) {
@@ -457,9 +457,9 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         link_.display = QStringLiteral("Unattended session — %1").arg(peerName());
         emit changed();
         emit windowWanted();
-        if (media_->videoSender != nullptr && media_->screen) {
-            media_->videoSender->setSource(media_->screen.get());
-            videoRenderer_->setSource(media_->screen->frames());
+        if (media().videoSender != nullptr && media().screen) {
+            media().videoSender->setSource(media().screen.get());
+            videoRenderer_->setSource(media().screen->frames());
         }
         if (narrowed.size() < before.size()) {
             co_await postPermissions(id, narrowed, true);

@@ -1,5 +1,5 @@
 #pragma once
-// What one live session holds of the WebRTC layer inside a DeskClient: the peer connection, its
+// What one live session holds of the WebRTC layer inside its PeerSession: the peer connection, its
 // channels, the host's captures and senders, the control channel's per-session state and the
 // renegotiation in flight. A session's end replaces the whole value, so nothing of it can outlive
 // the session by being forgotten in a reset.
@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -99,13 +98,6 @@ struct SessionMedia {
     std::shared_ptr<int> renegotiating;       // host
     std::shared_ptr<int> renegotiationOffer;  // controller
     QHash<QString, QPointer<PendingAnswer>> renegotiations;
-};
-
-// The timers of a live session; they belong to the client and are stopped when the session ends.
-struct SessionTimers {
-    QString interruptSessionId;  // the session an interruption was noticed in
-    QTimer route;                // re-reads the route every 5 s once connected
-    QTimer heartbeat;            // controller: the control heartbeat every second
 };
 
 }  // namespace corvane

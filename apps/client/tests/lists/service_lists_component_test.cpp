@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"

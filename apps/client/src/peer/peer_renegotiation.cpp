@@ -4,7 +4,7 @@
 // webrtcbin cannot roll a description back, so the host applies its own offer only together with
 // the checked answer (rtc/renegotiation.h): a refused or late answer leaves both ends as they were.
 #include "corvane/json/strict.h"
-#include "desk/desk_client.h"
+#include "peer/peer_session.h"
 #include "peer/session_media.h"
 #include "rtc/audio_sender.h"
 #include "rtc/next_signal.h"
@@ -26,45 +26,42 @@ const QString kAudio = QStringLiteral("audio.listen");
 
 }  // namespace
 
-bool DeskClient::sharingAudio() const {
-    return media_->sound != nullptr;
-}
-
-bool DeskClient::canStartSoundLater() const {
+bool PeerSession::canStartSoundLater() const {
     const QString audio = kAudio;
-    return active() && hostAuthorized() && !sessionUnattended() && !sharingAudio() && media_->connection &&
-           media_->screen && canShareAudio() &&
-           media_->peerFeatures.has(QStringLiteral("media.renegotiate")) && requestedCaps().contains(audio) &&
-           localCapabilities().contains(audio);
+    return port_.active() && port_.hostAuthorized() && !port_.unattended() && !sharingAudio() &&
+           media_->connection && media_->screen && port_.canShareAudio() &&
+           media_->peerFeatures.has(QStringLiteral("media.renegotiate")) &&
+           port_.requestedCapabilities().contains(audio) && port_.localCapabilities().contains(audio);
 }
 
-void DeskClient::applyLocalAudio() {
+void PeerSession::applyLocalAudio() {
     if (media_->audioSender == nullptr) {
         return;
     }
-    const bool send = sharingAudio() && capabilities().contains(kAudio);
+    const bool send = sharingAudio() && port_.capabilities().contains(kAudio);
     if (send != media_->audioSender->hasSource()) {
         media_->audioSender->setSource(send ? media_->sound.get() : nullptr);
     }
 }
 
-void DeskClient::applyRemoteAudio() {
+void PeerSession::applyRemoteAudio() {
     if (media_->remoteAudio != nullptr) {
-        media_->remoteAudio->setPlaying(capabilities().contains(kAudio) && !remoteAudioMuted());
+        media_->remoteAudio->setPlaying(port_.capabilities().contains(kAudio) && !port_.remoteAudioMuted());
     }
 }
 
-QCoro::Task<> DeskClient::startSound() {
-    if (!hasSession() || !host() || pending() || !media_->connection || !media_->audioSender) {
+QCoro::Task<> PeerSession::startSound() {
+    if (!port_.hasSession() || !port_.host() || port_.pending() || !media_->connection ||
+        !media_->audioSender) {
         throw StateError(kSoundFailed);
     }
     if (media_->sound) {
         co_return;
     }
-    refuseWideningWhileHolding();
-    const QString id = sessionId();
-    QPointer<DeskClient> guard(this);
-    std::unique_ptr<rtc::SoundCapture> sound = openSound ? openSound() : nullptr;
+    port_.refuseWidening();
+    const QString id = port_.sessionId();
+    QPointer<PeerSession> guard(this);
+    std::unique_ptr<rtc::SoundCapture> sound = port_.openSound();
     if (!sound) {
         throw StateError(kSoundFailed);
     }
@@ -80,25 +77,18 @@ QCoro::Task<> DeskClient::startSound() {
         failure = std::current_exception();
     }
     if (failure) {
-        if (guard && hasSession() && sessionId() == id) {
+        if (guard && port_.hasSession() && port_.sessionId() == id) {
             media_->sound.reset();
             applyLocalAudio();
         }
         std::rethrow_exception(failure);
     }
-    if (!guard || !hasSession() || sessionId() != id) {
+    if (!guard || !port_.hasSession() || port_.sessionId() != id) {
         throw StateError(kSoundFailed);
     }
-    refuseWideningWhileHolding();
-    QStringList widened = stringsOf(*session_, "capabilities");
-    if (!widened.contains(kAudio)) {
-        widened << kAudio;
-    }
-    if (slot_.record && !slot_.record->granted.contains(kAudio)) {
-        slot_.record->granted << kAudio;
-    }
+    port_.refuseWidening();
     try {
-        co_await postPermissions(id, widened, false);
+        co_await port_.grantAudio(id, true);
     } catch (const StateError&) {
         throw;
     } catch (...) {
@@ -109,51 +99,37 @@ QCoro::Task<> DeskClient::startSound() {
     }
 }
 
-QCoro::Task<> DeskClient::setAudio(bool on) {
+QCoro::Task<> PeerSession::setAudio(bool on) {
     if (on && canStartSoundLater()) {
         co_await startSound();
         co_return;
     }
-    if (!active() || !hostAuthorized() || !sharingAudio()) {
+    if (!port_.active() || !port_.hostAuthorized() || !sharingAudio()) {
         co_return;
     }
-    QStringList updated = stringsOf(*session_, "capabilities");
     if (on) {
-        refuseWideningWhileHolding();
-        if (!updated.contains(kAudio)) {
-            updated << kAudio;
-        }
-        if (slot_.record && !slot_.record->granted.contains(kAudio)) {
-            slot_.record->granted << kAudio;
-        }
-    } else {
-        updated.removeAll(kAudio);
-        if (slot_.record) {
-            slot_.record->granted.removeAll(kAudio);
-        }
-        // Silent at once: the narrowing stops feeding the sender.
-        narrowLocally({kAudio});
+        port_.refuseWidening();
     }
-    co_await postPermissions(sessionId(), updated, !on);
+    co_await port_.grantAudio(port_.sessionId(), on);
 }
 
-QCoro::Task<> DeskClient::renegotiate(QString sessionId) {
+QCoro::Task<> PeerSession::renegotiate(QString sessionId) {
     if (media_->renegotiating) {
         throw StateError(QStringLiteral("Another renegotiation is under way."));
     }
     auto marker = std::make_shared<int>(0);
     media_->renegotiating = marker;
-    QPointer<DeskClient> guard(this);
+    QPointer<PeerSession> guard(this);
     rtc::PeerConnection* connection = media_->connection.get();
-    auto current = [&] { return guard && peerCurrent(connection, sessionId); };
+    auto stillCurrent = [&] { return guard && current(connection, sessionId); };
     std::exception_ptr failure;
     try {
-        if (!current()) {
+        if (!stillCurrent()) {
             throw StateError(kSoundFailed);
         }
         auto creating = connection->createOffer();
         const rtc::SessionDescription offer = co_await std::move(creating);
-        if (!current()) {
+        if (!stillCurrent()) {
             throw StateError(kSoundFailed);
         }
         const QString offerId = QStringLiteral("o%1").arg(++renegotiationSeq_);
@@ -181,7 +157,7 @@ QCoro::Task<> DeskClient::renegotiate(QString sessionId) {
         if (!sdp) {
             throw StateError(why);
         }
-        if (!current()) {
+        if (!stillCurrent()) {
             throw StateError(QStringLiteral("The session ended"));
         }
         auto completing = rtc::completeRenegotiation(connection, offer, *sdp);
@@ -197,7 +173,7 @@ QCoro::Task<> DeskClient::renegotiate(QString sessionId) {
     }
 }
 
-void DeskClient::receiveMediaAnswer(const Json& message) {
+void PeerSession::receiveMediaAnswer(const Json& message) {
     const QString id = textOf(message, "inReplyTo");
     const QPointer<PendingAnswer> waiting = media_->renegotiations.take(id);
     if (!waiting || waiting->isSettled()) {
@@ -211,7 +187,7 @@ void DeskClient::receiveMediaAnswer(const Json& message) {
     }
 }
 
-QCoro::Task<> DeskClient::receiveMediaOffer(Json offer) {
+QCoro::Task<> PeerSession::receiveMediaOffer(Json offer) {
     if (media_->renegotiationOffer) {
         sendControl({{"v", 1},
                      {"type", "media.answer"},
@@ -221,7 +197,7 @@ QCoro::Task<> DeskClient::receiveMediaOffer(Json offer) {
     }
     auto marker = std::make_shared<int>(0);
     media_->renegotiationOffer = marker;
-    QPointer<DeskClient> guard(this);
+    QPointer<PeerSession> guard(this);
     auto answering = answerOffer(std::move(offer));
     co_await std::move(answering);
     if (guard && media_->renegotiationOffer == marker) {
@@ -229,19 +205,19 @@ QCoro::Task<> DeskClient::receiveMediaOffer(Json offer) {
     }
 }
 
-QCoro::Task<> DeskClient::answerOffer(Json offer) {
-    if (!media_->connection || !hasSession()) {
+QCoro::Task<> PeerSession::answerOffer(Json offer) {
+    if (!media_->connection || !port_.hasSession()) {
         co_return;
     }
-    const QString id = sessionId();
+    const QString id = port_.sessionId();
     rtc::PeerConnection* connection = media_->connection.get();
     const std::string offerId = textOf(offer, "id").toStdString();
-    QPointer<DeskClient> guard(this);
+    QPointer<PeerSession> guard(this);
     QString failure;
     try {
         auto answering = rtc::answerRenegotiation(connection, descriptionText(offer));
         const rtc::SessionDescription answer = co_await std::move(answering);
-        if (!guard || !peerCurrent(connection, id)) {
+        if (!guard || !current(connection, id)) {
             co_return;
         }
         sendControl(
@@ -252,7 +228,7 @@ QCoro::Task<> DeskClient::answerOffer(Json offer) {
     } catch (...) {
         failure = QStringLiteral("failed");
     }
-    if (!guard || !peerCurrent(connection, id)) {
+    if (!guard || !current(connection, id)) {
         co_return;
     }
     sendControl({{"v", 1},
