@@ -26,7 +26,7 @@ int secondsUntil(std::optional<milliseconds> at, milliseconds now) {
 
 AccountsMode DeskClient::accountsMode() const {
     const AccountState& a = accountState();
-    return a.accountsModeEndpoint == endpointKey(identity_.endpoint) ? a.serviceAccountsMode
+    return a.accountsModeEndpoint == endpointKey(identity().endpoint) ? a.serviceAccountsMode
                                                                      : AccountsMode::Unknown;
 }
 
@@ -37,17 +37,17 @@ bool DeskClient::accountsOn() const {
 
 bool DeskClient::signedIn() const {
     const AccountState& a = accountState();
-    return a.accountEndpoint == endpointKey(identity_.endpoint) && !a.accountToken.isEmpty();
+    return a.accountEndpoint == endpointKey(identity().endpoint) && !a.accountToken.isEmpty();
 }
 
 std::optional<AccountInfo> DeskClient::account() const {
     const AccountState& a = accountState();
-    return a.accountEndpoint == endpointKey(identity_.endpoint) ? a.accountInfo : std::nullopt;
+    return a.accountEndpoint == endpointKey(identity().endpoint) ? a.accountInfo : std::nullopt;
 }
 
 QList<AccountDevice> DeskClient::accountDevices() const {
     const AccountState& a = accountState();
-    return a.accountEndpoint == endpointKey(identity_.endpoint) ? a.accountDeviceList
+    return a.accountEndpoint == endpointKey(identity().endpoint) ? a.accountDeviceList
                                                                 : QList<AccountDevice>();
 }
 
@@ -84,7 +84,7 @@ ApiAuth DeskClient::registerAuth() const {
 }
 
 QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
-    const QString endpoint = endpointKey(identity_.endpoint);
+    const QString endpoint = endpointKey(identity().endpoint);
     QPointer<DeskClient> guard(this);
     std::optional<Json> answer;
     try {
@@ -96,7 +96,7 @@ QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
         }
         // Any other refusal means the service has no sign-in configuration: accounts are off.
     }
-    if (!guard || endpointKey(identity_.endpoint) != endpoint) {
+    if (!guard || endpointKey(identity().endpoint) != endpoint) {
         co_return;
     }
     const AuthConfig config = parseAuthConfig(answer.value_or(Json::object()));
@@ -111,7 +111,7 @@ QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
 }
 
 QCoro::Task<> DeskClient::loadAccount() {
-    if (!validEndpoint(identity_.endpoint)) {
+    if (!validEndpoint(identity().endpoint)) {
         co_return;
     }
     QPointer<DeskClient> guard(this);
@@ -134,7 +134,7 @@ QCoro::Task<> DeskClient::loadAccount() {
 }
 
 QCoro::Task<> DeskClient::loadStoredAccount() {
-    const QString key = endpointKey(identity_.endpoint);
+    const QString key = endpointKey(identity().endpoint);
     if (account_.accountEndpoint == key) {
         co_return;
     }
@@ -145,7 +145,7 @@ QCoro::Task<> DeskClient::loadStoredAccount() {
     } catch (...) {
         co_return;  // the desk stays signed out at this endpoint
     }
-    if (!guard || endpointKey(identity_.endpoint) != key) {
+    if (!guard || endpointKey(identity().endpoint) != key) {
         co_return;
     }
     const auto account = decodeStoredAccount(stored);
@@ -156,7 +156,7 @@ QCoro::Task<> DeskClient::loadStoredAccount() {
 }
 
 QCoro::Task<> DeskClient::forgetAccount() {
-    const QString key = account_.accountEndpoint.value_or(endpointKey(identity_.endpoint));
+    const QString key = account_.accountEndpoint.value_or(endpointKey(identity().endpoint));
     if (account_.accountInfo) {
         account_.signInEmail = account_.accountInfo->email;  // offered again by the sign-in view
     }
@@ -179,7 +179,7 @@ QCoro::Task<> DeskClient::refreshAccount() {
     if (!accountsOn() || !signedIn()) {
         co_return;
     }
-    const QString key = endpointKey(identity_.endpoint);
+    const QString key = endpointKey(identity().endpoint);
     const QString token = account_.accountToken;
     QPointer<DeskClient> guard(this);
     std::optional<Json> answer;
@@ -189,7 +189,7 @@ QCoro::Task<> DeskClient::refreshAccount() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard || endpointKey(identity_.endpoint) != key || account_.accountToken != token) {
+    if (!guard || endpointKey(identity().endpoint) != key || account_.accountToken != token) {
         co_return;  // the answer belongs to another account
     }
     account_.accountError.clear();
@@ -216,7 +216,7 @@ QCoro::Task<> DeskClient::refreshAccount() {
 }
 
 bool DeskClient::connectedOrTrying() const {
-    return link_.online || link_.connecting || link_.socket != nullptr || link_.reconnectTimer.isActive() ||
+    return link_.online || link_.connecting || link_.socket != nullptr || reconnectScheduled() ||
            anySessionHeld();
 }
 
@@ -229,7 +229,7 @@ void DeskClient::signInRequired(bool disconnectNow) {
         // The service asks for a sign-in although it was not known to run accounts: assume it
         // requires them until its configuration says otherwise.
         account_.serviceAccountsMode = AccountsMode::Required;
-        account_.accountsModeEndpoint = endpointKey(identity_.endpoint);
+        account_.accountsModeEndpoint = endpointKey(identity().endpoint);
         quietly(loadAuthConfig());
     }
     account_.signInRequired = true;
@@ -240,7 +240,7 @@ void DeskClient::signInRequired(bool disconnectNow) {
     if (connectedOrTrying()) {
         account_.resumeAfterSignIn = true;
     }
-    link_.reconnectTimer.stop();
+    stopReconnect();
     if (!account_.accountToken.isEmpty() || account_.accountInfo) {
         forgetAccount();
     }

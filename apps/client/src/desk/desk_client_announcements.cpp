@@ -18,18 +18,18 @@ const QString kDismissedKey = QStringLiteral("dismissedAnnouncements");
 }  // namespace
 
 void DeskClient::announcementFromConfig(const Json* value) {
-    announcements_.fromConfig(endpointKey(identity_.endpoint),
+    announcements_.fromConfig(endpointKey(identity().endpoint),
                               value != nullptr ? Announcement::fromJson(*value, webOrigin()) : std::nullopt);
 }
 
 void DeskClient::announcementFromSocket(const Json* value) {
-    announcements_.fromSocket(endpointKey(identity_.endpoint),
+    announcements_.fromSocket(endpointKey(identity().endpoint),
                               value != nullptr ? Announcement::fromJson(*value, webOrigin()) : std::nullopt,
                               signedIn());
 }
 
 std::optional<Announcement> DeskClient::announcement() const {
-    return hub()->announcements_.shown(endpointKey(identity_.endpoint), QDateTime::currentDateTimeUtc());
+    return hub()->announcements_.shown(endpointKey(identity().endpoint), QDateTime::currentDateTimeUtc());
 }
 
 void DeskClient::startAnnouncementPoll() {
@@ -38,10 +38,10 @@ void DeskClient::startAnnouncementPoll() {
 }
 
 QCoro::Task<> DeskClient::refreshAnnouncement() {
-    if (!validEndpoint(identity_.endpoint)) {
+    if (!validEndpoint(identity().endpoint)) {
         co_return;
     }
-    const QString key = endpointKey(identity_.endpoint);
+    const QString key = endpointKey(identity().endpoint);
     QPointer<DeskClient> guard(this);
     Json answer;
     try {
@@ -49,7 +49,7 @@ QCoro::Task<> DeskClient::refreshAnnouncement() {
     } catch (...) {
         co_return;  // the banner keeps what it shows until the next poll
     }
-    if (!guard || endpointKey(identity_.endpoint) != key) {
+    if (!guard || endpointKey(identity().endpoint) != key) {
         co_return;
     }
     announcementFromConfig(json::member(answer, "announcement"));

@@ -82,7 +82,7 @@ std::optional<QString> DeskClient::deskName(const QString& deskId) const {
 }
 
 QList<AccountDevice> DeskClient::otherAccountDevices() const {
-    return otherDevices(accountDevices(), identity_.deviceId, identity_.publicId);
+    return otherDevices(accountDevices(), identity().deviceId, identity().publicId);
 }
 
 std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) const {

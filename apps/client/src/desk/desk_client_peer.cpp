@@ -103,7 +103,7 @@ void DeskClient::setRelayOnly(bool value) {
     if (hasSession() && !pending()) {
         return;
     }
-    identity_.relayOnly = value;
+    identity().relayOnly = value;
     if (slot_.endReason == QLatin1String("relay_required")) {
         setHostNotice(QString());
         slot_.endReason.clear();
@@ -179,7 +179,7 @@ QCoro::Task<> DeskClient::startPeerConnection() {
     const Json* servers = json::member(answer, "iceServers");
     std::optional<rtc::PeerConfiguration> configuration;
     try {
-        configuration = rtc::peerConfiguration(servers != nullptr ? *servers : Json(), identity_.relayOnly);
+        configuration = rtc::peerConfiguration(servers != nullptr ? *servers : Json(), identity().relayOnly);
     } catch (const StateError&) {
         // Relay-only is chosen here, and the service offers no relay.
     }

@@ -129,7 +129,7 @@ QCoro::Task<> DeskClient::signedIn(Json answer) {
     if (!token || token->empty() || !info) {
         throw unreadableAnswerError();
     }
-    const QString key = endpointKey(identity_.endpoint);
+    const QString key = endpointKey(identity().endpoint);
     account_.signInChallengeId.reset();
     account_.codeSent = false;
     account_.signInResendAt.reset();
@@ -168,18 +168,18 @@ QCoro::Task<> DeskClient::signedIn(Json answer) {
 }
 
 QCoro::Task<> DeskClient::bindAccount() {
-    const QString name = identity_.deviceName;
+    const QString name = identity().deviceName;
     const QStringList capabilities = localCapabilities();
     const Json body =
-        registerBody(name, capabilities, identity_.deviceId, identity_.deviceToken, advertiseUnattended());
+        registerBody(name, capabilities, identity().deviceId, identity().deviceToken, advertiseUnattended());
     QPointer<DeskClient> guard(this);
     std::exception_ptr failure;
     try {
         const Json answer =
             co_await api("POST", QStringLiteral("/v1/devices/register"), body, ApiAuth::Account);
         if (auto token = json::text(answer, "token", 4096); token && guard) {
-            identity_.deviceToken = QString::fromStdString(*token);
-            co_await keepIdentity(identity_.deviceId, identity_.deviceToken);
+            identity().deviceToken = QString::fromStdString(*token);
+            co_await keepIdentity(identity().deviceId, identity().deviceToken);
         }
         if (guard) {
             registered(name, capabilities, ApiAuth::Account);
@@ -207,7 +207,7 @@ QCoro::Task<> DeskClient::bindAccount() {
         if (!guard) {
             co_return;
         }
-        identity_.otherAccount = true;  // the next registration's notice says why the ID changed
+        identity().otherAccount = true;  // the next registration's notice says why the ID changed
         connect(true);
         co_return;
     }

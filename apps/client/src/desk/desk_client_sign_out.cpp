@@ -18,8 +18,8 @@ std::shared_ptr<void> DeskClient::markSigningOut() {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::deviceTokenForSignOut() {
-    if (!identity_.deviceToken.isEmpty()) {
-        co_return identity_.deviceToken;
+    if (!identity().deviceToken.isEmpty()) {
+        co_return identity().deviceToken;
     }
     try {
         const std::optional<QString> stored = co_await keyringRead(identityKey());
@@ -80,7 +80,7 @@ QCoro::Task<> DeskClient::signOut() {
     account_.signInMessage.clear();
     account_.signInSkipped = false;
     account_.resumeAfterSignIn = wasConnected;
-    link_.reconnectTimer.stop();
+    stopReconnect();
     co_await forgetAccount();
     if (!guard) {
         co_return;
@@ -143,7 +143,7 @@ QCoro::Task<int> DeskClient::deleteAccount(QString code) {
     }
     account_.deletionChallengeId.reset();
     account_.deletionResendAt.reset();
-    link_.reconnectTimer.stop();
+    stopReconnect();
     account_.resumeAfterSignIn = wasConnected;
     co_await forgetAccount();
     if (!guard) {
@@ -172,13 +172,13 @@ QCoro::Task<int> DeskClient::deleteAccount(QString code) {
 QCoro::Task<> DeskClient::forgetDesk() {
     // The service removed the devices with the account: the next connect registers a new desk.
     co_await forgetIdentity();
-    identity_.reRegistered = false;
-    identity_.otherAccount = false;
-    identity_.deviceToken.clear();
-    identity_.deviceId.clear();
-    identity_.publicId.clear();
-    identity_.storedPublicId.reset();
-    identity_.storedPublicIdEndpoint.reset();
+    identity().reRegistered = false;
+    identity().otherAccount = false;
+    identity().deviceToken.clear();
+    identity().deviceId.clear();
+    identity().publicId.clear();
+    identity().storedPublicId.reset();
+    identity().storedPublicIdEndpoint.reset();
     try {
         preferences_.remove(QStringLiteral("publicId"));
         preferences_.remove(QStringLiteral("publicIdEndpoint"));
