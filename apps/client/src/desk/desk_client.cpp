@@ -44,8 +44,10 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       clock_(setup.clock),
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
+      identity_(secrets_, identityPort()),
       refusals_(*setup.clock),
-      network_(new QNetworkAccessManager(this)),
+      linkTimers_(linkTimersPort()),
+      rest_(restPort()),
       videoRenderer_(new rtc::VideoRenderer(this)),
       peer_(makePeerSession()),
       unattended_(std::make_unique<UnattendedAccess>()) {
@@ -54,16 +56,8 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
         return client.captureLocal(std::move(displayId), audio);
     };
     openSound = [] { return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::ComputerSound); };
-    identity_.endpoint = defaultEndpoint();
-    identity_.deviceName = QHostInfo::localHostName();
-    link_.heartbeatTimer.setParent(this);
-    link_.watchdogTimer.setParent(this);
-    link_.watchdogTimer.setSingleShot(true);
-    link_.reconnectTimer.setParent(this);
-    link_.reconnectTimer.setSingleShot(true);
-    QObject::connect(&link_.heartbeatTimer, &QTimer::timeout, this, &DeskClient::heartbeatTick);
-    QObject::connect(&link_.watchdogTimer, &QTimer::timeout, this, [this] { disconnect(watchdogMessage_); });
-    QObject::connect(&link_.reconnectTimer, &QTimer::timeout, this, &DeskClient::reconnectDue);
+    identity().endpoint = defaultEndpoint();
+    identity().deviceName = QHostInfo::localHostName();
     for (QTimer* timer : {&slot_.ownRequestTimer, &slot_.requestTimer, &slot_.waitTimer}) {
         timer->setParent(this);
         timer->setSingleShot(true);
@@ -91,7 +85,7 @@ DeskClient::~DeskClient() {
     // tells no one of the changes that makes: those listening may be gone before this client.
     {
         const QSignalBlocker quiet(this);
-        exchanges_.closeAll();
+        rest_.closeAll();
     }
     if (link_.socket != nullptr) {
         link_.socket->disconnect(this);
@@ -136,20 +130,20 @@ void DeskClient::loadStoredSettings() {
         return (stored ? asBool(*stored) : std::nullopt).value_or(false);
     };
     if (auto stored = text("endpoint")) {
-        identity_.endpoint = *stored;
+        identity().endpoint = *stored;
     }
     if (auto stored = text("name")) {
-        identity_.deviceName = *stored;
+        identity().deviceName = *stored;
     }
-    identity_.storedPublicIdEndpoint = text("publicIdEndpoint");
-    identity_.storedPublicId = text("publicId");
-    if (identity_.storedPublicId && identity_.storedPublicIdEndpoint == identity_.endpoint) {
-        identity_.publicId = *identity_.storedPublicId;
+    identity().storedPublicIdEndpoint = text("publicIdEndpoint");
+    identity().storedPublicId = text("publicId");
+    if (identity().storedPublicId && identity().storedPublicIdEndpoint == identity().endpoint) {
+        identity().publicId = *identity().storedPublicId;
     }
-    identity_.relayOnly = flag("relayOnly");
-    identity_.configuredWebOrigin = text("webOrigin").value_or(QString());
+    identity().relayOnly = flag("relayOnly");
+    identity().configuredWebOrigin = text("webOrigin").value_or(QString());
     link_.offlineChosen = flag("offlineChosen");
-    identity_.unattendedAdvertised = flag("unattendedAdvertised");
+    identity().unattendedAdvertised = flag("unattendedAdvertised");
     loadDismissals();
 }
 
@@ -208,7 +202,7 @@ QStringList DeskClient::localCapabilities() const {
 }
 
 void DeskClient::setAdvertised(bool advertised) {
-    identity_.unattendedAdvertised = advertised;
+    identity().unattendedAdvertised = advertised;
     setPreference(QStringLiteral("unattendedAdvertised"), advertised);
 }
 

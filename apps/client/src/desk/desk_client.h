@@ -31,11 +31,16 @@
 #include "corvane/time/monotonic_clock.h"
 #include "desk/desk_client_setup.h"
 #include "desk/end_options.h"
-#include "desk/identity_record.h"
+#include "lists/announcement.h"
 #include "lists/announcements.h"
+#include "lists/missed_requests.h"
 #include "lists/service_lists.h"
 #include "presence/client_info.h"
+#include "presence/desk_identity.h"
+#include "presence/identity_record.h"
+#include "presence/link_timers.h"
 #include "presence/rest_exchanges.h"
+#include "presence/service_rest.h"
 #include "quality/quality_choice.h"
 #include "rtc/connection_route.h"
 #include "session/capabilities.h"
@@ -144,12 +149,12 @@ public:
     bool deviceBlocked() const { return !blockedNotice().isEmpty(); }
 
     // ---- identity and endpoint ------------------------------------------------------------------
-    QString endpoint() const { return identity_.endpoint; }
-    QString deviceName() const { return identity_.deviceName; }
-    QString publicId() const { return identity_.publicId; }
-    QString deviceId() const { return identity_.deviceId; }
-    int keyringWaits() const { return identity_.keyringWaits; }
-    bool relayOnly() const { return identity_.relayOnly; }
+    QString endpoint() const { return identity().endpoint; }
+    QString deviceName() const { return identity().deviceName; }
+    QString publicId() const { return identity().publicId; }
+    QString deviceId() const { return identity().deviceId; }
+    int keyringWaits() const { return identity().keyringWaits; }
+    bool relayOnly() const { return identity().relayOnly; }
     // This desk offers unattended access at the current service.
     bool advertiseUnattended() const;
     QString webOrigin() const;
@@ -174,7 +179,7 @@ public:
     bool connecting() const { return link_.connecting; }
     bool replaced() const { return link_.replaced; }
     // An automatic reconnect is scheduled.
-    bool reconnectScheduled() const { return link_.reconnectTimer.isActive(); }
+    bool reconnectScheduled() const { return linkTimers_.reconnectScheduled(); }
     bool offlineChosen() const { return link_.offlineChosen; }
     QString connectProblem() const { return link_.connectProblem; }
     const QStringList& serverFeatures() const { return link_.serverFeatures; }
@@ -208,7 +213,7 @@ public:
     bool signedIn() const;
     std::optional<AccountInfo> account() const;
     QList<AccountDevice> accountDevices() const;
-    bool boundToAccount() const { return identity_.boundToAccount; }
+    bool boundToAccount() const { return identity().boundToAccount; }
     bool signInBlocking() const;
     bool showSignIn() const;
     bool canSkipSignIn() const;
@@ -585,29 +590,6 @@ private:
         std::optional<QDateTime> hostNoticeAt;
     };
 
-    struct Identity {
-        QString endpoint;
-        QString deviceName;
-        QString publicId;
-        QString deviceId;
-        QString deviceToken;
-        std::optional<QString> storedPublicId;
-        std::optional<QString> storedPublicIdEndpoint;
-        std::optional<IdentityRecord> identityRecord;          // issued, but the store failed to keep it
-        std::optional<IdentityRecord> identityRecordEndpoint;  // as last read from or written to the store
-        int keyringWaits = 0;
-        std::optional<QString> registeredName;
-        std::optional<QStringList> registeredCapabilities;
-        bool boundToAccount = false;
-        bool otherAccount = false;
-        bool reRegistered = false;
-        bool unattendedAdvertised = false;
-        QString blockedText;
-        std::optional<QString> blockedEndpoint;
-        QString configuredWebOrigin;
-        bool relayOnly = false;
-    };
-
     struct Link {
         QString display = QStringLiteral("Offline");
         bool online = false;
@@ -618,12 +600,6 @@ private:
         int graceSeconds = 0;
         std::optional<bool> relayAvailable;
         std::optional<milliseconds> lastIncoming;
-        QTimer heartbeatTimer;
-        int heartbeatTicks = 0;
-        std::optional<milliseconds> heartbeatPeriodArmed;
-        QTimer watchdogTimer;
-        QTimer reconnectTimer;
-        int reconnectAttempts = 0;
         bool automaticConnect = false;
         bool connectedWhileHeld = false;
         QStringList resumeClaims;
@@ -647,33 +623,32 @@ private:
     void loadStoredSettings();
     milliseconds now() const { return clock_->now(); }
 
-    // REST
+    // REST (presence/service_rest.h)
+    ServiceRestPort restPort();
     QCoro::Task<Json> apiAs(QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
                             milliseconds firstByteLimit);
     void blocked(const QString& text);
 
-    // secure store
+    // identity, secure store and registration (presence/desk_identity.h)
+    DeskIdentityPort identityPort();
+    IdentityState& identity() { return identity_.state(); }
+    const IdentityState& identity() const { return identity_.state(); }
     template <typename T>
-    QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
+    QCoro::Task<T> keyringWait(QCoro::Task<T> operation) {
+        return identity_.keyringWait(std::move(operation));
+    }
     QCoro::Task<std::optional<QString>> keyringRead(QString key);
     QCoro::Task<> keyringWrite(QString key, QString value);
     QCoro::Task<> keyringRemove(QString key);
     QCoro::Task<> keepIdentity(QString deviceId, QString token);
-    QCoro::Task<> checkKeyring();
     QCoro::Task<> forgetIdentity();
     QString identityKey() const;
-
-    // registration
     QCoro::Task<Json> registerDesk();
-    QCoro::Task<Json> registerOnce(std::optional<IdentityRecord> identity, bool unattended);
     Json registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
                       const QString& token, bool unattended) const;
     void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
     ApiAuth registerAuth() const;
     QCoro::Task<> reRegister();
-    // Registers the known identity under name, keeping a rotated token.
-    QCoro::Task<> registerAgain(QString name, bool unattended);
-    bool detailsChanged() const;
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
 
@@ -690,10 +665,15 @@ private:
     QCoro::Task<bool> serviceError(Json message);
     void eventFailed(std::exception_ptr failure, const Json& message);
     void queueEvent(DeskClient* target, Json message, int attempt);
+    // heartbeat, watchdog and reconnect (presence/link_timers.h)
+    LinkTimersPort linkTimersPort();
     void armHeartbeat();
-    void heartbeatTick();
     void armWatchdog();
     void scheduleReconnect();
+    void stopReconnect() { linkTimers_.stopReconnect(); }
+    int reconnectAttempts() const { return linkTimers_.reconnectAttempts(); }
+    int holdAttempts() const { return linkTimers_.holdAttempts(); }
+    void resetHoldAttempts() { linkTimers_.resetHoldAttempts(); }
     void replacedElsewhere();
     void closeSocket();
     // Whether the hub or any of its tabs passes the test.
@@ -935,7 +915,7 @@ private:
     bool initializing_ = true;
     QString error_;
     Notices notices_;
-    Identity identity_;
+    DeskIdentity identity_;
     Link link_;
     Hub hub_;
     std::unique_ptr<ServiceLists> lists_;
@@ -947,13 +927,11 @@ private:
     Slot slot_;
     RefusalMemory refusals_;
     std::unique_ptr<DeskInputGlue> input_;
-    QString watchdogMessage_;
-    int holdAttempts_ = 0;
+    LinkTimers linkTimers_;
     Hold hold_;
     SerialChain eventChain_;
-    QNetworkAccessManager* network_;
     // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
-    RestExchanges exchanges_;
+    ServiceRest rest_;
     rtc::VideoRenderer* videoRenderer_;
     std::unique_ptr<PeerSession> peer_;
     std::unique_ptr<files::FileTransfer> files_;
@@ -969,7 +947,7 @@ private:
     std::unique_ptr<WindowMinimize> minimize_;
     // The last choice is the hub's.
     QualityChoice qualityChoice_;
-    update::UpdateExit updateExit_;                        // the hub's
+    update::UpdateExit updateExit_;  // the hub's
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);
     // A session request waits in the queue of server messages until it is handled.

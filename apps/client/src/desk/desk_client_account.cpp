@@ -12,7 +12,7 @@ namespace corvane {
 void DeskClient::setUpAccount() {
     account_ = std::make_unique<Account>(AccountPort{
         .hub = [this]() -> Account& { return *hub()->account_; },
-        .endpoint = [this] { return identity_.endpoint; },
+        .endpoint = [this] { return identity().endpoint; },
         .now = [this] { return now(); },
         .api =
             [this](QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
@@ -30,37 +30,37 @@ void DeskClient::setUpAccount() {
         .socketOpen = [this] { return link_.socket != nullptr; },
         .connectedOrTrying =
             [this] {
-                return link_.online || link_.connecting || link_.socket != nullptr ||
-                       link_.reconnectTimer.isActive() || anySessionHeld();
+                return link_.online || link_.connecting || link_.socket != nullptr || reconnectScheduled() ||
+                       anySessionHeld();
             },
-        .stopReconnect = [this] { link_.reconnectTimer.stop(); },
+        .stopReconnect = [this] { stopReconnect(); },
         .disconnect = [this](QString message, bool retry) { return disconnect(std::move(message), retry); },
         .connect = [this] { connect(true); },
         .error = [this] { return error_; },
         .setError = [this](const QString& text) { error_ = text; },
         .connectErrorMessage = [this](const std::exception& error) { return connectErrorMessage(error); },
         .readableError = [this](std::exception_ptr failure) { return readableError(std::move(failure)); },
-        .deviceToken = [this] { return identity_.deviceToken; },
+        .deviceToken = [this] { return identity().deviceToken; },
         .identityKey = [this] { return identityKey(); },
         .registration =
             [this] {
-                const QString name = identity_.deviceName;
+                const QString name = identity().deviceName;
                 const QStringList capabilities = localCapabilities();
                 return AccountRegistration{name, capabilities,
-                                           registerBody(name, capabilities, identity_.deviceId,
-                                                        identity_.deviceToken, advertiseUnattended())};
+                                           registerBody(name, capabilities, identity().deviceId,
+                                                        identity().deviceToken, advertiseUnattended())};
             },
         .keepDeviceToken =
             [this](QString token) {
-                identity_.deviceToken = std::move(token);
-                return keepIdentity(identity_.deviceId, identity_.deviceToken);
+                identity().deviceToken = std::move(token);
+                return keepIdentity(identity().deviceId, identity().deviceToken);
             },
         .registered =
             [this](const QString& name, const QStringList& capabilities) {
                 registered(name, capabilities, ApiAuth::Account);
             },
         .forgetIdentity = [this] { return forgetIdentity(); },
-        .markOtherAccount = [this] { identity_.otherAccount = true; },
+        .markOtherAccount = [this] { identity().otherAccount = true; },
         .forgetDesk = [this] { return forgetDesk(); },
         .endOwnSession = [this] { return endOwnSession(); },
         .announcement = [this](const Json* value) { announcementFromConfig(value); },
@@ -178,13 +178,13 @@ QCoro::Task<> DeskClient::endOwnSession() {
 QCoro::Task<> DeskClient::forgetDesk() {
     // The service removed the devices with the account: the next connect registers a new desk.
     co_await forgetIdentity();
-    identity_.reRegistered = false;
-    identity_.otherAccount = false;
-    identity_.deviceToken.clear();
-    identity_.deviceId.clear();
-    identity_.publicId.clear();
-    identity_.storedPublicId.reset();
-    identity_.storedPublicIdEndpoint.reset();
+    identity().reRegistered = false;
+    identity().otherAccount = false;
+    identity().deviceToken.clear();
+    identity().deviceId.clear();
+    identity().publicId.clear();
+    identity().storedPublicId.reset();
+    identity().storedPublicIdEndpoint.reset();
     try {
         preferences_.remove(QStringLiteral("publicId"));
         preferences_.remove(QStringLiteral("publicIdEndpoint"));

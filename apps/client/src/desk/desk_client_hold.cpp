@@ -50,7 +50,7 @@ void DeskClient::startHold(std::optional<int> code) {
     const QString id = sessionId();
     hold_.heldSessionId = id;
     hold_.serviceRestarting = code == 1012;
-    holdAttempts_ = 0;
+    resetHoldAttempts();
     const milliseconds at = now();
     const milliseconds last = link_.lastIncoming.value_or(at);
     hold_.deadline = milliseconds(holdDeadline(at.count(), last.count(), hub()->link_.graceSeconds));
@@ -88,7 +88,7 @@ void DeskClient::clearHold() {
     hold_.timer.stop();
     hold_.deadline.reset();
     hold_.serviceRestarting = false;
-    holdAttempts_ = 0;
+    resetHoldAttempts();
 }
 
 void DeskClient::forgetPeerState() {
@@ -336,13 +336,13 @@ bool DeskClient::reconnectingByItself() const {
     if (link_.online || link_.stayOffline || link_.replaced) {
         return false;
     }
-    if (link_.reconnectTimer.isActive()) {
+    if (reconnectScheduled()) {
         return true;
     }
     if ((!link_.connecting && link_.socket == nullptr) || !link_.automaticConnect) {
         return false;
     }
-    return link_.reconnectAttempts > 0 || holdAttempts_ > 0 || anySessionHeld() || link_.everOnline;
+    return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link_.everOnline;
 }
 
 void DeskClient::onPeerConnected() {

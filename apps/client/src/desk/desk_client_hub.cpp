@@ -65,12 +65,12 @@ void DeskClient::dropTab() {
 
 void DeskClient::adoptHub() {
     const DeskClient* h = hub();
-    identity_.endpoint = h->identity_.endpoint;
-    identity_.deviceName = h->identity_.deviceName;
-    identity_.publicId = h->identity_.publicId;
-    identity_.deviceId = h->identity_.deviceId;
-    identity_.relayOnly = h->identity_.relayOnly;
-    identity_.configuredWebOrigin = h->identity_.configuredWebOrigin;
+    identity().endpoint = h->identity().endpoint;
+    identity().deviceName = h->identity().deviceName;
+    identity().publicId = h->identity().publicId;
+    identity().deviceId = h->identity().deviceId;
+    identity().relayOnly = h->identity().relayOnly;
+    identity().configuredWebOrigin = h->identity().configuredWebOrigin;
     link_.serverFeatures = h->link_.serverFeatures;
     link_.graceSeconds = h->link_.graceSeconds;
     link_.relayAvailable = h->link_.relayAvailable;
@@ -101,7 +101,7 @@ DeskClient* DeskClient::satelliteFor(const Json& message) const {
     } else if (session != nullptr) {
         sessionKey = textMember(*session, "id");
     }
-    if (session != nullptr && textMember(*session, "controllerDeviceId") == identity_.deviceId) {
+    if (session != nullptr && textMember(*session, "controllerDeviceId") == identity().deviceId) {
         requestKey = textMember(*session, "requestId");
     }
     for (DeskClient* tab : hub_.satellites) {
@@ -121,7 +121,7 @@ bool DeskClient::cancelClosedRequest(const Json& message) {
         return false;
     }
     const Json* session = json::object(message, "session");
-    if (session == nullptr || textMember(*session, "controllerDeviceId") != identity_.deviceId) {
+    if (session == nullptr || textMember(*session, "controllerDeviceId") != identity().deviceId) {
         return false;
     }
     const auto requestId = textMember(*session, "requestId");
@@ -207,14 +207,14 @@ bool DeskClient::multiOffered() const {
 
 bool DeskClient::canOpenSession() const {
     const DeskClient* h = hub();
-    const bool hubHosts = h->session_ && textMember(*h->session_, "hostDeviceId") == h->identity_.deviceId;
+    const bool hubHosts = h->session_ && textMember(*h->session_, "hostDeviceId") == h->identity().deviceId;
     return h->link_.online && multiOffered() && !updateRequired() && !hubHosts &&
            controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
 }
 
 int DeskClient::controllerSessionCount() const {
     const DeskClient* h = hub();
-    int count = h->session_ && textMember(*h->session_, "hostDeviceId") != h->identity_.deviceId ? 1 : 0;
+    int count = h->session_ && textMember(*h->session_, "hostDeviceId") != h->identity().deviceId ? 1 : 0;
     for (const DeskClient* tab : h->hub_.satellites) {
         count += tab->session_ ? 1 : 0;
     }
@@ -223,7 +223,7 @@ int DeskClient::controllerSessionCount() const {
 
 QString DeskClient::tabLabel() const {
     if (session_) {
-        const bool hosting = textMember(*session_, "hostDeviceId") == identity_.deviceId;
+        const bool hosting = textMember(*session_, "hostDeviceId") == identity().deviceId;
         const Json* name = json::member(*session_, hosting ? "controllerName" : "hostName");
         const QString shown = displayName(name != nullptr ? *name : Json());
         if (!shown.isEmpty()) {

@@ -28,12 +28,12 @@ void DeskClient::setUpLists() {
                 }
             },
         .accountDevices = [this] { return accountDevices(); },
-        .deviceId = [this] { return identity_.deviceId; },
-        .publicId = [this] { return identity_.publicId; },
+        .deviceId = [this] { return identity().deviceId; },
+        .publicId = [this] { return identity().publicId; },
         .changed = [this] { emit changed(); },
     });
     announcements_ = std::make_unique<Announcements>(AnnouncementsPort{
-        .endpoint = [this] { return identity_.endpoint; },
+        .endpoint = [this] { return identity().endpoint; },
         .webOrigin = [this] { return webOrigin(); },
         .signedIn = [this] { return signedIn(); },
         .api =

@@ -96,7 +96,7 @@ void DeskClient::setRelayOnly(bool value) {
     if (hasSession() && !pending()) {
         return;
     }
-    identity_.relayOnly = value;
+    identity().relayOnly = value;
     if (slot_.endReason == QLatin1String("relay_required")) {
         setHostNotice(QString());
         slot_.endReason.clear();

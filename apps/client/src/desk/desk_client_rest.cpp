@@ -1,63 +1,45 @@
-// REST requests of the desk client and the blocked-desk state.
+// The facade of the REST requests (presence/service_rest.h) and the blocked-desk state.
 #include "desk/desk_client.h"
-#include "presence/api_answer.h"
-#include "wire/endpoints.h"
 
 namespace corvane {
 
+ServiceRestPort DeskClient::restPort() {
+    ServiceRestPort port;
+    port.endpoint = [this] { return identity().endpoint; };
+    port.authorization = [this](ApiAuth auth) {
+        if (auth == ApiAuth::Device && !identity().deviceToken.isEmpty()) {
+            return "Bearer " + identity().deviceToken.toUtf8();
+        }
+        if (auth == ApiAuth::Account && signedIn()) {
+            return "Account " + accountState().accountToken.toUtf8();
+        }
+        return QByteArray();
+    };
+    port.signInRequired = [this] { signInRequired(); };
+    port.blocked = [this](const QString& text) { blocked(text); };
+    return port;
+}
+
 QCoro::Task<Json> DeskClient::api(QByteArray method, QString path, std::optional<Json> body, ApiAuth auth) {
-    co_return co_await apiAs(std::move(method), std::move(path), std::move(body), auth, milliseconds(12000));
+    return apiAs(std::move(method), std::move(path), std::move(body), auth, ServiceRest::kFirstByteLimit);
 }
 
 QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
                                     milliseconds firstByteLimit) {
-    DeskClient* hubClient = hub();
-    RestRequest request;
-    request.method = std::move(method);
-    request.url = QUrl(hubClient->identity_.endpoint + path);
-    if (auth == ApiAuth::Device && !hubClient->identity_.deviceToken.isEmpty()) {
-        request.authorization = "Bearer " + hubClient->identity_.deviceToken.toUtf8();
-    } else if (auth == ApiAuth::Account && hubClient->signedIn()) {
-        request.authorization = "Account " + hubClient->accountState().accountToken.toUtf8();
-    }
-    if (body) {
-        request.body = QByteArray::fromStdString(body->dump());
-    }
-    request.firstByteLimit = firstByteLimit;
-    // A caller that can wait only briefly (an end report while reconnecting) bounds the whole
-    // exchange, not only its start.
-    if (firstByteLimit < milliseconds(12000)) {
-        request.totalLimit = firstByteLimit;
-    }
-    // The reply arrives after a wait: the hub outlives its tabs, so it owns the exchange.
-    QPointer<DeskClient> guard(hubClient);
-    const RestResponse response = co_await sendRest(*hubClient->network_, std::move(request), exchanges_);
-    try {
-        co_return decodeAnswer(response);
-    } catch (const ApiError& error) {
-        if (guard) {
-            if (error.code == QLatin1String("SIGN_IN_REQUIRED")) {
-                guard->signInRequired();
-            } else if (error.code == QLatin1String("DEVICE_BLOCKED")) {
-                guard->blocked(serviceText(
-                    error, QStringLiteral("This desk is blocked. Write to %1.").arg(supportEmail())));
-            }
-        }
-        throw;
-    }
+    return rest_.send(hub()->rest_, std::move(method), std::move(path), std::move(body), auth,
+                      firstByteLimit);
 }
 
 void DeskClient::blocked(const QString& text) {
-    identity_.blockedText = text;
-    identity_.blockedEndpoint = endpointKey(identity_.endpoint);
+    identity_.block(text);
     error_ = text;
     link_.connectProblem.clear();
-    link_.reconnectTimer.stop();
+    linkTimers_.stopReconnect();
     emit changed();
 }
 
 QString DeskClient::blockedNotice() const {
-    return identity_.blockedEndpoint == endpointKey(identity_.endpoint) ? identity_.blockedText : QString();
+    return identity_.blockedNotice();
 }
 
 }  // namespace corvane

@@ -45,7 +45,7 @@ QString DeskClient::sessionId() const {
 }
 
 bool DeskClient::host() const {
-    return session_ && textOf(*session_, "hostDeviceId") == identity_.deviceId;
+    return session_ && textOf(*session_, "hostDeviceId") == identity().deviceId;
 }
 
 bool DeskClient::pending() const {
@@ -146,11 +146,11 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         throw StateError(
             QStringLiteral("Update Corvane first: this version can no longer connect or accept requests."));
     }
-    if (auto problem = deskIdError(deskId, identity_.publicId)) {
+    if (auto problem = deskIdError(deskId, identity().publicId)) {
         throw StateError(*problem);
     }
     const QString desk = normalizeDeskId(deskId);
-    if (identity_.relayOnly && hub()->link_.relayAvailable == false) {
+    if (identity().relayOnly && hub()->link_.relayAvailable == false) {
         link_.display = kRelayMissing;
         slot_.lastTarget = desk;
         emit changed();
@@ -361,8 +361,8 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
         declineOnQuit(id);
         co_return;
     }
-    const bool ownRequest = textOf(incoming, "controllerDeviceId") == identity_.deviceId;
-    const bool forThisHost = textOf(incoming, "hostDeviceId") == identity_.deviceId;
+    const bool ownRequest = textOf(incoming, "controllerDeviceId") == identity().deviceId;
+    const bool forThisHost = textOf(incoming, "hostDeviceId") == identity().deviceId;
     if ((isSatellite() && !ownRequest) || slot_.endedSessionIds.contains(id)) {
         co_return;
     }
@@ -419,7 +419,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     slot_.controlSeen = false;
     setHostNotice(QString());
 
-    if (host() && identity_.relayOnly && hub()->link_.relayAvailable == false) {
+    if (host() && identity().relayOnly && hub()->link_.relayAvailable == false) {
         EndOptions options;
         options.display = QStringLiteral("A request from %1 was refused: %2").arg(peerName(), kRelayMissing);
         co_await end(QStringLiteral("relay_required"), options);
@@ -494,7 +494,7 @@ QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
 void DeskClient::refusalsFromHistory() {
     const QDateTime wallNow = QDateTime::currentDateTimeUtc();
     for (const Json& entry : history()) {
-        if (!entry.is_object() || textOf(entry, "controllerDeviceId") != identity_.deviceId) {
+        if (!entry.is_object() || textOf(entry, "controllerDeviceId") != identity().deviceId) {
             continue;
         }
         const QString id = textOf(entry, "id");

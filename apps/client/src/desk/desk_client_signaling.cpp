@@ -62,12 +62,26 @@ QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, J
 
 }  // namespace
 
+LinkTimersPort DeskClient::linkTimersPort() {
+    LinkTimersPort port;
+    port.liveSession = [this] { return anySessionLive(); };
+    port.graceSeconds = [this] { return link_.graceSeconds; };
+    port.sendHeartbeat = [this] {
+        if (link_.socket != nullptr) {
+            link_.socket->sendTextMessage(QStringLiteral("{\"type\":\"heartbeat\"}"));
+        }
+    };
+    port.watchdogExpired = [this](const QString& message) { disconnect(message); };
+    port.reconnectDue = [this] { reconnectDue(); };
+    return port;
+}
+
 milliseconds DeskClient::heartbeatPeriod() const {
-    return liveHeartbeatFor(link_.graceSeconds);
+    return linkTimers_.heartbeatPeriod();
 }
 
 milliseconds DeskClient::watchdogLimit() const {
-    return anySessionLive() ? liveWatchdogFor(link_.graceSeconds) : idleWatchdog;
+    return linkTimers_.watchdogLimit();
 }
 
 bool DeskClient::anyTab(bool (DeskClient::*test)() const) const {
@@ -88,7 +102,7 @@ QString DeskClient::connectErrorMessage(const std::exception& error) const {
     if (dynamic_cast<const NetworkError*>(&error) == nullptr) {
         return userMessage(error);
     }
-    const QUrl url(identity_.endpoint);
+    const QUrl url(identity().endpoint);
     QString host;
     if (!url.host().isEmpty()) {
         host = url.host() + (url.port() >= 0 ? QStringLiteral(":%1").arg(url.port()) : QString());
@@ -122,9 +136,9 @@ QCoro::Task<> DeskClient::connect(bool automatic) {
         co_return;
     }
     link_.replaced = false;
-    identity_.blockedText.clear();
+    identity().blockedText.clear();
     link_.stayOffline = false;
-    link_.reconnectTimer.stop();
+    linkTimers_.stopReconnect();
     const int attempt = ++link_.generation;
     const bool held = anySessionHeld();
     link_.connecting = true;
@@ -132,7 +146,7 @@ QCoro::Task<> DeskClient::connect(bool automatic) {
     error_.clear();
     if (!held &&
         !(automatic && (link_.display == kReconnectingAfterSessionEnd || link_.display == kReconnecting))) {
-        link_.display = automatic && link_.reconnectAttempts > 0 && link_.everOnline
+        link_.display = automatic && linkTimers_.reconnectAttempts() > 0 && link_.everOnline
                             ? QStringLiteral("Reconnecting to the service…")
                             : QStringLiteral("Connecting");
     }
@@ -197,14 +211,14 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
             throw Superseded{};
         }
     };
-    if (!validEndpoint(identity_.endpoint)) {
+    if (!validEndpoint(identity().endpoint)) {
         throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
     }
     link_.connectedWhileHeld = held;
     if (!held) {
-        identity_.endpoint = endpointKey(identity_.endpoint);
-        setPreference(QStringLiteral("endpoint"), identity_.endpoint);
-        setPreference(QStringLiteral("name"), identity_.deviceName);
+        identity().endpoint = endpointKey(identity().endpoint);
+        setPreference(QStringLiteral("endpoint"), identity().endpoint);
+        setPreference(QStringLiteral("name"), identity().deviceName);
         if (!link_.automaticConnect) {
             link_.offlineChosen = false;
             setPreference(QStringLiteral("offlineChosen"), false);
@@ -229,28 +243,28 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
             QString::fromStdString(json::text(registration, "publicId", 64).value_or(""));
         co_await keepIdentity(deviceId, token);
         stillCurrent();
-        if (identity_.reRegistered) {
-            identity_.reRegistered = false;
-            error_ = identity_.otherAccount
+        if (identity().reRegistered) {
+            identity().reRegistered = false;
+            error_ = identity().otherAccount
                          ? QStringLiteral(
                                "This device belongs to another account. This device was "
                                "registered again, so its Corvane ID changed.")
                          : QStringLiteral("This device was registered again, so its Corvane ID changed.");
-            identity_.otherAccount = false;
+            identity().otherAccount = false;
         }
-        identity_.deviceId = deviceId;
-        identity_.publicId = publicId;
-        identity_.deviceToken = token;
-        identity_.storedPublicId = publicId;
-        identity_.storedPublicIdEndpoint = identity_.endpoint;
+        identity().deviceId = deviceId;
+        identity().publicId = publicId;
+        identity().deviceToken = token;
+        identity().storedPublicId = publicId;
+        identity().storedPublicIdEndpoint = identity().endpoint;
         setPreference(QStringLiteral("publicId"), publicId);
-        setPreference(QStringLiteral("publicIdEndpoint"), identity_.endpoint);
+        setPreference(QStringLiteral("publicIdEndpoint"), identity().endpoint);
         setAdvertised(unattended);
     }
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     link_.socket = socket;
-    const bool opened = co_await qCoro(socket).open(signalingUrl(identity_.endpoint),
+    const bool opened = co_await qCoro(socket).open(signalingUrl(identity().endpoint),
                                                     held ? milliseconds(5000) : milliseconds(12000));
     if (!guard) {
         co_return;
@@ -291,7 +305,7 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
         resumeClaim(heldIds, link_.serverFeatures.contains(QStringLiteral("session.multi")));
     link_.resumeClaims =
         claim.resume ? QStringList{*claim.resume} + claim.resumeMore.value_or(QStringList()) : QStringList();
-    Json authenticate = {{"type", "authenticate"}, {"token", identity_.deviceToken.toStdString()}};
+    Json authenticate = {{"type", "authenticate"}, {"token", identity().deviceToken.toStdString()}};
     authenticate["features"] = Json::array({"session.resume", "session.multi", "missed", "wol.send"});
     authenticate["client"] = setup_.clientInfo.toJson();
     if (claim.resume) {
@@ -305,8 +319,7 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
         authenticate["resumeMore"] = more;
     }
     socket->sendTextMessage(QString::fromStdString(authenticate.dump()));
-    watchdogMessage_ = QStringLiteral("Authentication timed out");
-    link_.watchdogTimer.start(5000);
+    linkTimers_.armAuthWatchdog();
     armHeartbeat();
 }
 
@@ -449,7 +462,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     link_.online = true;
     link_.everOnline = true;
     link_.connectProblem.clear();
-    link_.reconnectAttempts = 0;
+    linkTimers_.resetReconnectAttempts();
     const Json* relay = json::member(message, "relayAvailable");
     link_.relayAvailable =
         relay != nullptr && relay->is_boolean() ? std::optional<bool>(relay->get<bool>()) : std::nullopt;
@@ -459,9 +472,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     link_.graceSeconds = link_.serverFeatures.contains(QStringLiteral("session.resume")) && grace != nullptr
                              ? validGrace(*grace)
                              : 0;
-    if (link_.heartbeatTimer.isActive() && link_.heartbeatPeriodArmed != heartbeatPeriod()) {
-        armHeartbeat();
-    }
+    linkTimers_.followHeartbeatPeriod();
     const Json* hint = json::member(message, "update");
     updates().setHint(hint != nullptr ? *hint : Json());
     announcementFromSocket(json::member(message, "announcement"));
@@ -524,7 +535,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
         co_await quietly();
     }
     link_.connectedWhileHeld = false;
-    if (accountsOn() && signedIn() && !identity_.boundToAccount) {
+    if (accountsOn() && signedIn() && !identity().boundToAccount) {
         bindAccount();  // not awaited; it never fails
     }
     co_return true;
@@ -584,24 +595,7 @@ void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
 }
 
 void DeskClient::armHeartbeat() {
-    link_.heartbeatTimer.stop();
-    const milliseconds period = heartbeatPeriod();
-    link_.heartbeatPeriodArmed = period;
-    link_.heartbeatTicks = 0;
-    link_.heartbeatTimer.start(period);
-}
-
-void DeskClient::heartbeatTick() {
-    const bool live = anySessionLive();
-    if (!live) {
-        ++link_.heartbeatTicks;
-        if (link_.heartbeatTicks % idleTickDivisor(heartbeatPeriod()) != 0) {
-            return;
-        }
-    }
-    if (link_.socket != nullptr) {
-        link_.socket->sendTextMessage(QStringLiteral("{\"type\":\"heartbeat\"}"));
-    }
+    linkTimers_.armHeartbeat();
 }
 
 void DeskClient::armWatchdog() {
@@ -611,25 +605,15 @@ void DeskClient::armWatchdog() {
         }
         return;
     }
-    link_.watchdogTimer.stop();
-    const milliseconds limit = watchdogLimit();
-    const milliseconds since = link_.lastIncoming ? now() - *link_.lastIncoming : milliseconds(0);
-    watchdogMessage_ = QStringLiteral("Signaling timed out");
-    link_.watchdogTimer.start(std::max(milliseconds(0), limit - since));
+    linkTimers_.armWatchdog(link_.lastIncoming ? now() - *link_.lastIncoming : milliseconds(0));
 }
 
 void DeskClient::scheduleReconnect() {
-    link_.reconnectTimer.stop();
     if (signInBlocking() || deviceBlocked()) {
+        linkTimers_.stopReconnect();
         return;
     }
-    milliseconds delay;
-    if (anySessionHeld()) {
-        delay = holdReconnectDelay(++holdAttempts_, sharedRandom);
-    } else {
-        delay = reconnectDelay(link_.reconnectAttempts++);
-    }
-    link_.reconnectTimer.start(delay);
+    linkTimers_.scheduleReconnect(anySessionHeld());
 }
 
 void DeskClient::reconnectDue() {
@@ -656,15 +640,14 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
     ++link_.generation;
     const bool wasOnline = link_.online;
     link_.online = false;
-    link_.heartbeatTimer.stop();
-    link_.watchdogTimer.stop();
+    linkTimers_.stopBeating();
     const bool mayHold = retry && !link_.stayOffline && !signInBlocking() && !deviceBlocked() && code != 4409;
     const bool heldBefore = anySessionHeld();
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
         tab->hubLost(code, mayHold, wasOnline, link_.lastIncoming);
     }
     if (!heldBefore && anySessionHeld() && !heldSessionId()) {
-        holdAttempts_ = 0;
+        linkTimers_.resetHoldAttempts();
     }
     // The peer connection does not need the service: a live session is held while it reconnects.
     if (retry && !link_.stayOffline && hasSession() && (heldSessionId() || (wasOnline && canHold(code)))) {
@@ -708,8 +691,8 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
 
 QCoro::Task<> DeskClient::goOffline(bool remember) {
     link_.stayOffline = true;
-    link_.reconnectTimer.stop();
-    link_.reconnectAttempts = 0;
+    linkTimers_.stopReconnect();
+    linkTimers_.resetReconnectAttempts();
     link_.connectProblem.clear();
     link_.replaced = false;
     if (remember) {

@@ -20,7 +20,7 @@ update::UpdateGlue& DeskClient::updates() const {
     DeskClient* h = const_cast<DeskClient*>(hub());
     if (!h->updates_) {
         update::UpdateLinks links;
-        links.endpointKey = [h] { return endpointKey(h->identity_.endpoint); };
+        links.endpointKey = [h] { return endpointKey(h->identity().endpoint); };
         links.webOrigin = [h] { return h->webOrigin(); };
         links.blockedReason = [h] { return h->updateBlockedReason(); };
         links.relaunchInBackground = [h] { return h->background_ || h->policy().enabled; };
