@@ -40,7 +40,6 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       clock_(setup.clock),
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
-      refusals_(*setup.clock),
       network_(new QNetworkAccessManager(this)),
       videoRenderer_(new rtc::VideoRenderer(this)),
       media_(std::make_unique<SessionMedia>()),
@@ -61,19 +60,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     QObject::connect(&link_.heartbeatTimer, &QTimer::timeout, this, &DeskClient::heartbeatTick);
     QObject::connect(&link_.watchdogTimer, &QTimer::timeout, this, [this] { disconnect(watchdogMessage_); });
     QObject::connect(&link_.reconnectTimer, &QTimer::timeout, this, &DeskClient::reconnectDue);
-    for (QTimer* timer : {&slot_.ownRequestTimer, &slot_.requestTimer, &slot_.waitTimer}) {
-        timer->setParent(this);
-        timer->setSingleShot(true);
-    }
-    QObject::connect(&slot_.ownRequestTimer, &QTimer::timeout, this,
-                     [this] { ownRequestSeen(slot_.ownRequestPending); });
-    QObject::connect(&slot_.requestTimer, &QTimer::timeout, this,
-                     [this] { end(QStringLiteral("request_timeout")); });
-    QObject::connect(&slot_.waitTimer, &QTimer::timeout, this, [this] {
-        pruneWaits();
-        scheduleWaitExpiry();
-        emit changed();
-    });
+    setUpSlot();
     for (QTimer* timer : {&timers_->route, &timers_->heartbeat}) {
         timer->setParent(this);
     }
@@ -92,6 +79,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     QObject::connect(&timers_->heartbeat, &QTimer::timeout, this, &DeskClient::controlHeartbeat);
     announcementTimer_.setParent(this);
     QObject::connect(&announcementTimer_, &QTimer::timeout, this, &DeskClient::refreshAnnouncement);
+    setUpHold();
     setUpInput();
     setUpLiveFeatures();
     setUpWindowMinimize();
@@ -204,7 +192,7 @@ void DeskClient::setHostNotice(const QString& text) {
     notices_.hostNotice = text;
     notices_.hostNoticeAt =
         text.isEmpty() ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTime());
-    slot_.endReason.clear();
+    setEndReason({});
 }
 
 QStringList DeskClient::localCapabilities() const {

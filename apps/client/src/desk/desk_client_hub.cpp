@@ -46,7 +46,7 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
     if (!tab->hasSession() && tab->hub_.tabRequestId) {
         noteClosedRequest(*tab->hub_.tabRequestId);
     }
-    if (tab->hasSession() && !tab->slot_.ending) {
+    if (tab->hasSession() && !tab->ending()) {
         co_await tab->end(tab->ownStopCode());
     }
     hub_.satellites.removeOne(tab);
@@ -58,9 +58,8 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
 
 void DeskClient::dropTab() {
     clearHold();
-    slot_.ownRequestTimer.stop();
-    slot_.ownRequestPending.reset();
-    hold_.lineTicker.stop();
+    forgetOwnRequest();
+    stopHoldLines();
 }
 
 void DeskClient::adoptHub() {
@@ -175,7 +174,7 @@ QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
     if (!guard) {
         co_return;
     }
-    if (session_ && !pending() && (!held || resumed)) {
+    if (hasSession() && !pending() && (!held || resumed)) {
         link_.display = peerInterrupted()
                             ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
                             : QStringLiteral("Connected");
@@ -195,7 +194,7 @@ void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
                 startHold(code);
             }
             link_.display = holdingDisplay();
-        } else if (!slot_.ending) {
+        } else if (!ending()) {
             end(QStringLiteral("connection_lost"));
         }
     }
@@ -208,29 +207,29 @@ bool DeskClient::multiOffered() const {
 
 bool DeskClient::canOpenSession() const {
     const DeskClient* h = hub();
-    const bool hubHosts = h->session_ && textMember(*h->session_, "hostDeviceId") == h->identity_.deviceId;
+    const bool hubHosts = h->hasSession() && textMember(*h->session(), "hostDeviceId") == h->identity_.deviceId;
     return h->link_.online && multiOffered() && !updateRequired() && !hubHosts &&
            controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
 }
 
 int DeskClient::controllerSessionCount() const {
     const DeskClient* h = hub();
-    int count = h->session_ && textMember(*h->session_, "hostDeviceId") != h->identity_.deviceId ? 1 : 0;
+    int count = h->hasSession() && textMember(*h->session(), "hostDeviceId") != h->identity_.deviceId ? 1 : 0;
     for (const DeskClient* tab : h->hub_.satellites) {
-        count += tab->session_ ? 1 : 0;
+        count += tab->hasSession() ? 1 : 0;
     }
     return count;
 }
 
 QString DeskClient::tabLabel() const {
-    if (session_) {
-        const bool hosting = textMember(*session_, "hostDeviceId") == identity_.deviceId;
-        const Json* name = json::member(*session_, hosting ? "controllerName" : "hostName");
+    if (hasSession()) {
+        const bool hosting = textMember(*session(), "hostDeviceId") == identity_.deviceId;
+        const Json* name = json::member(*session(), hosting ? "controllerName" : "hostName");
         const QString shown = displayName(name != nullptr ? *name : Json());
         if (!shown.isEmpty()) {
             return shown;
         }
-        if (auto id = textMember(*session_, hosting ? "controllerPublicId" : "hostPublicId")) {
+        if (auto id = textMember(*session(), hosting ? "controllerPublicId" : "hostPublicId")) {
             const QString formatted = formatDeskId(*id);
             if (!formatted.isEmpty()) {
                 return formatted;
@@ -238,7 +237,7 @@ QString DeskClient::tabLabel() const {
         }
     }
     // Before the session is known (or when it names no desk ID): the desk this tab asked for.
-    const QString asked = formatDeskId(slot_.lastTarget);
+    const QString asked = formatDeskId(lastTarget());
     return asked.isEmpty() ? QStringLiteral("New session") : asked;
 }
 

@@ -81,7 +81,7 @@ void DeskClient::setUpInput() {
     };
     ControllerInputPort controllerPort{
         .canSend =
-            [self] { return self && self->canControl() && !self->peerInterrupted() && !self->slot_.ending; },
+            [self] { return self && self->canControl() && !self->peerInterrupted() && !self->ending(); },
         .sessionId = [self] { return self ? self->sessionId() : QString(); },
         .sendNow =
             [self](const Json& event) {
@@ -179,7 +179,7 @@ void DeskClient::clearTypingStatus() {
 }
 
 void DeskClient::inputBlocked(const Json& message) {
-    if (!session_ || host()) {
+    if (!hasSession() || host()) {
         return;
     }
     const QString reason = textOf(message, "reason");
@@ -273,10 +273,10 @@ QCoro::Task<> DeskClient::setControl(bool on) {
         if (!guard || sessionId() != id) {
             co_return;
         }
-        if (slot_.record && !slot_.record->granted.contains(kControl)) {
-            slot_.record->granted << kControl;
+        if (sessionRecord() && !sessionRecord()->granted.contains(kControl)) {
+            sessionRecord()->granted << kControl;
         }
-        QStringList widened = stringsOf(*session_, "capabilities");
+        QStringList widened = stringsOf(*sessionObject(), "capabilities");
         if (!widened.contains(kControl)) {
             widened << kControl;
         }
@@ -285,8 +285,8 @@ QCoro::Task<> DeskClient::setControl(bool on) {
         co_return;
     }
     input->host.gate().grant(epoch(), false);
-    if (slot_.record) {
-        slot_.record->granted.removeAll(kControl);
+    if (sessionRecord()) {
+        sessionRecord()->granted.removeAll(kControl);
     }
     input->host.queue().clear();
     // The helper lets go of what it holds before the service hears of it; both are awaited.
@@ -298,7 +298,7 @@ QCoro::Task<> DeskClient::setControl(bool on) {
     std::exception_ptr failure;
     if (guard && sessionId() == id) {
         try {
-            co_await postPermissions(id, stringsOf(*session_, "capabilities"), true);
+            co_await postPermissions(id, stringsOf(*sessionObject(), "capabilities"), true);
         } catch (...) {
             failure = std::current_exception();
         }

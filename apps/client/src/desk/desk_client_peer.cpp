@@ -104,9 +104,9 @@ void DeskClient::setRelayOnly(bool value) {
         return;
     }
     identity_.relayOnly = value;
-    if (slot_.endReason == QLatin1String("relay_required")) {
+    if (endReason() == QLatin1String("relay_required")) {
         setHostNotice(QString());
-        slot_.endReason.clear();
+        setEndReason({});
     }
     emit changed();
     setPreference(QStringLiteral("relayOnly"), value);
@@ -145,8 +145,8 @@ QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, boo
 void DeskClient::dropPendingCapture() {
     media_->screen.reset();
     media_->sound.reset();
-    if (slot_.record) {
-        slot_.record->granted.clear();
+    if (sessionRecord()) {
+        sessionRecord()->granted.clear();
     }
     emit changed();
 }

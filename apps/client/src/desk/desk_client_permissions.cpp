@@ -19,14 +19,7 @@ const QString kAudio = QStringLiteral("audio.listen");
 }  // namespace
 
 QSet<QString> DeskClient::requestedCaps() const {
-    if (!session_) {
-        return {};
-    }
-    const Json* requested = json::member(*session_, "requestedCapabilities");
-    const QStringList list = requested != nullptr && requested->is_array()
-                                 ? stringsOf(*session_, "requestedCapabilities")
-                                 : stringsOf(*session_, "capabilities");
-    return QSet<QString>(list.begin(), list.end());
+    return slot_->requestedCapabilities();
 }
 
 bool DeskClient::hostAuthorized() const {
@@ -39,7 +32,7 @@ bool DeskClient::hostAuthorized() const {
 }
 
 bool DeskClient::awaitingAuth() const {
-    return session_ && !host() && sessionUnattended() &&
+    return slot_->session && !host() && sessionUnattended() &&
            unattended_->signIn.state != unattended::ControllerAuthState::Authenticated;
 }
 
@@ -72,18 +65,18 @@ QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::option
     if (on) {
         refuseWideningWhileHolding();
     }
-    QStringList updated = stringsOf(*session_, "capabilities");
+    QStringList updated = stringsOf(*slot_->session, "capabilities");
     if (on) {
         if (!updated.contains(capability)) {
             updated << capability;
         }
-        if (slot_.record && !slot_.record->granted.contains(capability)) {
-            slot_.record->granted << capability;
+        if (slot_->record && !slot_->record->granted.contains(capability)) {
+            slot_->record->granted << capability;
         }
     } else {
         updated.removeAll(capability);
-        if (slot_.record) {
-            slot_.record->granted.removeAll(capability);
+        if (slot_->record) {
+            slot_->record->granted.removeAll(capability);
         }
         narrowLocally({capability});
     }
@@ -93,7 +86,7 @@ QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::option
 QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
     if (heldSessionId()) {
         if (narrowing) {
-            slot_.permissionsUnsynced = true;
+            slot_->permissionsUnsynced = true;
         }
         co_return;
     }
@@ -103,7 +96,7 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
         co_await api("POST", sessionPath(id, "permissions"), body);
     } catch (...) {
         if (guard && narrowing && sessionId() == id && retryableConnectError(std::current_exception())) {
-            slot_.permissionsUnsynced = true;
+            slot_->permissionsUnsynced = true;
             co_return;
         }
         throw;
@@ -111,15 +104,15 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
 }
 
 void DeskClient::narrowLocally(const QStringList& removed) {
-    if (!host() || !session_) {
+    if (!host() || !slot_->session) {
         return;
     }
-    const QStringList previous = stringsOf(*session_, "capabilities");
+    const QStringList previous = stringsOf(*slot_->session, "capabilities");
     QStringList narrowed = previous;
     for (const QString& id : removed) {
         narrowed.removeAll(id);
     }
-    (*session_)["capabilities"] = jsonList(narrowed);
+    (*slot_->session)["capabilities"] = jsonList(narrowed);
     afterNarrowing(previous, false);
     const Json hint = {
         {"v", 1}, {"type", "permission"}, {"permissionEpoch", epoch()}, {"capabilities", jsonList(narrowed)}};
@@ -136,60 +129,60 @@ void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
     } else {
         applyRemoteAudio();
     }
-    if (!notice || !session_) {
+    if (!notice || !slot_->session) {
         return;
     }
     if (const auto text = permissionChangeNotice(peerRawName().value_or(QString()), previous,
-                                                 stringsOf(*session_, "capabilities"))) {
+                                                 stringsOf(*slot_->session, "capabilities"))) {
         notify(*text);
     }
 }
 
 void DeskClient::applyPermissions(const Json& message) {
-    if (!session_ || textOf(message, "sessionId") != sessionId()) {
+    if (!slot_->session || textOf(message, "sessionId") != sessionId()) {
         return;
     }
     const bool notice = !host() && !pending() && !awaitingAuth();
-    const QStringList previous = stringsOf(*session_, "capabilities");
+    const QStringList previous = stringsOf(*slot_->session, "capabilities");
     const Json* list = json::member(message, "capabilities");
-    const QStringList updated = host() && slot_.record
-                                    ? slot_.record->narrow(list != nullptr ? *list : Json())
+    const QStringList updated = host() && slot_->record
+                                    ? slot_->record->narrow(list != nullptr ? *list : Json())
                                     : stringsOf(message, "capabilities");
-    (*session_)["capabilities"] = jsonList(updated);
+    (*slot_->session)["capabilities"] = jsonList(updated);
     if (auto epochValue = json::integer(message, "permissionEpoch")) {
-        (*session_)["permissionEpoch"] = *epochValue;
+        (*slot_->session)["permissionEpoch"] = *epochValue;
     }
     afterNarrowing(previous, notice);
     followHelperGrant();
 }
 
 void DeskClient::receivePermissionHint(const Json& message) {
-    if (!session_ || host() || pending()) {
+    if (!slot_->session || host() || pending()) {
         return;
     }
-    const QStringList previous = stringsOf(*session_, "capabilities");
+    const QStringList previous = stringsOf(*slot_->session, "capabilities");
     const std::optional<QStringList> narrowed = narrowedByHint(previous, epoch(), message);
     if (!narrowed) {
         return;
     }
-    (*session_)["capabilities"] = jsonList(*narrowed);
+    (*slot_->session)["capabilities"] = jsonList(*narrowed);
     afterNarrowing(previous, !awaitingAuth());
     emit changed();
 }
 
 QCoro::Task<> DeskClient::syncPermissions() {
-    if (!host() || !session_) {
+    if (!host() || !slot_->session) {
         co_return;
     }
-    slot_.permissionsUnsynced = false;
+    slot_->permissionsUnsynced = false;
     const QString id = sessionId();
-    const Json body = {{"capabilities", jsonList(stringsOf(*session_, "capabilities"))}};
+    const Json body = {{"capabilities", jsonList(stringsOf(*slot_->session, "capabilities"))}};
     QPointer<DeskClient> guard(this);
     try {
         co_await api("POST", sessionPath(id, "permissions"), body);
     } catch (...) {
         if (guard && sessionId() == id && retryableConnectError(std::current_exception())) {
-            slot_.permissionsUnsynced = true;
+            slot_->permissionsUnsynced = true;
         }
     }
 }
@@ -209,16 +202,16 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = session_ && !host() && peer_.connected && !peerInterrupted() && !awaitingAuth();
+    status.live = slot_->session && !host() && peer_.connected && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = session_ ? textOf(*session_, "hostPublicId") : QString();
+    status.hostPublicId = slot_->session ? textOf(*slot_->session, "hostPublicId") : QString();
     status.canControl = canControl();
-    status.controlSeen = slot_.controlSeen;
-    status.offered = slot_.offeredCapabilities;
+    status.controlSeen = slot_->controlSeen;
+    status.offered = slot_->offeredCapabilities;
     if (const auto known = route()) {
         status.routeLabel = known->label();
     }

@@ -90,12 +90,12 @@ QCoro::Task<> DeskClient::startSound() {
         throw StateError(kSoundFailed);
     }
     refuseWideningWhileHolding();
-    QStringList widened = stringsOf(*session_, "capabilities");
+    QStringList widened = stringsOf(*sessionObject(), "capabilities");
     if (!widened.contains(kAudio)) {
         widened << kAudio;
     }
-    if (slot_.record && !slot_.record->granted.contains(kAudio)) {
-        slot_.record->granted << kAudio;
+    if (sessionRecord() && !sessionRecord()->granted.contains(kAudio)) {
+        sessionRecord()->granted << kAudio;
     }
     try {
         co_await postPermissions(id, widened, false);
@@ -117,19 +117,19 @@ QCoro::Task<> DeskClient::setAudio(bool on) {
     if (!active() || !hostAuthorized() || !sharingAudio()) {
         co_return;
     }
-    QStringList updated = stringsOf(*session_, "capabilities");
+    QStringList updated = stringsOf(*sessionObject(), "capabilities");
     if (on) {
         refuseWideningWhileHolding();
         if (!updated.contains(kAudio)) {
             updated << kAudio;
         }
-        if (slot_.record && !slot_.record->granted.contains(kAudio)) {
-            slot_.record->granted << kAudio;
+        if (sessionRecord() && !sessionRecord()->granted.contains(kAudio)) {
+            sessionRecord()->granted << kAudio;
         }
     } else {
         updated.removeAll(kAudio);
-        if (slot_.record) {
-            slot_.record->granted.removeAll(kAudio);
+        if (sessionRecord()) {
+            sessionRecord()->granted.removeAll(kAudio);
         }
         // Silent at once: the narrowing stops feeding the sender.
         narrowLocally({kAudio});

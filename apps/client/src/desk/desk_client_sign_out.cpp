@@ -37,7 +37,7 @@ QCoro::Task<std::optional<QString>> DeskClient::deviceTokenForSignOut() {
 }
 
 QCoro::Task<> DeskClient::endOwnSession() {
-    if (!hasSession() || slot_.ending) {
+    if (!hasSession() || ending()) {
         co_return;
     }
     const QString reason = ownStopCode();

@@ -23,7 +23,7 @@ QCoro::Task<> DeskClient::controllerChallenge(Json message) {
     const DeviceIdentity* identity = deviceIdentity();
     if (challenge->purpose == QLatin1String("enroll")) {
         const std::optional<QString> recordId =
-            slot_.record ? std::optional<QString>(slot_.record->id) : std::nullopt;
+            sessionRecord() ? std::optional<QString>(sessionRecord()->id) : std::nullopt;
         if (const auto refusal = unattended_->signIn.enrollChallenge(*challenge, sessionUnattended(),
                                                                      recordId, identity, peerName())) {
             sendControl(*refusal);
@@ -33,7 +33,7 @@ QCoro::Task<> DeskClient::controllerChallenge(Json message) {
     }
     std::optional<Json> keyResponse;
     if (identity != nullptr &&
-        unattended_->signIn.wantsKey(*challenge, sessionUnattended(), slot_.unattendedRequest)) {
+        unattended_->signIn.wantsKey(*challenge, sessionUnattended(), lastUnattended())) {
         const DeviceIdentity signer = *identity;
         const std::optional<QString> transcript =
             co_await transcriptFor(*this, challenge->nonce, challenge->purpose);
@@ -45,7 +45,7 @@ QCoro::Task<> DeskClient::controllerChallenge(Json message) {
         }
     }
     const std::optional<Json> answer =
-        unattended_->signIn.unattendedChallenge(*challenge, sessionUnattended(), slot_.unattendedRequest,
+        unattended_->signIn.unattendedChallenge(*challenge, sessionUnattended(), lastUnattended(),
                                                 std::move(keyResponse), QDateTime::currentDateTimeUtc());
     if (answer) {
         sendControl(*answer);
@@ -72,19 +72,19 @@ void DeskClient::controllerResult(const Json& message) {
         link_.display = QStringLiteral("Connected (unattended)");
         // Control allowed from the start of the session is remembered like control allowed later.
         if (canControl()) {
-            slot_.controlSeen = true;
+            noteControlSeen();
         }
         announce();
     } else if (!verdict.enrollment) {
         link_.display = unattended_->signIn.status;
         if (verdict.lockSeconds) {
-            QString desk = textOf(*session_, "hostPublicId");
+            QString desk = textOf(*sessionObject(), "hostPublicId");
             if (desk.isEmpty()) {
-                desk = slot_.lastTarget;
+                desk = lastTarget();
             }
             desk.remove(QRegularExpression(QStringLiteral("\\s")));
             if (!desk.isEmpty()) {
-                refusals_.addLockout(desk, now() + std::chrono::seconds(*verdict.lockSeconds));
+                refusals().addLockout(desk, now() + std::chrono::seconds(*verdict.lockSeconds));
                 scheduleWaitExpiry();
             }
         }
