@@ -3,6 +3,7 @@
 target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/hold/session_hold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/session_slot/session_slot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/session_slot/slot_permissions.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(slot_rules_test

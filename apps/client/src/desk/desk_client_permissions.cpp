@@ -104,18 +104,15 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
 }
 
 void DeskClient::narrowLocally(const QStringList& removed) {
-    if (!host() || !slot_->session) {
+    const std::optional<QStringList> previous = slot_->narrow(removed);
+    if (!previous) {
         return;
     }
-    const QStringList previous = stringsOf(*slot_->session, "capabilities");
-    QStringList narrowed = previous;
-    for (const QString& id : removed) {
-        narrowed.removeAll(id);
-    }
-    (*slot_->session)["capabilities"] = jsonList(narrowed);
-    afterNarrowing(previous, false);
-    const Json hint = {
-        {"v", 1}, {"type", "permission"}, {"permissionEpoch", epoch()}, {"capabilities", jsonList(narrowed)}};
+    afterNarrowing(*previous, false);
+    const Json hint = {{"v", 1},
+                       {"type", "permission"},
+                       {"permissionEpoch", epoch()},
+                       {"capabilities", slot_->session->at("capabilities")}};
     sendControl(hint);
     emit changed();
 }
@@ -139,34 +136,21 @@ void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
 }
 
 void DeskClient::applyPermissions(const Json& message) {
-    if (!slot_->session || textOf(message, "sessionId") != sessionId()) {
+    const bool notice = !host() && !pending() && !awaitingAuth();
+    const std::optional<QStringList> previous = slot_->takePermissions(message);
+    if (!previous) {
         return;
     }
-    const bool notice = !host() && !pending() && !awaitingAuth();
-    const QStringList previous = stringsOf(*slot_->session, "capabilities");
-    const Json* list = json::member(message, "capabilities");
-    const QStringList updated = host() && slot_->record
-                                    ? slot_->record->narrow(list != nullptr ? *list : Json())
-                                    : stringsOf(message, "capabilities");
-    (*slot_->session)["capabilities"] = jsonList(updated);
-    if (auto epochValue = json::integer(message, "permissionEpoch")) {
-        (*slot_->session)["permissionEpoch"] = *epochValue;
-    }
-    afterNarrowing(previous, notice);
+    afterNarrowing(*previous, notice);
     followHelperGrant();
 }
 
 void DeskClient::receivePermissionHint(const Json& message) {
-    if (!slot_->session || host() || pending()) {
+    const std::optional<QStringList> previous = slot_->takeHint(message);
+    if (!previous) {
         return;
     }
-    const QStringList previous = stringsOf(*slot_->session, "capabilities");
-    const std::optional<QStringList> narrowed = narrowedByHint(previous, epoch(), message);
-    if (!narrowed) {
-        return;
-    }
-    (*slot_->session)["capabilities"] = jsonList(*narrowed);
-    afterNarrowing(previous, !awaitingAuth());
+    afterNarrowing(*previous, !awaitingAuth());
     emit changed();
 }
 

@@ -74,6 +74,17 @@ public:
     // The session's requestedCapabilities, else its capabilities.
     QSet<QString> requestedCapabilities() const;
 
+    // The service's new set for the session ("sessionId", "capabilities", "permissionEpoch"); a
+    // host keeps only what it granted. Answers the set before, none when the message is of another
+    // session.
+    std::optional<QStringList> takePermissions(const Json& message);
+    // Controller: the host's "permission" hint narrows the set at once; answers the set before,
+    // none when the hint is ignored (no live session, host side, stale or widening).
+    std::optional<QStringList> takeHint(const Json& hint);
+    // Host: drops capabilities from the session's set; answers the set before, none without a
+    // hosted session.
+    std::optional<QStringList> narrow(const QStringList& removed);
+
     // The service's announcement of an own request arrived (or its wait ran out).
     void ownRequestSeen(std::optional<QString> id);
     // The session id is known to have ended; a late announcement of it is ignored.

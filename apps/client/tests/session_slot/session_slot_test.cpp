@@ -206,4 +206,78 @@ TEST_F(SessionSlotTest, RecentRefusalsOfThisDeskComeBackFromTheHistory) {
     EXPECT_TRUE(slot.refusals.seen(QStringLiteral("a")));
 }
 
+TEST_F(SessionSlotTest, TheSetFollowsTheServiceButAHostKeepsOnlyWhatItGranted) {
+    struct Case {
+        const char* label;
+        bool hosting;
+        J message;
+        std::optional<QStringList> previous;
+        QStringList now;
+        int epoch;
+    };
+    const Case cases[] = {
+        {"host: the service cannot widen",
+         true,
+         J{{"sessionId", "s1"}, {"capabilities", {"chat", "files.send"}}, {"permissionEpoch", 3}},
+         QStringList{"chat", "screen.view"},
+         {"chat"},
+         3},
+        {"controller: taken as sent",
+         false,
+         J{{"sessionId", "s1"}, {"capabilities", {"chat", "files.send"}}},
+         QStringList{"chat", "screen.view"},
+         {"chat", "files.send"},
+         1},
+        {"another session",
+         false,
+         J{{"sessionId", "s2"}, {"capabilities", J::array()}},
+         std::nullopt,
+         {"chat", "screen.view"},
+         1},
+        {"an epoch that is no integer",
+         false,
+         J{{"sessionId", "s1"}, {"permissionEpoch", 2.5}},
+         QStringList{"chat", "screen.view"},
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        slot.session = J{{"id", "s1"},
+                         {"state", "connected"},
+                         {"hostDeviceId", c.hosting ? kSelf.toStdString() : "other"},
+                         {"capabilities", {"chat", "screen.view"}},
+                         {"permissionEpoch", 1}};
+        slot.record = SessionRecord::of(*slot.session);
+        slot.record->granted = {QStringLiteral("chat"), QStringLiteral("screen.view")};
+        EXPECT_EQ(slot.takePermissions(c.message), c.previous) << c.label;
+        EXPECT_EQ(stringsOf(*slot.session, "capabilities"), c.now) << c.label;
+        EXPECT_EQ(slot.epoch(), c.epoch) << c.label;
+    }
+}
+
+TEST_F(SessionSlotTest, AHintOnlyNarrowsTheControllersSet) {
+    const auto live = [&](bool hosting, const char* state) {
+        slot.session = J{{"id", "s1"},
+                         {"state", state},
+                         {"hostDeviceId", hosting ? kSelf.toStdString() : "other"},
+                         {"capabilities", {"chat", "input.control"}},
+                         {"permissionEpoch", 2}};
+    };
+    const J hint = {{"v", 1}, {"type", "permission"}, {"permissionEpoch", 2}, {"capabilities", {"chat"}}};
+    live(true, "connected");
+    EXPECT_FALSE(slot.takeHint(hint)) << "the host gives hints, it takes none";
+    live(false, "requested");
+    EXPECT_FALSE(slot.takeHint(hint)) << "nothing is granted before acceptance";
+    live(false, "connected");
+    EXPECT_EQ(slot.takeHint(hint), (QStringList{"chat", "input.control"}));
+    EXPECT_EQ(slot.capabilities(), QSet<QString>{QStringLiteral("chat")});
+    EXPECT_FALSE(slot.takeHint(hint)) << "removing nothing more";
+
+    EXPECT_FALSE(slot.narrow({QStringLiteral("chat")})) << "only a host narrows its own set";
+    live(true, "connected");
+    EXPECT_EQ(slot.narrow({QStringLiteral("input.control"), QStringLiteral("files.send")}),
+              (QStringList{"chat", "input.control"}));
+    EXPECT_EQ(slot.capabilities(), QSet<QString>{QStringLiteral("chat")});
+}
+
 }  // namespace
