@@ -15,8 +15,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int kForwardedKept = 16;
-
 QString otherRole(const QString& role) {
     return role == QLatin1String("host") ? QStringLiteral("controller") : QStringLiteral("host");
 }
@@ -182,13 +180,9 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
                 if (!slot_->endedBefore(id)) {
                     const QString code =
                         hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
-                    slot_->forwardedEnds.append({id,
-                                                 {lists_.refreshCount, code, hosted,
-                                                  endReasonLabel(code, role, rawName, otherRole(role)),
-                                                  hosted ? notices_.hostNotice : link_.display}});
-                    while (slot_->forwardedEnds.size() > kForwardedKept) {
-                        slot_->forwardedEnds.removeFirst();
-                    }
+                    slot_->keepForwardedEnd(id, {lists_.refreshCount, code, hosted,
+                                                 endReasonLabel(code, role, rawName, otherRole(role)),
+                                                 hosted ? notices_.hostNotice : link_.display});
                 }
             } else if (partnerWasAway) {
                 QTimer::singleShot(lateReportDelay, this, [this, id, late] {

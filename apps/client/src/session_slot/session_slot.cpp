@@ -12,6 +12,7 @@ namespace corvane {
 namespace {
 
 constexpr int kEndedKept = 64;
+constexpr int kForwardedKept = 16;
 
 std::optional<QDateTime> isoTime(const nlohmann::ordered_json& object, const char* key) {
     const QString text = textOf(object, key);
@@ -190,6 +191,13 @@ void SessionSlot::pruneWaits() {
     const QSet<QString> ended = refusals.prune();
     if (!session && ended.contains(lastTarget) && !requesting) {
         port_.waitEnded();
+    }
+}
+
+void SessionSlot::keepForwardedEnd(const QString& id, ForwardedEnd end) {
+    forwardedEnds.append({id, std::move(end)});
+    while (forwardedEnds.size() > kForwardedKept) {
+        forwardedEnds.removeFirst();
     }
 }
 

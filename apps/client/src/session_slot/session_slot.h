@@ -102,6 +102,9 @@ public:
     // The refusals in the service's history of the last hour, so a new run remembers them.
     void refusalsFromHistory(const Json& history);
 
+    // Keeps a stop the partner told of for the next look at the history; only the latest few stay.
+    void keepForwardedEnd(const QString& id, ForwardedEnd end);
+
     // The answer window starts (or stops) with the request the service announced.
     void startRequestWindow(milliseconds window);
     void stopRequestWindow() { requestTimer_.stop(); }

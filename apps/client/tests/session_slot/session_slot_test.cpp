@@ -280,4 +280,13 @@ TEST_F(SessionSlotTest, AHintOnlyNarrowsTheControllersSet) {
     EXPECT_EQ(slot.capabilities(), QSet<QString>{QStringLiteral("chat")});
 }
 
+TEST_F(SessionSlotTest, OnlyTheLatestStopsOfAPartnerAreKept) {
+    for (int i = 0; i < 40; ++i) {
+        slot.keepForwardedEnd(QString::number(i), {i, QStringLiteral("host_stopped"), false, {}, {}});
+    }
+    ASSERT_EQ(slot.forwardedEnds.size(), 16) << "a partner cannot make this desk keep more";
+    EXPECT_EQ(slot.forwardedEnds.first().first, QStringLiteral("24"));
+    EXPECT_EQ(slot.forwardedEnds.last().first, QStringLiteral("39"));
+}
+
 }  // namespace
