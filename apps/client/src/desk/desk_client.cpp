@@ -45,7 +45,6 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
       identity_(secrets_, identityPort()),
-      refusals_(*setup.clock),
       linkTimers_(linkTimersPort()),
       rest_(restPort()),
       videoRenderer_(new rtc::VideoRenderer(this)),
@@ -58,21 +57,10 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     openSound = [] { return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::ComputerSound); };
     identity().endpoint = defaultEndpoint();
     identity().deviceName = QHostInfo::localHostName();
-    for (QTimer* timer : {&slot_.ownRequestTimer, &slot_.requestTimer, &slot_.waitTimer}) {
-        timer->setParent(this);
-        timer->setSingleShot(true);
-    }
-    QObject::connect(&slot_.ownRequestTimer, &QTimer::timeout, this,
-                     [this] { ownRequestSeen(slot_.ownRequestPending); });
-    QObject::connect(&slot_.requestTimer, &QTimer::timeout, this,
-                     [this] { end(QStringLiteral("request_timeout")); });
-    QObject::connect(&slot_.waitTimer, &QTimer::timeout, this, [this] {
-        pruneWaits();
-        scheduleWaitExpiry();
-        emit changed();
-    });
+    setUpSlot();
     setUpAccount();
     setUpLists();
+    setUpHold();
     setUpInput();
     setUpLiveFeatures();
     setUpWindowMinimize();
@@ -185,7 +173,7 @@ void DeskClient::setHostNotice(const QString& text) {
     notices_.hostNotice = text;
     notices_.hostNoticeAt =
         text.isEmpty() ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTime());
-    slot_.endReason.clear();
+    setEndReason({});
 }
 
 QStringList DeskClient::localCapabilities() const {

@@ -31,6 +31,7 @@
 #include "corvane/time/monotonic_clock.h"
 #include "desk/desk_client_setup.h"
 #include "desk/end_options.h"
+#include "hold/session_hold.h"
 #include "lists/announcement.h"
 #include "lists/announcements.h"
 #include "lists/missed_requests.h"
@@ -49,6 +50,7 @@
 #include "session/refusal_memory.h"
 #include "session/resume.h"
 #include "session/session_record.h"
+#include "session_slot/session_slot.h"
 #include "sound/sound_exchange.h"
 #include "update/install/update_exit.h"
 #include "window/window_control.h"
@@ -257,7 +259,7 @@ public:
     void openAnnouncement();
 
     // ---- session slot ---------------------------------------------------------------------------
-    const std::optional<Json>& session() const { return session_; }
+    const std::optional<Json>& session() const { return slot_->session; }
     // Asks a desk for a session; local refusals are StateErrors with the sentence to show.
     QCoro::Task<> request(QString deskId, bool unattended = false);
     // The host's answer to the pending request.
@@ -270,9 +272,9 @@ public:
 
     bool host() const;
     bool pending() const;
-    bool active() const { return session_.has_value() && !pending(); }
+    bool active() const { return slot_->session.has_value() && !pending(); }
     // The session is ending: nothing of it is shown, sent or controlled any more.
-    bool ending() const { return slot_.ending; }
+    bool ending() const { return slot_->ending; }
     bool sessionUnattended() const;
     QString peerName() const;
     QString ownStopCode() const;
@@ -292,7 +294,7 @@ public:
     // Controller: the session's one-line status, and the banner's summary built on it.
     QString controllerStatusLine() const;
     QString controllerSummary() const;
-    bool requesting() const { return slot_.requesting; }
+    bool requesting() const { return slot_->requesting; }
     // The service said this version can no longer connect or accept requests.
     bool updateRequired() const;
     // The update advice, the updater and the user's update actions; the hub's, for every tab.
@@ -311,13 +313,13 @@ public:
     // Keeps the path of an old app folder for its removal at the next start.
     void rememberLeftover(const QString& path);
     std::function<void(int)> exitProcess;
-    QString lastTarget() const { return slot_.lastTarget; }
-    bool lastUnattended() const { return slot_.unattendedRequest; }
-    std::optional<QString> refusalAction() const { return slot_.refusalAction; }
-    QString endReason() const { return slot_.endReason; }
-    std::optional<QDateTime> requestDeadline() const { return slot_.requestDeadline; }
-    bool permissionsUnsynced() const { return slot_.permissionsUnsynced; }
-    OwnRefusal ownRefusal(const QString& deskId) const { return refusals_.ownRefusal(deskId); }
+    QString lastTarget() const { return slot_->lastTarget; }
+    bool lastUnattended() const { return slot_->unattendedRequest; }
+    std::optional<QString> refusalAction() const { return slot_->refusalAction; }
+    QString endReason() const { return slot_->endReason; }
+    std::optional<QDateTime> requestDeadline() const { return slot_->requestDeadline; }
+    bool permissionsUnsynced() const { return slot_->permissionsUnsynced; }
+    OwnRefusal ownRefusal(const QString& deskId) const { return slot_->refusals.ownRefusal(deskId); }
     std::optional<milliseconds> waitFor(const QString& deskId, bool unattended) const;
     // When that wait ends, on the wall clock.
     std::optional<QDateTime> waitUntil(const QString& deskId, bool unattended) const;
@@ -353,9 +355,9 @@ public:
     void peerStateChanged(rtc::PeerState state);
 
     // ---- hold through a short loss of the service -----------------------------------------------
-    std::optional<QString> heldSessionId() const { return hold_.heldSessionId; }
-    bool holdsSession() const { return hold_.heldSessionId.has_value(); }
-    bool serviceRestarting() const { return hold_.serviceRestarting; }
+    std::optional<QString> heldSessionId() const { return hold_->heldSessionId(); }
+    bool holdsSession() const { return hold_->heldSessionId().has_value(); }
+    bool serviceRestarting() const { return hold_->serviceRestarting(); }
     // The status lines while this desk or its partner is away from the service.
     std::optional<QString> holdLine() const;
     std::optional<QString> partnerAwayLine() const;
@@ -707,36 +709,20 @@ private:
     void adoptHubLists();
 
     // session slot
-    struct ForwardedEnd {
-        int after;
-        QString code;
-        bool host;
-        QString label;
-        QString shown;
-    };
-    struct Slot {
-        std::optional<SessionRecord> record;
-        bool ending = false;
-        QString endReason;
-        std::optional<std::pair<QString, QString>> pendingEndReport;  // session id, reason
-        QStringList endedSessionIds;
-        QString lastTarget;
-        std::optional<milliseconds> requestedAt;
-        std::optional<QString> refusalAction;
-        bool requesting = false;
-        bool unattendedRequest = false;
-        std::optional<QString> ownRequestPending;
-        QTimer ownRequestTimer;
-        QTimer requestTimer;
-        std::optional<QDateTime> requestDeadline;
-        std::optional<QSet<QString>> offeredCapabilities;
-        bool controlSeen = false;
-        bool permissionsUnsynced = false;
-        QTimer waitTimer;
-        QList<std::pair<QString, ForwardedEnd>> forwardedEnds;
-        std::optional<PeerDisconnect> recentPeerDisconnect;
-    };
-    bool hasSession() const { return session_.has_value(); }
+    void setUpSlot();
+    // The slot's facts other parts of the client read and write.
+    std::optional<SessionRecord>& sessionRecord() { return slot_->record; }
+    const std::optional<SessionRecord>& sessionRecord() const { return slot_->record; }
+    std::optional<Json>& sessionObject() { return slot_->session; }
+    RefusalMemory& refusals() { return slot_->refusals; }
+    void noteControlSeen() { slot_->controlSeen = true; }
+    void setEndReason(const QString& reason) { slot_->endReason = reason; }
+    bool ownRequestPending() const { return slot_->ownRequestPending.has_value(); }
+    void forgetOwnRequest() { slot_->forgetOwnRequest(); }
+    std::optional<PeerDisconnect> takeRecentPeerDisconnect() {
+        return std::exchange(slot_->recentPeerDisconnect, std::nullopt);
+    }
+    bool hasSession() const { return slot_->session.has_value(); }
     QString sessionId() const;
     QString viewerRole() const;
     std::optional<QString> peerRawName() const;
@@ -796,23 +782,6 @@ private:
     QCoro::Task<> dispatchControl(Json message, QString type);
 
     // peer connection and hold
-    struct PartnerAway {
-        QString role;
-        milliseconds since;
-        milliseconds until;
-    };
-    struct Hold {
-        std::optional<QString> heldSessionId;
-        std::optional<milliseconds> deadline;
-        QTimer timer;
-        bool serviceRestarting = false;
-        std::optional<PartnerAway> partnerAway;
-        bool partnerSignalLost = false;
-        std::optional<milliseconds> partnerSignalLostAt;
-        std::optional<milliseconds> reconnectedAt;
-        QTimer lineTicker;
-        QString lastLine;
-    };
     bool graceOffered() const;
     bool liveTimers() const;
     bool canHold(std::optional<int> code) const;
@@ -825,8 +794,10 @@ private:
     QCoro::Task<> takeOverResumed(Json service, ResumeOutcome outcome, QString held);
     QCoro::Task<> endHeld();
     void sessionPeer(const Json& message);
-    void syncLineTicker();
-    void lineTick();
+    void setUpHold();
+    // The service said the partner is away.
+    bool partnerAwayReported() const { return hold_->partnerAwayReported(); }
+    void stopHoldLines() { hold_->stopLines(); }
 
     // remote input
     void setUpInput();
@@ -923,12 +894,10 @@ private:
     std::unique_ptr<Announcements> announcements_;
     mutable std::unique_ptr<update::UpdateGlue> updates_;  // the hub's, made on first use
     std::optional<QString> updateBlockedReason() const;
-    std::optional<Json> session_;
-    Slot slot_;
-    RefusalMemory refusals_;
+    std::unique_ptr<SessionSlot> slot_;
     std::unique_ptr<DeskInputGlue> input_;
     LinkTimers linkTimers_;
-    Hold hold_;
+    std::unique_ptr<SessionHold> hold_;
     SerialChain eventChain_;
     // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
     ServiceRest rest_;

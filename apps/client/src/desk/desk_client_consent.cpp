@@ -58,11 +58,11 @@ QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId,
                 co_return;
             }
             stillAsked();
-            const QStringList requested = stringsOf(*session_, "capabilities");
+            const QStringList requested = stringsOf(*slot_->session, "capabilities");
             grant = consentGrant(soundShared, choice, controlAllowed, localCapabilities(),
                                  QSet<QString>(requested.begin(), requested.end()));
-            if (slot_.record) {
-                slot_.record->granted = grant;
+            if (slot_->record) {
+                slot_->record->granted = grant;
             }
         }
         Json list = Json::array();

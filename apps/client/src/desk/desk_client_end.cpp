@@ -15,8 +15,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int kForwardedKept = 16;
-
 QString otherRole(const QString& role) {
     return role == QLatin1String("host") ? QStringLiteral("controller") : QStringLiteral("host");
 }
@@ -41,7 +39,7 @@ QCoro::Task<> DeskClient::reportEnd(QString id, QString reason, bool retry, mill
         co_await apiAs("POST", sessionPath(id, "end"), body, ApiAuth::Device, limit);
     } catch (...) {
         if (guard && retry && retryableConnectError(std::current_exception())) {
-            slot_.pendingEndReport = std::make_pair(id, reason);
+            slot_->pendingEndReport = std::make_pair(id, reason);
         }
     }
 }
@@ -49,7 +47,7 @@ QCoro::Task<> DeskClient::reportEnd(QString id, QString reason, bool retry, mill
 // The service took our request but its announcement has not come back yet, so the person already
 // sees "Waiting for approval": ending now must still reach the service, or the host keeps asking.
 QCoro::Task<> DeskClient::endUnseenRequest(QString reason) {
-    const QString id = *slot_.ownRequestPending;
+    const QString id = *slot_->ownRequestPending;
     ownRequestSeen(id);
     noteEnded(id);
     const QString controller = QStringLiteral("controller");
@@ -59,45 +57,45 @@ QCoro::Task<> DeskClient::endUnseenRequest(QString reason) {
 }
 
 QCoro::Task<> DeskClient::retryPendingEndReport() {
-    if (!slot_.pendingEndReport) {
+    if (!slot_->pendingEndReport) {
         co_return;
     }
-    const auto report = *slot_.pendingEndReport;
-    slot_.pendingEndReport.reset();
+    const auto report = *slot_->pendingEndReport;
+    slot_->pendingEndReport.reset();
     QPointer<DeskClient> guard(this);
     const Json body = {{"reason", report.second.toStdString()}};
     try {
         co_await apiAs("POST", sessionPath(report.first, "end"), body, ApiAuth::Device, milliseconds(5000));
     } catch (...) {
-        if (guard && retryableConnectError(std::current_exception()) && !slot_.pendingEndReport) {
-            slot_.pendingEndReport = report;
+        if (guard && retryableConnectError(std::current_exception()) && !slot_->pendingEndReport) {
+            slot_->pendingEndReport = report;
         }
     }
 }
 
 QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
-    if (slot_.ending) {
+    if (slot_->ending) {
         co_return;
     }
-    slot_.ending = true;
+    slot_->ending = true;
     QPointer<DeskClient> guard(this);
-    if (!session_ && slot_.ownRequestPending && !options.remote && !options.fromPeer) {
+    if (!slot_->session && slot_->ownRequestPending && !options.remote && !options.fromPeer) {
         co_await endUnseenRequest(reason);
         if (guard) {
-            slot_.ending = false;
+            slot_->ending = false;
         }
         co_return;
     }
 
     const QString id = sessionId();
-    const bool existed = session_.has_value();
+    const bool existed = slot_->session.has_value();
     const QString role = viewerRole();
     const std::optional<QString> rawName = peerRawName();
     const bool hosted = host();
     const bool wasPending = pending();
     const QString name = peerName();
     // A partner away from the service may come back and report its end itself; ours waits for that.
-    const bool partnerWasAway = options.fromPeer && (hold_.partnerAway || hold_.partnerSignalLost);
+    const bool partnerWasAway = options.fromPeer && hold_->partnerLost();
     const milliseconds lateReportDelay = std::chrono::seconds(hub()->link_.graceSeconds + 5);
     std::optional<QString> ender;
     if (options.remote) {
@@ -114,18 +112,18 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
         shownReason = hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
         ender = otherRole(role);
     }
-    slot_.permissionsUnsynced = false;
+    slot_->permissionsUnsynced = false;
 
     if (existed && !hosted) {
         std::optional<std::chrono::microseconds> waited;
-        if (wasPending && slot_.requestedAt) {
-            waited = std::chrono::microseconds(now() - *slot_.requestedAt);
+        if (wasPending && slot_->requestedAt) {
+            waited = std::chrono::microseconds(now() - *slot_->requestedAt);
         }
-        const QString desk = textOf(*session_, "hostPublicId");
-        refusals_.noteRefusal(id, desk.isEmpty() ? slot_.lastTarget : desk,
-                              refusalOf(false, ender, waited, reason, sessionUnattended()), now());
+        const QString desk = textOf(*slot_->session, "hostPublicId");
+        slot_->refusals.noteRefusal(id, desk.isEmpty() ? slot_->lastTarget : desk,
+                                    refusalOf(false, ender, waited, reason, sessionUnattended()), now());
     }
-    slot_.requestDeadline.reset();
+    slot_->requestDeadline.reset();
 
     // Stop takes effect at once, not once the service has heard of it: the screen and sound stop
     // leaving this desk, the capture is let go, and remote input is shut out past its epoch with
@@ -146,11 +144,11 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
 
     sendStop(reason, options);
     unattendedSessionEnded(reason);
-    session_.reset();
-    slot_.record.reset();
+    slot_->session.reset();
+    slot_->record.reset();
     forgetPeerState();
-    slot_.requestTimer.stop();
-    slot_.offeredCapabilities.reset();
+    slot_->stopRequestWindow();
+    slot_->offeredCapabilities.reset();
     releasePeer(id);
 
     if (existed || options.display) {
@@ -159,44 +157,40 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
         if (hosted) {
             setHostNotice(options.display ? *options.display
                                           : hostEndNotice(shownReason, name, rawName, ender, wasPending));
-            slot_.endReason = reason;
+            slot_->endReason = reason;
             link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
         }
     }
     if (existed) {
-        slot_.recentPeerDisconnect.reset();
+        slot_->recentPeerDisconnect.reset();
         if (options.fromPeer && link_.online && reason == QLatin1String("peer_disconnected") &&
             options.peerEndedBy == role) {
-            slot_.recentPeerDisconnect =
+            slot_->recentPeerDisconnect =
                 PeerDisconnect{now(), hub()->link_.generation, hosted,
                                hosted ? notices_.hostNotice : QString(), link_.display};
         }
     }
-    slot_.ending = false;
+    slot_->ending = false;
     emit changed();
 
     if (existed && !options.remote && !reported) {
         if (options.fromPeer) {
             const QString late = lateReportReason(reason, role);
             if (isServiceOwnedReason(reason)) {
-                if (!slot_.endedSessionIds.contains(id)) {
+                if (!slot_->endedBefore(id)) {
                     const QString code =
                         hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
-                    slot_.forwardedEnds.append({id,
-                                                {refreshCount(), code, hosted,
+                    slot_->keepForwardedEnd(id, {refreshCount(), code, hosted,
                                                  endReasonLabel(code, role, rawName, otherRole(role)),
-                                                 hosted ? notices_.hostNotice : link_.display}});
-                    while (slot_.forwardedEnds.size() > kForwardedKept) {
-                        slot_.forwardedEnds.removeFirst();
-                    }
+                                                 hosted ? notices_.hostNotice : link_.display});
                 }
             } else if (partnerWasAway) {
                 QTimer::singleShot(lateReportDelay, this, [this, id, late] {
-                    if (!slot_.endedSessionIds.contains(id)) {
+                    if (!slot_->endedBefore(id)) {
                         reportEnd(id, late, false, milliseconds(3000));
                     }
                 });
-            } else if (!slot_.endedSessionIds.contains(id)) {
+            } else if (!slot_->endedBefore(id)) {
                 co_await reportEnd(id, late, false, milliseconds(3000));
             }
         } else {
@@ -212,7 +206,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
 }
 
 QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
-    if (slot_.forwardedEnds.isEmpty()) {
+    if (slot_->forwardedEnds.isEmpty()) {
         co_return false;
     }
     QHash<QString, QString> states;
@@ -223,15 +217,15 @@ QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
     }
     // Only ends stored before this history was asked for can be judged by it.
     QList<std::pair<QString, QString>> reports;
-    for (auto it = slot_.forwardedEnds.begin(); it != slot_.forwardedEnds.end();) {
+    for (auto it = slot_->forwardedEnds.begin(); it != slot_->forwardedEnds.end();) {
         if (it->second.after >= count) {
             ++it;
             continue;
         }
         const auto [id, forwarded] = *it;
-        it = slot_.forwardedEnds.erase(it);
+        it = slot_->forwardedEnds.erase(it);
         const QString state = states.value(id);
-        if (slot_.endedSessionIds.contains(id) ||
+        if (slot_->endedBefore(id) ||
             !(state == QLatin1String("requested") || state == QLatin1String("accepted") ||
               state == QLatin1String("connected"))) {
             continue;
@@ -240,7 +234,7 @@ QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
         if (!forwarded.shown.isEmpty()) {
             if (forwarded.host && forwarded.shown == notices_.hostNotice) {
                 setHostNotice(forwarded.label);
-                slot_.endReason.clear();
+                slot_->endReason.clear();
             } else if (!forwarded.host && forwarded.shown == link_.display) {
                 link_.display = forwarded.label;
             }

@@ -3,6 +3,7 @@
 // it, or (when its details changed) ends it for safety.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
+#include "hold/session_hold.h"
 #include "quality/quality_loop.h"
 #include "session/connection_timing.h"
 #include "wire/end_reason_labels.h"
@@ -11,17 +12,22 @@ namespace corvane {
 
 namespace {
 
-const QString kRestartingLine =
-    QStringLiteral("The Corvane service is restarting. The session continues meanwhile.");
-const QString kLostLine =
-    QStringLiteral("Lost the connection to the Corvane service. The session continues while it reconnects.");
 const QString kHoldEnded = QStringLiteral("The connection to the service was lost, so the session ended.");
-constexpr milliseconds kTickPeriod(250);
-constexpr milliseconds kAwayShownAfter(3000);
-constexpr milliseconds kReconnectedShown(3000);
-constexpr milliseconds kCountdownFrom(10000);
 
 }  // namespace
+
+void DeskClient::setUpHold() {
+    HoldPort port;
+    port.hasSession = [this] { return slot_->session.has_value(); };
+    port.live = [this] { return slot_->session.has_value() && !pending(); };
+    port.hosting = [this] { return host(); };
+    port.partnerName = [this] { return peerRawName(); };
+    port.peerInterrupted = [this] { return peerInterrupted(); };
+    port.sendControl = [this](const Json& message) { sendControl(message); };
+    port.expired = [this](const QString& id) { holdExpired(id); };
+    port.changed = [this] { emit changed(); };
+    hold_ = std::make_unique<SessionHold>(*clock_, std::move(port));
+}
 
 bool DeskClient::graceOffered() const {
     const DeskClient* h = hub();
@@ -29,15 +35,15 @@ bool DeskClient::graceOffered() const {
 }
 
 bool DeskClient::liveTimers() const {
-    if (!graceOffered() || !session_ || pending()) {
+    if (!graceOffered() || !slot_->session || pending()) {
         return false;
     }
-    return textOf(*session_, "state") == QLatin1String("connected") || peerConnected();
+    return textOf(*slot_->session, "state") == QLatin1String("connected") || peerConnected();
 }
 
 bool DeskClient::canHold(std::optional<int> code) const {
     const DeskClient* h = hub();
-    if (!liveTimers() || h->link_.stayOffline || h->deviceBlocked() || !peerConnected() || slot_.ending ||
+    if (!liveTimers() || h->link_.stayOffline || h->deviceBlocked() || !peerConnected() || slot_->ending ||
         code == 1008 || code == 4409) {
         return false;
     }
@@ -47,29 +53,19 @@ bool DeskClient::canHold(std::optional<int> code) const {
 }
 
 void DeskClient::startHold(std::optional<int> code) {
-    const QString id = sessionId();
-    hold_.heldSessionId = id;
-    hold_.serviceRestarting = code == 1012;
-    resetHoldAttempts();
     const milliseconds at = now();
     const milliseconds last = link_.lastIncoming.value_or(at);
-    hold_.deadline = milliseconds(holdDeadline(at.count(), last.count(), hub()->link_.graceSeconds));
-    hold_.timer.stop();
-    QObject::disconnect(&hold_.timer, nullptr, this, nullptr);
-    QObject::connect(&hold_.timer, &QTimer::timeout, this, [this, id] { holdExpired(id); });
-    hold_.timer.setSingleShot(true);
-    hold_.timer.start(std::max(milliseconds(0), *hold_.deadline - at));
-    const Json lost = {{"v", 1}, {"type", "signaling"}, {"state", "lost"}};
-    sendControl(lost);
-    syncLineTicker();
+    resetHoldAttempts();
+    hold_->start(sessionId(), code == 1012,
+                 milliseconds(holdDeadline(at.count(), last.count(), hub()->link_.graceSeconds)));
 }
 
 QString DeskClient::holdingDisplay() const {
-    return hold_.serviceRestarting ? kRestartingLine : kLostLine;
+    return hold_->holdingDisplay();
 }
 
 QCoro::Task<> DeskClient::holdExpired(QString id) {
-    if (hold_.heldSessionId != id || sessionId() != id || !session_) {
+    if (hold_->heldSessionId() != id || sessionId() != id || !slot_->session) {
         co_return;
     }
     QPointer<DeskClient> guard(this);
@@ -84,10 +80,7 @@ QCoro::Task<> DeskClient::holdExpired(QString id) {
 }
 
 void DeskClient::clearHold() {
-    hold_.heldSessionId.reset();
-    hold_.timer.stop();
-    hold_.deadline.reset();
-    hold_.serviceRestarting = false;
+    hold_->clear();
     resetHoldAttempts();
 }
 
@@ -95,15 +88,11 @@ void DeskClient::forgetPeerState() {
     clearHold();
     setPeerConnected(false);
     stopPeerInterruption();
-    hold_.partnerAway.reset();
-    hold_.partnerSignalLost = false;
-    hold_.partnerSignalLostAt.reset();
-    hold_.reconnectedAt.reset();
-    syncLineTicker();
+    hold_->forgetPartner();
 }
 
 QCoro::Task<> DeskClient::endHeld() {
-    if (!heldSessionId() || !session_) {
+    if (!heldSessionId() || !slot_->session) {
         co_return;
     }
     EndOptions options;
@@ -112,10 +101,10 @@ QCoro::Task<> DeskClient::endHeld() {
 }
 
 QCoro::Task<bool> DeskClient::finishHold(std::optional<Json> answer) {
-    const std::optional<QString> held = hold_.heldSessionId;
-    const std::optional<SessionRecord> record = slot_.record;
+    const std::optional<QString> held = hold_->heldSessionId();
+    const std::optional<SessionRecord> record = slot_->record;
     clearHold();
-    if (!held || !session_ || !record || sessionId() != *held) {
+    if (!held || !slot_->session || !record || sessionId() != *held) {
         co_return false;
     }
     const QString role = host() ? QStringLiteral("host") : QStringLiteral("controller");
@@ -157,7 +146,7 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
     for (const char* key : {"acceptedAt", "connectedAt", "authenticatedAt"}) {
         const Json* value = json::member(service, key);
         if (value != nullptr && !value->is_null()) {
-            (*session_)[key] = *value;
+            (*slot_->session)[key] = *value;
         }
     }
     const Json* epochValue = json::member(service, "permissionEpoch");
@@ -166,18 +155,18 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
     const Json* serviceList = json::member(service, "capabilities");
     const QStringList offered = stringsOf(service, "capabilities");
     if (host()) {
-        const QStringList own = stringsOf(*session_, "capabilities");
+        const QStringList own = stringsOf(*slot_->session, "capabilities");
         QStringList granted;
         for (const QString& capability :
-             slot_.record->narrow(serviceList != nullptr ? *serviceList : Json())) {
+             slot_->record->narrow(serviceList != nullptr ? *serviceList : Json())) {
             if (own.contains(capability)) {
                 granted << capability;
             }
         }
-        (*session_)["capabilities"] = jsonList(granted);
-        (*session_)["permissionEpoch"] = std::max(epoch(), serviceEpoch);
+        (*slot_->session)["capabilities"] = jsonList(granted);
+        (*slot_->session)["permissionEpoch"] = std::max(epoch(), serviceEpoch);
         emit permissionsChanged();
-        if (granted.size() != offered.size() || slot_.permissionsUnsynced) {
+        if (granted.size() != offered.size() || slot_->permissionsUnsynced) {
             co_await syncPermissions();
             if (!guard || sessionId() != held) {
                 co_return;
@@ -190,7 +179,7 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
         applyPermissions(update);
     } else if (epoch() == serviceEpoch) {
         QStringList kept;
-        for (const QString& capability : stringsOf(*session_, "capabilities")) {
+        for (const QString& capability : stringsOf(*slot_->session, "capabilities")) {
             if (offered.contains(capability)) {
                 kept << capability;
             }
@@ -200,39 +189,25 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
                              {"permissionEpoch", epoch()}};
         applyPermissions(update);
     }
-    const milliseconds at = now();
+    std::optional<SessionHold::PartnerAway> partnerAway;
     if (outcome.peerAway) {
+        const milliseconds at = now();
         const int grace = hub()->link_.graceSeconds;
         const int left = outcome.peerGraceSeconds.value_or(0);
-        hold_.partnerAway = PartnerAway{host() ? QStringLiteral("controller") : QStringLiteral("host"),
-                                        at - std::chrono::seconds(grace - left),
-                                        at + std::chrono::seconds(outcome.peerGraceSeconds.value_or(grace))};
-    } else {
-        hold_.partnerAway.reset();
+        partnerAway =
+            SessionHold::PartnerAway{host() ? QStringLiteral("controller") : QStringLiteral("host"),
+                                     at - std::chrono::seconds(grace - left),
+                                     at + std::chrono::seconds(outcome.peerGraceSeconds.value_or(grace))};
     }
-    const Json back = {{"v", 1}, {"type", "signaling"}, {"state", "back"}};
-    sendControl(back);
-    hold_.reconnectedAt = at;
-    syncLineTicker();
+    hold_->resumed(partnerAway);
 }
 
 void DeskClient::partnerSignaling(const Json& message) {
-    const QString state = textOf(message, "state");
-    if (state == QLatin1String("lost")) {
-        hold_.partnerSignalLost = true;
-        if (!hold_.partnerSignalLostAt) {
-            hold_.partnerSignalLostAt = now();
-        }
-    } else if (state == QLatin1String("back")) {
-        hold_.partnerSignalLost = false;
-        hold_.partnerSignalLostAt.reset();
-    }
-    syncLineTicker();
-    emit changed();
+    hold_->partnerSignaling(message);
 }
 
 void DeskClient::sessionPeer(const Json& message) {
-    if (!session_ || pending() || textOf(message, "sessionId") != sessionId()) {
+    if (!slot_->session || pending() || textOf(message, "sessionId") != sessionId()) {
         return;
     }
     const QString partner = host() ? QStringLiteral("controller") : QStringLiteral("host");
@@ -246,90 +221,24 @@ void DeskClient::sessionPeer(const Json& message) {
         if (grace == 0) {
             grace = hub()->link_.graceSeconds;
         }
-        const milliseconds at = now();
-        hold_.partnerAway = PartnerAway{partner, at, at + std::chrono::seconds(grace)};
+        hold_->partnerAwayFor(partner, std::chrono::seconds(grace));
     } else if (state == QLatin1String("back")) {
-        hold_.partnerAway.reset();
-        hold_.partnerSignalLost = false;
-        hold_.partnerSignalLostAt.reset();
+        hold_->partnerBack();
+    } else {
+        hold_->syncLineTicker();
     }
-    syncLineTicker();
-}
-
-void DeskClient::syncLineTicker() {
-    if (!hold_.heldSessionId && !hold_.partnerAway && !hold_.partnerSignalLost && !hold_.reconnectedAt) {
-        hold_.lineTicker.stop();
-        return;
-    }
-    if (!hold_.lineTicker.isActive()) {
-        QObject::disconnect(&hold_.lineTicker, nullptr, this, nullptr);
-        QObject::connect(&hold_.lineTicker, &QTimer::timeout, this, [this] { lineTick(); });
-        hold_.lineTicker.start(kTickPeriod);
-    }
-}
-
-void DeskClient::lineTick() {
-    const milliseconds at = now();
-    if (hold_.heldSessionId && hold_.deadline && at >= *hold_.deadline) {
-        holdExpired(*hold_.heldSessionId);
-    }
-    if (hold_.reconnectedAt && at - *hold_.reconnectedAt >= kReconnectedShown) {
-        hold_.reconnectedAt.reset();
-    }
-    const QString signature =
-        QStringList{holdLine().value_or(QString()), partnerAwayLine().value_or(QString()),
-                    reconnectedRecently() ? QStringLiteral("1") : QStringLiteral("0"),
-                    peerInterrupted() ? QStringLiteral("1") : QStringLiteral("0")}
-            .join(QLatin1Char('|'));
-    if (signature != hold_.lastLine) {
-        hold_.lastLine = signature;
-        emit changed();
-    }
-    syncLineTicker();
 }
 
 std::optional<QString> DeskClient::holdLine() const {
-    if (!hold_.heldSessionId || !hold_.deadline || !session_) {
-        return std::nullopt;
-    }
-    QStringList parts{holdingDisplay()};
-    if (host()) {
-        parts << QStringLiteral("Sharing continues. Stop ends the session now.");
-    }
-    const milliseconds left = *hold_.deadline - now();
-    if (left > milliseconds(0) && left <= kCountdownFrom) {
-        parts << holdCountdown(countdownSeconds(left));
-    }
-    return parts.join(QLatin1Char(' '));
+    return hold_->holdLine();
 }
 
 std::optional<QString> DeskClient::partnerAwayLine() const {
-    if (!session_ || pending() || hold_.heldSessionId || peerInterrupted()) {
-        return std::nullopt;
-    }
-    std::optional<milliseconds> since;
-    if (hold_.partnerAway) {
-        since = hold_.partnerAway->since;
-    }
-    if (hold_.partnerSignalLost && hold_.partnerSignalLostAt) {
-        since = since ? std::min(*since, *hold_.partnerSignalLostAt) : *hold_.partnerSignalLostAt;
-    }
-    const milliseconds at = now();
-    if (!since || at - *since < kAwayShownAfter) {
-        return std::nullopt;
-    }
-    QString line = partnerAwayText(peerRawName().value_or(QString()));
-    if (hold_.partnerAway) {
-        const milliseconds left = hold_.partnerAway->until - at;
-        if (left > milliseconds(0) && left <= kCountdownFrom) {
-            line += QLatin1Char(' ') + partnerAwayCountdown(countdownSeconds(left));
-        }
-    }
-    return line;
+    return hold_->partnerAwayLine();
 }
 
 bool DeskClient::reconnectedRecently() const {
-    return hold_.reconnectedAt && session_ && now() - *hold_.reconnectedAt < kReconnectedShown;
+    return hold_->reconnectedRecently();
 }
 
 bool DeskClient::reconnectingByItself() const {
@@ -348,7 +257,7 @@ bool DeskClient::reconnectingByItself() const {
 void DeskClient::onPeerConnected() {
     stopPeerInterruption();
     link_.display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
-    if (peerConnected() || !session_) {
+    if (peerConnected() || !slot_->session) {
         emit changed();
         return;
     }

@@ -46,7 +46,7 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
     if (!tab->hasSession() && tab->hub_.tabRequestId) {
         noteClosedRequest(*tab->hub_.tabRequestId);
     }
-    if (tab->hasSession() && !tab->slot_.ending) {
+    if (tab->hasSession() && !tab->ending()) {
         co_await tab->end(tab->ownStopCode());
     }
     hub_.satellites.removeOne(tab);
@@ -58,9 +58,8 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
 
 void DeskClient::dropTab() {
     clearHold();
-    slot_.ownRequestTimer.stop();
-    slot_.ownRequestPending.reset();
-    hold_.lineTicker.stop();
+    forgetOwnRequest();
+    stopHoldLines();
 }
 
 void DeskClient::adoptHub() {
@@ -174,7 +173,7 @@ QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
     if (!guard) {
         co_return;
     }
-    if (session_ && !pending() && (!held || resumed)) {
+    if (hasSession() && !pending() && (!held || resumed)) {
         link_.display = peerInterrupted()
                             ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
                             : QStringLiteral("Connected");
@@ -194,7 +193,7 @@ void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
                 startHold(code);
             }
             link_.display = holdingDisplay();
-        } else if (!slot_.ending) {
+        } else if (!ending()) {
             end(QStringLiteral("connection_lost"));
         }
     }
@@ -207,29 +206,31 @@ bool DeskClient::multiOffered() const {
 
 bool DeskClient::canOpenSession() const {
     const DeskClient* h = hub();
-    const bool hubHosts = h->session_ && textMember(*h->session_, "hostDeviceId") == h->identity().deviceId;
+    const bool hubHosts =
+        h->slot_->session && textMember(*h->slot_->session, "hostDeviceId") == h->identity().deviceId;
     return h->link_.online && multiOffered() && !updateRequired() && !hubHosts &&
            controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
 }
 
 int DeskClient::controllerSessionCount() const {
     const DeskClient* h = hub();
-    int count = h->session_ && textMember(*h->session_, "hostDeviceId") != h->identity().deviceId ? 1 : 0;
+    int count =
+        h->slot_->session && textMember(*h->slot_->session, "hostDeviceId") != h->identity().deviceId ? 1 : 0;
     for (const DeskClient* tab : h->hub_.satellites) {
-        count += tab->session_ ? 1 : 0;
+        count += tab->hasSession() ? 1 : 0;
     }
     return count;
 }
 
 QString DeskClient::tabLabel() const {
-    if (session_) {
-        const bool hosting = textMember(*session_, "hostDeviceId") == identity().deviceId;
-        const Json* name = json::member(*session_, hosting ? "controllerName" : "hostName");
+    if (slot_->session) {
+        const bool hosting = textMember(*slot_->session, "hostDeviceId") == identity().deviceId;
+        const Json* name = json::member(*slot_->session, hosting ? "controllerName" : "hostName");
         const QString shown = displayName(name != nullptr ? *name : Json());
         if (!shown.isEmpty()) {
             return shown;
         }
-        if (auto id = textMember(*session_, hosting ? "controllerPublicId" : "hostPublicId")) {
+        if (auto id = textMember(*session(), hosting ? "controllerPublicId" : "hostPublicId")) {
             const QString formatted = formatDeskId(*id);
             if (!formatted.isEmpty()) {
                 return formatted;
@@ -237,7 +238,7 @@ QString DeskClient::tabLabel() const {
         }
     }
     // Before the session is known (or when it names no desk ID): the desk this tab asked for.
-    const QString asked = formatDeskId(slot_.lastTarget);
+    const QString asked = formatDeskId(lastTarget());
     return asked.isEmpty() ? QStringLiteral("New session") : asked;
 }
 

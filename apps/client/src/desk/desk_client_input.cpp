@@ -37,17 +37,17 @@ void DeskClient::setUpInput() {
                 },
             .changed = [this] { emit changed(); },
             .refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); },
-            .sessionCapabilities = [this] { return stringsOf(*session_, "capabilities"); },
+            .sessionCapabilities = [this] { return stringsOf(*slot_->session, "capabilities"); },
             .recordControlGrant =
                 [this](bool granted) {
                     const QString control = QStringLiteral("input.control");
-                    if (!slot_.record) {
+                    if (!slot_->record) {
                         return;
                     }
                     if (!granted) {
-                        slot_.record->granted.removeAll(control);
-                    } else if (!slot_.record->granted.contains(control)) {
-                        slot_.record->granted << control;
+                        slot_->record->granted.removeAll(control);
+                    } else if (!slot_->record->granted.contains(control)) {
+                        slot_->record->granted << control;
                     }
                 },
             .postPermissions = [this](

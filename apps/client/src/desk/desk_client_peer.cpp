@@ -73,18 +73,18 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
 
 QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
     const QString audio = QStringLiteral("audio.listen");
-    QStringList updated = stringsOf(*session_, "capabilities");
+    QStringList updated = stringsOf(*slot_->session, "capabilities");
     if (on) {
         if (!updated.contains(audio)) {
             updated << audio;
         }
-        if (slot_.record && !slot_.record->granted.contains(audio)) {
-            slot_.record->granted << audio;
+        if (slot_->record && !slot_->record->granted.contains(audio)) {
+            slot_->record->granted << audio;
         }
     } else {
         updated.removeAll(audio);
-        if (slot_.record) {
-            slot_.record->granted.removeAll(audio);
+        if (slot_->record) {
+            slot_->record->granted.removeAll(audio);
         }
         // Silent at once: the narrowing stops feeding the sender.
         narrowLocally({audio});
@@ -97,9 +97,9 @@ void DeskClient::setRelayOnly(bool value) {
         return;
     }
     identity().relayOnly = value;
-    if (slot_.endReason == QLatin1String("relay_required")) {
+    if (slot_->endReason == QLatin1String("relay_required")) {
         setHostNotice(QString());
-        slot_.endReason.clear();
+        setEndReason({});
     }
     emit changed();
     setPreference(QStringLiteral("relayOnly"), value);
@@ -107,8 +107,8 @@ void DeskClient::setRelayOnly(bool value) {
 
 void DeskClient::dropPendingCapture() {
     peer_->dropCapture();
-    if (slot_.record) {
-        slot_.record->granted.clear();
+    if (slot_->record) {
+        slot_->record->granted.clear();
     }
     emit changed();
 }

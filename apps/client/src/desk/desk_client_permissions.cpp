@@ -20,14 +20,7 @@ const QString kAudio = QStringLiteral("audio.listen");
 }  // namespace
 
 QSet<QString> DeskClient::requestedCaps() const {
-    if (!session_) {
-        return {};
-    }
-    const Json* requested = json::member(*session_, "requestedCapabilities");
-    const QStringList list = requested != nullptr && requested->is_array()
-                                 ? stringsOf(*session_, "requestedCapabilities")
-                                 : stringsOf(*session_, "capabilities");
-    return QSet<QString>(list.begin(), list.end());
+    return slot_->requestedCapabilities();
 }
 
 bool DeskClient::hostAuthorized() const {
@@ -40,7 +33,7 @@ bool DeskClient::hostAuthorized() const {
 }
 
 bool DeskClient::awaitingAuth() const {
-    return session_ && !host() && sessionUnattended() &&
+    return slot_->session && !host() && sessionUnattended() &&
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
@@ -73,18 +66,18 @@ QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::option
     if (on) {
         refuseWideningWhileHolding();
     }
-    QStringList updated = stringsOf(*session_, "capabilities");
+    QStringList updated = stringsOf(*slot_->session, "capabilities");
     if (on) {
         if (!updated.contains(capability)) {
             updated << capability;
         }
-        if (slot_.record && !slot_.record->granted.contains(capability)) {
-            slot_.record->granted << capability;
+        if (slot_->record && !slot_->record->granted.contains(capability)) {
+            slot_->record->granted << capability;
         }
     } else {
         updated.removeAll(capability);
-        if (slot_.record) {
-            slot_.record->granted.removeAll(capability);
+        if (slot_->record) {
+            slot_->record->granted.removeAll(capability);
         }
         narrowLocally({capability});
     }
@@ -94,7 +87,7 @@ QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::option
 QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
     if (heldSessionId()) {
         if (narrowing) {
-            slot_.permissionsUnsynced = true;
+            slot_->permissionsUnsynced = true;
         }
         co_return;
     }
@@ -104,7 +97,7 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
         co_await api("POST", sessionPath(id, "permissions"), body);
     } catch (...) {
         if (guard && narrowing && sessionId() == id && retryableConnectError(std::current_exception())) {
-            slot_.permissionsUnsynced = true;
+            slot_->permissionsUnsynced = true;
             co_return;
         }
         throw;
@@ -112,18 +105,15 @@ QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, 
 }
 
 void DeskClient::narrowLocally(const QStringList& removed) {
-    if (!host() || !session_) {
+    const std::optional<QStringList> previous = slot_->narrow(removed);
+    if (!previous) {
         return;
     }
-    const QStringList previous = stringsOf(*session_, "capabilities");
-    QStringList narrowed = previous;
-    for (const QString& id : removed) {
-        narrowed.removeAll(id);
-    }
-    (*session_)["capabilities"] = jsonList(narrowed);
-    afterNarrowing(previous, false);
-    const Json hint = {
-        {"v", 1}, {"type", "permission"}, {"permissionEpoch", epoch()}, {"capabilities", jsonList(narrowed)}};
+    afterNarrowing(*previous, false);
+    const Json hint = {{"v", 1},
+                       {"type", "permission"},
+                       {"permissionEpoch", epoch()},
+                       {"capabilities", slot_->session->at("capabilities")}};
     sendControl(hint);
     emit changed();
 }
@@ -137,60 +127,47 @@ void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
     } else {
         applyRemoteAudio();
     }
-    if (!notice || !session_) {
+    if (!notice || !slot_->session) {
         return;
     }
     if (const auto text = permissionChangeNotice(peerRawName().value_or(QString()), previous,
-                                                 stringsOf(*session_, "capabilities"))) {
+                                                 stringsOf(*slot_->session, "capabilities"))) {
         notify(*text);
     }
 }
 
 void DeskClient::applyPermissions(const Json& message) {
-    if (!session_ || textOf(message, "sessionId") != sessionId()) {
+    const bool notice = !host() && !pending() && !awaitingAuth();
+    const std::optional<QStringList> previous = slot_->takePermissions(message);
+    if (!previous) {
         return;
     }
-    const bool notice = !host() && !pending() && !awaitingAuth();
-    const QStringList previous = stringsOf(*session_, "capabilities");
-    const Json* list = json::member(message, "capabilities");
-    const QStringList updated = host() && slot_.record
-                                    ? slot_.record->narrow(list != nullptr ? *list : Json())
-                                    : stringsOf(message, "capabilities");
-    (*session_)["capabilities"] = jsonList(updated);
-    if (auto epochValue = json::integer(message, "permissionEpoch")) {
-        (*session_)["permissionEpoch"] = *epochValue;
-    }
-    afterNarrowing(previous, notice);
+    afterNarrowing(*previous, notice);
     followHelperGrant();
 }
 
 void DeskClient::receivePermissionHint(const Json& message) {
-    if (!session_ || host() || pending()) {
+    const std::optional<QStringList> previous = slot_->takeHint(message);
+    if (!previous) {
         return;
     }
-    const QStringList previous = stringsOf(*session_, "capabilities");
-    const std::optional<QStringList> narrowed = narrowedByHint(previous, epoch(), message);
-    if (!narrowed) {
-        return;
-    }
-    (*session_)["capabilities"] = jsonList(*narrowed);
-    afterNarrowing(previous, !awaitingAuth());
+    afterNarrowing(*previous, !awaitingAuth());
     emit changed();
 }
 
 QCoro::Task<> DeskClient::syncPermissions() {
-    if (!host() || !session_) {
+    if (!host() || !slot_->session) {
         co_return;
     }
-    slot_.permissionsUnsynced = false;
+    slot_->permissionsUnsynced = false;
     const QString id = sessionId();
-    const Json body = {{"capabilities", jsonList(stringsOf(*session_, "capabilities"))}};
+    const Json body = {{"capabilities", jsonList(stringsOf(*slot_->session, "capabilities"))}};
     QPointer<DeskClient> guard(this);
     try {
         co_await api("POST", sessionPath(id, "permissions"), body);
     } catch (...) {
         if (guard && sessionId() == id && retryableConnectError(std::current_exception())) {
-            slot_.permissionsUnsynced = true;
+            slot_->permissionsUnsynced = true;
         }
     }
 }
@@ -210,16 +187,16 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = session_ && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
+    status.live = slot_->session && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = session_ ? textOf(*session_, "hostPublicId") : QString();
+    status.hostPublicId = slot_->session ? textOf(*slot_->session, "hostPublicId") : QString();
     status.canControl = canControl();
-    status.controlSeen = slot_.controlSeen;
-    status.offered = slot_.offeredCapabilities;
+    status.controlSeen = slot_->controlSeen;
+    status.offered = slot_->offeredCapabilities;
     if (const auto known = route()) {
         status.routeLabel = known->label();
     }

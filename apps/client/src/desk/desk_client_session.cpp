@@ -8,6 +8,7 @@
 #include "files/file_transfer.h"
 #include "presence/api_answer.h"
 #include "session/request_texts.h"
+#include "session_slot/session_slot.h"
 #include "unattended/unattended_access.h"
 #include "wire/desk_ids.h"
 #include "wire/end_reason_labels.h"
@@ -21,125 +22,89 @@ namespace {
 
 const QString kRelayMissing =
     QStringLiteral("Relay-only is selected on this device, but this service offers no TURN relay.");
-constexpr int kEndedKept = 64;
-
-std::optional<QDateTime> isoTime(const Json& object, const char* key) {
-    const QString text = textOf(object, key);
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    const QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return at.isValid() ? std::optional<QDateTime>(at) : std::nullopt;
-}
 
 }  // namespace
 
+void DeskClient::setUpSlot() {
+    SlotPort port;
+    port.deviceId = [this] { return identity().deviceId; };
+    port.deskName = [this](const QString& deskId) { return deskName(deskId); };
+    port.waitEnded = [this] {
+        link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
+    };
+    port.requestExpired = [this] { end(QStringLiteral("request_timeout")); };
+    port.changed = [this] { emit changed(); };
+    slot_ = std::make_unique<SessionSlot>(*clock_, std::move(port));
+}
+
 QString DeskClient::sessionPath(const QString& id, const char* tail) {
-    // Ids come from the service; encoded so none can change the path it is placed in.
-    return QStringLiteral("/v1/sessions/%1/%2")
-        .arg(QString::fromUtf8(QUrl::toPercentEncoding(id)), QLatin1String(tail));
-}
-
-QString DeskClient::sessionId() const {
-    return session_ ? textOf(*session_, "id") : QString();
-}
-
-bool DeskClient::host() const {
-    return session_ && textOf(*session_, "hostDeviceId") == identity().deviceId;
-}
-
-bool DeskClient::pending() const {
-    return session_ && textOf(*session_, "state") == QLatin1String("requested");
-}
-
-bool DeskClient::sessionUnattended() const {
-    return slot_.record && slot_.record->mode == QLatin1String("unattended");
-}
-
-QString DeskClient::viewerRole() const {
-    if (!session_) {
-        return QString();
-    }
-    return host() ? QStringLiteral("host") : QStringLiteral("controller");
-}
-
-std::optional<QString> DeskClient::peerRawName() const {
-    if (!session_) {
-        return std::nullopt;
-    }
-    const Json* name = json::member(*session_, host() ? "controllerName" : "hostName");
-    if (name == nullptr || !name->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(name->get<std::string>());
-}
-
-QString DeskClient::peerName() const {
-    const auto raw = peerRawName();
-    const QString shown = raw ? displayName(*raw) : QString();
-    if (!shown.isEmpty()) {
-        return shown;
-    }
-    return host() ? QStringLiteral("Controller") : QStringLiteral("Host");
-}
-
-QString DeskClient::ownStopCode() const {
-    if (host()) {
-        return QStringLiteral("host_stopped");
-    }
-    return pending() || slot_.ownRequestPending ? QStringLiteral("request_cancelled")
-                                                : QStringLiteral("controller_stopped");
-}
-
-QString DeskClient::requestTarget() const {
-    const QString id = session_ ? formatDeskId(textOf(*session_, "hostPublicId")) : QString();
-    return id.isEmpty() ? peerName() : QStringLiteral("%1 (%2)").arg(peerName(), id);
-}
-
-int DeskClient::epoch() const {
-    if (!session_) {
-        return 0;
-    }
-    const Json* value = json::member(*session_, "permissionEpoch");
-    return value != nullptr && value->is_number() ? static_cast<int>(value->get<double>()) : 0;
-}
-
-QSet<QString> DeskClient::capabilities() const {
-    if (!session_) {
-        return {};
-    }
-    const QStringList list = stringsOf(*session_, "capabilities");
-    return QSet<QString>(list.begin(), list.end());
-}
-
-bool DeskClient::canControl() const {
-    return session_ && !pending() && !host() && !awaitingAuth() &&
-           capabilities().contains(QStringLiteral("input.control"));
+    return SessionSlot::sessionPath(id, tail);
 }
 
 milliseconds DeskClient::requestWindow(const Json& session) {
-    const auto created = isoTime(session, "createdAt");
-    const auto expires = isoTime(session, "expiresAt");
-    if (created && expires) {
-        const qint64 span = created->msecsTo(*expires);
-        if (span > 0 && span <= 600000) {
-            return milliseconds(span);
-        }
-    }
-    return milliseconds(60000);
+    return SessionSlot::requestWindow(session);
+}
+
+QString DeskClient::sessionId() const {
+    return slot_->sessionId();
+}
+
+bool DeskClient::host() const {
+    return slot_->host();
+}
+
+bool DeskClient::pending() const {
+    return slot_->pending();
+}
+
+bool DeskClient::sessionUnattended() const {
+    return slot_->unattended();
+}
+
+QString DeskClient::viewerRole() const {
+    return slot_->viewerRole();
+}
+
+std::optional<QString> DeskClient::peerRawName() const {
+    return slot_->peerRawName();
+}
+
+QString DeskClient::peerName() const {
+    return slot_->peerName();
+}
+
+QString DeskClient::ownStopCode() const {
+    return slot_->ownStopCode();
+}
+
+QString DeskClient::requestTarget() const {
+    return slot_->requestTarget();
+}
+
+int DeskClient::epoch() const {
+    return slot_->epoch();
+}
+
+QSet<QString> DeskClient::capabilities() const {
+    return slot_->capabilities();
+}
+
+bool DeskClient::canControl() const {
+    return slot_->session && !pending() && !host() && !awaitingAuth() &&
+           capabilities().contains(QStringLiteral("input.control"));
 }
 
 QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     if (exitingForUpdate()) {
         throw StateError(QStringLiteral("Corvane is restarting to finish its update."));
     }
-    if (session_) {
+    if (slot_->session) {
         throw StateError(QStringLiteral("End the current session first"));
     }
     if (!link_.online) {
         throw StateError(QStringLiteral("Go online first."));
     }
-    if (slot_.requesting) {
+    if (slot_->requesting) {
         throw StateError(QStringLiteral("Your request is already on its way."));
     }
     if (updateRequired()) {
@@ -152,22 +117,22 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     const QString desk = normalizeDeskId(deskId);
     if (identity().relayOnly && hub()->link_.relayAvailable == false) {
         link_.display = kRelayMissing;
-        slot_.lastTarget = desk;
+        slot_->lastTarget = desk;
         emit changed();
         throw StateError(kRelayMissing);
     }
-    slot_.unattendedRequest = unattended;
+    slot_->unattendedRequest = unattended;
     unattendedRequested();
-    slot_.refusalAction.reset();
+    slot_->refusalAction.reset();
     startQualityMode();
-    slot_.requesting = true;
-    if (desk != slot_.lastTarget && !session_) {
+    slot_->requesting = true;
+    if (desk != slot_->lastTarget && !slot_->session) {
         link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
     }
-    slot_.lastTarget = desk;
+    slot_->lastTarget = desk;
     pruneWaits();
-    const OwnRefusal kind = refusals_.ownRefusal(desk);
-    slot_.requestedAt = now();
+    const OwnRefusal kind = slot_->refusals.ownRefusal(desk);
+    slot_->requestedAt = now();
     emit changed();
 
     const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -195,13 +160,12 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         co_return;
     }
     const QString echoId = textOf(answer, "sessionId");
-    if (!echoId.isEmpty() && !session_ && !slot_.endedSessionIds.contains(echoId)) {
-        slot_.ownRequestPending = echoId;
-        slot_.ownRequestTimer.start(10000);
+    if (!echoId.isEmpty() && !slot_->session && !slot_->endedBefore(echoId)) {
+        slot_->awaitOwnRequest(echoId);
     }
-    slot_.requesting = false;
+    slot_->requesting = false;
     emit changed();
-    if (!session_) {
+    if (!slot_->session) {
         link_.display = unattended ? QStringLiteral("Requesting unattended access")
                                    : QStringLiteral("Waiting for approval");
         emit changed();
@@ -210,7 +174,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
 
 QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requestId, bool unattended,
                                         OwnRefusal kind) {
-    slot_.requesting = false;
+    slot_->requesting = false;
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError& e) {
@@ -231,7 +195,7 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
                        .arg(downloadPage()));
             link_.display = text;
             if (text != QLatin1String("The other desk must update Corvane before it can be reached.")) {
-                slot_.refusalAction = QStringLiteral("update");
+                slot_->refusalAction = QStringLiteral("update");
             }
             emit changed();
             throw ApiError(e.status, e.code, text, e.body, e.retryAfter, e.cause);
@@ -244,13 +208,13 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
             text = QStringLiteral(
                 "This desk is offline. Its owner will see that you tried when it is back online.");
         } else {
-            text = sessionRequestMessage(code, deskName(slot_.lastTarget).value_or(QString()), kind,
+            text = sessionRequestMessage(code, deskName(slot_->lastTarget).value_or(QString()), kind,
                                          cause == QLatin1String("pair_limit"), e.retryAfter, unattended);
         }
         if (code == QLatin1String("RATE_LIMITED") && e.retryAfter.value_or(0) > 0) {
             const bool pairLimit = cause == QLatin1String("pair_limit");
-            refusals_.addCooldown(slot_.lastTarget, kind, now() + std::chrono::seconds(*e.retryAfter),
-                                  pairLimit && unattended);
+            slot_->refusals.addCooldown(slot_->lastTarget, kind, now() + std::chrono::seconds(*e.retryAfter),
+                                        pairLimit && unattended);
             scheduleWaitExpiry();
         } else {
             link_.display = text.value_or(e.message);
@@ -269,48 +233,31 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
 }
 
 std::optional<milliseconds> DeskClient::waitFor(const QString& deskId, bool unattended) const {
-    return refusals_.waitFor(deskId, unattended);
+    return slot_->waitFor(deskId, unattended);
 }
 
 bool DeskClient::waitIsLockout(const QString& deskId, bool unattended) const {
-    return refusals_.waitIsLockout(deskId, unattended);
+    return slot_->waitIsLockout(deskId, unattended);
 }
 
 std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unattended) const {
-    const auto wait = waitFor(deskId, unattended);
-    if (!wait) {
-        return std::nullopt;
-    }
-    return QDateTime::currentDateTimeUtc().addMSecs(wait->count());
+    return slot_->waitUntil(deskId, unattended);
 }
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
-    return refusals_.waitText(deskId, std::nullopt, unattended, deskName(deskId).value_or(QString()));
+    return slot_->waitText(deskId, unattended);
 }
 
 void DeskClient::scheduleWaitExpiry() {
-    slot_.waitTimer.stop();
-    const auto earliest = refusals_.earliestEnd();
-    if (!earliest) {
-        return;
-    }
-    slot_.waitTimer.start(std::max(milliseconds(0), *earliest + milliseconds(50) - now()));
+    slot_->scheduleWaitExpiry();
 }
 
 void DeskClient::pruneWaits() {
-    const QSet<QString> ended = refusals_.prune();
-    if (!session_ && ended.contains(slot_.lastTarget) && !slot_.requesting) {
-        link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
-    }
+    slot_->pruneWaits();
 }
 
 void DeskClient::ownRequestSeen(std::optional<QString> id) {
-    if (!slot_.ownRequestPending || (id && *id != *slot_.ownRequestPending)) {
-        return;
-    }
-    slot_.ownRequestPending.reset();
-    slot_.ownRequestTimer.stop();
-    emit changed();
+    slot_->ownRequestSeen(std::move(id));
 }
 
 void DeskClient::cancelRequest(const QString& id) {
@@ -336,11 +283,7 @@ QCoro::Task<> DeskClient::declineAsBusy(QString id) {
 }
 
 void DeskClient::noteEnded(const QString& id) {
-    slot_.endedSessionIds.removeAll(id);
-    slot_.endedSessionIds.append(id);
-    while (slot_.endedSessionIds.size() > kEndedKept) {
-        slot_.endedSessionIds.removeFirst();
-    }
+    slot_->noteEnded(id);
 }
 
 QCoro::Task<> DeskClient::tampered() {
@@ -363,7 +306,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     }
     const bool ownRequest = textOf(incoming, "controllerDeviceId") == identity().deviceId;
     const bool forThisHost = textOf(incoming, "hostDeviceId") == identity().deviceId;
-    if ((isSatellite() && !ownRequest) || slot_.endedSessionIds.contains(id)) {
+    if ((isSatellite() && !ownRequest) || slot_->endedBefore(id)) {
         co_return;
     }
     if (!isSatellite() && ownRequest) {
@@ -374,7 +317,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
             co_return;
         }
     }
-    if (session_ && sessionId() != id) {
+    if (slot_->session && sessionId() != id) {
         if (forThisHost) {
             // Busy: this desk hosts one session at a time. A failure here concerns only the
             // stranger's request, never the running session.
@@ -385,8 +328,8 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
         }
         co_return;
     }
-    if (session_) {
-        if (slot_.record && !slot_.record->matches(incoming)) {
+    if (slot_->session) {
+        if (slot_->record && !slot_->record->matches(incoming)) {
             co_await tampered();
         }
         co_return;
@@ -395,9 +338,9 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
         co_return;  // neither end of it is this desk
     }
 
-    slot_.record = SessionRecord::of(incoming);
-    session_ = incoming;
-    resetUnattendedExchange(!host() && sessionUnattended() && slot_.unattendedRequest);
+    slot_->record = SessionRecord::of(incoming);
+    slot_->session = incoming;
+    resetUnattendedExchange(!host() && sessionUnattended() && slot_->unattendedRequest);
     inputSessionRequested();
     liveSessionRequested();
     files_->sessionStarted();
@@ -408,15 +351,14 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     }
     // The answer window the person sees and the real time-out are the same window.
     const milliseconds window = requestWindow(incoming);
-    slot_.requestTimer.start(window);
-    slot_.requestDeadline = QDateTime::currentDateTimeUtc().addMSecs(window.count());
+    slot_->startRequestWindow(window);
     if (!host()) {
         const QStringList offered = stringsOf(incoming, "capabilities");
-        slot_.offeredCapabilities = QSet<QString>(offered.begin(), offered.end());
+        slot_->offeredCapabilities = QSet<QString>(offered.begin(), offered.end());
     } else {
-        slot_.offeredCapabilities.reset();
+        slot_->offeredCapabilities.reset();
     }
-    slot_.controlSeen = false;
+    slot_->controlSeen = false;
     setHostNotice(QString());
 
     if (host() && identity().relayOnly && hub()->link_.relayAvailable == false) {
@@ -443,21 +385,21 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
 
 QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
     const Json* object = json::object(message, "session");
-    if (object == nullptr || !session_ || textOf(*object, "id") != sessionId()) {
+    if (object == nullptr || !slot_->session || textOf(*object, "id") != sessionId()) {
         co_return;
     }
     Json accepted = *object;
-    if (slot_.record && !slot_.record->matches(accepted)) {
+    if (slot_->record && !slot_->record->matches(accepted)) {
         co_await tampered();
         co_return;
     }
-    if (host() && slot_.record) {
+    if (host() && slot_->record) {
         const Json* list = json::member(accepted, "capabilities");
-        accepted["capabilities"] = jsonList(slot_.record->narrow(list != nullptr ? *list : Json()));
+        accepted["capabilities"] = jsonList(slot_->record->narrow(list != nullptr ? *list : Json()));
     }
-    session_ = accepted;
+    slot_->session = accepted;
     inputSessionStarted();
-    slot_.requestTimer.stop();
+    slot_->stopRequestWindow();
     link_.display = !host() && sessionUnattended()
                         ? QStringLiteral("Connecting, then authenticating with the host")
                         : QStringLiteral("Establishing encrypted connection");
@@ -492,34 +434,7 @@ QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
 }
 
 void DeskClient::refusalsFromHistory() {
-    const QDateTime wallNow = QDateTime::currentDateTimeUtc();
-    for (const Json& entry : history()) {
-        if (!entry.is_object() || textOf(entry, "controllerDeviceId") != identity().deviceId) {
-            continue;
-        }
-        const QString id = textOf(entry, "id");
-        const auto endedAt = isoTime(entry, "endedAt");
-        if (id.isEmpty() || refusals_.seen(id) || !endedAt || endedAt->msecsTo(wallNow) >= 3600000) {
-            continue;
-        }
-        const auto createdAt = isoTime(entry, "createdAt");
-        const auto acceptedAt = isoTime(entry, "acceptedAt");
-        std::optional<std::chrono::microseconds> waited;
-        if (!acceptedAt && createdAt) {
-            waited = std::chrono::milliseconds(createdAt->msecsTo(*endedAt));
-        }
-        const auto afterAccept = std::chrono::microseconds(
-            acceptedAt ? std::chrono::milliseconds(acceptedAt->msecsTo(*endedAt)) : milliseconds(0));
-        const Json* endedBy = json::member(entry, "endedBy");
-        const std::optional<QString> ender = endedBy != nullptr && endedBy->is_string()
-                                                 ? std::optional<QString>(QString::fromStdString(*endedBy))
-                                                 : std::nullopt;
-        const OwnRefusal kind = refusalOf(json::member(entry, "authenticatedAt") != nullptr, ender, waited,
-                                          textOf(entry, "reason"),
-                                          textOf(entry, "mode") == QLatin1String("unattended"), afterAccept);
-        const milliseconds at = now() - milliseconds(endedAt->msecsTo(wallNow));
-        refusals_.noteRefusal(id, textOf(entry, "hostPublicId"), kind, at);
-    }
+    slot_->refusalsFromHistory(history());
 }
 
 }  // namespace corvane

@@ -451,7 +451,7 @@ QCoro::Task<> DeskClient::event(Json message) {
         co_return;
     }
     if (canControl()) {
-        slot_.controlSeen = true;
+        noteControlSeen();
     }
     emit changed();
 }
@@ -489,7 +489,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
         }
     }
     co_await retryPendingEndReport();
-    if (guard && slot_.permissionsUnsynced && host() && !pending()) {
+    if (guard && permissionsUnsynced() && host() && !pending()) {
         co_await syncPermissions();
     }
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
@@ -502,7 +502,7 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
         co_return false;
     }
     if (!held || resumed) {
-        if (!session_ || pending()) {
+        if (!hasSession() || pending()) {
             link_.display = QStringLiteral("Ready to connect");
         } else if (peerInterrupted()) {
             link_.display = kInterrupted;
@@ -543,7 +543,8 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
 
 QCoro::Task<bool> DeskClient::serviceError(Json message) {
     const QString sessionId =
-        session_ ? QString::fromStdString(json::text(*session_, "id", 128).value_or("")) : QString();
+        hasSession() ? QString::fromStdString(json::text(*sessionObject(), "id", 128).value_or(""))
+                     : QString();
     if (answersAuthenticated(message) || quietSessionError(message, sessionId)) {
         co_return false;
     }
@@ -699,11 +700,11 @@ QCoro::Task<> DeskClient::goOffline(bool remember) {
         link_.offlineChosen = true;
         setPreference(QStringLiteral("offlineChosen"), true);
     }
-    if (hasSession() && !slot_.ending) {
+    if (hasSession() && !ending()) {
         co_await end(remember ? ownStopCode() : QStringLiteral("app_closed"));
     }
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
-        if (tab->hasSession() && !tab->slot_.ending) {
+        if (tab->hasSession() && !tab->ending()) {
             co_await tab->end(remember ? tab->ownStopCode() : QStringLiteral("app_closed"));
         }
     }
@@ -713,7 +714,7 @@ QCoro::Task<> DeskClient::goOffline(bool remember) {
 void DeskClient::replacedElsewhere() {
     link_.replaced = true;
     link_.connectProblem.clear();
-    const auto record = std::exchange(slot_.recentPeerDisconnect, std::nullopt);
+    const auto record = takeRecentPeerDisconnect();
     const bool explained =
         record && explainsReplacement(*record, link_.generation, now(), notices_.hostNotice, link_.display);
     const bool hadSession = hasSession() || explained;
@@ -721,7 +722,7 @@ void DeskClient::replacedElsewhere() {
     const QString label = endReasonLabel(QStringLiteral("connection_lost"), QStringLiteral("host"));
     if (explained && record->host) {
         setHostNotice(label);
-        slot_.endReason = QStringLiteral("connection_lost");
+        setEndReason(QStringLiteral("connection_lost"));
     }
     link_.display = hadSession ? label + QStringLiteral(". ") + kReplacedText : kReplacedText;
     emit changed();
@@ -729,7 +730,7 @@ void DeskClient::replacedElsewhere() {
 
 void DeskClient::send(const Json& message) {
     if (json::text(message, "type", 64) == std::optional<std::string>("signal") &&
-        (heldSessionId() || hold_.partnerAway)) {
+        (heldSessionId() || partnerAwayReported())) {
         return;
     }
     QWebSocket* socket = hub()->link_.socket;

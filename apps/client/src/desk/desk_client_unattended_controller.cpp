@@ -13,11 +13,11 @@ void DeskClient::setUpUnattendedController() {
     UnattendedControllerPort port;
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
     port.acceptedId = [this] {
-        return slot_.record ? std::optional<QString>(slot_.record->id) : std::nullopt;
+        return slot_->record ? std::optional<QString>(slot_->record->id) : std::nullopt;
     };
     port.hosting = [this] { return host(); };
     port.sessionUnattended = [this] { return sessionUnattended(); };
-    port.requestedUnattended = [this] { return slot_.unattendedRequest; };
+    port.requestedUnattended = [this] { return slot_->unattendedRequest; };
     port.peerName = [this] { return peerName(); };
     port.identity = [this] { return deviceIdentity(); };
     port.transcript = [this](QString nonce, QString purpose) {
@@ -28,18 +28,18 @@ void DeskClient::setUpUnattendedController() {
     port.signedIn = [this] {
         // Control allowed from the start of the session is remembered like control allowed later.
         if (canControl()) {
-            slot_.controlSeen = true;
+            noteControlSeen();
         }
         announce();
     };
     port.lockedOut = [this](int seconds) {
-        QString desk = textOf(*session_, "hostPublicId");
+        QString desk = textOf(*slot_->session, "hostPublicId");
         if (desk.isEmpty()) {
-            desk = slot_.lastTarget;
+            desk = slot_->lastTarget;
         }
         desk.remove(QRegularExpression(QStringLiteral("\\s")));
         if (!desk.isEmpty()) {
-            refusals_.addLockout(desk, now() + std::chrono::seconds(seconds));
+            slot_->refusals.addLockout(desk, now() + std::chrono::seconds(seconds));
             scheduleWaitExpiry();
         }
     };

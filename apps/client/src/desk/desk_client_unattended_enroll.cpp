@@ -34,8 +34,8 @@ void DeskClient::hostAuthUnsupported(const Json& message) {
 
 bool DeskClient::canEnroll() const {
     return host() && active() && !sessionUnattended() && media().enrolPossible &&
-           unattendedSettings_->policy().enabled && slot_.record &&
-           unattendedSettings_->policy().grantFor(slot_.record->controllerDeviceId) == nullptr &&
+           unattendedSettings_->policy().enabled && slot_->record &&
+           unattendedSettings_->policy().grantFor(slot_->record->controllerDeviceId) == nullptr &&
            !unattended_->enrollAuth && !unattended_->enrollCandidate && media().controlChannel &&
            media().controlChannel->isOpen();
 }
@@ -45,8 +45,8 @@ bool DeskClient::enrollInProgress() const {
 }
 
 bool DeskClient::peerTrusted() const {
-    return host() && slot_.record &&
-           unattendedSettings_->policy().grantFor(slot_.record->controllerDeviceId) != nullptr;
+    return host() && slot_->record &&
+           unattendedSettings_->policy().grantFor(slot_->record->controllerDeviceId) != nullptr;
 }
 
 QCoro::Task<> DeskClient::startEnroll() {
@@ -55,8 +55,8 @@ QCoro::Task<> DeskClient::startEnroll() {
         throw StateError(QStringLiteral("Trusting a device is not available now"));
     }
     unattended_->enrollAuth = std::make_shared<HostAuthSession>(
-        slot_.record->controllerDeviceId, QStringList{QStringLiteral("device-key")}, QStringLiteral("enroll"),
-        slot_.record->id, QDateTime::currentDateTimeUtc());
+        slot_->record->controllerDeviceId, QStringList{QStringLiteral("device-key")},
+        QStringLiteral("enroll"), slot_->record->id, QDateTime::currentDateTimeUtc());
     sendControl(unattended_->enrollAuth->challenge());
     unattended_->enrollStatus = QStringLiteral("Waiting for the controller to prove its device key…");
     unattended_->enrollTimer.start(kAnswerSeconds * 1000);

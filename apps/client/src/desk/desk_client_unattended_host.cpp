@@ -103,10 +103,10 @@ void DeskClient::unattendedSessionEnded(const QString& reason) {
 QCoro::Task<> DeskClient::consentUnattended() {
     const QString id = sessionId();
     const QString peer = peerName();
-    const QString controller = slot_.record->controllerDeviceId;
+    const QString controller = sessionRecord()->controllerDeviceId;
     QPointer<DeskClient> guard(this);
     const UnattendedDecision decision =
-        decideUnattended(unattendedSettings_->policy(), controller, requestedList(*session_),
+        decideUnattended(unattendedSettings_->policy(), controller, requestedList(*slot_->session),
                          localCapabilities(), advertiseUnattended());
     std::optional<QString> refusal;
     const Json declined{{"accept", false}, {"capabilities", Json::array()}};
@@ -128,7 +128,7 @@ QCoro::Task<> DeskClient::consentUnattended() {
         armAuthTimer(id, kAnswerSeconds);
         QStringList grant = decision.capabilities;
         grant.removeAll(kAudio);
-        slot_.record->granted = grant;
+        sessionRecord()->granted = grant;
         const Json body{{"accept", true}, {"capabilities", jsonList(grant)}};
         bool mustUpdate = false;
         try {
@@ -201,12 +201,12 @@ void DeskClient::sendAuthResult(HostAuthSession& exchange, const AuthOutcome& ou
 }
 
 void DeskClient::startHostSignIn(const QString& id) {
-    if (!host() || !slot_.record || slot_.record->id != id || sessionId() != id ||
-        slot_.record->mode != QLatin1String("unattended") || !unattended_->decision ||
+    if (!host() || !sessionRecord() || sessionRecord()->id != id || sessionId() != id ||
+        sessionRecord()->mode != QLatin1String("unattended") || !unattended_->decision ||
         unattended_->hostAuth) {
         return;
     }
-    const QString controller = slot_.record->controllerDeviceId;
+    const QString controller = sessionRecord()->controllerDeviceId;
     const QStringList methods =
         unattendedSettings_->authenticator().methodsFor(controller, unattended_->decision->methods);
     unattended_->hostAuth = std::make_shared<HostAuthSession>(
@@ -229,10 +229,10 @@ void DeskClient::startHostSignIn(const QString& id) {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
-    if (!media().connection || !slot_.record || sessionId() != slot_.record->id) {
+    if (!media().connection || !slot_->record || sessionId() != slot_->record->id) {
         co_return std::nullopt;
     }
-    const SessionRecord record = *slot_.record;
+    const SessionRecord record = *sessionRecord();
     QPointer<DeskClient> guard(this);
     rtc::PeerConnection* connection = media().connection.get();
     try {
@@ -260,10 +260,10 @@ QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, 
 }
 
 QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
-    if (!slot_.record || slot_.record->id != id) {
+    if (!sessionRecord() || sessionRecord()->id != id) {
         co_return;
     }
-    const bool signIn = slot_.record->mode == QLatin1String("unattended");
+    const bool signIn = sessionRecord()->mode == QLatin1String("unattended");
     const std::shared_ptr<HostAuthSession> exchange =
         signIn ? unattended_->hostAuth : unattended_->enrollAuth;
     if (!exchange || exchange->answered || exchange->sessionId != id ||
@@ -308,8 +308,8 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
     if (!signIn) {
         unattended_->enrollTimer.stop();
         if (outcome->ok) {
-            const QString publicId = textOf(*session_, "controllerPublicId");
-            const QString name = textOf(*session_, "controllerName");
+            const QString publicId = textOf(*sessionObject(), "controllerPublicId");
+            const QString name = textOf(*sessionObject(), "controllerName");
             unattended_->enrollCandidate = EnrollCandidate{
                 exchange->controllerDeviceId, publicId, name.isEmpty() ? QStringLiteral("Controller") : name,
                 outcome->publicKey.value_or("")};
@@ -374,8 +374,9 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
 
 QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
     const std::shared_ptr<HostAuthSession> exchange = unattended_->hostAuth;
-    if (!slot_.record || slot_.record->id != id || slot_.record->mode != QLatin1String("unattended") ||
-        !exchange || exchange->sessionId != id || !exchange->codeRequested || exchange->codeAnswered ||
+    if (!sessionRecord() || sessionRecord()->id != id ||
+        sessionRecord()->mode != QLatin1String("unattended") || !exchange || exchange->sessionId != id ||
+        !exchange->codeRequested || exchange->codeAnswered ||
         json::text(message, "nonce", 64) != std::optional<std::string>(exchange->nonce.toStdString())) {
         co_return;
     }
@@ -434,9 +435,9 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         }
         live();
         QStringList grant;
-        for (const QString& capability : requestedList(*session_)) {
+        for (const QString& capability : requestedList(*sessionObject())) {
             if (localCapabilities().contains(capability) && outcome->capabilities.contains(capability) &&
-                slot_.record->granted.contains(capability) && capability != kAudio &&
+                sessionRecord()->granted.contains(capability) && capability != kAudio &&
                 !grant.contains(capability)) {
                 grant << capability;
             }
@@ -449,10 +450,10 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
                 grant.removeAll(kControl);
             }
         }
-        const QStringList before = stringsOf(*session_, "capabilities");
-        slot_.record->granted = grant;
-        const QStringList narrowed = slot_.record->narrow((*session_)["capabilities"]);
-        (*session_)["capabilities"] = jsonList(narrowed);
+        const QStringList before = stringsOf(*sessionObject(), "capabilities");
+        sessionRecord()->granted = grant;
+        const QStringList narrowed = sessionRecord()->narrow((*sessionObject())["capabilities"]);
+        (*sessionObject())["capabilities"] = jsonList(narrowed);
         exchange->grantKey = outcome->key;
         link_.display = QStringLiteral("Unattended session — %1").arg(peerName());
         emit changed();

@@ -78,7 +78,7 @@ void DeskClient::beginExitForUpdate() {
 void DeskClient::declineOnQuit(const QString& id) {
     update::UpdateExit& exit = hub()->updateExit_;
     exit.queuedRequestIds.remove(id);
-    if (id.isEmpty() || (session_ && sessionId() == id) || !exit.markDeclined(id)) {
+    if (id.isEmpty() || (hasSession() && sessionId() == id) || !exit.markDeclined(id)) {
         return;
     }
     exit.track([](QPointer<DeskClient> client, QString id) -> QCoro::Task<> {

@@ -72,7 +72,7 @@ std::optional<QString> DeskClient::updateBlockedReason() const {
     }
     for (const DeskClient* client : all) {
         clients.push_back({client->hasSession(), client->hasSession() && client->pending(),
-                           client->requesting(), client->slot_.ownRequestPending.has_value(),
+                           client->requesting(), client->ownRequestPending(),
                            client->files_ != nullptr && client->files_->savingFile()});
     }
     return update::blockedReason(clients);

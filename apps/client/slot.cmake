@@ -1,0 +1,13 @@
+# The session slot and the hold of a live session through a short loss of the service, each in its
+# own folder behind a port the desk client fills.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/hold/session_hold.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/session_slot/session_slot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/session_slot/slot_permissions.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(slot_rules_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/hold/session_hold_lines_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/session_slot/session_slot_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
+endif()
