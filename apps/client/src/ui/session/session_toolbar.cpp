@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -26,8 +27,12 @@ namespace {
 constexpr int kButtonSpacing = 12;
 constexpr int kRowSpacing = 8;
 constexpr int kStatusGap = 10;
-// Room a button needs around its text: padding, border and icon.
-constexpr int kButtonChrome = 2 * 12 + 2 + 16 + 6;
+// An icon and the room between it and its label.
+constexpr int kIconSide = 16;
+constexpr int kIconGap = 8;
+// Room a button needs around its text: padding, border, icon with its gap, and the style's own
+// 4 px after the icon.
+constexpr int kButtonChrome = 2 * 12 + 2 + kIconSide + kIconGap + 4;
 
 QString minimizeText() {
     return QStringLiteral("Minimize Corvane on the remote");
@@ -37,10 +42,33 @@ QIcon standardIcon(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which);
 }
 
+// The style puts a label only 4 px after its icon, and sizes the button by the icon size it is
+// told, not by the pixmap it gets: the icon is drawn at its side with clear room after it, on a
+// canvas of exactly the size the button reserves.
+QIcon iconWithGap(QStyle::StandardPixmap which) {
+    const QIcon icon = standardIcon(which);
+    QIcon spaced;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap canvas(QSize(kIconSide + kIconGap, kIconSide) * ratio);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        icon.paint(&painter, QRect(0, 0, kIconSide, kIconSide));
+        painter.end();
+        spaced.addPixmap(canvas);
+    }
+    return spaced;
+}
+
+void setSpacedIcon(QAbstractButton* target, QStyle::StandardPixmap which) {
+    target->setIcon(iconWithGap(which));
+    target->setIconSize(QSize(kIconSide + kIconGap, kIconSide));
+}
+
 QPushButton* button(const QString& key, QStyle::StandardPixmap icon, QWidget* parent) {
     auto* result = new QPushButton(parent);
     result->setObjectName(key);
-    result->setIcon(standardIcon(icon));
+    setSpacedIcon(result, icon);
     return result;
 }
 
@@ -131,14 +159,12 @@ void SessionToolbar::build() {
 
     minimizeHost_ = new QToolButton(row);
     minimizeHost_->setObjectName(QStringLiteral("toolbar-minimize-host"));
-    minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
-    minimizeHost_->setIconSize(QSize(18, 18));
     connect(minimizeHost_, &QToolButton::clicked, this, [this] { request(ToolbarAction::MinimizeHost); });
     buttons_->addWidget(minimizeHost_);
 
     clipboard_ = new MenuButton(row);
     clipboard_->setObjectName(QStringLiteral("clipboard-menu"));
-    clipboard_->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
+    setSpacedIcon(clipboard_, QStyle::SP_DialogApplyButton);
     clipboard_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     clipboardMenu_ = new QMenu(clipboard_);
     sendClipboard_ = clipboardMenu_->addAction(standardIcon(QStyle::SP_ArrowForward), QString());
@@ -298,6 +324,12 @@ void SessionToolbar::render(const ToolbarView& view) {
     minimizeHost_->setAccessibleName(minimizeText());
     minimizeHost_->setToolButtonStyle(view.minimizeWithText ? Qt::ToolButtonTextBesideIcon
                                                             : Qt::ToolButtonIconOnly);
+    if (view.minimizeWithText) {
+        setSpacedIcon(minimizeHost_, QStyle::SP_TitleBarMinButton);
+    } else {
+        minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
+        minimizeHost_->setIconSize(QSize(18, 18));
+    }
     minimizeHost_->setToolTip(view.minimizeWithText ? QString() : minimizeText());
     apply(minimizeHost_, view.minimizeHost);
 
@@ -309,8 +341,7 @@ void SessionToolbar::render(const ToolbarView& view) {
     apply(clipboard_, view.clipboard);
 
     setText(sound_, view.soundButton.text);
-    sound_->setIcon(
-        standardIcon(view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted));
+    setSpacedIcon(sound_, view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted);
     sound_->setToolTip(view.soundButton.tooltip);
     keepWidth(sound_, view.soundButton.widthTexts);
     apply(sound_, view.sound);
