@@ -55,8 +55,10 @@ void FullscreenView::render(const FullscreenFacts& facts) {
 }
 
 bool FullscreenView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) {
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        // The window's own parts may move under it (the narrow window's navigation): it stays on top.
         setGeometry(parentWidget()->rect());
+        raise();
     } else if (event->type() == QEvent::MouseButtonPress && isVisible() && state_.panelOpen()) {
         // A press outside the panel and the handle closes the panel.
         auto* target = qobject_cast<QWidget*>(watched);
@@ -99,7 +101,7 @@ void FullscreenView::place() {
     panel_->show(facts_.control, facts_.chatName, facts_.notice, facts_.noticeAction);
     panel_->setVisible(state_.panelOpen());
     if (state_.panelOpen()) {
-        const int wanted = std::min(760, width() - 16);
+        const int wanted = std::min({760, width() - 16, panel_->sizeHint().width()});
         panel_->setGeometry(
             belowHandle(size(), centre, kPanelTop, QSize(wanted, panel_->layout()->heightForWidth(wanted))));
         panel_->raise();

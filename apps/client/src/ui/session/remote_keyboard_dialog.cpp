@@ -9,6 +9,8 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
+#include "shell/app_theme.h"
+#include "shell/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/text_role.h"
 #include "ui/session/flow_row.h"
@@ -39,6 +41,9 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     setObjectName(QStringLiteral("remote-keyboard"));
     setWindowTitle(QStringLiteral("Remote keyboard"));
     setAccessibleName(windowTitle());
+    // A dialog is a window of its own, which the main window's colours do not reach.
+    setPalette(appColors(corvane::palette()));
+    setAutoFillBackground(true);
     if (!port_.typing()) {
         port_.clearTypingStatus();
     }
