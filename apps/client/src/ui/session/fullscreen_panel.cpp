@@ -9,6 +9,7 @@
 
 #include "locale/language.h"
 #include "shell/palette.h"
+#include "ui/elements/spaced_icon.h"
 #include "ui/session/flow_row.h"
 #include "ui/session/fullscreen_rules.h"
 #include "ui/session/remote_keys.h"
@@ -25,7 +26,7 @@ QPushButton* panelButton(const QString& text, const QString& key, QStyle::Standa
     button->setAccessibleName(text);
     button->setAutoDefault(false);
     if (icon != QStyle::SP_CustomBase) {
-        button->setIcon(QApplication::style()->standardIcon(icon));
+        setSpacedIcon(button, icon);
     }
     return button;
 }
@@ -89,8 +90,8 @@ void FullscreenPanel::show(bool control, const QString& chatName, const QString&
                        "#fullscreen-end-session { background: #C81E3F; color: white; border: none;"
                        " padding: 12px 16px; }"
                        "#fullscreen-end-session:focus { border: 2px solid %5; }"
-                       "#fullscreen-toolbar-hint, #session-notice { color: %4; font-size: 13pt; }"
-                       "#session-notice-action { color: %6; border: none; padding: 0; font-size: 13pt;"
+                       "#fullscreen-toolbar-hint, #session-notice { color: %4; font-size: 13px; }"
+                       "#session-notice-action { color: %6; border: none; padding: 0; font-size: 13px;"
                        " font-weight: 600; text-decoration: underline; }")
             .arg(fill.name(QColor::HexArgb), p.surfaceBorder.name(), p.textColor.name(), p.muted.name(),
                  p.cream.name(), p.accent.name()));
@@ -110,6 +111,19 @@ void FullscreenPanel::show(bool control, const QString& chatName, const QString&
     noticeLink_->setVisible(!notice.isEmpty() && !noticeAction.isEmpty());
     noticeLink_->setText(noticeAction);
     noticeLink_->setAccessibleName(noticeAction);
+}
+
+int FullscreenPanel::oneRowWidth() const {
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    int width = 2 * 12;
+    int count = 0;
+    for (QPushButton* button : buttons) {
+        if (button->objectName() != QLatin1String("session-notice-action")) {
+            width += button->sizeHint().width();
+            ++count;
+        }
+    }
+    return width + 8 * std::max(0, count - 1);
 }
 
 void FullscreenPanel::enterEvent(QEnterEvent* event) {

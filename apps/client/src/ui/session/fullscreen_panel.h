@@ -18,6 +18,9 @@ public:
     // control: keyboard and mouse are allowed. chatName: the chat button's name with what waits.
     void show(bool control, const QString& chatName, const QString& notice, const QString& noticeAction);
 
+    // The width that holds every button in one row.
+    int oneRowWidth() const;
+
 signals:
     void chatRequested();
     void ctrlAltDelRequested();

@@ -101,7 +101,7 @@ void FullscreenView::place() {
     panel_->show(facts_.control, facts_.chatName, facts_.notice, facts_.noticeAction);
     panel_->setVisible(state_.panelOpen());
     if (state_.panelOpen()) {
-        const int wanted = std::min({760, width() - 16, panel_->sizeHint().width()});
+        const int wanted = std::min({760, width() - 16, panel_->oneRowWidth()});
         panel_->setGeometry(
             belowHandle(size(), centre, kPanelTop, QSize(wanted, panel_->layout()->heightForWidth(wanted))));
         panel_->raise();
@@ -114,7 +114,7 @@ void FullscreenView::place() {
     bubble_->setObjectName(facts_.notice.isEmpty() ? QStringLiteral("fullscreen-hint")
                                                    : QStringLiteral("session-notice"));
     bubble_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px;"
-                                          " padding: 8px 12px; font-size: 13pt; }")
+                                          " padding: 8px 12px; font-size: 13px; }")
                                .arg(fill.name(QColor::HexArgb), p.textColor.name()));
     bubble_->setText(text);
     bubble_->setAccessibleName(text);

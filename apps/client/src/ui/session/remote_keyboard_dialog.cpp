@@ -51,6 +51,7 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     column->setSpacing(8);
 
     auto* caption = new QLabel(QStringLiteral("Type text"), this);
+    setTextRole(*caption, TextRole::Text);
     column->addWidget(caption);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("remote-keyboard-text"));
@@ -61,6 +62,12 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     text_->setTabChangesFocus(true);
     text_->setFixedSize(kContentWidth, text_->fontMetrics().lineSpacing() * 3 + 16);
     caption->setBuddy(text_);
+    const Palette& colours = corvane::palette();
+    text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 6px; padding: 4px; }"
+                                        "QPlainTextEdit:focus { border: 2px solid %4; }")
+                             .arg(colours.surfacePanel.name(), colours.textColor.name(),
+                                  colours.surfaceBorder.name(), colours.cream.name()));
     connect(text_, &QPlainTextEdit::textChanged, this, &RemoteKeyboardDialog::textEdited);
     column->addWidget(text_);
 

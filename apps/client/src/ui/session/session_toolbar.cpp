@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -18,6 +17,7 @@
 #include "shell/app_theme.h"
 #include "shell/palette.h"
 #include "ui/elements/menu_button.h"
+#include "ui/elements/spaced_icon.h"
 #include "ui/elements/text_role.h"
 #include "ui/session/flow_row.h"
 
@@ -27,12 +27,9 @@ namespace {
 constexpr int kButtonSpacing = 12;
 constexpr int kRowSpacing = 8;
 constexpr int kStatusGap = 10;
-// An icon and the room between it and its label.
-constexpr int kIconSide = 16;
-constexpr int kIconGap = 8;
 // Room a button needs around its text: padding, border, icon with its gap, and the style's own
 // 4 px after the icon.
-constexpr int kButtonChrome = 2 * 12 + 2 + kIconSide + kIconGap + 4;
+constexpr int kButtonChrome = 2 * 12 + 2 + kSpacedIconSide + kSpacedIconGap + 4;
 
 QString minimizeText() {
     return QStringLiteral("Minimize Corvane on the remote");
@@ -40,29 +37,6 @@ QString minimizeText() {
 
 QIcon standardIcon(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which);
-}
-
-// The style puts a label only 4 px after its icon, and sizes the button by the icon size it is
-// told, not by the pixmap it gets: the icon is drawn at its side with clear room after it, on a
-// canvas of exactly the size the button reserves.
-QIcon iconWithGap(QStyle::StandardPixmap which) {
-    const QIcon icon = standardIcon(which);
-    QIcon spaced;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap canvas(QSize(kIconSide + kIconGap, kIconSide) * ratio);
-        canvas.setDevicePixelRatio(ratio);
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        icon.paint(&painter, QRect(0, 0, kIconSide, kIconSide));
-        painter.end();
-        spaced.addPixmap(canvas);
-    }
-    return spaced;
-}
-
-void setSpacedIcon(QAbstractButton* target, QStyle::StandardPixmap which) {
-    target->setIcon(iconWithGap(which));
-    target->setIconSize(QSize(kIconSide + kIconGap, kIconSide));
 }
 
 QPushButton* button(const QString& key, QStyle::StandardPixmap icon, QWidget* parent) {
