@@ -103,7 +103,7 @@ void FullscreenView::place() {
     if (state_.panelOpen()) {
         const int wanted = std::min({760, width() - 16, panel_->oneRowWidth()});
         panel_->setGeometry(
-            belowHandle(size(), centre, kPanelTop, QSize(wanted, panel_->layout()->heightForWidth(wanted))));
+            belowHandle(size(), centre, kPanelTop, QSize(wanted, panel_->heightForWidth(wanted))));
         panel_->raise();
     }
 

@@ -96,6 +96,26 @@ TEST_F(FullscreenViewTest, ThePanelFollowsTapsTheMouseAndLeaving) {
     EXPECT_FALSE(state.panelOpen());
 }
 
+TEST_F(FullscreenViewTest, EveryPanelButtonStandsInsideThePanelAtEveryWidth) {
+    state.set(true);
+    state.openPanel();
+    for (const int width : {1920, 800, 520, 360}) {
+        window.resize(width, 720);
+        QApplication::processEvents();
+        auto* panel = view->panel();
+        EXPECT_LE(panel->width(), std::min(760, width - 16)) << width;
+        for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+            if (button->objectName() == QLatin1String("session-notice-action")) {
+                continue;
+            }
+            EXPECT_TRUE(button->isVisible()) << width << " " << button->objectName().toStdString();
+            const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(panel->rect().contains(inPanel))
+                << width << " " << button->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(FullscreenViewTest, EscapeOrF11FromAPanelButtonLeaves) {
     state.set(true);
     state.openPanel();
