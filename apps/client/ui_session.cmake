@@ -51,3 +51,9 @@ if(CORVANE_BUILD_TESTS)
     SOURCES ${ui_session_tests}/session_page_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests)
 endif()
+# The session tab strip's rules.
+target_sources(corvane_app_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_rules.cpp)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(tab_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/tab_rules_test.cpp
+    LIBS corvane_app_core LABELS "unit;ui" PROGRAM ui_tests)
+endif()
