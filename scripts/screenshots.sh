@@ -4,7 +4,8 @@
 # with an error, the host's consent dialog and screen picker, and a live session on both sides
 # (session-*: the controller's remote view; session-host-*: the host's banner; chat-side-* and
 # chat-sheet-*: the chat beside the remote view and as a sheet on a narrow window; quality-menu-*: the
-# controller's picture quality menu open; sound-prompt-*: the host asked for its sound from the
+# controller's picture quality menu open; fullscreen-panel-*: the controller's full-screen view with
+# its session panel pulled down; remote-keyboard-*: the remote keyboard dialog; sound-prompt-*: the host asked for its sound from the
 # controller's toolbar; inactivity-banner-* and inactivity-banner-controller-*: an idle session's
 # warning before its end on the host and on the controller; trust-request-*,
 # trust-choose-*, trust-notice-* and trust-host-*: the host trusting the controller's device, the

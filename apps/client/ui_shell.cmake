@@ -4,6 +4,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/desk_id_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/countdown_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/labelled_icon_button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/spaced_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/menu_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/fingerprint_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/vertical_scroll_area.cpp

@@ -82,6 +82,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     QObject::connect(hub, &corvane::DeskClient::changed, presence, check);
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
     corvane::ui::keepChatOf(*hub, app->settings, *root->shell()->state(), *app);
+    root->shell()->state()->setCaptureFolder([app] { return app->settings.captureFolder(); });
     root->shell()->state()->start();
     // The runner keeps the program running on a close while unattended access is on, from the
     // tray state that follows the hub.

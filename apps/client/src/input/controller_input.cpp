@@ -1,10 +1,14 @@
 #include "input/controller_input.h"
 
+#include "input/key_values.h"
+
 namespace corvane {
 namespace {
 
 const QString kTooMuchText = QStringLiteral(
     "At most 10000 characters can wait to be typed on the host; the rest of that text was not typed.");
+const QString kControlLeftOut = QStringLiteral(
+    "That text holds control characters that cannot be typed on the host; they were left out.");
 
 bool isKeyEvent(const json::Json& event) {
     const json::Json* kind = json::member(event, "kind");
@@ -24,6 +28,39 @@ json::Json typedKey(const char* kind, const std::string& character) {
     event["key"] = character;
     event["code"] = "Unidentified";
     return event;
+}
+
+// A named key pressed and let go, as typed text: line breaks become Enter, tabs Tab.
+InputPacer::Unit namedKey(const char* name) {
+    return {keyMessage("key_down", name, name), keyMessage("key_up", name, name)};
+}
+
+struct TypedUnits {
+    std::vector<InputPacer::Unit> units;
+    bool controlLeftOut = false;
+};
+
+// "\r\n", "\n" and "\r" are one Enter each, "\t" is Tab; any other control character is left out.
+TypedUnits typedUnits(const QString& text) {
+    TypedUnits typed;
+    const QList<uint> codePoints = text.toUcs4();
+    for (qsizetype i = 0; i < codePoints.size(); ++i) {
+        const char32_t codePoint = codePoints[i];
+        if (codePoint == U'\r' || codePoint == U'\n') {
+            if (codePoint == U'\r' && i + 1 < codePoints.size() && codePoints[i + 1] == U'\n') {
+                ++i;
+            }
+            typed.units.push_back(namedKey("Enter"));
+        } else if (codePoint == U'\t') {
+            typed.units.push_back(namedKey("Tab"));
+        } else if (QChar::category(codePoint) == QChar::Other_Control) {
+            typed.controlLeftOut = true;
+        } else {
+            const std::string character = QString::fromUcs4(&codePoint, 1).toStdString();
+            typed.units.push_back({typedKey("key_down", character), typedKey("key_up", character)});
+        }
+    }
+    return typed;
 }
 
 }  // namespace
@@ -74,12 +111,11 @@ void ControllerInput::typeText(const QString& text) {
     if (typingStatus_.startsWith(QStringLiteral("Stopped "))) {
         setTypingStatus({});
     }
-    std::vector<InputPacer::Unit> units;
-    for (const char32_t codePoint : text.toUcs4()) {
-        const std::string character = QString::fromUcs4(&codePoint, 1).toStdString();
-        units.push_back({typedKey("key_down", character), typedKey("key_up", character)});
+    TypedUnits typed = typedUnits(text);
+    if (typed.controlLeftOut) {
+        port_.notify(kControlLeftOut);
     }
-    if (pacer_->add(std::move(units), true) > 0) {
+    if (!typed.units.empty() && pacer_->add(std::move(typed.units), true) > 0) {
         port_.notify(kTooMuchText);
     }
 }

@@ -41,7 +41,8 @@ public:
     // Sends one input event now, or queues a key behind waiting typed text; drops it when control
     // is not possible.
     void sendInput(const json::Json& event);
-    // Types the text on the host, one character after another, paced.
+    // Types the text on the host, one character after another, paced. Line breaks are typed as
+    // Enter and tabs as Tab; other control characters are left out with a notice.
     void typeText(const QString& text);
     // Drops everything that waits and lets go of the host's keys when something waited.
     void stopTyping();

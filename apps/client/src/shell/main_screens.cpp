@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "rtc/video_renderer.h"
 #include "shell/desk_shell.h"
 #include "ui/chat/chat_screens.h"
 #include "ui/chat/replace_question.h"
@@ -9,7 +10,11 @@
 #include "ui/host/missed_banner.h"
 #include "ui/host/session_banner.h"
 #include "ui/host/trust_roads.h"
+#include "ui/session/fullscreen_glue.h"
+#include "ui/session/remote_keyboard_dialog.h"
+#include "ui/session/remote_surface.h"
 #include "ui/session/return_to_session_bar.h"
+#include "ui/session/screenshot.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
@@ -19,6 +24,41 @@
 #include "ui/update/update_required_card.h"
 
 namespace corvane::ui {
+
+namespace {
+
+// The toolbar's keyboard, full-screen and screenshot actions, and the full-screen panel's.
+void attachSessionActions(ShellState& state, SessionPage& page, SessionToolbar& toolbar, ChatScreens& chat,
+                          DeskShell& shell) {
+    auto* fullscreen = new FullscreenGlue(state, page, shell, {}, &state);
+    QObject::connect(&toolbar, &SessionToolbar::fullscreenRequested, fullscreen,
+                     [fullscreen] { fullscreen->setFullscreen(true); });
+    QObject::connect(fullscreen, &FullscreenGlue::chatWanted, &chat, [&state] { state.openChat(); });
+    auto keyboard = std::make_shared<QPointer<RemoteKeyboardDialog>>();
+    const auto openKeyboard = [&state, &shell, fullscreen, keyboard] {
+        if (*keyboard != nullptr) {
+            (*keyboard)->raise();
+            return;
+        }
+        *keyboard =
+            openRemoteKeyboard(state.client(), shell.window(), [fullscreen] { fullscreen->focusRemote(); });
+    };
+    QObject::connect(&toolbar, &SessionToolbar::keyboardRequested, fullscreen, openKeyboard);
+    QObject::connect(fullscreen, &FullscreenGlue::keyboardWanted, fullscreen, openKeyboard);
+    QObject::connect(&toolbar, &SessionToolbar::screenshotRequested, &state, [&state] {
+        DeskClient& client = state.client();
+        const QImage frame =
+            client.videoRenderer() != nullptr ? client.videoRenderer()->latestFrame() : QImage();
+        takeScreenshot(frame, client.peerName(), state.captureFolder(),
+                       [shown = QPointer<ShellState>(&state)](const QString& text) {
+                           if (shown != nullptr) {
+                               shown->snack(text);
+                           }
+                       });
+    });
+}
+
+}  // namespace
 
 void attachMainScreens(DeskShell& shell) {
     ShellState& state = *shell.state();
@@ -50,6 +90,7 @@ void attachMainScreens(DeskShell& shell) {
     auto* chat = new ChatScreens(state, *page, *toolbar, &state);
     QObject::connect(&state, &ShellState::chatWanted, chat, [chat] { chat->openChat(); });
     new ReplaceQuestions(hub, *shell.window(), &state);
+    attachSessionActions(state, *page, *toolbar, *chat, shell);
     // The shell's notices for the controller's session page stand in its toolbar.
     QObject::connect(&state, &ShellState::rebuild, toolbar, [&state, toolbar] {
         if (state.barNotice().isEmpty()) {

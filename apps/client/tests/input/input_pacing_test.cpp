@@ -167,6 +167,43 @@ TEST_F(Controller, ShortTextLeavesAtOnceWithoutAStatusLine) {
     EXPECT_FALSE(input.typing());
 }
 
+TEST_F(Controller, LineBreaksAndTabsAreTypedAsTheirKeysAndOtherControlsAreReported) {
+    const QString leftOut = QStringLiteral(
+        "That text holds control characters that cannot be typed on the host; they were left out.");
+    struct Case {
+        QString text;
+        std::vector<std::string> downs;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("a\r\nb"), {"a", "Enter", "b"}, false},
+        {QStringLiteral("a\nb\rc"), {"a", "Enter", "b", "Enter", "c"}, false},
+        {QStringLiteral("\n\r\n\r"), {"Enter", "Enter", "Enter"}, false},
+        {QStringLiteral("x\ty"), {"x", "Tab", "y"}, false},
+        {QStringLiteral("a\u0007b\u007f\u0085"), {"a", "b"}, true},
+        {QStringLiteral("\u001b"), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        sent.clear();
+        notices.clear();
+        input.typeText(c.text);
+        advance(1s);
+        std::vector<std::string> downs;
+        for (const Json& e : sent) {
+            if (e["kind"] == "key_down") {
+                downs.push_back(e["key"].get<std::string>());
+            }
+        }
+        EXPECT_EQ(downs, c.downs);
+        EXPECT_EQ(notices, c.reported ? std::vector<QString>{leftOut} : std::vector<QString>{});
+    }
+    sent.clear();
+    input.typeText(QStringLiteral("\t"));
+    EXPECT_EQ(sent.front().dump(), R"({"kind":"key_down","code":"Tab","key":"Tab"})");
+    EXPECT_EQ(sent.back().dump(), R"({"kind":"key_up","code":"Tab","key":"Tab"})");
+}
+
 TEST_F(Controller, TooMuchTextIsCutWithOneNotice) {
     input.typeText(QString(10001, QLatin1Char('x')));
     EXPECT_EQ(sent.size(), 16u);

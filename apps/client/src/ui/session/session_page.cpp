@@ -90,6 +90,14 @@ void SessionPage::setFullscreen(bool on) {
     surface_->setFullscreen(on);
 }
 
+void SessionPage::takeBackSurface() {
+    if (surface_->parent() != this) {
+        surface_->setParent(this);
+        row_->insertWidget(0, surface_, 1);
+        surface_->show();
+    }
+}
+
 void SessionPage::setChatPanel(QWidget* panel) {
     side_->layout()->addWidget(panel);
 }

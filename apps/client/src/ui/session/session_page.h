@@ -30,6 +30,9 @@ public:
 
     void setActualSize(bool on);
     void setFullscreen(bool on);
+    // The full-screen view gives back the remote view it was lent; the same instance, so what it
+    // holds pressed on the host carries over.
+    void takeBackSurface();
     // The chat and files panel (built by its own feature) and whether it is open.
     void setChatPanel(QWidget* panel);
     void setChatOpen(bool open);

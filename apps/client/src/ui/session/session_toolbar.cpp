@@ -18,6 +18,7 @@
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/menu_button.h"
+#include "ui/elements/spaced_icon.h"
 #include "ui/session/flow_row.h"
 
 namespace corvane::ui {
@@ -26,8 +27,9 @@ namespace {
 constexpr int kButtonSpacing = 12;
 constexpr int kRowSpacing = 8;
 constexpr int kStatusGap = 10;
-// Room a button needs around its text: padding, border and icon.
-constexpr int kButtonChrome = 2 * 12 + 2 + 16 + 6;
+// Room a button needs around its text: padding, border, icon with its gap, and the style's own
+// 4 px after the icon.
+constexpr int kButtonChrome = 2 * 12 + 2 + kSpacedIconSide + kSpacedIconGap + 4;
 
 QString minimizeText() {
     return QStringLiteral("Minimize Corvane on the remote");
@@ -40,7 +42,7 @@ QIcon standardIcon(QStyle::StandardPixmap which) {
 QPushButton* button(const QString& key, QStyle::StandardPixmap icon, QWidget* parent) {
     auto* result = new QPushButton(parent);
     result->setObjectName(key);
-    result->setIcon(standardIcon(icon));
+    setSpacedIcon(result, icon);
     return result;
 }
 
@@ -131,14 +133,12 @@ void SessionToolbar::build() {
 
     minimizeHost_ = new QToolButton(row);
     minimizeHost_->setObjectName(QStringLiteral("toolbar-minimize-host"));
-    minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
-    minimizeHost_->setIconSize(QSize(18, 18));
     connect(minimizeHost_, &QToolButton::clicked, this, [this] { request(ToolbarAction::MinimizeHost); });
     buttons_->addWidget(minimizeHost_);
 
     clipboard_ = new MenuButton(row);
     clipboard_->setObjectName(QStringLiteral("clipboard-menu"));
-    clipboard_->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
+    setSpacedIcon(clipboard_, QStyle::SP_DialogApplyButton);
     clipboard_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     clipboardMenu_ = new QMenu(clipboard_);
     sendClipboard_ = clipboardMenu_->addAction(standardIcon(QStyle::SP_ArrowForward), QString());
@@ -298,6 +298,12 @@ void SessionToolbar::render(const ToolbarView& view) {
     minimizeHost_->setAccessibleName(minimizeText());
     minimizeHost_->setToolButtonStyle(view.minimizeWithText ? Qt::ToolButtonTextBesideIcon
                                                             : Qt::ToolButtonIconOnly);
+    if (view.minimizeWithText) {
+        setSpacedIcon(minimizeHost_, QStyle::SP_TitleBarMinButton);
+    } else {
+        minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
+        minimizeHost_->setIconSize(QSize(18, 18));
+    }
     minimizeHost_->setToolTip(view.minimizeWithText ? QString() : minimizeText());
     apply(minimizeHost_, view.minimizeHost);
 
@@ -309,8 +315,7 @@ void SessionToolbar::render(const ToolbarView& view) {
     apply(clipboard_, view.clipboard);
 
     setText(sound_, view.soundButton.text);
-    sound_->setIcon(
-        standardIcon(view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted));
+    setSpacedIcon(sound_, view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted);
     sound_->setToolTip(view.soundButton.tooltip);
     keepWidth(sound_, view.soundButton.widthTexts);
     apply(sound_, view.sound);

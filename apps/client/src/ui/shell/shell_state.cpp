@@ -1,5 +1,6 @@
 #include "ui/shell/shell_state.h"
 
+#include "settings/default_folders.h"
 #include "ui/elements/dialog_guards.h"
 #include "wire/desk_ids.h"
 #include "wire/user_message.h"
@@ -150,8 +151,7 @@ void ShellState::showSessionNotice(const QString& text, const std::optional<QStr
 }
 
 void ShellState::announce() {
-    // The window has no full screen of its own yet: an offer always opens the panel.
-    const bool fullscreen = false;
+    const bool fullscreen = fullscreen_;
     QPointer<DeskClient> shown(&client());
     for (AnnouncedSnack said : announcer_.announce(announceFactsOf(*shown), fullscreen)) {
         QTimer::singleShot(0, this, [this, shown, said] {
@@ -229,6 +229,11 @@ void ShellState::snackClosed(bool session) {
     if (session && sessionSnackCount_ > 0) {
         --sessionSnackCount_;
     }
+}
+
+QString ShellState::captureFolder() const {
+    const std::optional<QString> chosen = chosenCaptureFolder_ ? chosenCaptureFolder_() : std::nullopt;
+    return chosen && !chosen->isEmpty() ? *chosen : defaultCaptureFolder(standardUserFolders());
 }
 
 bool ShellState::devicesNeedReading() {

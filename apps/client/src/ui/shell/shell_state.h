@@ -69,6 +69,16 @@ public:
     // The snack bar was closed (by its timer, its button or a newer one).
     void snackClosed(bool session);
 
+    // The session view fills the screen: a file offer does not open the chat panel.
+    bool fullscreenShown() const { return fullscreen_; }
+    void setFullscreenShown(bool on) { fullscreen_ = on; }
+
+    // Where screenshots go: the chosen capture folder, else the default one.
+    QString captureFolder() const;
+    void setCaptureFolder(std::function<std::optional<QString>()> chosen) {
+        chosenCaptureFolder_ = std::move(chosen);
+    }
+
     // The connect panel's input.
     QString deskIdText() const { return deskIdText_; }
     void setDeskIdText(const QString& text);
@@ -125,6 +135,8 @@ private:
     std::optional<QString> connectError_;
     bool unattendedChoice_ = false;
     bool tabAuto_ = false;
+    bool fullscreen_ = false;
+    std::function<std::optional<QString>()> chosenCaptureFolder_;
     std::function<void()> roadsHook_;
     Announcer announcer_;
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "tests/ui/elements/accessible_tree.h"
 
@@ -285,5 +286,45 @@ TEST_F(SessionToolbarTest, MenuButtonsOpenFromTheirAccessibleActionsAndTheKeyboa
             EXPECT_FALSE(menu->isVisible()) << key << " " << way.how;
         }
         QObject::disconnect(looking);
+    }
+}
+
+// The columns of a button's picture that hold ink (icon or letters), between its borders, found
+// against the colour just inside its left border.
+std::vector<bool> inkColumns(QWidget* button) {
+    const QImage picture = button->grab().toImage();
+    const int h = picture.height();
+    const QColor ground = picture.pixelColor(4, h / 2);
+    std::vector<bool> ink(picture.width(), false);
+    for (int x = 4; x < picture.width() - 4; ++x) {
+        for (int y = h / 4; y < h * 3 / 4; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) + std::abs(c.alpha() - ground.alpha()) >
+                60) {
+                ink[x] = true;
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(SessionToolbarTest, IconsStandClearOfTheirLabels) {
+    for (const char* key : {"chat-files", "toolbar-keyboard", "toolbar-release-keys", "toolbar-audio",
+                            "actual-size", "fullscreen", "toolbar-screenshot", "clipboard-menu"}) {
+        auto* button = find<QAbstractButton>(QString::fromLatin1(key));
+        ASSERT_TRUE(button->isVisible()) << key;
+        const std::vector<bool> ink = inkColumns(button);
+        // Runs of ink: the icon first, then the label; the widest blank between them is the gap.
+        const auto first = std::find(ink.begin(), ink.end(), true);
+        ASSERT_NE(first, ink.end()) << key;
+        const auto iconEnd = std::find(first, ink.end(), false);
+        const auto label = std::find(iconEnd, ink.end(), true);
+        ASSERT_NE(label, ink.end()) << key;
+        EXPECT_GE(label - iconEnd, 8)
+            << key << ": the label starts " << (label - iconEnd) << " px after the icon";
+        // The label is drawn whole: nothing of it reaches the border.
+        EXPECT_FALSE(ink[ink.size() - 5]) << key;
     }
 }

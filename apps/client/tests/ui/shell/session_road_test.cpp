@@ -9,10 +9,12 @@
 #include <linux/input-event-codes.h>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include "files/file_transfer.h"
 #include "files/incoming_file.h"
 #include "rtc/frame_fit.h"
+#include "rtc/video_renderer.h"
 #include "service.h"
 #include "support/screen_colour.h"
 #include "support/x_event_recorder.h"
@@ -283,6 +286,80 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
         EXPECT_FALSE(w->find<QWidget>("session-page")->isVisible());
         EXPECT_FALSE(w->find<QWidget>("session-banner-bar")->isVisible());
         EXPECT_EQ(w->hub().error(), "");
+    }
+}
+
+TEST_F(SessionRoad, FullScreenTheRemoteKeyboardAndAScreenshotOfALiveSession) {
+    corvane::testing::ScreenPainter painter;
+    ASSERT_TRUE(painter.paint(kScreenColour));
+    startService();
+    startDesks();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().inputSupported(); }))
+        << host_->hub().inputStatus().toStdString();
+    EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
+    QTemporaryDir captures;
+    controller_->state().setCaptureFolder([&] { return std::optional<QString>(captures.path()); });
+    approveControl(ask());
+    bothLive();
+    ui::RemoteSurface* surface = remoteView();
+    QWidget* view = surface->picture();
+    ASSERT_TRUE(waitUntil(
+        [&] { return view->isVisible() && !controller_->hub().videoRenderer()->latestFrame().isNull(); },
+        kMediaPatience));
+    controller_->window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller_->window));
+    const QRectF fitted = rtc::fittedRect(kHostScreen, view->size());
+    QTest::mouseClick(
+        view, Qt::LeftButton, {},
+        QPointF(fitted.left() + fitted.width() * 96 / 1920, fitted.top() + fitted.height() * 54 / 1080)
+            .toPoint());
+
+    // Full screen: the window itself, the same remote view with the keyboard; Escape leaves it
+    // without reaching the host, and keys typed in between and after do.
+    QTest::mouseClick(controller_->find<QPushButton>("fullscreen"), Qt::LeftButton);
+    auto* fullscreen = controller_->find<QWidget>("fullscreen-view");
+    ASSERT_TRUE(waitUntil([&] { return fullscreen->isVisible() && surface->hasKeyboard(); }));
+    EXPECT_EQ(remoteView(), surface);
+    EXPECT_TRUE(fullscreen->isAncestorOf(surface));
+    EXPECT_TRUE(controller_->window.windowState() & Qt::WindowFullScreen);
+    typeKey(surface, Qt::Key_C, KEY_C, 0x63, "c");
+    EXPECT_TRUE(recorder.saw({"key_press 0x63", "key_release 0x63"})) << recorder.output().toStdString();
+    typeKey(surface, Qt::Key_Escape, KEY_ESC, 0xff1b, "\x1b");
+    ASSERT_TRUE(waitUntil([&] { return !fullscreen->isVisible() && surface->hasKeyboard(); }));
+    EXPECT_FALSE(controller_->window.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(controller_->find<QWidget>("session-page")->isAncestorOf(surface));
+    typeKey(surface, Qt::Key_D, KEY_D, 0x64, "d");
+    EXPECT_TRUE(recorder.saw({"key_press 0x64", "key_release 0x64"})) << recorder.output().toStdString();
+    EXPECT_FALSE(recorder.output().contains("0xff1b")) << recorder.output().toStdString();
+
+    // Text typed in the remote keyboard, with a line break and a tab, arrives as typed.
+    QTest::mouseClick(controller_->find<QPushButton>("toolbar-keyboard"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "remote-keyboard") != nullptr; }));
+    QDialog* keyboard = dialog(*controller_, "remote-keyboard");
+    child<QPlainTextEdit>(keyboard, "remote-keyboard-text")->insertPlainText(QStringLiteral("x\ny\tz"));
+    EXPECT_TRUE(recorder.saw({"key_press 0x78", "key_press 0xff0d", "key_press 0x79", "key_press 0xff09",
+                              "key_press 0x7a", "key_release 0x7a"}))
+        << recorder.output().toStdString();
+    const QString output = recorder.output();
+    EXPECT_LT(output.indexOf("key_press 0x78"), output.indexOf("key_press 0xff0d"));
+    EXPECT_LT(output.indexOf("key_press 0xff0d"), output.indexOf("key_press 0x79"));
+    EXPECT_LT(output.indexOf("key_press 0x79"), output.indexOf("key_press 0xff09"));
+    EXPECT_LT(output.indexOf("key_press 0xff09"), output.indexOf("key_press 0x7a"));
+    QTest::mouseClick(child<QPushButton>(keyboard, "remote-keyboard-done"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "remote-keyboard") == nullptr; }));
+
+    // A screenshot is the host's screen at its own resolution, without the view's bars.
+    QTest::mouseClick(controller_->find<QPushButton>("toolbar-screenshot"), Qt::LeftButton);
+    QStringList shots;
+    ASSERT_TRUE(waitUntil([&] {
+        shots = QDir(captures.path()).entryList({"*.png"}, QDir::Files);
+        return !shots.isEmpty();
+    }));
+    const QImage shot(QDir(captures.path()).filePath(shots.first()));
+    EXPECT_EQ(shot.size(), kHostScreen);
+    for (const QPoint corner : {QPoint(1919, 1079), QPoint(1919, 540), QPoint(960, 1079)}) {
+        const QRgb seen = shot.pixel(corner);
+        EXPECT_LT(std::abs(qGreen(seen) - qGreen(kScreenColour)), 48) << corner.x() << "," << corner.y();
     }
 }
 

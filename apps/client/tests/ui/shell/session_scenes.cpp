@@ -102,6 +102,29 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
 
+    // Full screen with its session panel pulled down, and back.
+    controller.find<QPushButton>(QStringLiteral("fullscreen"))->click();
+    auto* handle = controller.find<QPushButton>(QStringLiteral("fullscreen-handle"));
+    if (handle == nullptr || !QTest::qWaitFor([&] { return handle->isVisible(); }, 5000)) {
+        return fail("no full-screen view", theme);
+    }
+    handle->click();
+    QTest::qWait(100);
+    ok = saveWindow(controller, folder, QStringLiteral("fullscreen-panel-") + theme) && ok;
+    controller.find<QPushButton>(QStringLiteral("exit-fullscreen"))->click();
+    if (!QTest::qWaitFor([&] { return page->isVisible() && !handle->isVisible(); }, 5000)) {
+        return fail("full screen did not end", theme);
+    }
+
+    // The remote keyboard.
+    controller.find<QPushButton>(QStringLiteral("toolbar-keyboard"))->click();
+    if (!QTest::qWaitFor([&] { return shownDialog(controller, "remote-keyboard") != nullptr; }, 5000)) {
+        return fail("no remote keyboard", theme);
+    }
+    QDialog* keyboard = shownDialog(controller, "remote-keyboard");
+    ok = saveWindow(controller, folder, QStringLiteral("remote-keyboard-") + theme, keyboard) && ok;
+    keyboard->findChild<QPushButton*>(QStringLiteral("remote-keyboard-done"))->click();
+
     // On another page the bar leads back to the session, on both sides.
     for (ShellWindow* w : {&controller, &host}) {
         w->state().selectPage(2);

@@ -1,0 +1,58 @@
+#pragma once
+// The full-screen session view: laid over the whole main window, it holds the remote view (the
+// same instance the session page shows, lent to it), the pull-down handle at the top edge, the
+// session panel under it and the bubble with the hint or the toolbar's notice. Escape and F11 leave
+// it when the focus is elsewhere in the view; the remote view handles them itself.
+#include <QWidget>
+
+#include "ui/session/fullscreen_state.h"
+
+class QLabel;
+
+namespace corvane::ui {
+
+class FullscreenHandle;
+class FullscreenPanel;
+
+struct FullscreenFacts {
+    QString peerName;
+    int unread = 0;
+    bool offerWaiting = false;
+    bool control = false;
+    QString notice;
+    QString noticeAction;
+    QString chatName;
+};
+
+class FullscreenView : public QWidget {
+    Q_OBJECT
+public:
+    // Covers `cover` (the window's content) and follows its size.
+    FullscreenView(FullscreenState& state, QWidget& cover);
+
+    // Takes the remote view in; it fills the view from now on.
+    void hold(QWidget* surface);
+    void render(const FullscreenFacts& facts);
+    FullscreenHandle* handle() const { return handle_; }
+    FullscreenPanel* panel() const { return panel_; }
+
+signals:
+    void leaveRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    FullscreenState& state_;
+    QWidget* surface_ = nullptr;
+    FullscreenHandle* handle_;
+    FullscreenPanel* panel_;
+    QLabel* bubble_;
+    FullscreenFacts facts_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,176 @@
+#include "ui/session/remote_keyboard_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "desk/desk_client.h"
+#include "locale/language.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
+#include "ui/elements/buttons.h"
+#include "theme/text_role.h"
+#include "ui/session/flow_row.h"
+#include "ui/session/remote_keys.h"
+#include "ui/session/surface_input.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr int kContentWidth = 440;
+
+QLabel* smallMuted(const QString& text, const QString& key, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    QFont font = label->font();
+    font.setPointSizeF(13 * 0.75);
+    label->setFont(font);
+    setTextRole(*label, TextRole::Muted);
+    return label;
+}
+
+}  // namespace
+
+RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void()> afterClose,
+                                           QWidget* parent)
+    : QDialog(parent), port_(std::move(port)), afterClose_(std::move(afterClose)) {
+    setObjectName(QStringLiteral("remote-keyboard"));
+    setWindowTitle(QStringLiteral("Remote keyboard"));
+    setAccessibleName(windowTitle());
+    // A dialog is a window of its own, which the main window's colours do not reach.
+    setPalette(appColors(corvane::palette()));
+    setAutoFillBackground(true);
+    if (!port_.typing()) {
+        port_.clearTypingStatus();
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(8);
+
+    auto* caption = new QLabel(QStringLiteral("Type text"), this);
+    setTextRole(*caption, TextRole::Text);
+    column->addWidget(caption);
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("remote-keyboard-text"));
+    text_->setAccessibleName(QStringLiteral("Type text"));
+    text_->setAccessibleDescription(
+        QStringLiteral("What you type or paste here is typed on the remote desk."));
+    // Tab moves on to the buttons; a pasted tab still reaches the host.
+    text_->setTabChangesFocus(true);
+    text_->setFixedSize(kContentWidth, text_->fontMetrics().lineSpacing() * 3 + 16);
+    caption->setBuddy(text_);
+    const Palette& colours = corvane::palette();
+    text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 6px; padding: 4px; }"
+                                        "QPlainTextEdit:focus { border: 2px solid %4; }")
+                             .arg(colours.surfacePanel.name(), colours.textColor.name(),
+                                  colours.surfaceBorder.name(), colours.cream.name()));
+    connect(text_, &QPlainTextEdit::textChanged, this, &RemoteKeyboardDialog::textEdited);
+    column->addWidget(text_);
+
+    progress_ = smallMuted(QStringLiteral(" "), QStringLiteral("typing-progress"), this);
+    column->addWidget(progress_);
+
+    auto* keys = new QWidget(this);
+    auto* keyRow = new FlowRow(8, 8, keys, Qt::AlignLeft);
+    for (const RemoteKeyButton& button : singleKeyButtons()) {
+        keyRow->addWidget(keyButton(button, keys));
+    }
+    column->addWidget(keys);
+
+    column->addSpacing(12 - column->spacing());
+    column->addWidget(smallMuted(QStringLiteral("Key combinations"), QStringLiteral("combo-caption"), this));
+    column->addSpacing(6 - column->spacing());
+    auto* combos = new QWidget(this);
+    auto* comboRow = new FlowRow(8, 8, combos, Qt::AlignLeft);
+    for (const RemoteKeyButton& button : comboButtons()) {
+        comboRow->addWidget(keyButton(button, combos));
+    }
+    auto* release = makeButton(ButtonKind::Text, corvane::tr(QStringLiteral("Release keys")),
+                               QStringLiteral("combo-release"), combos);
+    connect(release, &QPushButton::clicked, this, [this] { port_.releaseKeys(); });
+    comboRow->addWidget(release);
+    column->addWidget(combos);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    stop_ = makeButton(ButtonKind::Text, QStringLiteral("Stop typing"), QStringLiteral("stop-typing"), this);
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        port_.stopTyping();
+        refresh();
+    });
+    actions->addWidget(stop_);
+    auto* done =
+        makeButton(ButtonKind::Text, QStringLiteral("Done"), QStringLiteral("remote-keyboard-done"), this);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    actions->addWidget(done);
+    column->addLayout(actions);
+
+    connect(this, &QDialog::finished, this, &RemoteKeyboardDialog::closed);
+    if (port_.follow) {
+        port_.follow(this, [this] { refresh(); });
+    }
+    refresh();
+    text_->setFocus(Qt::OtherFocusReason);
+}
+
+QPushButton* RemoteKeyboardDialog::keyButton(const RemoteKeyButton& button, QWidget* parent) {
+    auto* result = makeButton(ButtonKind::Text, button.text, button.key, parent);
+    result->setToolTip(button.tooltip);
+    result->setAutoDefault(false);
+    const std::vector<KeyPair> keys = button.keys;
+    connect(result, &QPushButton::clicked, this, [this, keys] {
+        for (const json::Json& event : keyCombinationEvents(keys)) {
+            port_.sendInput(event);
+        }
+    });
+    return result;
+}
+
+void RemoteKeyboardDialog::textEdited() {
+    const QString text = text_->toPlainText();
+    if (text.isEmpty()) {
+        return;
+    }
+    // Each typed or pasted piece is sent once; the field stays empty.
+    text_->clear();
+    port_.typeText(text);
+    refresh();
+}
+
+void RemoteKeyboardDialog::refresh() {
+    const QString status = port_.typingStatus();
+    progress_->setText(status.isEmpty() ? QStringLiteral(" ") : status);
+    progress_->setAccessibleName(status);
+    stop_->setVisible(port_.typing());
+}
+
+void RemoteKeyboardDialog::closed() {
+    port_.stopTyping();
+    port_.sendInput(releaseAll());
+    if (afterClose_) {
+        afterClose_();
+    }
+}
+
+}  // namespace corvane::ui
+
+namespace corvane::ui {
+
+RemoteKeyboardDialog* openRemoteKeyboard(DeskClient& client, QWidget* parent,
+                                         std::function<void()> afterClose) {
+    auto* dialog = new RemoteKeyboardDialog(keyboardPortOf(client), std::move(afterClose), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(&client, &DeskClient::changed, dialog, [dialog, &client] {
+        if (!client.canControl() && dialog->isVisible()) {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+    });
+    dialog->open();
+    return dialog;
+}
+
+}  // namespace corvane::ui

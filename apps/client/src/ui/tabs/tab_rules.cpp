@@ -1,0 +1,93 @@
+#include "ui/tabs/tab_rules.h"
+
+#include <chrono>
+
+#include "ui/elements/text_formats.h"
+
+namespace corvane::ui {
+
+namespace {
+
+QString withoutSpace(const QString& text) {
+    QString kept;
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+TabState tabState(const TabFacts& facts) {
+    if (facts.held) {
+        return {QStringLiteral("Reconnecting"), TabTone::Warning};
+    }
+    if (facts.live) {
+        return facts.interrupted ? TabState{QStringLiteral("Interrupted"), TabTone::Warning}
+                                 : TabState{QStringLiteral("Connected"), TabTone::Green};
+    }
+    if (facts.connecting) {
+        return {QStringLiteral("Connecting"), TabTone::Warning};
+    }
+    return {facts.hub ? QStringLiteral("No session") : QStringLiteral("Ended"), TabTone::Muted};
+}
+
+QString tabLabel(const TabFacts& facts) {
+    return !facts.hub || facts.controls ? facts.label : QStringLiteral("This desk");
+}
+
+QString tabChipText(const TabFacts& facts) {
+    QStringList parts{tabLabel(facts)};
+    if (facts.unread >= 1) {
+        parts << QStringLiteral("(%1)").arg(facts.unread);
+    }
+    if (facts.offerWaiting) {
+        parts << QStringLiteral("•");
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString tabQuestionLine(const TabQuestion& question, const QDateTime& now) {
+    const QString line = QStringLiteral("· ") + question.text;
+    if (!question.deadline || *question.deadline <= now) {
+        return line;
+    }
+    const auto remaining = std::chrono::milliseconds(now.msecsTo(*question.deadline));
+    return line + QStringLiteral(", ") + formatClock(remaining) + QStringLiteral(" left");
+}
+
+QString tabTooltip(const TabFacts& facts) {
+    QStringList parts{tabState(facts).word};
+    if (facts.question) {
+        parts << facts.question->text.toLower() + QStringLiteral(": open this tab to answer");
+    }
+    if (facts.unread >= 1) {
+        parts << QStringLiteral("%1 new message%2").arg(facts.unread).arg(facts.unread == 1 ? "" : "s");
+    }
+    if (facts.offerWaiting) {
+        parts << QStringLiteral("needs your answer");
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString tabCloseTooltip(bool hasSession) {
+    return hasSession ? QStringLiteral("End this session") : QStringLiteral("Close tab");
+}
+
+bool showTabStrip(int satellites, bool hubMayOpenAnother, bool hubHasSession, bool hubHosts) {
+    return satellites > 0 || (hubMayOpenAnother && hubHasSession && !hubHosts);
+}
+
+std::optional<QString> alreadyOpen(const QString& typed, const QStringList& controlledHostIds) {
+    const QString wanted = withoutSpace(typed);
+    for (const QString& id : controlledHostIds) {
+        if (withoutSpace(id) == wanted) {
+            return QStringLiteral("This window is already connected to that desk. Open its tab.");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvane::ui
