@@ -1,0 +1,13 @@
+# The Devices, History and Settings pages, the sign-in and account screens and their dialogs.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/history_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/devices_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/save_desk_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/settings_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/server_address.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(ui_pages_rules_test SOURCES tests/ui/pages/history_view_test.cpp
+    tests/ui/pages/devices_view_test.cpp tests/ui/pages/settings_view_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
+endif()
