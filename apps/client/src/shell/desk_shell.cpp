@@ -11,6 +11,7 @@
 #include "ui/main_screens.h"
 #include "ui/pages/home_page.h"
 #include "ui/pages/placeholder_page.h"
+#include "ui/pages/settings_page.h"
 #include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
 #include "ui/shell/navigation.h"
@@ -134,7 +135,8 @@ void DeskShell::start(DeskClientSetup setup) {
 void DeskShell::build(DeskClientSetup setup) {
     state_ = new ui::ShellState(std::move(setup), this);
     home_ = new ui::HomePage(*state_, pages_);
-    frames_ = {home_, ui::devicesPage(pages_), ui::historyPage(pages_), ui::settingsPage(pages_)};
+    settings_ = new ui::SettingsPage(*state_, ui::runningCopyUpdateWords, pages_);
+    frames_ = {home_, ui::devicesPage(pages_), ui::historyPage(pages_), settings_};
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
@@ -187,6 +189,9 @@ void DeskShell::rebuild() {
     }
     if (home_ != nullptr) {
         home_->retranslate();
+    }
+    if (settings_ != nullptr) {
+        settings_->retranslate();
     }
     render();
 }

@@ -15,9 +15,4 @@ PageFrame* historyPage(QWidget* parent) {
                          QStringLiteral("Your recent connection requests and sessions."), parent);
 }
 
-PageFrame* settingsPage(QWidget* parent) {
-    return new PageFrame(QStringLiteral("Settings"),
-                         QStringLiteral("Your account, this desk and its unattended access."), parent);
-}
-
 }  // namespace corvane::ui

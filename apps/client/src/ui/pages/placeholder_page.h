@@ -6,6 +6,5 @@ namespace corvane::ui {
 
 PageFrame* devicesPage(QWidget* parent);
 PageFrame* historyPage(QWidget* parent);
-PageFrame* settingsPage(QWidget* parent);
 
 }  // namespace corvane::ui
