@@ -9,8 +9,9 @@
 #include "shell/palette.h"
 #include "ui/elements/text_role.h"
 #include "ui/main_screens.h"
+#include "ui/pages/devices_page.h"
+#include "ui/pages/history_page.h"
 #include "ui/pages/home_page.h"
-#include "ui/pages/placeholder_page.h"
 #include "ui/pages/settings_page.h"
 #include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
@@ -136,7 +137,9 @@ void DeskShell::build(DeskClientSetup setup) {
     state_ = new ui::ShellState(std::move(setup), this);
     home_ = new ui::HomePage(*state_, pages_);
     settings_ = new ui::SettingsPage(*state_, ui::runningCopyUpdateWords, pages_);
-    frames_ = {home_, ui::devicesPage(pages_), ui::historyPage(pages_), settings_};
+    devices_ = new ui::DevicesPage(*state_, pages_);
+    history_ = new ui::HistoryPage(*state_, pages_);
+    frames_ = {home_, devices_, history_, settings_};
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
@@ -192,6 +195,8 @@ void DeskShell::rebuild() {
     }
     if (settings_ != nullptr) {
         settings_->retranslate();
+        devices_->render();
+        history_->render();
     }
     render();
 }

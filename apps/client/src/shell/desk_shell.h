@@ -19,6 +19,8 @@ class HomePage;
 class Navigation;
 class PageFrame;
 class SettingsPage;
+class DevicesPage;
+class HistoryPage;
 class ShellState;
 class SnackBar;
 }  // namespace ui
@@ -83,6 +85,8 @@ private:
     QStackedWidget* pages_;
     ui::HomePage* home_ = nullptr;
     ui::SettingsPage* settings_ = nullptr;
+    ui::DevicesPage* devices_ = nullptr;
+    ui::HistoryPage* history_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;
