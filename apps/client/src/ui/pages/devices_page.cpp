@@ -98,6 +98,7 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
+        setTextRole(*name, TextRole::Text);
         auto* deskId = line(QStringLiteral("saved-desk-id-") + row.publicId, TextRole::Muted, card);
         deskId->setText(row.deskId);
         card->body()->addWidget(name);

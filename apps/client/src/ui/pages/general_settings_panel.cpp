@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "locale/language.h"
@@ -123,7 +124,14 @@ void GeneralSettingsPanel::render() {
         segments_[i]->setAccessibleName(corvane::tr(QStringLiteral("Theme")) + QStringLiteral(": ") +
                                         corvane::tr(names[i]));
         const QSignalBlocker quiet(segments_[i]);
-        segments_[i]->setChecked(kThemes[i] == settings_.theme());
+        const bool chosen = kThemes[i] == settings_.theme();
+        segments_[i]->setChecked(chosen);
+        // The chosen segment is drawn filled.
+        segments_[i]->setProperty("kind", chosen ? QStringLiteral("filled") : QStringLiteral("outlined"));
+        segments_[i]->setProperty(
+            "textRole", QString::fromLatin1(roleName(chosen ? TextRole::OnAccent : TextRole::Accent)));
+        segments_[i]->style()->unpolish(segments_[i]);
+        segments_[i]->style()->polish(segments_[i]);
     }
     themeNote_->setText(corvane::tr(QStringLiteral("System follows this device’s light or dark mode.")));
     languageLabel_->setText(corvane::tr(QStringLiteral("Language")));

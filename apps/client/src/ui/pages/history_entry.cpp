@@ -21,6 +21,7 @@ HistoryEntry::HistoryEntry(const HistoryRow& row, std::function<void(QString, bo
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
+    setTextRole(*title, TextRole::Text);
     first->addWidget(title, 1);
     auto* state = line(QStringLiteral("history-state"), TextRole::Muted, this);
     state->setText(row.state);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/elements/buttons.h"
+#include "ui/elements/text_role.h"
 #include "ui/pages/devices_view.h"
 
 namespace corvane::ui {
@@ -14,6 +15,10 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
                                    std::chrono::milliseconds armDelay, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("remove-desk-dialog"));
+    if (parent != nullptr) {
+        // A dialog is a window of its own: it takes the main window's colours.
+        setPalette(parent->window()->palette());
+    }
     setWindowTitle(QStringLiteral("Remove %1?").arg(name));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
@@ -23,10 +28,12 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     big.setBold(true);
     title->setFont(big);
     title->setWordWrap(true);
+    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
     auto* text = new QLabel(removeDeskText(formattedDeskId), this);
     text->setObjectName(QStringLiteral("remove-desk-text"));
     text->setWordWrap(true);
+    setTextRole(*text, TextRole::Text);
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

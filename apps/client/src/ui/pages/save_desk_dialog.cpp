@@ -23,6 +23,10 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
       ownId_(ownId),
       savedDesks_(std::move(savedDesks)) {
     setObjectName(QStringLiteral("save-desk-dialog"));
+    if (parent != nullptr) {
+        // A dialog is a window of its own: it takes the main window's colours.
+        setPalette(parent->window()->palette());
+    }
     setWindowTitle(entryId.isEmpty() ? QStringLiteral("Save a desk") : QStringLiteral("Edit saved desk"));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
@@ -31,6 +35,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     title->setFont(big);
+    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), this);
@@ -40,6 +45,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     name_->setMaxLength(80);
     name_->setAccessibleName(QStringLiteral("Name"));
     nameLabel->setBuddy(name_);
+    setTextRole(*nameLabel, TextRole::Text);
     nameErrorLabel_ = new QLabel(this);
     nameErrorLabel_->setObjectName(QStringLiteral("save-desk-name-error"));
     nameErrorLabel_->setWordWrap(true);
@@ -55,6 +61,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     deskId_->setInputMethodHints(Qt::ImhDigitsOnly);
     deskId_->setAccessibleName(QStringLiteral("Desk ID"));
     idLabel->setBuddy(deskId_);
+    setTextRole(*idLabel, TextRole::Text);
     layout->addWidget(idLabel);
     layout->addWidget(deskId_);
 

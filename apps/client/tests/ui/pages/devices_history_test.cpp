@@ -10,6 +10,7 @@
 #include "corvane/testing/print_qstring.h"
 #include "locale/time_zone.h"
 #include "tests/ui/elements/accessible_tree.h"
+#include "tests/ui/pages/sample_lists.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/pages/devices_page.h"
 #include "ui/pages/history_page.h"
@@ -19,36 +20,10 @@
 using namespace corvane;
 using corvane::testing::ShellWindow;
 using Json = nlohmann::ordered_json;
+using corvane::testing::kBook;
+using corvane::testing::kHistory;
 
 namespace {
-
-const Json kBook = Json::array({
-    Json{{"id", "1"}, {"publicId", "111222333"}, {"name", "Studio"}, {"status", "online"}},
-    Json{{"id", "2"}, {"publicId", "444555666"}, {"name", "Laptop"}, {"status", "offline"}},
-    Json{{"id", "3"}, {"publicId", "777888999"}, {"name", "Old box"}, {"status", "retired"}},
-});
-
-const Json kHistory = Json::array({
-    Json{{"hostDeviceId", "h"},
-         {"controllerDeviceId", "me"},
-         {"hostName", "Studio"},
-         {"controllerName", "Here"},
-         {"hostPublicId", "111222333"},
-         {"mode", "unattended"},
-         {"state", "ended"},
-         {"createdAt", "2024-03-05T10:00:00Z"},
-         {"connectedAt", "2024-03-05T10:00:00Z"},
-         {"endedAt", "2024-03-05T11:02:05Z"}},
-    "not a map",
-    Json{{"hostDeviceId", "me"},
-         {"controllerDeviceId", "c"},
-         {"hostName", "Here"},
-         {"controllerName", "Visitor"},
-         {"controllerPublicId", "444555666"},
-         {"mode", "attended"},
-         {"state", "rejected"},
-         {"createdAt", "2024-03-05T09:00:00Z"}},
-});
 
 template <typename T>
 QList<T*> shown(QWidget* root, const QString& key) {
