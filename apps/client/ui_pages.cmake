@@ -5,6 +5,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/save_desk_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/settings_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/server_address.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/server_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/settings_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/capabilities_panel.cpp

@@ -79,15 +79,15 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     cancel_ =
         makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("save-desk-cancel"), this);
     save_ = makeButton(ButtonKind::Filled, QStringLiteral("Save"), QStringLiteral("save-desk-save"), this);
+    // Enter in either field presses the default button, once.
     save_->setDefault(true);
+    cancel_->setAutoDefault(false);
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     layout->addLayout(buttons);
 
     connect(cancel_, &QPushButton::clicked, this, [this] { done(0); });
     connect(save_, &QPushButton::clicked, this, &SaveDeskDialog::submit);
-    connect(name_, &QLineEdit::returnPressed, this, &SaveDeskDialog::submit);
-    connect(deskId_, &QLineEdit::returnPressed, this, &SaveDeskDialog::submit);
     connect(name_, &QLineEdit::textEdited, this, [this] {
         nameError_.reset();
         render();

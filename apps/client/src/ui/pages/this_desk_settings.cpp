@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "ui/elements/buttons.h"
+#include "ui/pages/server_dialog.h"
 #include "ui/shell/shell_state.h"
 #include "unattended/device_identity.h"
 #include "update/update_glue.h"
@@ -57,7 +59,13 @@ ThisDeskSettings::ThisDeskSettings(ShellState& state, AutoUpdateWords autoUpdate
     serverLabel_->setBuddy(server_);
     serverHelper_ = line(QStringLiteral("control-server-helper"), TextRole::Muted, this);
     layout.addWidget(serverLabel_);
-    layout.addWidget(server_);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addWidget(server_, 1);
+    changeServer_ = makeButton(ButtonKind::Outlined, QStringLiteral("Change"),
+                               QStringLiteral("control-server-change"), this);
+    serverRow->addWidget(changeServer_);
+    layout.addLayout(serverRow);
+    connect(changeServer_, &QPushButton::clicked, this, &ThisDeskSettings::changeServer);
     layout.addWidget(serverHelper_);
     connect(server_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!state_.hub().online()) {
@@ -144,6 +152,21 @@ void ThisDeskSettings::saveName() {
     }(self, client, wanted);
 }
 
+void ThisDeskSettings::changeServer() {
+    QPointer<ThisDeskSettings> self(this);
+    QPointer<DeskClient> client(&state_.hub());
+    state_.run([self, client]() -> QCoro::Task<> {
+        if (self == nullptr || client == nullptr) {
+            co_return;
+        }
+        const auto address = co_await showServerDialog(self->window(), client->endpoint());
+        if (address && self != nullptr && client != nullptr) {
+            client->useEndpoint(*address);
+            self->server_->setText(client->endpoint());
+        }
+    });
+}
+
 void ThisDeskSettings::render() {
     DeskClient& hub = state_.hub();
     title_->setText(corvane::tr(QStringLiteral("This desk")));
@@ -167,6 +190,8 @@ void ThisDeskSettings::render() {
     }
     server_->setReadOnly(hub.online());
     server_->setEnabled(!hub.online());
+    changeServer_->setAccessibleName(QStringLiteral("Change the control server"));
+    changeServer_->setEnabled(!hub.online() && !hub.connecting());
     serverHelper_->setText(controlServerHelper(hub.online()));
 
     const unattended::DeviceIdentity* identity = hub.deviceIdentity();

@@ -35,6 +35,8 @@ public:
 private:
     void nameEdited(const QString& text);
     void saveName();
+    // Asks for another control server in its dialog and switches to it (offline only).
+    void changeServer();
 
     ShellState& state_;
     AutoUpdateWords autoUpdateWords_;
@@ -47,6 +49,7 @@ private:
     QPushButton* save_;
     QLabel* serverLabel_;
     QLineEdit* server_;
+    QPushButton* changeServer_;
     QLabel* serverHelper_;
     QLabel* storageNote_;
     QLabel* fingerprintLabel_;

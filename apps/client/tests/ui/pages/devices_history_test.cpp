@@ -146,10 +146,13 @@ TEST(SaveDeskDialog, ChecksBeforeSavingAndKeepsARefusal) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("save-desk-save")->isEnabled());
 
+    QTest::keyClick(name, Qt::Key_Return);  // Enter saves once
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saved.size(), 2);
     refuse.reset();
     QTest::keyClick(name, Qt::Key_Return);
     QCoreApplication::processEvents();
-    ASSERT_EQ(saved.size(), 2);
+    ASSERT_EQ(saved.size(), 3);
     EXPECT_EQ(saved.last().first, "444555666");
     EXPECT_EQ(saved.last().second, "Laptop 2");
     EXPECT_EQ(dialog.result(), 1);

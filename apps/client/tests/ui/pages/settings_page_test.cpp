@@ -17,6 +17,7 @@
 #include "tests/ui/shell/shell_fixture.h"
 #include "tests/update/update_stand_ins.h"
 #include "ui/pages/privacy_settings_panel.h"
+#include "ui/pages/server_dialog.h"
 #include "ui/pages/settings_page.h"
 #include "ui/shell/snack_bar.h"
 #include "update/update_glue.h"
@@ -210,4 +211,30 @@ TEST(SettingsPage, FolderRowsShowTheDefaultUntilAFolderIsChosen) {
     EXPECT_EQ(w.presenceChecks, 1);
     ASSERT_TRUE(w.toggleByScreenReader("settings-keep-chat"));
     EXPECT_TRUE(w.settings->keepChat());
+}
+
+TEST(SettingsPage, TheServerDialogRefusesPlainHttpElsewhereAndSwitchesOffline) {
+    SettingsWindow w;
+    auto* change = w.find<QPushButton>("control-server-change");
+    ASSERT_TRUE(change->isEnabled());
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(change, QAccessibleActionInterface::pressAction()));
+    // The accessible press clicks the way a mouse does, after the button showed itself pressed.
+    QTRY_VERIFY(w.window.findChild<ui::ServerDialog*>() != nullptr);
+    auto* dialog = w.window.findChild<ui::ServerDialog*>();
+    auto* field = dialog->findChild<QLineEdit*>("sign-in-server");
+    EXPECT_EQ(field->text(), w.hub().endpoint());
+
+    field->setText("http://desk.example.org");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLabel*>("sign-in-server-error")->text(),
+              "Use HTTPS, or HTTP on localhost for development");
+
+    field->setText(" https://desk.example.org/ ");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("sign-in-server-save"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.hub().endpoint(), "https://desk.example.org");
+    EXPECT_EQ(w.preferences.value("endpoint"), QVariant("https://desk.example.org"));
+    EXPECT_EQ(w.find<QLineEdit>("control-server")->text(), "https://desk.example.org");
 }
