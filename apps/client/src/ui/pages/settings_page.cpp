@@ -15,11 +15,15 @@
 namespace corvane::ui {
 
 std::optional<std::pair<QString, QString>> runningCopyUpdateWords() {
-    const auto installation = update::detectInstallation(update::HostFacts::current());
-    if (!installation) {
-        return std::nullopt;
-    }
-    return update::autoUpdateWords(installation->package, installation->autoInstalls());
+    // The kind of copy does not change while it runs: its files are looked at once.
+    static const auto words = []() -> std::optional<std::pair<QString, QString>> {
+        const auto installation = update::detectInstallation(update::HostFacts::current());
+        if (!installation) {
+            return std::nullopt;
+        }
+        return update::autoUpdateWords(installation->package, installation->autoInstalls());
+    }();
+    return words;
 }
 
 SettingsPage::SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, QWidget* parent)
