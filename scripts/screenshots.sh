@@ -17,7 +17,9 @@
 # controller's view while its unattended sign-in waits for the password; session-unattended-host-*:
 # the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
-# the update-required card and the announcement banner, in both palettes. The hubs talk to a local
+# the update-required card and the announcement banner, in both palettes; the Devices and History
+# pages empty and filled, the saved-desk dialogs (a duplicate desk ID, the removal question) and the
+# Settings page, in both palettes, and Settings in Hindi. The hubs talk to a local
 # service on loopback and the host shares the harness's X screen over a real peer connection, so the
 # pictures are taken inside the isolated harness.
 set -euo pipefail
@@ -26,10 +28,11 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" ui_screenshots ui_file_block_screenshots ui_update_screenshots
+ninja -C "$build" ui_screenshots ui_file_block_screenshots ui_update_screenshots ui_pages_screenshots
 out="$build/screenshots"
 rm -rf "$out"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$root/scripts/sandbox.sh" "$build/apps/client/ui_screenshots" "$out"
 QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_file_block_screenshots" "$out"
 QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_update_screenshots" "$out"
+QT_QPA_PLATFORM=offscreen "$root/scripts/sandbox.sh" "$build/apps/client/ui_pages_screenshots" "$out"

@@ -17,6 +17,7 @@
 #include "shell/desk_shell.h"
 #include "shell/launch_arguments.h"
 #include "ui/chat/chat_keeper.h"
+#include "ui/pages/settings_page.h"
 #include "ui/shell/shell_desktop.h"
 #include "ui/shell/shell_state.h"
 #include "update/install/system_installation.h"
@@ -81,6 +82,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     const auto check = [presence, link] { presence->check(link.get()); };
     QObject::connect(hub, &corvane::DeskClient::changed, presence, check);
     QObject::connect(&app->settings, &corvane::AppSettings::changed, presence, check);
+    root->shell()->settingsPage()->attachAppSettings(app->settings, *presence, check);
     corvane::ui::keepChatOf(*hub, app->settings, *root->shell()->state(), *app);
     root->shell()->state()->setCaptureFolder([app] { return app->settings.captureFolder(); });
     root->shell()->state()->start();

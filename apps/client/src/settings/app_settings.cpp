@@ -1,5 +1,6 @@
 #include "settings/app_settings.h"
 
+#include "core/errors.h"
 #include "locale/language.h"
 #include "locale/time_zone.h"
 
@@ -87,6 +88,7 @@ void AppSettings::readStored() {
 }
 
 void AppSettings::update(const SettingsUpdate& change) {
+    const AppSettings::Values before = values();
     if (change.theme) {
         theme_ = *change.theme;
     }
@@ -117,9 +119,37 @@ void AppSettings::update(const SettingsUpdate& change) {
     if (change.chatFolder) {
         chatFolder_ = change.chatFolder;
     }
+    try {
+        save();
+    } catch (const platform::PreferencesError&) {
+        // The store may hold part of the change: the previous values go back to memory and, as far
+        // as the store lets them, to the store, so the next start shows what is shown now.
+        setValues(before);
+        try {
+            save();
+        } catch (const platform::PreferencesError&) {
+        }
+        apply();
+        emit changed();
+        throw StateError(QStringLiteral("The setting could not be saved, so it was not changed."));
+    }
     apply();
     emit changed();
-    save();
+}
+
+AppSettings::Values AppSettings::values() const {
+    return {theme_, language_, timeZone_, screenshots_, captureFolder_, showOnline_, keepChat_, chatFolder_};
+}
+
+void AppSettings::setValues(const Values& values) {
+    theme_ = values.theme;
+    language_ = values.language;
+    timeZone_ = values.timeZone;
+    screenshots_ = values.screenshots;
+    captureFolder_ = values.captureFolder;
+    showOnline_ = values.showOnline;
+    keepChat_ = values.keepChat;
+    chatFolder_ = values.chatFolder;
 }
 
 void AppSettings::apply() const {
@@ -135,18 +165,14 @@ void AppSettings::save() {
             preferences_.remove(key);
         }
     };
-    try {
-        preferences_.setValue(kTheme, themeName(theme_));
-        preferences_.setValue(kLanguage, language_);
-        preferences_.setValue(kTimeZone, timeZone_);
-        preferences_.setValue(kScreenshots, screenshots_);
-        preferences_.setValue(kShowOnline, showOnline_);
-        preferences_.setValue(kKeepChat, keepChat_);
-        storeFolder(kCaptureFolder, captureFolder_);
-        storeFolder(kChatFolder, chatFolder_);
-    } catch (const platform::PreferencesError&) {
-        // Not reported: the settings stay in effect until the application ends.
-    }
+    preferences_.setValue(kTheme, themeName(theme_));
+    preferences_.setValue(kLanguage, language_);
+    preferences_.setValue(kTimeZone, timeZone_);
+    preferences_.setValue(kScreenshots, screenshots_);
+    preferences_.setValue(kShowOnline, showOnline_);
+    preferences_.setValue(kKeepChat, keepChat_);
+    storeFolder(kCaptureFolder, captureFolder_);
+    storeFolder(kChatFolder, chatFolder_);
 }
 
 }  // namespace corvane

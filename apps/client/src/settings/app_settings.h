@@ -39,8 +39,9 @@ public:
     bool loadingBegun() const { return loadingBegun_; }
 
     // Takes what the update gives (a language only when supported, a zone only when valid; a
-    // given folder wins over its clear flag), applies language and zone, notifies, then stores
-    // every key. A failing store is ignored: the values stay in effect for this run.
+    // given folder wins over its clear flag), stores every key, applies language and zone and
+    // notifies. When the store fails, the previous values stay in effect (and are written back as
+    // far as the store allows) and StateError says the setting was not changed.
     void update(const SettingsUpdate& change);
 
     AppTheme theme() const { return theme_; }
@@ -56,6 +57,18 @@ signals:
     void changed();
 
 private:
+    struct Values {
+        AppTheme theme;
+        QString language;
+        QString timeZone;
+        bool screenshots;
+        std::optional<QString> captureFolder;
+        bool showOnline;
+        bool keepChat;
+        std::optional<QString> chatFolder;
+    };
+    Values values() const;
+    void setValues(const Values& values);
     void readStored();
     void apply() const;
     void save();

@@ -9,8 +9,10 @@
 #include "shell/main_screens.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/pages/devices_page.h"
+#include "ui/pages/history_page.h"
 #include "ui/pages/home_page.h"
-#include "ui/pages/placeholder_page.h"
+#include "ui/pages/settings_page.h"
 #include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
 #include "ui/shell/navigation.h"
@@ -134,7 +136,10 @@ void DeskShell::start(DeskClientSetup setup) {
 void DeskShell::build(DeskClientSetup setup) {
     state_ = new ui::ShellState(std::move(setup), this);
     home_ = new ui::HomePage(*state_, pages_);
-    frames_ = {home_, ui::devicesPage(pages_), ui::historyPage(pages_), ui::settingsPage(pages_)};
+    settings_ = new ui::SettingsPage(*state_, ui::runningCopyUpdateWords, pages_);
+    devices_ = new ui::DevicesPage(*state_, pages_);
+    history_ = new ui::HistoryPage(*state_, pages_);
+    frames_ = {home_, devices_, history_, settings_};
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
@@ -187,6 +192,11 @@ void DeskShell::rebuild() {
     }
     if (home_ != nullptr) {
         home_->retranslate();
+    }
+    if (settings_ != nullptr) {
+        settings_->retranslate();
+        devices_->render();
+        history_->render();
     }
     render();
 }

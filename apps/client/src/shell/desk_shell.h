@@ -18,6 +18,9 @@ class ErrorBanner;
 class HomePage;
 class Navigation;
 class PageFrame;
+class SettingsPage;
+class DevicesPage;
+class HistoryPage;
 class ShellState;
 class SnackBar;
 }  // namespace ui
@@ -48,6 +51,7 @@ public:
     // The same without starting the hub (tests and pictures set its state themselves).
     void build(DeskClientSetup setup);
     ui::ShellState* state() const { return state_; }
+    ui::SettingsPage* settingsPage() const { return settings_; }
     void setParts(const ShellParts& parts);
 
     // Rereads texts and colours after a change of language, theme or zone.
@@ -80,6 +84,9 @@ private:
     ui::ErrorBanner* error_;
     QStackedWidget* pages_;
     ui::HomePage* home_ = nullptr;
+    ui::SettingsPage* settings_ = nullptr;
+    ui::DevicesPage* devices_ = nullptr;
+    ui::HistoryPage* history_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;

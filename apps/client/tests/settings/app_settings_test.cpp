@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors.h"
 #include "locale/language.h"
 #include "locale/time_zone.h"
 #include "platform/memory_preferences.h"
@@ -164,16 +165,76 @@ TEST(AppSettings, AGivenFolderWinsOverItsClearFlag) {
     EXPECT_FALSE(l.store.entries().contains("settings.captureFolder"));
 }
 
-TEST(AppSettings, AFailedSaveKeepsTheNewValuesForThisRun) {
+// A store that refuses writes of one key a given number of times, as a full disk or a file
+// that turned read-only part-way does.
+class RefusingKey final : public platform::Preferences {
+public:
+    RefusingKey(MemoryPreferences& inner, QString key, int refusals)
+        : inner_(inner), key_(std::move(key)), refusals_(refusals) {}
+    std::optional<QVariant> value(const QString& key) const override { return inner_.value(key); }
+    void setValue(const QString& key, const QVariant& value) override {
+        refuse(key);
+        inner_.setValue(key, value);
+    }
+    void remove(const QString& key) override {
+        refuse(key);
+        inner_.remove(key);
+    }
+
+private:
+    void refuse(const QString& key) {
+        if (key == key_ && refusals_ > 0) {
+            --refusals_;
+            throw platform::PreferencesError(QStringLiteral("disk full"));
+        }
+    }
+    MemoryPreferences& inner_;
+    QString key_;
+    int refusals_;
+};
+
+TEST(AppSettings, AFailedSaveSaysSoAndKeepsMemoryAndStoreInLine) {
+    // The store refuses the third key of the save: theme and language were already written.
+    const struct {
+        const char* name;
+        int refusals;  // 1: writing back the previous values succeeds; many: it fails too
+    } cases[] = {{"the store recovers", 1}, {"the store stays broken", 1000}};
+    for (const auto& c : cases) {
+        MemoryPreferences memory;
+        memory.setValue("settings.theme", "dark");
+        RefusingKey store(memory, "settings.timeZone", c.refusals);
+        AppSettings settings(store);
+        settings.load();
+        int notified = 0;
+        QObject::connect(&settings, &AppSettings::changed, [&notified] { ++notified; });
+        SettingsUpdate change;
+        change.theme = AppTheme::Light;
+        change.language = "hi";
+        EXPECT_THROW(settings.update(change), StateError) << c.name;
+        EXPECT_EQ(settings.theme(), AppTheme::Dark) << c.name;
+        EXPECT_EQ(settings.language(), "en") << c.name;
+        EXPECT_EQ(appLanguage(), "en") << c.name;
+        EXPECT_EQ(notified, 1) << c.name;
+        if (c.refusals == 1) {
+            // What the next start reads is what is shown now.
+            AppSettings next(memory);
+            next.load();
+            EXPECT_EQ(next.theme(), settings.theme()) << c.name;
+            EXPECT_EQ(next.language(), settings.language()) << c.name;
+        }
+    }
+    setAppLanguage("en");
+}
+
+TEST(AppSettings, AStoreThatTakesNothingChangesNothing) {
     Loaded l;
     l.settings.load();
     l.store.setWritable(false);
     SettingsUpdate change;
     change.theme = AppTheme::Light;
     change.language = "hi";
-    l.settings.update(change);
-    EXPECT_EQ(l.settings.theme(), AppTheme::Light);
-    EXPECT_EQ(appLanguage(), "hi");
+    EXPECT_THROW(l.settings.update(change), StateError);
+    EXPECT_EQ(l.settings.theme(), AppTheme::Dark);
+    EXPECT_EQ(appLanguage(), "en");
     EXPECT_TRUE(l.store.entries().isEmpty());
-    setAppLanguage("en");
 }

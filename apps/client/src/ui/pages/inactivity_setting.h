@@ -1,0 +1,31 @@
+#pragma once
+// The "Inactive sessions" panel of Settings: after how many minutes without remote activity a
+// hosted session ends.
+#include "ui/elements/card.h"
+#include "ui/run_action.h"
+
+class QComboBox;
+class QLabel;
+
+namespace corvane {
+class DeskClient;
+}
+
+namespace corvane::ui {
+
+class InactivitySetting : public Card {
+    Q_OBJECT
+public:
+    InactivitySetting(DeskClient& client, RunAction run, QWidget* parent = nullptr);
+    void render();
+
+private:
+    DeskClient& client_;
+    RunAction run_;
+    QLabel* title_;
+    QLabel* label_;
+    QComboBox* choices_;
+    QLabel* note_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,99 @@
+#include "ui/pages/settings_page.h"
+
+#include <QVBoxLayout>
+
+#include "desk/desk_client.h"
+#include "ui/pages/capabilities_panel.h"
+#include "ui/pages/general_settings_panel.h"
+#include "ui/pages/inactivity_setting.h"
+#include "ui/pages/privacy_settings_panel.h"
+#include "ui/pages/settings_view.h"
+#include "ui/shell/shell_state.h"
+#include "update/install/installation.h"
+#include "update/update_rules.h"
+
+namespace corvane::ui {
+
+std::optional<std::pair<QString, QString>> runningCopyUpdateWords() {
+    // The kind of copy does not change while it runs: its files are looked at once.
+    static const auto words = []() -> std::optional<std::pair<QString, QString>> {
+        const auto installation = update::detectInstallation(update::HostFacts::current());
+        if (!installation) {
+            return std::nullopt;
+        }
+        return update::autoUpdateWords(installation->package, installation->autoInstalls());
+    }();
+    return words;
+}
+
+SettingsPage::SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, QWidget* parent)
+    : PageFrame(QStringLiteral("Settings"),
+                QStringLiteral("Your account, this desk and its unattended access."), parent),
+      state_(state),
+      thisDesk_(new ThisDeskSettings(state, std::move(autoUpdateWords), this)),
+      capabilities_(new CapabilitiesPanel(this)),
+      inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)) {
+    place();
+    connect(&state_, &ShellState::rebuild, this, &SettingsPage::render);
+    render();
+}
+
+void SettingsPage::attachAppSettings(AppSettings& settings, PresenceSync& presence,
+                                     std::function<void()> checkPresence) {
+    general_ = new GeneralSettingsPanel(settings, state_.runAction(), this);
+    privacy_ =
+        new PrivacySettingsPanel(settings, presence, std::move(checkPresence), state_.runAction(), this);
+    place();
+}
+
+void SettingsPage::place() {
+    // The panels other parts of the application own (account, wake-on-LAN, unattended access)
+    // are placed here when they exist.
+    int at = 0;
+    for (SettingsPanel panel : settingsPanels(state_.hub().accountsOn())) {
+        QWidget* widget = nullptr;
+        switch (panel) {
+            case SettingsPanel::ThisDesk:
+                widget = thisDesk_;
+                break;
+            case SettingsPanel::Capabilities:
+                widget = capabilities_;
+                break;
+            case SettingsPanel::Inactivity:
+                widget = inactivity_;
+                break;
+            case SettingsPanel::General:
+                widget = general_;
+                break;
+            case SettingsPanel::Privacy:
+                widget = privacy_;
+                break;
+            case SettingsPanel::Account:
+            case SettingsPanel::WakeOnLan:
+            case SettingsPanel::Unattended:
+                break;
+        }
+        if (widget != nullptr) {
+            content()->insertWidget(at++, widget);
+        }
+    }
+}
+
+void SettingsPage::render() {
+    thisDesk_->render();
+    capabilities_->render(state_.hub());
+    inactivity_->render();
+}
+
+void SettingsPage::retranslate() {
+    PageFrame::retranslate();
+    render();
+    if (general_ != nullptr) {
+        general_->render();
+    }
+    if (privacy_ != nullptr) {
+        privacy_->render();
+    }
+}
+
+}  // namespace corvane::ui

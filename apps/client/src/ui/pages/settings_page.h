@@ -1,0 +1,48 @@
+#pragma once
+// The Settings page: the hub's panels in their fixed order (this desk, platform capabilities,
+// inactive sessions, then the app-wide general and privacy panels once the application hands
+// over its settings). Rebuilt from the hub after each change.
+#include <functional>
+
+#include "ui/pages/this_desk_settings.h"
+#include "ui/shell/page_frame.h"
+
+namespace corvane {
+class AppSettings;
+class PresenceSync;
+}  // namespace corvane
+
+namespace corvane::ui {
+
+class CapabilitiesPanel;
+class GeneralSettingsPanel;
+class InactivitySetting;
+class PrivacySettingsPanel;
+class ShellState;
+
+// The words of the automatic-updates switch for the copy that runs here.
+std::optional<std::pair<QString, QString>> runningCopyUpdateWords();
+
+class SettingsPage : public PageFrame {
+    Q_OBJECT
+public:
+    SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, QWidget* parent = nullptr);
+    // The general and privacy panels; checkPresence tells the service about a changed online status.
+    void attachAppSettings(AppSettings& settings, PresenceSync& presence,
+                           std::function<void()> checkPresence);
+    PrivacySettingsPanel* privacy() const { return privacy_; }
+    void render();
+    void retranslate();
+
+private:
+    void place();
+
+    ShellState& state_;
+    ThisDeskSettings* thisDesk_;
+    CapabilitiesPanel* capabilities_;
+    InactivitySetting* inactivity_;
+    GeneralSettingsPanel* general_ = nullptr;
+    PrivacySettingsPanel* privacy_ = nullptr;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,77 @@
+// Pictures of the Devices, History and Settings pages and the saved-desk dialogs, empty and filled,
+// in both palettes, and Settings in Hindi (scripts/screenshots.sh); not a test. The hub has no
+// service: the lists are the ones the pages' tests show.
+#include <QDir>
+#include <QLineEdit>
+
+#include "locale/time_zone.h"
+#include "presence/presence_sync.h"
+#include "tests/ui/pages/sample_lists.h"
+#include "tests/ui/shell/screenshot_support.h"
+#include "ui/pages/devices_page.h"
+#include "ui/pages/history_page.h"
+#include "ui/pages/remove_desk_dialog.h"
+#include "ui/pages/save_desk_dialog.h"
+#include "ui/pages/settings_page.h"
+
+using namespace corvane;
+using corvane::testing::saveWindow;
+using corvane::testing::ShellWindow;
+
+namespace {
+
+bool pages(const QString& theme, const QDir& folder) {
+    ShellWindow w(theme, QStringLiteral("en"), {1100, 760}, {}, QStringLiteral("Office PC"));
+    bool ok = true;
+    w.state().selectPage(1);
+    ok = saveWindow(w, folder, QStringLiteral("devices-empty-") + theme) && ok;
+    auto* devices = w.window.findChild<ui::DevicesPage*>();
+    devices->show(corvane::testing::kBook, {.online = true});
+    ok = saveWindow(w, folder, QStringLiteral("devices-") + theme) && ok;
+
+    ui::SaveDeskDialog save([](QString, QString) -> QCoro::Task<> { co_return; }, {}, {}, {},
+                            QStringLiteral("999888777"), corvane::testing::kBook, &w.window);
+    save.findChild<QLineEdit*>(QStringLiteral("save-desk-name"))->setText(QStringLiteral("Studio again"));
+    save.findChild<QLineEdit*>(QStringLiteral("save-desk-id"))->setText(QStringLiteral("111 222 333"));
+    save.submit();
+    save.adjustSize();
+    ok = saveWindow(w, folder, QStringLiteral("save-desk-duplicate-") + theme, &save) && ok;
+    ui::RemoveDeskDialog remove(QStringLiteral("Studio"), QStringLiteral("111 222 333"),
+                                std::chrono::milliseconds(600), &w.window);
+    remove.adjustSize();
+    ok = saveWindow(w, folder, QStringLiteral("remove-desk-") + theme, &remove) && ok;
+
+    w.state().selectPage(2);
+    ok = saveWindow(w, folder, QStringLiteral("history-empty-") + theme) && ok;
+    w.window.findChild<ui::HistoryPage*>()->show(corvane::testing::kHistory, QStringLiteral("me"), true);
+    ok = saveWindow(w, folder, QStringLiteral("history-") + theme) && ok;
+    return ok;
+}
+
+bool settings(const QString& theme, const QString& language, const QDir& folder) {
+    ShellWindow w(theme, language, {1000, 2300}, {}, QStringLiteral("Office PC"));
+    PresenceSync presence([] { return false; });
+    w.shell().settingsPage()->attachAppSettings(*w.settings, presence, [] {});
+    w.state().selectPage(3);
+    return saveWindow(w, folder,
+                      QStringLiteral("settings-") + (language == QLatin1String("en") ? theme : language));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    corvane::testing::offscreenApp();
+    setTimeZone(QStringLiteral("UTC"));
+    bool ok = true;
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ok = pages(theme, folder) && ok;
+        ok = settings(theme, QStringLiteral("en"), folder) && ok;
+    }
+    ok = settings(QStringLiteral("light"), QStringLiteral("hi"), folder) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,240 @@
+// The Settings page with a hub that has no service: the desk name typed offline, the inactivity
+// limit, relay-only, automatic updates, and the general and privacy panels through AppSettings.
+#include <gtest/gtest.h>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "corvane/testing/print_qstring.h"
+#include "locale/language.h"
+#include "presence/presence_sync.h"
+#include "tests/ui/elements/accessible_tree.h"
+#include "tests/ui/shell/shell_fixture.h"
+#include "tests/update/update_stand_ins.h"
+#include "ui/pages/privacy_settings_panel.h"
+#include "ui/pages/server_dialog.h"
+#include "ui/pages/settings_page.h"
+#include "ui/shell/snack_bar.h"
+#include "update/update_glue.h"
+
+using namespace corvane;
+using corvane::testing::ShellWindow;
+
+namespace {
+
+// The main window on its Settings page, with the app-wide panels as the application attaches them.
+struct SettingsWindow : ShellWindow {
+    explicit SettingsWindow(const std::function<void(DeskClientSetup&)>& adjust = {})
+        : ShellWindow("dark", "en", {1000, 900}, {}, "Studio", adjust),
+          presence([this] { return settings->showOnline(); }) {
+        shell().settingsPage()->attachAppSettings(*settings, presence, [this] { ++presenceChecks; });
+        state().selectPage(3);
+        QCoreApplication::processEvents();
+    }
+    void type(const QString& key, const QString& text) {
+        auto* edit = find<QLineEdit>(key);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        if (text.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QCoreApplication::processEvents();
+    }
+    bool toggleByScreenReader(const QString& key) {
+        auto* node = QAccessible::queryAccessibleInterface(find<QWidget>(key));
+        if (node == nullptr || node->actionInterface() == nullptr) {
+            return false;
+        }
+        node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
+        return true;
+    }
+    QString snack() {
+        auto* bar = find<ui::SnackBar>("snack-bar");
+        return bar != nullptr && bar->isVisible() ? bar->text() : QString();
+    }
+    PresenceSync presence;
+    int presenceChecks = 0;
+};
+
+}  // namespace
+
+TEST(SettingsPage, AScreenReaderHearsANameForEveryControl) {
+    SettingsWindow w;
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w.shell().settingsPage()), "");
+}
+
+TEST(SettingsPage, ANameTypedOfflineIsUsedAndKeptForTheNextStart) {
+    SettingsWindow w;
+    auto* save = w.find<QPushButton>("save-desk-name");
+    w.type("desk-name", "  Office ");
+    EXPECT_EQ(w.hub().deviceName(), "Office");
+    EXPECT_EQ(w.preferences.value("name"), QVariant("Office"));
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_EQ(w.find<QLabel>("desk-name-helper")->text(), "Used the next time this desk goes online.");
+
+    w.type("desk-name", "");
+    EXPECT_EQ(w.hub().deviceName(), "Office");
+    EXPECT_EQ(w.preferences.value("name"), QVariant("Office"));
+    auto* error = w.find<QLabel>("desk-name-error");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), "Enter a name.");
+}
+
+TEST(SettingsPage, OfflineTheControlServerCanBeTyped) {
+    SettingsWindow w;
+    auto* server = w.find<QLineEdit>("control-server");
+    EXPECT_TRUE(server->isEnabled());
+    EXPECT_FALSE(server->isReadOnly());
+    w.type("control-server", "https://desk.example.org");
+    EXPECT_EQ(w.hub().endpoint(), "https://desk.example.org");
+    EXPECT_EQ(w.find<QLabel>("control-server-helper")->text(),
+              "HTTPS required; localhost HTTP allowed for development");
+}
+
+TEST(SettingsPage, InactivityAndRelayOnlyReachTheHub) {
+    SettingsWindow w;
+    auto* choices = w.find<QComboBox>("inactivity-setting");
+    EXPECT_EQ(choices->currentText(), "Off");
+    choices->setFocus();
+    QTest::keyClick(choices, Qt::Key_Down);
+    QTest::keyClick(choices, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.hub().inactivityMinutes(), 10);
+    EXPECT_EQ(choices->currentText(), "10 minutes");
+
+    ASSERT_TRUE(w.toggleByScreenReader("relay-only-switch"));
+    EXPECT_TRUE(w.hub().relayOnly());
+    EXPECT_TRUE(w.find<QCheckBox>("relay-only-switch")->isChecked());
+    QTest::keyClick(w.find<QCheckBox>("relay-only-switch"), Qt::Key_Space);
+    EXPECT_FALSE(w.hub().relayOnly());
+}
+
+TEST(SettingsPage, TheAutomaticUpdatesSwitchOnlyWhereTheCopyCanUpdateItself) {
+    SettingsWindow plain;
+    // This build's copy, run from the build tree, cannot update itself.
+    EXPECT_FALSE(plain.find<QCheckBox>("auto-update-switch")->isVisible());
+
+    static corvane::testing::StandInInstaller installer;
+    SettingsWindow w(
+        [](DeskClientSetup& setup) { setup.updateInstaller = [](QObject*) { return &installer; }; });
+    auto* page = w.shell().settingsPage();
+    auto* panel = new ui::ThisDeskSettings(
+        w.state(),
+        [] {
+            return std::optional(
+                std::pair<QString, QString>("Install updates automatically", "Off: Corvane asks."));
+        },
+        page);
+    page->content()->addWidget(panel);
+    QCoreApplication::processEvents();
+    auto* toggle = panel->findChild<QCheckBox*>("auto-update-switch");
+    ASSERT_TRUE(toggle->isVisible());
+    EXPECT_EQ(toggle->accessibleName(), "Install updates automatically");
+    EXPECT_FALSE(toggle->isChecked());
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_TRUE(w.hub().updates().autoInstall());
+    EXPECT_EQ(w.preferences.value("autoInstallUpdates"), QVariant(true));
+}
+
+TEST(SettingsPage, GeneralChoicesGoThroughTheSettings) {
+    SettingsWindow w;
+    auto* light = w.find<QPushButton>("settings-theme-light");
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(w.find<QPushButton>("settings-theme-dark")->isChecked());
+    QTest::mouseClick(light, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->theme(), AppTheme::Light);
+    int checked = 0;
+    for (const char* key : {"settings-theme-system", "settings-theme-dark", "settings-theme-light"}) {
+        checked += w.find<QPushButton>(key)->isChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(checked, 1);
+
+    auto* zone = w.find<QComboBox>("settings-zone");
+    EXPECT_EQ(zone->currentData(), QVariant("auto"));
+    emit zone->activated(zone->findData("UTC"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->timeZone(), "UTC");
+    EXPECT_TRUE(w.find<QLabel>("settings-zone-now")->text().contains("UTC"));
+
+    auto* language = w.find<QComboBox>("settings-language");
+    emit language->activated(language->findData("hi"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->language(), "hi");
+    EXPECT_EQ(language->currentText(), QString::fromUtf8("हिन्दी"));
+    EXPECT_NE(w.find<QLabel>("settings-general-title")->text(), "General");
+    setAppLanguage("en");
+}
+
+TEST(SettingsPage, AChangeTheStoreRefusesIsReportedAndUndone) {
+    SettingsWindow w;
+    w.preferences.setWritable(false);
+    QTest::mouseClick(w.find<QPushButton>("settings-theme-light"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->theme(), AppTheme::Dark);
+    EXPECT_TRUE(w.find<QPushButton>("settings-theme-dark")->isChecked());
+    EXPECT_EQ(w.snack(), "The setting could not be saved, so it was not changed.");
+}
+
+TEST(SettingsPage, FolderRowsShowTheDefaultUntilAFolderIsChosen) {
+    SettingsWindow w;
+    auto* privacy = w.shell().settingsPage()->privacy();
+    QString offered;
+    privacy->setFolderPicker([&offered](QWidget*, const QString& start) {
+        offered = start;
+        return QStringLiteral("/tmp/shots");
+    });
+    auto* path = w.find<QLabel>("settings-capture-folder");
+    auto* reset = w.find<QPushButton>("settings-capture-folder-reset");
+    EXPECT_TRUE(path->text().endsWith(" (default)")) << path->text().toStdString();
+    EXPECT_FALSE(reset->isVisible());
+    QTest::mouseClick(w.find<QPushButton>("settings-capture-folder-choose"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->captureFolder(), "/tmp/shots");
+    EXPECT_EQ(path->text(), "/tmp/shots");
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_FALSE(offered.isEmpty());
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->captureFolder(), std::nullopt);
+    EXPECT_TRUE(path->text().endsWith(" (default)"));
+
+    ASSERT_TRUE(w.toggleByScreenReader("settings-show-online"));
+    EXPECT_FALSE(w.settings->showOnline());
+    EXPECT_EQ(w.presenceChecks, 1);
+    ASSERT_TRUE(w.toggleByScreenReader("settings-keep-chat"));
+    EXPECT_TRUE(w.settings->keepChat());
+}
+
+TEST(SettingsPage, TheServerDialogRefusesPlainHttpElsewhereAndSwitchesOffline) {
+    SettingsWindow w;
+    auto* change = w.find<QPushButton>("control-server-change");
+    ASSERT_TRUE(change->isEnabled());
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(change, QAccessibleActionInterface::pressAction()));
+    // The accessible press clicks the way a mouse does, after the button showed itself pressed.
+    QTRY_VERIFY(w.window.findChild<ui::ServerDialog*>() != nullptr);
+    auto* dialog = w.window.findChild<ui::ServerDialog*>();
+    auto* field = dialog->findChild<QLineEdit*>("sign-in-server");
+    EXPECT_EQ(field->text(), w.hub().endpoint());
+
+    field->setText("http://desk.example.org");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLabel*>("sign-in-server-error")->text(),
+              "Use HTTPS, or HTTP on localhost for development");
+
+    field->setText(" https://desk.example.org/ ");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("sign-in-server-save"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.hub().endpoint(), "https://desk.example.org");
+    EXPECT_EQ(w.preferences.value("endpoint"), QVariant("https://desk.example.org"));
+    EXPECT_EQ(w.find<QLineEdit>("control-server")->text(), "https://desk.example.org");
+}
