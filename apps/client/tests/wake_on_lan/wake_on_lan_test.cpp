@@ -613,5 +613,33 @@ TEST_F(WakeOnLanTest, AWakeThatReachedOnlineIsForgottenOnceTheDeskSleepsAgain) {
     EXPECT_EQ(wol->wakes().value(device.deviceId).phase, WakePhase::Online);
 }
 
+TEST_F(WakeOnLanTest, DeletingWithAnEarlierTokenClearsTheTargetAndOnlyASuccessTheFlag) {
+    const QString oldDevice = QStringLiteral("dev-old");
+    const QString oldKey = WakeOnLan::reportedKey(kEndpoint, oldDevice);
+    const struct {
+        const char* name;
+        bool deleted;
+    } cases[] = {{"deleted", true}, {"refused", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        runTask(wol->setEnabled(true));
+        authenticate();
+        ASSERT_TRUE(wol->reported());
+        preferences.setValue(oldKey, true);
+        auto doDelete = [&c]() -> QCoro::Task<> {
+            if (!c.deleted) {
+                throw ApiError(401, std::nullopt, QStringLiteral("Not deleted"));
+            }
+            co_return;
+        };
+        runTask(wol->deleteAtService(doDelete, oldDevice, kEndpoint));
+        EXPECT_FALSE(wol->reported());
+        EXPECT_FALSE(wol->stored().has_value());
+        EXPECT_EQ(preferences.value(oldKey).has_value(), !c.deleted);
+        EXPECT_TRUE(flagSet()) << "the current device's flag is not the one deleted";
+    }
+}
+
 }  // namespace
 }  // namespace corvane::wol
