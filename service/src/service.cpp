@@ -88,6 +88,7 @@ struct Service::Parts final : AccountEvents {
           sessions(sessionStore, devices, missed, desks, clock, config.limits),
           signaling(desks, sessions, deviceAuth, devices, missed, wol, announcements, releases, clock, config,
                     faults),
+          wakes(devices, wol, desks, clock),
           frontend(router, config.limits) {
         router.setGate([this](const RestRequest& request) {
             if (this->faults.watchRequests) {
@@ -107,7 +108,7 @@ struct Service::Parts final : AccountEvents {
         addSessionRoutes(router, sessions, deviceAuth, config, clock);
         addAddressBookRoutes(router, book, deviceAuth, config.limits, clock);
         addReleaseRoutes(router, releases);
-        addWolRoutes(router, deviceAuth, wol, clock);
+        addWolRoutes(router, deviceAuth, accountAuth, wol, wakes, clock);
         frontend.setAnswerDelay([this] { return this->faults.answerDelayMs; });
         frontend.acceptWebSocketsAt(QStringLiteral("/v1/signaling"));
         QObject::connect(&frontend, &HttpFrontend::signalingSocket, &desks, &DeskConnections::adopt);
@@ -116,6 +117,8 @@ struct Service::Parts final : AccountEvents {
     ~Parts() override { signaling.stop(); }
 
     bool deskOnline(const std::string& deviceId) const override { return desks.isOnline(deviceId); }
+
+    bool deskWakeable(const std::string& deviceId) const override { return wol.of(deviceId).has_value(); }
 
     void deskSignedOut(const std::string& deviceId) override { closeDesk(deviceId, close::kSignedOut); }
 
@@ -163,6 +166,7 @@ struct Service::Parts final : AccountEvents {
     DeskConnections desks;
     SessionService sessions;
     SignalingProtocol signaling;
+    WakeService wakes;
     Router router;
     HttpFrontend frontend;
     Router adminRouter;

@@ -208,6 +208,7 @@ std::vector<std::string> SignalingProtocol::offeredFeatures() const {
     }
     features.emplace_back("session.multi");
     features.emplace_back("missed");
+    features.emplace_back("wol.send");
     return features;
 }
 

@@ -16,7 +16,7 @@ void WolStore::put(const std::string& deviceId, const WolTargetInput& target, qi
         .run();
 }
 
-std::optional<WolTargetInput> WolStore::of(const std::string& deviceId) {
+std::optional<WolTargetInput> WolStore::of(const std::string& deviceId) const {
     Sql query(db_, "SELECT macs, network FROM wol_targets WHERE device_id = ?");
     query.bind(deviceId).run();
     if (!query.next()) {

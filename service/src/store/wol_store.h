@@ -13,7 +13,7 @@ public:
     explicit WolStore(Database& db) : db_(db) {}
 
     void put(const std::string& deviceId, const WolTargetInput& target, qint64 at);
-    std::optional<WolTargetInput> of(const std::string& deviceId);
+    std::optional<WolTargetInput> of(const std::string& deviceId) const;
     void remove(const std::string& deviceId);
 
 private:
