@@ -88,7 +88,11 @@ Json WakeService::state(const std::string& accountId, const std::string& wakeId)
     if (it == wakes_.end() || it->second.accountId != accountId) {
         throw wakeNotFound();
     }
-    const Wake& wake = it->second;
+    Wake& wake = it->second;
+    // A helper that left before it reported will not report any more.
+    if (wake.state == "sending" && !desks_.isOnline(wake.helperId)) {
+        wake.state = "no_answer";
+    }
     return {{"wake",
              {{"state", wake.state}, {"reason", wake.reason}, {"online", desks_.isOnline(wake.targetId)}}}};
 }

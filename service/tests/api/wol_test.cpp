@@ -162,6 +162,14 @@ TEST_F(Wakes, TheAccountsDeviceListShowsWhichDesksCanBeWoken) {
                   {sleeper.deviceId, true}, {helperDesk.deviceId, true}, {noTarget.deviceId, false}}));
 }
 
+TEST_F(Wakes, AHelperThatLeavesBeforeItsReportGaveNoAnswer) {
+    const std::string wakeId = wake(sleeper, accountToken).body["wake"]["wakeId"];
+    ASSERT_TRUE(service->dropDesk(helperDesk.deviceId));
+    EXPECT_EQ(stateOf(wakeId, accountToken).body["wake"]["state"], "no_answer");
+    OnlineDesk back = goOnline(helperDesk);
+    EXPECT_EQ(report(helperDesk, {{"wakeId", wakeId}, {"sent", true}}).code(), "WAKE_NOT_FOUND");
+}
+
 TEST_F(Wakes, AFailedSendIsReportedWithItsReason) {
     const std::string wakeId = wake(sleeper, accountToken).body["wake"]["wakeId"];
     ASSERT_EQ(report(helperDesk, {{"wakeId", wakeId}, {"sent", false}, {"reason", "socket_error"}}).status,
