@@ -5,11 +5,20 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wol_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/adapter_discovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/magic_sender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/sync_gate.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_on_lan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/desk_waker.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(wake_on_lan_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/addresses_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/target_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/magic_sender_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
     LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
+  # Compiled on its own so the other tests keep their unity batches.
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()

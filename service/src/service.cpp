@@ -19,6 +19,7 @@
 #include "rest/device_routes.h"
 #include "rest/release_routes.h"
 #include "rest/session_routes.h"
+#include "rest/wol_routes.h"
 #include "sessions/session_service.h"
 #include "signaling/desk_connections.h"
 #include "signaling/signaling_protocol.h"
@@ -71,6 +72,7 @@ struct Service::Parts final : AccountEvents {
           outbox(config.outboxPath, config.limits.codeTtlMs),
           book(db),
           missed(db, config.limits.missedKept),
+          wol(db),
           sessionStore(db),
           settings(db),
           deviceAuth(devices, config.accounts),
@@ -84,8 +86,9 @@ struct Service::Parts final : AccountEvents {
           announcements(settings, clock),
           desks(clock, config.limits, faults),
           sessions(sessionStore, devices, missed, desks, clock, config.limits),
-          signaling(desks, sessions, deviceAuth, devices, missed, announcements, releases, clock, config,
+          signaling(desks, sessions, deviceAuth, devices, missed, wol, announcements, releases, clock, config,
                     faults),
+          wakes(devices, wol, desks, clock),
           frontend(router, config.limits) {
         router.setGate([this](const RestRequest& request) {
             if (this->faults.watchRequests) {
@@ -105,6 +108,7 @@ struct Service::Parts final : AccountEvents {
         addSessionRoutes(router, sessions, deviceAuth, config, clock);
         addAddressBookRoutes(router, book, deviceAuth, config.limits, clock);
         addReleaseRoutes(router, releases);
+        addWolRoutes(router, deviceAuth, accountAuth, wol, wakes, clock);
         frontend.setAnswerDelay([this] { return this->faults.answerDelayMs; });
         frontend.acceptWebSocketsAt(QStringLiteral("/v1/signaling"));
         QObject::connect(&frontend, &HttpFrontend::signalingSocket, &desks, &DeskConnections::adopt);
@@ -114,6 +118,8 @@ struct Service::Parts final : AccountEvents {
 
     bool deskOnline(const std::string& deviceId) const override { return desks.isOnline(deviceId); }
 
+    bool deskWakeable(const std::string& deviceId) const override { return wol.of(deviceId).has_value(); }
+
     void deskSignedOut(const std::string& deviceId) override { closeDesk(deviceId, close::kSignedOut); }
 
     void deskRemoved(const std::string& deviceId) override {
@@ -121,6 +127,7 @@ struct Service::Parts final : AccountEvents {
         closeDesk(deviceId, close::kSignedOut);
         book.removeOwner(deviceId);
         missed.clear(deviceId);
+        wol.remove(deviceId);
         devices.remove(deviceId);
     }
 
@@ -143,6 +150,7 @@ struct Service::Parts final : AccountEvents {
     Outbox outbox;
     AddressBookStore book;
     MissedStore missed;
+    WolStore wol;
     SessionStore sessionStore;
     SettingsStore settings;
     DeviceAuth deviceAuth;
@@ -158,6 +166,7 @@ struct Service::Parts final : AccountEvents {
     DeskConnections desks;
     SessionService sessions;
     SignalingProtocol signaling;
+    WakeService wakes;
     Router router;
     HttpFrontend frontend;
     Router adminRouter;

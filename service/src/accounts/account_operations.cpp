@@ -14,7 +14,7 @@ Json AccountOperations::me(const SignedInAccount& signedIn) {
                                                              : "offline";
         Json entry = {{"deviceId", device.id}, {"publicId", device.publicId},
                       {"name", device.name},   {"platform", device.platform},
-                      {"status", status},      {"wol", false}};
+                      {"status", status},      {"wol", events_.deskWakeable(device.id)}};
         if (device.lastSeen) {
             entry["lastSeen"] = isoTime(*device.lastSeen);
         }

@@ -30,14 +30,15 @@ bool offers(const std::vector<std::string>& features, std::string_view feature) 
 }  // namespace
 
 SignalingProtocol::SignalingProtocol(DeskConnections& desks, SessionService& sessions, DeviceAuth& deviceAuth,
-                                     DeviceStore& devices, MissedStore& missed, Announcements& announcements,
-                                     const ReleaseCatalog& releases, const Clock& clock,
-                                     const ServiceConfig& config, const Faults& faults)
+                                     DeviceStore& devices, MissedStore& missed, WolStore& wol,
+                                     Announcements& announcements, const ReleaseCatalog& releases,
+                                     const Clock& clock, const ServiceConfig& config, const Faults& faults)
     : desks_(desks),
       sessions_(sessions),
       deviceAuth_(deviceAuth),
       devices_(devices),
       missed_(missed),
+      wol_(wol),
       announcements_(announcements),
       releases_(releases),
       clock_(clock),
@@ -185,7 +186,8 @@ Json SignalingProtocol::authenticatedMessage(const DeviceRecord& device, const s
                     {"features", offeredFeatures()},
                     {"signalGraceSeconds", config_.limits.graceSeconds},
                     {"relayAvailable", config_.ice.relayAvailable()},
-                    {"missed", std::move(missed)}};
+                    {"missed", std::move(missed)},
+                    {"wolStored", wol_.of(device.id).has_value()}};
     if (auto update = releases_.advice(clientVersion)) {
         message["update"] = *update;
     }
@@ -206,6 +208,7 @@ std::vector<std::string> SignalingProtocol::offeredFeatures() const {
     }
     features.emplace_back("session.multi");
     features.emplace_back("missed");
+    features.emplace_back("wol.send");
     return features;
 }
 

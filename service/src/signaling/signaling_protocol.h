@@ -16,6 +16,7 @@
 #include "signaling/desk_connections.h"
 #include "store/device_store.h"
 #include "store/missed_store.h"
+#include "store/wol_store.h"
 
 namespace corvane::service {
 
@@ -32,7 +33,7 @@ class SignalingProtocol : public QObject {
     Q_OBJECT
 public:
     SignalingProtocol(DeskConnections& desks, SessionService& sessions, DeviceAuth& deviceAuth,
-                      DeviceStore& devices, MissedStore& missed, Announcements& announcements,
+                      DeviceStore& devices, MissedStore& missed, WolStore& wol, Announcements& announcements,
                       const ReleaseCatalog& releases, const Clock& clock, const ServiceConfig& config,
                       const Faults& faults);
 
@@ -57,6 +58,7 @@ private:
     DeviceAuth& deviceAuth_;
     DeviceStore& devices_;
     MissedStore& missed_;
+    WolStore& wol_;
     Announcements& announcements_;
     const ReleaseCatalog& releases_;
     const Clock& clock_;

@@ -55,6 +55,8 @@ constexpr const char* kSchema[] = {
         controller_name TEXT NOT NULL, controller_public_id TEXT NOT NULL, unattended INTEGER NOT NULL))",
     "CREATE INDEX IF NOT EXISTS missed_by_device ON missed(device_id, id)",
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    R"(CREATE TABLE IF NOT EXISTS wol_targets (
+        device_id TEXT PRIMARY KEY, macs TEXT NOT NULL, network TEXT NOT NULL, updated_at INTEGER NOT NULL))",
     "PRAGMA user_version = 1",
 };
 

@@ -217,7 +217,8 @@ TEST_F(PresenceLeftOut, AServiceWithoutVisibilityAnswersItsPathAsUnknownAndShows
     }
     // The desk that hid itself before is reachable: this service cannot hide desks.
     OnlineDesk online = goOnline(host);
-    EXPECT_EQ(online.authenticated["features"], Json({"session.resume", "session.multi", "missed"}));
+    EXPECT_EQ(online.authenticated["features"],
+              Json({"session.resume", "session.multi", "missed", "wol.send"}));
     EXPECT_EQ(requestSession(controller, host).status, 201);
     online.socket->expect("session.requested");
 }

@@ -26,7 +26,7 @@ TEST_F(Signaling, AuthenticatedTellsTheDeskWhatTheServiceOffers) {
     Json& message = online.authenticated;
     EXPECT_EQ(message["deviceId"], desk.deviceId);
     EXPECT_EQ(message["publicId"], desk.publicId);
-    EXPECT_EQ(message["features"], Json({"session.resume", "session.multi", "missed"}));
+    EXPECT_EQ(message["features"], Json({"session.resume", "session.multi", "missed", "wol.send"}));
     EXPECT_EQ(message["signalGraceSeconds"], 10);
     EXPECT_EQ(message["relayAvailable"], false);
     EXPECT_EQ(message["missed"], Json::array());
