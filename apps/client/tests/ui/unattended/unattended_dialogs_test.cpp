@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,9 +21,13 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "tests/ui/elements/accessible_tree.h"
+#include "ui/unattended/password_dialog.h"
 #include "ui/unattended/sign_in_code_dialog.h"
 #include "ui/unattended/sign_in_password_dialog.h"
+#include "ui/unattended/totp_setup_dialog.h"
 #include "ui/unattended/unattended_consent_dialog.h"
+#include "unattended/policy.h"
+#include "unattended/totp.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -204,6 +209,147 @@ TEST_F(UnattendedDialogsTest, EveryControlHasANameAPersonUnderstands) {
         pauseLine = pauseLine || line->text().startsWith("Remote keyboard and mouse are paused");
     }
     EXPECT_TRUE(pauseLine);
+}
+
+// Enter in the repeat field with the tick unset names the tick even for a short or differing
+// password; with it set the length comes before the comparison. A saved entry carries the tick.
+TEST_F(UnattendedDialogsTest, ThePasswordEntryKeepsItsDialogOpenUntilEverythingHolds) {
+    struct Case {
+        bool tick;
+        const char* password;
+        const char* repeat;
+        const char* error;  // empty: saved
+    };
+    const Case cases[] = {
+        {false, "short", "other", "Tick \"I understand\" to save the password."},
+        {true, "123456789", "123456789", "Use at least 10 characters."},
+        {true, "1234567890", "1234567899", "The passwords do not match."},
+        {true, "1234567890", "1234567890", ""},
+    };
+    for (const Case& c : cases) {
+        UnattendedPasswordDialog dialog(nullptr, false, false);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), "Set an unattended password");
+        auto* save = dialog.findChild<QPushButton*>("unattended-password-save");
+        EXPECT_FALSE(save->isEnabled());
+        if (c.tick) {
+            dialog.findChild<QCheckBox*>("consent-understood")->click();
+        }
+        EXPECT_EQ(save->isEnabled(), c.tick);
+        auto* password = dialog.findChild<QLineEdit*>("unattended-password");
+        auto* repeat = dialog.findChild<QLineEdit*>("unattended-password-confirm");
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(repeat->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(password, c.password);
+        QTest::keyClick(password, Qt::Key_Return);
+        EXPECT_EQ(dialog.focusWidget(), repeat);
+        QTest::keyClicks(repeat, c.repeat);
+        QTest::keyClick(repeat, Qt::Key_Return);
+        auto* error = dialog.findChild<QLabel*>("unattended-password-error");
+        const bool saved = QString(c.error).isEmpty();
+        EXPECT_EQ(error->isVisible(), !saved) << c.password;
+        EXPECT_EQ(error->text(), QString(c.error));
+        const std::optional<PasswordEntry> entry = dialog.takeEntry();
+        EXPECT_EQ(entry.has_value(), saved) << c.password;
+        if (entry) {
+            EXPECT_EQ(entry->password, "1234567890");
+            EXPECT_TRUE(entry->understood);
+        }
+        EXPECT_TRUE(password->text().isEmpty());
+        EXPECT_TRUE(repeat->text().isEmpty());
+    }
+    UnattendedPasswordDialog change(nullptr, true, false);
+    EXPECT_EQ(change.windowTitle(), "Change the unattended password");
+}
+
+QString codeNow(const QString& secret, int stepsAhead = 0) {
+    unattended::TotpConfig config;
+    config.secret = secret;
+    return unattended::Totp::code(*config.secretBytes(), QDateTime::currentSecsSinceEpoch() / 30 + stepsAhead);
+}
+
+// While the dialog is open, the screen starts being shared: the key and the link go, the hidden-key
+// line comes, "Turn on" is disabled, and the key leaves the clipboard in whichever form it was.
+TEST_F(UnattendedDialogsTest, TheAuthenticatorKeyHidesWhenTheScreenIsShared) {
+    const std::vector<std::pair<const char*, std::function<QString(const AuthenticatorKey&)>>> forms = {
+        {"grouped", [](const AuthenticatorKey& k) { return k.grouped; }},
+        {"bare", [](const AuthenticatorKey& k) { return k.secret; }},
+        {"link", [](const AuthenticatorKey& k) { return k.link; }},
+    };
+    for (const auto& [form, copied] : forms) {
+        bool shared = false;
+        TotpSetupDialog dialog(nullptr, client(), [&shared] { return shared; });
+        dialog.show();
+        const AuthenticatorKey& key = dialog.key();
+        EXPECT_EQ(key.secret.size(), 32);
+        EXPECT_EQ(key.grouped, unattended::Totp::grouped(key.secret));
+        EXPECT_EQ(dialog.findChild<QLabel*>("totp-secret")->text(), key.grouped);
+        EXPECT_EQ(dialog.findChild<QLabel*>("totp-uri")->text(), key.link);
+        EXPECT_FALSE(dialog.findChild<QLabel*>("totp-hidden")->isVisible());
+        dialog.findChild<QPushButton*>("totp-secret-copy")->click();
+        EXPECT_EQ(QApplication::clipboard()->text(), key.grouped);
+        QApplication::clipboard()->setText(copied(key));
+
+        shared = true;
+        emit client().changed();
+        EXPECT_TRUE(dialog.findChild<QLabel*>("totp-hidden")->isVisible()) << form;
+        EXPECT_FALSE(dialog.findChild<QLabel*>("totp-secret")->isVisible());
+        EXPECT_FALSE(dialog.findChild<QLabel*>("totp-uri")->isVisible());
+        EXPECT_FALSE(dialog.findChild<QPushButton*>("totp-turn-on")->isEnabled());
+        EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << form;
+
+        QTest::keyClick(dialog.findChild<QLineEdit*>("totp-confirm-code"), Qt::Key_Return);
+        EXPECT_TRUE(dialog.findChild<QLabel*>("totp-error")
+                        ->text()
+                        .startsWith("Not while this desk shares its screen"));
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    // Something else on the clipboard stays.
+    QApplication::clipboard()->setText("shopping list");
+    {
+        TotpSetupDialog dialog(nullptr, client(), [] { return true; });
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "shopping list");
+}
+
+// A wrong first code keeps the dialog open with the mismatch line and the same key; the app's
+// code turns the authenticator on and closes it. Each opening makes a new key.
+TEST_F(UnattendedDialogsTest, TheAuthenticatorTurnsOnWithTheAppsCode) {
+    runTask(client().loadUnattended());
+    TotpSetupDialog dialog(nullptr, client(), [] { return false; });
+    dialog.show();
+    const QString secret = dialog.key().secret;
+    auto* code = dialog.findChild<QLineEdit*>("totp-confirm-code");
+    const QString wrong = codeNow(secret, 5);
+    QTest::keyClicks(code, wrong);
+    dialog.findChild<QPushButton*>("totp-turn-on")->click();
+    auto* error = dialog.findChild<QLabel*>("totp-error");
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->text(),
+              "That code does not match. Check the time on this computer and on your phone, and type the "
+              "newest code.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.key().secret, secret);
+    EXPECT_EQ(client().policy().totp, nullptr);
+
+    code->clear();
+    QTest::keyClicks(code, codeNow(secret));
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return dialog.result() == QDialog::Accepted; }));
+    ASSERT_NE(client().policy().totp, nullptr);
+    EXPECT_EQ(client().policy().totp->secret, secret);
+
+    TotpSetupDialog again(nullptr, client(), [] { return false; });
+    EXPECT_NE(again.key().secret, secret);
+}
+
+TEST_F(UnattendedDialogsTest, TheSecretDialogsNameEveryControl) {
+    UnattendedPasswordDialog password(nullptr, false, true);
+    TotpSetupDialog totp(nullptr, client(), [] { return false; });
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&password, &totp}) {
+        dialog->show();
+        EXPECT_EQ(corvane::testing::accessibilityFaults(dialog), "") << dialog->objectName().toStdString();
+    }
 }
 
 }  // namespace
