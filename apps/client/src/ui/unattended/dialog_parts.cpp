@@ -1,10 +1,14 @@
 #include "ui/unattended/dialog_parts.h"
 
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "theme/palette.h"
 #include "ui/host/dialog_lines.h"
@@ -65,6 +69,36 @@ QLineEdit* secretField(const QString& key, const QString& label, QWidget* parent
     field->setContextMenuPolicy(Qt::NoContextMenu);
     field->setFixedWidth(kUnattendedDialogWidth);
     return field;
+}
+
+void addLabelledField(QVBoxLayout& layout, QWidget* field, const QString& label) {
+    auto* caption = new QLabel(label, field->parentWidget());
+    caption->setBuddy(field);
+    layout.addWidget(caption);
+    layout.addWidget(field);
+}
+
+QWidget* wrappingCode(const QString& text, const QString& key, const QString& accessibleName, int width,
+                      QWidget* parent) {
+    auto* shown = new QPlainTextEdit(text, parent);
+    shown->setObjectName(key);
+    shown->setAccessibleName(accessibleName);
+    shown->setReadOnly(true);
+    shown->setFrameShape(QFrame::NoFrame);
+    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    shown->setWordWrapMode(QTextOption::WrapAnywhere);
+    shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shown->setStyleSheet(
+        QStringLiteral("background: transparent; color: %1;").arg(corvane::palette().textColor.name()));
+    shown->setFixedWidth(width);
+    // A monospace face: every character is as wide as the next, so the lines are known in advance.
+    const QFontMetrics metrics(shown->font());
+    const int margin = static_cast<int>(shown->document()->documentMargin());
+    const int perLine = std::max(1, (width - 2 * margin - 4) / metrics.horizontalAdvance(QLatin1Char('M')));
+    const int lines = std::max(1, static_cast<int>((text.size() + perLine - 1) / perLine));
+    shown->setFixedHeight(lines * metrics.lineSpacing() + 2 * margin + 4);
+    return shown;
 }
 
 QPushButton* dialogButton(const QString& key, const QString& text, bool filled, QWidget* parent) {

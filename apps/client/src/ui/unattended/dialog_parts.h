@@ -33,6 +33,13 @@ void showError(QLabel& line, const QString& text);
 // reader, which hears its label and that it is hidden.
 QLineEdit* secretField(const QString& key, const QString& label, QWidget* parent);
 
+// Adds the field under its visible label.
+void addLabelledField(QVBoxLayout& layout, QWidget* field, const QString& label);
+
+// Selectable monospace text that wraps anywhere, so a long link stays whole inside the dialog.
+QWidget* wrappingCode(const QString& text, const QString& key, const QString& accessibleName, int width,
+                      QWidget* parent);
+
 QPushButton* dialogButton(const QString& key, const QString& text, bool filled, QWidget* parent);
 
 }  // namespace corvane::ui

@@ -25,9 +25,9 @@ UnattendedPasswordDialog::UnattendedPasswordDialog(QWidget* parent, bool passwor
                     HostIcon::Key, corvane::palette().accent);
     password_ = secretField(QStringLiteral("unattended-password"),
                             QStringLiteral("Password (at least 10 characters)"), this);
-    layout->addWidget(password_);
+    addLabelledField(*layout, password_, QStringLiteral("Password (at least 10 characters)"));
     repeat_ = secretField(QStringLiteral("unattended-password-confirm"), QStringLiteral("Repeat it"), this);
-    layout->addWidget(repeat_);
+    addLabelledField(*layout, repeat_, QStringLiteral("Repeat it"));
     connect(password_, &QLineEdit::returnPressed, repeat_, [this] { repeat_->setFocus(); });
     connect(repeat_, &QLineEdit::returnPressed, this, &UnattendedPasswordDialog::submit);
     error_ = errorLine(QStringLiteral("unattended-password-error"), this);

@@ -34,7 +34,7 @@ SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, boo
         }
     });
     connect(field_, &QLineEdit::returnPressed, this, &SignInCodeDialog::submit);
-    layout->addWidget(field_);
+    addLabelledField(*layout, field_, QStringLiteral("6-digit code"));
     error_ = errorLine(QStringLiteral("code-prompt-error"), this);
     layout->addWidget(error_);
     auto* buttons = new QHBoxLayout;

@@ -18,7 +18,7 @@ SignInPasswordDialog::SignInPasswordDialog(QWidget* parent, const QString& peerN
     layout->addWidget(wrappedLine(peerName + QStringLiteral(" asks for the password its owner set."), this));
     field_ = secretField(QStringLiteral("controller-password"), QStringLiteral("Password"), this);
     connect(field_, &QLineEdit::returnPressed, this, &QDialog::accept);
-    layout->addWidget(field_);
+    addLabelledField(*layout, field_, QStringLiteral("Password"));
     layout->addWidget(wrappedLine(QStringLiteral("A password does not protect against a compromised "
                                                  "connection service that intercepts the encrypted link. "
                                                  "Trusted device keys do. Prefer trusted devices."),

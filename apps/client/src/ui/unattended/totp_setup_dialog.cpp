@@ -60,7 +60,7 @@ TotpSetupDialog::TotpSetupDialog(QWidget* parent, DeskClient& client, std::funct
         }
     });
     connect(code_, &QLineEdit::returnPressed, this, [this] { submit(); });
-    layout->addWidget(code_);
+    addLabelledField(*layout, code_, code_->placeholderText());
     error_ = errorLine(QStringLiteral("totp-error"), this);
     layout->addWidget(error_);
     pauseNote_ = addPausedInputNote(*layout, *this);
@@ -86,13 +86,9 @@ QWidget* TotpSetupDialog::copyRow(const QString& label, const QString& text, con
     auto* row = new QWidget(this);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* shown = new QLabel(text, row);
-    shown->setObjectName(key);
-    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    shown->setWordWrap(true);
-    shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setFixedWidth(kUnattendedDialogWidth - 120);
-    line->addWidget(shown, 1);
+    const QString name = key == QLatin1String("totp-secret") ? QStringLiteral("Authenticator key")
+                                                             : QStringLiteral("Authenticator link");
+    line->addWidget(wrappingCode(text, key, name, kUnattendedDialogWidth - 120, row), 1);
     QPushButton* copy = dialogButton(key + QStringLiteral("-copy"), label, false, row);
     connect(copy, &QPushButton::clicked, this, [text] { QApplication::clipboard()->setText(text); });
     line->addWidget(copy);

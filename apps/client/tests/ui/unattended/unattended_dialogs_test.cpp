@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -265,7 +266,8 @@ TEST_F(UnattendedDialogsTest, ThePasswordEntryKeepsItsDialogOpenUntilEverythingH
 QString codeNow(const QString& secret, int stepsAhead = 0) {
     unattended::TotpConfig config;
     config.secret = secret;
-    return unattended::Totp::code(*config.secretBytes(), QDateTime::currentSecsSinceEpoch() / 30 + stepsAhead);
+    return unattended::Totp::code(*config.secretBytes(),
+                                  QDateTime::currentSecsSinceEpoch() / 30 + stepsAhead);
 }
 
 // While the dialog is open, the screen starts being shared: the key and the link go, the hidden-key
@@ -283,8 +285,8 @@ TEST_F(UnattendedDialogsTest, TheAuthenticatorKeyHidesWhenTheScreenIsShared) {
         const AuthenticatorKey& key = dialog.key();
         EXPECT_EQ(key.secret.size(), 32);
         EXPECT_EQ(key.grouped, unattended::Totp::grouped(key.secret));
-        EXPECT_EQ(dialog.findChild<QLabel*>("totp-secret")->text(), key.grouped);
-        EXPECT_EQ(dialog.findChild<QLabel*>("totp-uri")->text(), key.link);
+        EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("totp-secret")->toPlainText(), key.grouped);
+        EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("totp-uri")->toPlainText(), key.link);
         EXPECT_FALSE(dialog.findChild<QLabel*>("totp-hidden")->isVisible());
         dialog.findChild<QPushButton*>("totp-secret-copy")->click();
         EXPECT_EQ(QApplication::clipboard()->text(), key.grouped);
@@ -293,8 +295,8 @@ TEST_F(UnattendedDialogsTest, TheAuthenticatorKeyHidesWhenTheScreenIsShared) {
         shared = true;
         emit client().changed();
         EXPECT_TRUE(dialog.findChild<QLabel*>("totp-hidden")->isVisible()) << form;
-        EXPECT_FALSE(dialog.findChild<QLabel*>("totp-secret")->isVisible());
-        EXPECT_FALSE(dialog.findChild<QLabel*>("totp-uri")->isVisible());
+        EXPECT_FALSE(dialog.findChild<QPlainTextEdit*>("totp-secret")->isVisible());
+        EXPECT_FALSE(dialog.findChild<QPlainTextEdit*>("totp-uri")->isVisible());
         EXPECT_FALSE(dialog.findChild<QPushButton*>("totp-turn-on")->isEnabled());
         EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << form;
 
