@@ -10,6 +10,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_consent_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/password_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/totp_setup_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_panel_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_panel.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_dialog_rules_test

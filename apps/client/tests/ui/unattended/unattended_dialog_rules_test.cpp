@@ -4,6 +4,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "ui/unattended/unattended_dialog_rules.h"
+#include "ui/unattended/unattended_panel_rules.h"
 
 using namespace corvane::ui;
 
@@ -82,6 +83,103 @@ TEST(UnattendedDialogRules, TheClipboardHoldsTheKeyInAnyOfItsForms) {
         EXPECT_EQ(clipboardHoldsKey(clipboard, key), holds) << clipboard.toStdString();
     }
     EXPECT_FALSE(clipboardHoldsKey(QString(), AuthenticatorKey{}));
+}
+
+}  // namespace
+
+namespace {
+
+using corvane::ui::UnattendedFacts;
+
+UnattendedFacts on(bool paused, bool advertised) {
+    UnattendedFacts facts;
+    facts.enabled = true;
+    facts.paused = paused;
+    facts.advertised = advertised;
+    return facts;
+}
+
+TEST(UnattendedPanelRules, TheMainSwitchSaysWhatAccessIsLikeNow) {
+    UnattendedFacts unreadable = on(true, false);
+    unreadable.unreadable = true;
+    const std::pair<UnattendedFacts, QString> cases[] = {
+        {unreadable, "Unavailable until your settings can be read."},
+        {on(true, false), "Paused. Nobody can connect unattended until you resume."},
+        {on(false, true), "On. This desk is offered for unattended access while Corvane runs."},
+        {on(false, false), "On, but nothing can sign in yet: trust a device or set a password."},
+        {UnattendedFacts{},
+         "Off. Turn on to let trusted devices or a password open this desk without approval."},
+    };
+    for (const auto& [facts, line] : cases) {
+        EXPECT_EQ(unattendedSwitchLine(facts), line);
+    }
+}
+
+// While the screen may be shared the authenticator cannot be set up, but one that is on can still be
+// turned off.
+TEST(UnattendedPanelRules, TheAuthenticatorSwitchRefusesSetUpWhileShared) {
+    struct Case {
+        bool totpOn;
+        bool shared;
+        bool enabled;
+        const char* lineStart;
+    };
+    const Case cases[] = {
+        {false, false, true, "Off. Turn on to ask for a code"},
+        {false, true, false, "Not while this desk shares its screen"},
+        {true, true, true, "On. After the password or trusted key"},
+        {true, false, true, "On. After the password or trusted key"},
+    };
+    for (const Case& c : cases) {
+        UnattendedFacts facts = on(false, true);
+        facts.totpOn = c.totpOn;
+        facts.screenMayBeShared = c.shared;
+        EXPECT_EQ(totpSwitchEnabled(facts), c.enabled) << c.totpOn << c.shared;
+        EXPECT_TRUE(totpSwitchLine(facts).startsWith(c.lineStart)) << totpSwitchLine(facts).toStdString();
+    }
+}
+
+TEST(UnattendedPanelRules, ThePasswordButtonSaysSetChangeOrSaving) {
+    const std::tuple<bool, bool, QString> cases[] = {
+        {false, false, "Set password"},
+        {true, false, "Change password"},
+        {true, true, "Saving…"},
+        {false, true, "Saving…"},
+    };
+    for (const auto& [set, saving, label] : cases) {
+        UnattendedFacts facts = on(false, true);
+        facts.passwordSet = set;
+        facts.savingPassword = saving;
+        EXPECT_EQ(passwordButtonLabel(facts), label);
+    }
+}
+
+TEST(UnattendedPanelRules, FailureCountsAgreeWithTheirNumbers) {
+    const std::tuple<int, int, QString> passwords[] = {
+        {1, 19,
+         "1 failed password in the last 15 minutes across all devices · 19 more refuse the password for "
+         "everyone for "
+         "15 minutes"},
+        {19, 1,
+         "19 failed passwords in the last 15 minutes across all devices · 1 more refuses the password for "
+         "everyone "
+         "for 15 minutes"},
+        {0, 20,
+         "0 failed passwords in the last 15 minutes across all devices · 20 more refuse the password for "
+         "everyone for "
+         "15 minutes"},
+    };
+    for (const auto& [failures, left, text] : passwords) {
+        EXPECT_EQ(allDevicesFailuresText(failures, left), text);
+    }
+    EXPECT_EQ(
+        allDevicesCodeFailuresText(1, 1),
+        "1 wrong authenticator code in the last 15 minutes across all devices · 1 more refuses codes for "
+        "everyone for 15 minutes");
+    EXPECT_EQ(
+        allDevicesCodeFailuresText(2, 0),
+        "2 wrong authenticator codes in the last 15 minutes across all devices · 0 more refuse codes for "
+        "everyone for 15 minutes");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/unattended/sign_in_password_dialog.h"
 #include "ui/unattended/totp_setup_dialog.h"
 #include "ui/unattended/unattended_consent_dialog.h"
+#include "ui/unattended/unattended_panel.h"
 #include "unattended/policy.h"
 #include "unattended/totp.h"
 
@@ -352,6 +353,56 @@ TEST_F(UnattendedDialogsTest, TheSecretDialogsNameEveryControl) {
         dialog->show();
         EXPECT_EQ(corvane::testing::accessibilityFaults(dialog), "") << dialog->objectName().toStdString();
     }
+}
+
+// The panel through its states: off, on with nothing that can sign in, paused with "Resume", and
+// the password button while a new password is saved.
+TEST_F(UnattendedDialogsTest, ThePanelFollowsTheStateOfUnattendedAccess) {
+    runTask(client().loadUnattended());
+    std::vector<std::function<QCoro::Task<>()>> ran;
+    UnattendedPanel panel(client(), [&ran](std::function<QCoro::Task<>()> action) { ran.push_back(action); });
+    panel.show();
+    auto line = [&] { return panel.findChild<QLabel*>("unattended-enable-line")->text(); };
+    auto shown = [&](const char* key) { return panel.findChild<QWidget*>(key)->isVisible(); };
+    EXPECT_FALSE(panel.findChild<QCheckBox*>("unattended-enable")->isChecked());
+    EXPECT_TRUE(line().startsWith("Off."));
+    EXPECT_FALSE(shown("unattended-retry"));
+    EXPECT_FALSE(shown("unattended-totp"));
+
+    runTask(client().enableUnattended());
+    EXPECT_TRUE(panel.findChild<QCheckBox*>("unattended-enable")->isChecked());
+    EXPECT_EQ(line(), "On, but nothing can sign in yet: trust a device or set a password.");
+    EXPECT_TRUE(shown("unattended-totp"));
+    EXPECT_TRUE(shown("unattended-no-password"));
+    EXPECT_EQ(panel.findChild<QPushButton*>("unattended-set-password")->text(), "Set password");
+    EXPECT_FALSE(shown("unattended-resume"));
+
+    runTask(client().pauseUnattended());
+    EXPECT_TRUE(line().startsWith("Paused."));
+    EXPECT_TRUE(shown("unattended-resume"));
+    runTask(client().resumeUnattended());
+    EXPECT_FALSE(shown("unattended-resume"));
+
+    // The password: the dialog answers, then the button reads "Saving…" until the hash is stored.
+    panel.findChild<QPushButton*>("unattended-set-password")->click();
+    ASSERT_EQ(ran.size(), 1u);
+    auto saving = ran.back()();
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog("unattended-password-dialog")) != nullptr; }));
+    for (const char* field : {"unattended-password", "unattended-password-confirm"}) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(field), "correct horse battery");
+    }
+    dialog->findChild<QCheckBox*>("consent-understood")->click();
+    dialog->findChild<QPushButton*>("unattended-password-save")->click();
+    auto* button = panel.findChild<QPushButton*>("unattended-set-password");
+    ASSERT_TRUE(waitUntil([&] { return button->text() == "Saving…"; }));
+    EXPECT_FALSE(button->isEnabled());
+    runTask(std::move(saving), 30000);
+    EXPECT_EQ(button->text(), "Change password");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(shown("unattended-no-password"));
+    EXPECT_EQ(line(), "On. This desk is offered for unattended access while Corvane runs.");
+    EXPECT_EQ(corvane::testing::accessibilityFaults(&panel), "");
 }
 
 }  // namespace
