@@ -15,7 +15,8 @@
 # Home's line while unattended access is on and while it is paused; unattended-sign-in-*: the
 # controller's password prompt while its unattended sign-in waits for the password;
 # unattended-consent-*, unattended-password-* and unattended-totp-*: the host's unattended warning,
-# password and authenticator dialogs; session-unattended-host-*:
+# password and authenticator dialogs; unattended-code-*: the controller's code prompt with its
+# error line; unattended-panel-*: the settings' unattended panel on its own; session-unattended-host-*:
 # the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes. The hubs talk to a local

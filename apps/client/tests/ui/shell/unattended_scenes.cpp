@@ -9,8 +9,10 @@
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "ui/unattended/password_dialog.h"
+#include "ui/unattended/sign_in_code_dialog.h"
 #include "ui/unattended/totp_setup_dialog.h"
 #include "ui/unattended/unattended_consent_dialog.h"
+#include "ui/unattended/unattended_panel.h"
 #include "unattended/policy.h"
 
 namespace corvane::testing {
@@ -128,6 +130,25 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     }
     QTest::qWait(200);
     ok = saveWindow(host, folder, QStringLiteral("session-unattended-host-") + theme) && ok;
+
+    // The code prompt as the controller sees it after too few digits.
+    {
+        ui::SignInCodeDialog code(&controller.window, QStringLiteral("Office PC"), true);
+        code.show();
+        QTest::keyClicks(code.findChild<QLineEdit*>(QStringLiteral("controller-code")),
+                         QStringLiteral("12 345"));
+        code.findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
+        ok = saveWindow(controller, folder, QStringLiteral("unattended-code-") + theme, &code) && ok;
+    }
+    // The settings' unattended panel on its own, while access is on with a password.
+    {
+        ui::UnattendedPanel panel(host.hub(), [](std::function<QCoro::Task<>()>) {});
+        panel.setAttribute(Qt::WA_StyledBackground);
+        panel.resize(640, 420);
+        panel.show();
+        QCoreApplication::processEvents();
+        ok = savePicture(panel.grab().toImage(), folder, QStringLiteral("unattended-panel-") + theme) && ok;
+    }
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {
