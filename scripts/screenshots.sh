@@ -14,7 +14,10 @@
 # long message's snack on a narrow window; return-bar-* and return-bar-host-*: another page during
 # the session with the bar that leads back to it; home-unattended-* and home-unattended-paused-*:
 # Home's line while unattended access is on and while it is paused; unattended-sign-in-*: the
-# controller's view while its unattended sign-in waits for the password; session-unattended-host-*:
+# controller's password prompt while its unattended sign-in waits for the password;
+# unattended-consent-*, unattended-password-* and unattended-totp-*: the host's unattended warning,
+# password and authenticator dialogs; unattended-code-*: the controller's code prompt with its
+# error line; unattended-panel-*: the settings' unattended panel on its own; session-unattended-host-*:
 # the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes; the Devices and History

@@ -18,6 +18,7 @@
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
 #include "ui/shell/shell_state.h"
+#include "ui/unattended/sign_in_roads.h"
 #include "ui/update/announcement_banner.h"
 #include "ui/update/update_banner.h"
 #include "ui/update/update_facts.h"
@@ -67,9 +68,11 @@ void attachMainScreens(DeskShell& shell) {
 
     auto* roads = new HostRoads(hub, shell.window(), run, &state);
     auto* trust = new TrustRoads(hub, shell.window(), run, &state);
-    state.setRoadsHook([roads, trust] {
+    auto* signIn = new SignInRoads(hub, shell.window(), run, &state);
+    state.setRoadsHook([roads, trust, signIn] {
         roads->changed();
         trust->changed();
+        signIn->changed();
     });
     QObject::connect(roads, &HostRoads::wantChanged, &state, &ShellState::changed);
     QObject::connect(roads, &HostRoads::showNotice, &state,

@@ -1,5 +1,6 @@
 #include "tests/ui/shell/unattended_scenes.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -7,6 +8,11 @@
 #include "desk/desk_client.h"
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
+#include "ui/unattended/password_dialog.h"
+#include "ui/unattended/sign_in_code_dialog.h"
+#include "ui/unattended/totp_setup_dialog.h"
+#include "ui/unattended/unattended_consent_dialog.h"
+#include "ui/unattended/unattended_panel.h"
 #include "unattended/policy.h"
 
 namespace corvane::testing {
@@ -33,8 +39,47 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     if (!bringOnline(controller) || !bringOnline(host)) {
         return fail("the hubs did not come online", theme);
     }
+    // Turned on and given its password through the host's own dialogs.
+    auto consent = ui::confirmUnattendedConsent(&host.window, host.hub());
+    QDialog* dialog = nullptr;
+    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(host, "unattended-consent-dialog")) != nullptr; },
+                         5000)) {
+        return fail("the consent dialog did not open", theme);
+    }
+    dialog->findChild<QCheckBox*>(QStringLiteral("consent-understood"))->click();
+    bool ok = saveWindow(host, folder, QStringLiteral("unattended-consent-") + theme, dialog);
+    dialog->findChild<QPushButton*>(QStringLiteral("consent-enable"))->click();
+    if (!runTask(std::move(consent))) {
+        return fail("the consent dialog did not answer yes", theme);
+    }
     runTask(host.hub().enableUnattended());
-    runTask(host.hub().setUnattendedPassword(kPassword), 30000);
+
+    auto entry = ui::askUnattendedPassword(&host.window, host.hub());
+    if (!QTest::qWaitFor(
+            [&] { return (dialog = shownDialog(host, "unattended-password-dialog")) != nullptr; }, 5000)) {
+        return fail("the password dialog did not open", theme);
+    }
+    for (const char* field : {"unattended-password", "unattended-password-confirm"}) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QString::fromLatin1(field)), kPassword);
+    }
+    dialog->findChild<QCheckBox*>(QStringLiteral("consent-understood"))->click();
+    ok = saveWindow(host, folder, QStringLiteral("unattended-password-") + theme, dialog) && ok;
+    dialog->findChild<QPushButton*>(QStringLiteral("unattended-password-save"))->click();
+    const std::optional<ui::PasswordEntry> saved = runTask(std::move(entry));
+    if (!saved || saved->password != kPassword) {
+        return fail("the password dialog did not answer with the password", theme);
+    }
+    runTask(host.hub().setUnattendedPassword(saved->password, saved->understood), 30000);
+
+    auto authenticator = ui::setUpAuthenticator(&host.window, host.hub());
+    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(host, "totp-setup")) != nullptr; }, 5000)) {
+        return fail("the authenticator dialog did not open", theme);
+    }
+    ok = saveWindow(host, folder, QStringLiteral("unattended-totp-") + theme, dialog) && ok;
+    dialog->findChild<QPushButton*>(QStringLiteral("totp-cancel"))->click();
+    if (runTask(std::move(authenticator))) {
+        return fail("a cancelled authenticator dialog turned it on", theme);
+    }
     runTask(host.hub().setPasswordCapabilities(
         {QStringLiteral("screen.view"), QStringLiteral("input.control"), QStringLiteral("chat")}));
     if (!QTest::qWaitFor(
@@ -42,7 +87,7 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
             5000)) {
         return fail("Home does not say unattended access is on", theme);
     }
-    bool ok = saveWindow(host, folder, QStringLiteral("home-unattended-") + theme);
+    ok = saveWindow(host, folder, QStringLiteral("home-unattended-") + theme) && ok;
 
     runTask(host.hub().pauseUnattended());
     if (!QTest::qWaitFor(
@@ -69,10 +114,15 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     if (!QTest::qWaitFor([&] { return controller.hub().passwordRequested(); }, kMediaPatience)) {
         return fail("the host did not ask for its password", theme);
     }
+    // The controller's prompt opens by itself; the password is typed into it.
+    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(controller, "password-prompt")) != nullptr; },
+                         5000)) {
+        return fail("the controller's password prompt did not open", theme);
+    }
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("controller-password")), kPassword);
     QTest::qWait(100);
-    ok = saveWindow(controller, folder, QStringLiteral("unattended-sign-in-") + theme) && ok;
-
-    controller.hub().submitPassword(kPassword);
+    ok = saveWindow(controller, folder, QStringLiteral("unattended-sign-in-") + theme, dialog) && ok;
+    dialog->findChild<QPushButton*>(QStringLiteral("password-prompt-sign-in"))->click();
     if (!QTest::qWaitFor(
             [&] { return labelShows(host, "session-banner", QStringLiteral("Unattended session with ")); },
             kMediaPatience)) {
@@ -80,6 +130,25 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     }
     QTest::qWait(200);
     ok = saveWindow(host, folder, QStringLiteral("session-unattended-host-") + theme) && ok;
+
+    // The code prompt as the controller sees it after too few digits.
+    {
+        ui::SignInCodeDialog code(&controller.window, QStringLiteral("Office PC"), true);
+        code.show();
+        QTest::keyClicks(code.findChild<QLineEdit*>(QStringLiteral("controller-code")),
+                         QStringLiteral("12 345"));
+        code.findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
+        ok = saveWindow(controller, folder, QStringLiteral("unattended-code-") + theme, &code) && ok;
+    }
+    // The settings' unattended panel on its own, while access is on with a password.
+    {
+        ui::UnattendedPanel panel(host.hub(), [](std::function<QCoro::Task<>()>) {});
+        panel.setAttribute(Qt::WA_StyledBackground);
+        panel.resize(640, 420);
+        panel.show();
+        QCoreApplication::processEvents();
+        ok = savePicture(panel.grab().toImage(), folder, QStringLiteral("unattended-panel-") + theme) && ok;
+    }
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {

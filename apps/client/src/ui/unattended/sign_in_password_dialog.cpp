@@ -1,0 +1,51 @@
+#include "ui/unattended/sign_in_password_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "theme/palette.h"
+#include "ui/unattended/dialog_parts.h"
+
+namespace corvane::ui {
+
+SignInPasswordDialog::SignInPasswordDialog(QWidget* parent, const QString& peerName, bool takeFocus)
+    : QDialog(parent) {
+    QVBoxLayout* layout =
+        frameDialog(*this, QStringLiteral("password-prompt"), QStringLiteral("Unattended access password"),
+                    HostIcon::Key, corvane::palette().accent);
+    layout->addWidget(wrappedLine(peerName + QStringLiteral(" asks for the password its owner set."), this));
+    field_ = secretField(QStringLiteral("controller-password"), QStringLiteral("Password"), this);
+    connect(field_, &QLineEdit::returnPressed, this, &QDialog::accept);
+    addLabelledField(*layout, field_, QStringLiteral("Password"));
+    layout->addWidget(wrappedLine(QStringLiteral("A password does not protect against a compromised "
+                                                 "connection service that intercepts the encrypted link. "
+                                                 "Trusted device keys do. Prefer trusted devices."),
+                                  this, HostTextRole::Muted, 12));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* cancel =
+        dialogButton(QStringLiteral("password-prompt-cancel"), QStringLiteral("Cancel"), false, this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    QPushButton* signIn =
+        dialogButton(QStringLiteral("password-prompt-sign-in"), QStringLiteral("Sign in"), true, this);
+    connect(signIn, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(signIn);
+    layout->addLayout(buttons);
+    if (takeFocus) {
+        field_->setFocus();
+    } else {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus();
+    }
+}
+
+QString SignInPasswordDialog::takePassword() {
+    const QString password = field_->text();
+    field_->clear();
+    return password;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,23 @@
+# The unattended dialogs: the controller's sign-in prompts, and the host's consent, password and
+# authenticator dialogs with the settings' unattended panel.
+target_sources(corvane_app_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_dialog_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/dialog_parts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/sign_in_password_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/sign_in_code_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/sign_in_roads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/consent_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_consent_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/password_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/totp_setup_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_panel_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_panel.cpp
+)
+if(CORVANE_BUILD_TESTS)
+  corvane_add_test(unattended_dialog_rules_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/unattended/unattended_dialog_rules_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
+  corvane_add_test(unattended_dialogs_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/unattended/unattended_dialogs_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
+endif()
