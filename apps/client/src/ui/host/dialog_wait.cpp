@@ -39,4 +39,10 @@ QCoro::Task<> openAndWait(QDialog* dialog) {
     co_await qCoro(&wait, &DialogWait::done);
 }
 
+QCoro::Task<> waitForDialog(QPointer<QDialog> dialog) {
+    if (dialog) {
+        co_await openAndWait(dialog);
+    }
+}
+
 }  // namespace corvane::ui

@@ -3,6 +3,7 @@
 // event loop, until it is finished or destroyed.
 #include <QCoroTask>
 #include <QDialog>
+#include <QPointer>
 
 namespace corvane::ui {
 
@@ -13,5 +14,7 @@ signals:
 };
 
 QCoro::Task<> openAndWait(QDialog* dialog);
+// The same for a dialog that may already be gone: then nothing waits.
+QCoro::Task<> waitForDialog(QPointer<QDialog> dialog);
 
 }  // namespace corvane::ui

@@ -33,16 +33,6 @@ QWidget* fingerprintHeader(const QString& fingerprint) {
     return header;
 }
 
-namespace {
-
-QCoro::Task<> waitFor(QPointer<QDialog> dialog) {
-    if (dialog) {
-        co_await openAndWait(dialog);
-    }
-}
-
-}  // namespace
-
 TrustRoads::TrustRoads(DeskClient& client, QWidget* window, RunAction run, QObject* parent)
     : QObject(parent),
       client_(client),
@@ -119,7 +109,7 @@ QCoro::Task<> TrustRoads::enrollPrompt() {
         QStringLiteral("Trust device"), fingerprintHeader(candidate->fingerprint()));
     enrollDialog_ = dialog;
     // Named first: a closure with class-type captures must not be made inside a co_await.
-    std::function<QCoro::Task<>()> ask = [dialog] { return waitFor(dialog); };
+    std::function<QCoro::Task<>()> ask = [dialog] { return waitForDialog(dialog); };
     co_await client_.pauseRemoteInputWhile(ask, session);
     if (!self) {
         co_return;
@@ -169,7 +159,7 @@ QCoro::Task<> TrustRoads::requestPrompt() {
     requestFor_ = requestKey();
     QPointer<QDialog> dialog = new EnrollRequestDialog(window_, request->hostName, request->fingerprint);
     requestDialog_ = dialog;
-    co_await waitFor(dialog);
+    co_await waitForDialog(dialog);
     if (!self) {
         co_return;
     }

@@ -10,16 +10,6 @@
 
 namespace corvane::ui {
 
-namespace {
-
-QCoro::Task<> waitFor(QPointer<QDialog> dialog) {
-    if (dialog) {
-        co_await openAndWait(dialog);
-    }
-}
-
-}  // namespace
-
 SignInRoads::SignInRoads(DeskClient& client, QWidget* window, RunAction run, QObject* parent)
     : QObject(parent),
       client_(client),
@@ -77,7 +67,7 @@ QCoro::Task<> SignInRoads::prompt(Question question) {
         codeDialog_ = dialog;
     }
     // Named first: a closure with class-type captures must not be made inside a co_await.
-    std::function<QCoro::Task<>()> ask = [dialog] { return waitFor(dialog); };
+    std::function<QCoro::Task<>()> ask = [dialog] { return waitForDialog(dialog); };
     co_await client_.pauseRemoteInputWhile(ask, knownSessionId(client_));
     if (!self) {
         co_return;
