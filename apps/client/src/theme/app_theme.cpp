@@ -54,10 +54,12 @@ QString appStyleSheet(const Palette& p) {
                "QPushButton[filled=\"true\"] { background: %2; color: %3; border: none; padding: 20px 24px; }"
                "QPushButton:focus, QToolButton:focus, QLineEdit:focus, QComboBox:focus, QCheckBox:focus"
                " { border: 2px solid %4; }"
-               "QLineEdit { background: %5; border: 1px solid %1; border-radius: 10px; padding: 6px; }"
+               "QLineEdit { background: %5; color: %7; border: 1px solid %1; border-radius: 10px; padding: "
+               "6px; }"
+               "QCheckBox, QRadioButton { color: %7; }"
                "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
                .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
-                    p.surfaceBackground.name(), p.surfacePanel.name()) +
+                    p.surfaceBackground.name(), p.surfacePanel.name(), p.textColor.name()) +
            ui::elementStyleSheet(p);
 }
 
