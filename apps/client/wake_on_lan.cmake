@@ -18,7 +18,4 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/magic_sender_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
     LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
-  # Compiled on its own so the other tests keep their unity batches.
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()

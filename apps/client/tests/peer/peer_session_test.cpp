@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/qt_application.h"
 #include "corvane/testing/run_task.h"
