@@ -20,10 +20,12 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/history_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/sign_in_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/sign_in_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/account_panel_rules.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(ui_pages_rules_test SOURCES tests/ui/pages/history_view_test.cpp
     tests/ui/pages/devices_view_test.cpp tests/ui/pages/settings_view_test.cpp tests/ui/pages/sign_in_rules_test.cpp
+    tests/ui/pages/account_panel_rules_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(ui_devices_history_test SOURCES tests/ui/pages/devices_history_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests
