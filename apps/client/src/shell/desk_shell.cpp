@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -13,9 +12,7 @@
 #include "ui/pages/devices_page.h"
 #include "ui/pages/history_page.h"
 #include "ui/pages/home_page.h"
-#include "ui/pages/server_dialog.h"
 #include "ui/pages/settings_page.h"
-#include "ui/pages/sign_in_view.h"
 #include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
 #include "ui/shell/navigation.h"
@@ -146,9 +143,6 @@ void DeskShell::build(DeskClientSetup setup) {
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
-    signIn_ = new ui::SignInView(
-        state_->hub(), [this] { changeServer(); }, pages_);
-    pages_->addWidget(signIn_);
     connect(navigation_, &ui::Navigation::pageChosen, state_, &ui::ShellState::selectPage);
     connect(state_, &ui::ShellState::rebuild, this, &DeskShell::render);
     connect(state_, &ui::ShellState::snackShown, snack_, [this](const ui::Snack& bar) {
@@ -291,30 +285,8 @@ void DeskShell::render() {
         parts_.sessionToolbar->setVisible(sessionShown);
     }
     error_->setError(client.error());
-    // While the hub asks for a sign-in, the sign-in view takes the place of the pages.
-    const bool signInShown = hub.showSignIn();
-    navigation_->setVisible(!signInShown);
-    if (signInShown) {
-        signIn_->render();
-        pages_->setCurrentWidget(signIn_);
-        return;
-    }
     pages_->setCurrentWidget(sessionShown ? parts_.sessionPage : frames_.value(page, home_));
     home_->render();
-}
-
-void DeskShell::changeServer() {
-    QPointer<DeskShell> self(this);
-    QPointer<DeskClient> hub(&state_->hub());
-    state_->run([self, hub]() -> QCoro::Task<> {
-        if (self == nullptr || hub == nullptr) {
-            co_return;
-        }
-        const auto address = co_await ui::showServerDialog(self->window(), hub->endpoint());
-        if (address && hub != nullptr) {
-            hub->useEndpoint(*address);
-        }
-    });
 }
 
 }  // namespace corvane

@@ -19,7 +19,6 @@ class HomePage;
 class Navigation;
 class PageFrame;
 class SettingsPage;
-class SignInView;
 class DevicesPage;
 class HistoryPage;
 class ShellState;
@@ -68,8 +67,6 @@ private:
     void placeNavigation();
     void placeSnackBar();
     void renderHeader();
-    // Asks for another control server and hands it to the hub, which takes it while offline.
-    void changeServer();
 
     bool background_;
     ui::ShellState* state_ = nullptr;
@@ -90,7 +87,6 @@ private:
     ui::SettingsPage* settings_ = nullptr;
     ui::DevicesPage* devices_ = nullptr;
     ui::HistoryPage* history_ = nullptr;
-    ui::SignInView* signIn_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;
