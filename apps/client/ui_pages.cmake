@@ -18,15 +18,22 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/devices_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/history_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/history_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/sign_in_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/sign_in_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/account_panel_rules.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(ui_pages_rules_test SOURCES tests/ui/pages/history_view_test.cpp
-    tests/ui/pages/devices_view_test.cpp tests/ui/pages/settings_view_test.cpp
+    tests/ui/pages/devices_view_test.cpp tests/ui/pages/settings_view_test.cpp tests/ui/pages/sign_in_rules_test.cpp
+    tests/ui/pages/account_panel_rules_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(ui_devices_history_test SOURCES tests/ui/pages/devices_history_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests
     INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_add_test(ui_settings_page_test SOURCES tests/ui/pages/settings_page_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests
+    INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
+  corvane_add_test(ui_sign_in_view_test SOURCES tests/ui/pages/sign_in_view_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests
     INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()

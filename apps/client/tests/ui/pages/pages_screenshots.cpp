@@ -1,5 +1,5 @@
-// Pictures of the Devices, History and Settings pages and the saved-desk dialogs, empty and filled,
-// in both palettes, and Settings in Hindi (scripts/screenshots.sh); not a test. The hub has no
+// Pictures of the Devices, History and Settings pages, the sign-in view and the saved-desk dialogs, empty and
+// filled, in both palettes, and Settings in Hindi (scripts/screenshots.sh); not a test. The hub has no
 // service: the lists are the ones the pages' tests show.
 #include <QDir>
 #include <QLineEdit>
@@ -13,6 +13,7 @@
 #include "ui/pages/remove_desk_dialog.h"
 #include "ui/pages/save_desk_dialog.h"
 #include "ui/pages/settings_page.h"
+#include "ui/pages/sign_in_view.h"
 
 using namespace corvane;
 using corvane::testing::saveWindow;
@@ -57,6 +58,22 @@ bool settings(const QString& theme, const QString& language, const QDir& folder)
                       QStringLiteral("settings-") + (language == QLatin1String("en") ? theme : language));
 }
 
+// The sign-in view at its e-mail step, as it first shows and after an address it refused.
+bool signIn(const QString& theme, const QDir& folder) {
+    ShellWindow w(theme, QStringLiteral("en"), {1000, 720}, {}, QStringLiteral("Office PC"));
+    ui::SignInView view(
+        w.hub(), [] {}, &w.window);
+    view.setWindowFlag(Qt::Window);
+    view.setPalette(w.window.palette());
+    view.setAutoFillBackground(true);
+    view.resize(640, 520);
+    view.show();
+    bool ok = saveWindow(w, folder, QStringLiteral("sign-in-") + theme, &view);
+    view.findChild<QLineEdit*>(QStringLiteral("sign-in-email"))->setText(QStringLiteral("ann@example"));
+    QMetaObject::invokeMethod(view.findChild<QWidget*>(QStringLiteral("sign-in-send")), "click");
+    return saveWindow(w, folder, QStringLiteral("sign-in-refused-") + theme, &view) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +88,7 @@ int main(int argc, char** argv) {
     for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ok = pages(theme, folder) && ok;
         ok = settings(theme, QStringLiteral("en"), folder) && ok;
+        ok = signIn(theme, folder) && ok;
     }
     ok = settings(QStringLiteral("light"), QStringLiteral("hi"), folder) && ok;
     return ok ? 0 : 1;
