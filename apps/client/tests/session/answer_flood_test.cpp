@@ -11,6 +11,7 @@
 
 #include "platform/clipboard.h"
 #include "rtc/data_channel.h"
+#include "rtc/video_renderer.h"
 #include "support/desk_fixture.h"
 
 using namespace corvane;

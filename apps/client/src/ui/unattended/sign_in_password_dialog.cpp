@@ -1,6 +1,7 @@
 #include "ui/unattended/sign_in_password_dialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
