@@ -19,6 +19,7 @@
 #include "ui/shell/shell_state.h"
 #include "ui/shell/shell_texts.h"
 #include "ui/shell/snack_bar.h"
+#include "ui/tabs/session_tabs.h"
 
 namespace corvane {
 
@@ -140,6 +141,8 @@ void DeskShell::build(DeskClientSetup setup) {
     devices_ = new ui::DevicesPage(*state_, pages_);
     history_ = new ui::HistoryPage(*state_, pages_);
     frames_ = {home_, devices_, history_, settings_};
+    tabs_ = new ui::SessionTabs(*state_, this);
+    column_->insertWidget(0, tabs_);
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
@@ -284,6 +287,7 @@ void DeskShell::render() {
     if (parts_.sessionToolbar != nullptr) {
         parts_.sessionToolbar->setVisible(sessionShown);
     }
+    tabs_->render();
     error_->setError(client.error());
     pages_->setCurrentWidget(sessionShown ? parts_.sessionPage : frames_.value(page, home_));
     home_->render();

@@ -22,6 +22,7 @@ class SettingsPage;
 class DevicesPage;
 class HistoryPage;
 class ShellState;
+class SessionTabs;
 class SnackBar;
 }  // namespace ui
 
@@ -87,6 +88,7 @@ private:
     ui::SettingsPage* settings_ = nullptr;
     ui::DevicesPage* devices_ = nullptr;
     ui::HistoryPage* history_ = nullptr;
+    ui::SessionTabs* tabs_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;

@@ -55,4 +55,10 @@ bool showTabStrip(int satellites, bool hubMayOpenAnother, bool hubHasSession, bo
 // the host desk IDs of the sessions this window controls, in any spacing.
 std::optional<QString> alreadyOpen(const QString& typed, const QStringList& controlledHostIds);
 
+// Why the new-session dialog keeps a typed desk: its form or this desk's own ID, a tab that is
+// already open on it, then a remembered wait (its text); none when it may be asked for.
+std::optional<QString> newSessionRefusal(const QString& typed, const QString& ownId,
+                                         const QStringList& controlledHostIds,
+                                         const std::optional<QString>& wait);
+
 }  // namespace corvane::ui

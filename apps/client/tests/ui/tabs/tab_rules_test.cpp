@@ -129,3 +129,26 @@ TEST(TabRules, ADeskControlledInAnyTabIsRefusedWithAnySpacing) {
     EXPECT_EQ(alreadyOpen(QStringLiteral("111 222 333"), controlled), std::nullopt);
     EXPECT_EQ(alreadyOpen(QStringLiteral("123 456 789"), {}), std::nullopt);
 }
+
+TEST(TabRules, ANewSessionIsRefusedForItsFormThenAnOpenTabThenAWait) {
+    const QString own = QStringLiteral("111222333");
+    const QStringList controlled{QStringLiteral("123456789")};
+    const std::optional<QString> wait = QStringLiteral("Wait 0:30 before asking again.");
+    struct Case {
+        const char* typed;
+        std::optional<QString> wait;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {"12 34", wait, QStringLiteral("Enter a nine-digit desk ID.")},
+        {"111 222 333", wait,
+         QStringLiteral("That is this desk's own ID. Enter the ID of the desk you want to connect to.")},
+        {"123 456 789", wait, QStringLiteral("This window is already connected to that desk. Open its tab.")},
+        {"444 555 666", wait, wait},
+        {"444 555 666", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(newSessionRefusal(QString::fromUtf8(c.typed), own, controlled, c.wait), c.refusal)
+            << c.typed;
+    }
+}
