@@ -20,6 +20,7 @@
 #include "ui/shell/shell_texts.h"
 #include "ui/shell/snack_bar.h"
 #include "ui/tabs/session_tabs.h"
+#include "ui/tabs/tab_status_page.h"
 
 namespace corvane {
 
@@ -142,6 +143,8 @@ void DeskShell::build(DeskClientSetup setup) {
     history_ = new ui::HistoryPage(*state_, pages_);
     frames_ = {home_, devices_, history_, settings_};
     tabs_ = new ui::SessionTabs(*state_, this);
+    tabPage_ = new ui::TabStatusPage(*state_, pages_);
+    pages_->addWidget(tabPage_);
     column_->insertWidget(0, tabs_);
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
@@ -289,7 +292,14 @@ void DeskShell::render() {
     }
     tabs_->render();
     error_->setError(client.error());
-    pages_->setCurrentWidget(sessionShown ? parts_.sessionPage : frames_.value(page, home_));
+    // An extra tab without a live session shows its own page, whatever page is chosen.
+    const bool tabPageShown = state_->tab() != nullptr && !live;
+    if (tabPageShown) {
+        tabPage_->render();
+    }
+    pages_->setCurrentWidget(sessionShown   ? parts_.sessionPage
+                             : tabPageShown ? static_cast<QWidget*>(tabPage_)
+                                            : frames_.value(page, home_));
     home_->render();
 }
 

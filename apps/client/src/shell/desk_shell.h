@@ -23,6 +23,7 @@ class DevicesPage;
 class HistoryPage;
 class ShellState;
 class SessionTabs;
+class TabStatusPage;
 class SnackBar;
 }  // namespace ui
 
@@ -89,6 +90,7 @@ private:
     ui::DevicesPage* devices_ = nullptr;
     ui::HistoryPage* history_ = nullptr;
     ui::SessionTabs* tabs_ = nullptr;
+    ui::TabStatusPage* tabPage_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;

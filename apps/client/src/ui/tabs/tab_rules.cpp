@@ -103,4 +103,17 @@ std::optional<QString> newSessionRefusal(const QString& typed, const QString& ow
     return wait;
 }
 
+TabPageView tabPageView(const TabPageFacts& facts) {
+    const bool connecting = facts.pending || facts.requesting;
+    TabPageView view;
+    view.title =
+        (connecting ? QStringLiteral("Connecting to ") : QStringLiteral("Session with ")) + facts.label;
+    if (facts.hasSession) {
+        view.stop = facts.pending ? QStringLiteral("Cancel request") : QStringLiteral("Stop");
+    }
+    view.again = !facts.hasSession && !facts.requesting && !facts.lastTarget.isEmpty() && facts.mayOpen;
+    view.againEnabled = view.again && !facts.waiting;
+    return view;
+}
+
 }  // namespace corvane::ui

@@ -3,6 +3,8 @@
 // this desk's tab back while the other tabs stay.
 #include <gtest/gtest.h>
 #include <QAccessibleActionInterface>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -66,4 +68,20 @@ TEST(SessionTabs, ClosingTheTabOnScreenShowsThisDeskAndKeepsTheOthers) {
     EXPECT_EQ(w.hub().satellites().first(), first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-2") == nullptr; }, 2000));
     EXPECT_NE(chip(w, "session-tab-1"), nullptr);
+}
+
+TEST(SessionTabs, AnExtraTabWithoutASessionShowsItsOwnPageWithCloseTab) {
+    ShellWindow w;
+    DeskClient* tab = w.hub().openSession();
+    w.state().showTab(tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("tab-status-card")->isVisible(); }, 2000));
+    EXPECT_EQ(w.find<QLabel>("tab-status-title")->text(), QStringLiteral("Session with New session"));
+    EXPECT_EQ(w.find<QLabel>("tab-status")->text(), QStringLiteral("Ready to connect"));
+    EXPECT_FALSE(w.find<QPushButton>("tab-stop")->isVisible());
+    EXPECT_FALSE(w.find<QPushButton>("tab-again")->isVisible());
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(w.find<QPushButton>("tab-close"),
+                                                     QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().isEmpty(); }, 2000));
+    EXPECT_EQ(w.state().tab(), nullptr);
+    EXPECT_FALSE(w.find<QWidget>("tab-status-card")->isVisible());
 }

@@ -152,3 +152,39 @@ TEST(TabRules, ANewSessionIsRefusedForItsFormThenAnOpenTabThenAWait) {
             << c.typed;
     }
 }
+
+TEST(TabRules, ATabPageOffersStopWhileItHasASessionAndAgainOnlyWithRoomAndNoWait) {
+    struct Case {
+        const char* what;
+        TabPageFacts facts;
+        TabPageView view;
+    };
+    const QString label = QStringLiteral("Studio");
+    const QString desk = QStringLiteral("123456789");
+    const Case cases[] = {
+        {"a request on its way",
+         {label, false, false, true, desk, true, false},
+         {QStringLiteral("Connecting to Studio"), std::nullopt, false, false}},
+        {"a request unanswered",
+         {label, true, true, false, desk, true, false},
+         {QStringLiteral("Connecting to Studio"), QStringLiteral("Cancel request"), false, false}},
+        {"a session",
+         {label, true, false, false, desk, true, false},
+         {QStringLiteral("Session with Studio"), QStringLiteral("Stop"), false, false}},
+        {"ended with room",
+         {label, false, false, false, desk, true, false},
+         {QStringLiteral("Session with Studio"), std::nullopt, true, true}},
+        {"ended while a wait runs",
+         {label, false, false, false, desk, true, true},
+         {QStringLiteral("Session with Studio"), std::nullopt, true, false}},
+        {"ended without room",
+         {label, false, false, false, desk, false, false},
+         {QStringLiteral("Session with Studio"), std::nullopt, false, false}},
+        {"never asked",
+         {label, false, false, false, QString(), true, false},
+         {QStringLiteral("Session with Studio"), std::nullopt, false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tabPageView(c.facts), c.view) << c.what;
+    }
+}
