@@ -39,8 +39,6 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("session-tabs"));
     setAccessibleName(QStringLiteral("Session tabs"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#session-tabs { background: %1; }").arg(corvane::palette().surfaceBackground.name()));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -48,6 +46,7 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* band = new QWidget(scroll);
+    band->setObjectName(QStringLiteral("session-tabs-band"));
     row_ = new QHBoxLayout(band);
     row_->setContentsMargins(8, 4, 8, 4);
     row_->setSpacing(6);
@@ -63,9 +62,15 @@ void SessionTabs::render() {
     DeskClient& hub = state_.hub();
     const QList<DeskClient*>& tabs = hub.satellites();
     const bool mayOpen = hub.canOpenSession();
+    // The band takes the theme's colour at every render, so a theme change reaches it.
+    setStyleSheet(
+        QStringLiteral("#session-tabs, #session-tabs QScrollArea, #session-tabs-band { background: %1; }"
+                       " #session-tabs QToolButton, #session-tabs QLabel { color: %2; }")
+            .arg(corvane::palette().surfaceBackground.name(), corvane::palette().textColor.name()));
     setVisible(showTabStrip(int(tabs.size()), mayOpen, hub.session().has_value(), hub.host()));
     while (QLayoutItem* item = row_->takeAt(0)) {
         if (item->widget() != nullptr) {
+            item->widget()->hide();
             item->widget()->deleteLater();
         }
         delete item;

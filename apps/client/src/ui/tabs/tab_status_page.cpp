@@ -34,6 +34,7 @@ TabStatusPage::TabStatusPage(ShellState& state, QWidget* parent) : QWidget(paren
     auto* outer = new QVBoxLayout(this);
     auto* card = new Card(QStringLiteral("tab-status-card"), this);
     card->setMaximumWidth(560);
+    card->setMinimumWidth(420);
     outer->addStretch(1);
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addStretch(2);
