@@ -59,5 +59,6 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(tab_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/tab_rules_test.cpp
     LIBS corvane_app_core LABELS "unit;ui" PROGRAM ui_tests)
   corvane_add_test(session_tabs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/session_tabs_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/new_session_dialog_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
 endif()
