@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders named states of the main window to PNG files under the build folder
-# ($CORVANE_BUILD_DIR, default ./build) in screenshots/: Home offline and online, the connect panel
+# ($CORVANE_BUILD_DIR, default ./build) in screenshots/: Home offline and online, the session tab
+# strip with two extra tabs (session-tabs-*) and an extra tab's own page (tab-page-*), the connect panel
 # with an error, the host's consent dialog and screen picker, and a live session on both sides
 # (session-*: the controller's remote view; session-host-*: the host's banner; chat-side-* and
 # chat-sheet-*: the chat beside the remote view and as a sheet on a narrow window; quality-menu-*: the

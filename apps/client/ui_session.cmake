@@ -52,8 +52,13 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests)
 endif()
 # The session tab strip's rules.
-target_sources(corvane_app_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_rules.cpp)
+target_sources(corvane_app_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_facts.cpp ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/session_tabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/new_session_dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_status_page.cpp)
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(tab_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/tab_rules_test.cpp
     LIBS corvane_app_core LABELS "unit;ui" PROGRAM ui_tests)
+  corvane_add_test(session_tabs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/session_tabs_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/new_session_dialog_test.cpp
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
 endif()

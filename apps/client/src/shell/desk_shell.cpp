@@ -19,6 +19,8 @@
 #include "ui/shell/shell_state.h"
 #include "ui/shell/shell_texts.h"
 #include "ui/shell/snack_bar.h"
+#include "ui/tabs/session_tabs.h"
+#include "ui/tabs/tab_status_page.h"
 
 namespace corvane {
 
@@ -140,6 +142,10 @@ void DeskShell::build(DeskClientSetup setup) {
     devices_ = new ui::DevicesPage(*state_, pages_);
     history_ = new ui::HistoryPage(*state_, pages_);
     frames_ = {home_, devices_, history_, settings_};
+    tabs_ = new ui::SessionTabs(*state_, this);
+    tabPage_ = new ui::TabStatusPage(*state_, pages_);
+    pages_->addWidget(tabPage_);
+    column_->insertWidget(0, tabs_);
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
@@ -284,8 +290,16 @@ void DeskShell::render() {
     if (parts_.sessionToolbar != nullptr) {
         parts_.sessionToolbar->setVisible(sessionShown);
     }
+    tabs_->render();
     error_->setError(client.error());
-    pages_->setCurrentWidget(sessionShown ? parts_.sessionPage : frames_.value(page, home_));
+    // An extra tab without a live session shows its own page, whatever page is chosen.
+    const bool tabPageShown = state_->tab() != nullptr && !live;
+    if (tabPageShown) {
+        tabPage_->render();
+    }
+    pages_->setCurrentWidget(sessionShown   ? parts_.sessionPage
+                             : tabPageShown ? static_cast<QWidget*>(tabPage_)
+                                            : frames_.value(page, home_));
     home_->render();
 }
 

@@ -22,6 +22,8 @@ class SettingsPage;
 class DevicesPage;
 class HistoryPage;
 class ShellState;
+class SessionTabs;
+class TabStatusPage;
 class SnackBar;
 }  // namespace ui
 
@@ -87,6 +89,8 @@ private:
     ui::SettingsPage* settings_ = nullptr;
     ui::DevicesPage* devices_ = nullptr;
     ui::HistoryPage* history_ = nullptr;
+    ui::SessionTabs* tabs_ = nullptr;
+    ui::TabStatusPage* tabPage_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;

@@ -1,5 +1,7 @@
 #include "ui/shell/shell_state.h"
 
+#include "ui/tabs/tab_rules.h"
+
 #include "settings/default_folders.h"
 #include "ui/elements/dialog_guards.h"
 #include "wire/desk_ids.h"
@@ -85,6 +87,7 @@ void ShellState::quietly(std::function<QCoro::Task<>()> action) {
 }
 
 void ShellState::changed() {
+    tabsChanged();
     emit rebuild();
     DeskClient& shown = client();
     const std::optional<QString> sessionId = currentSessionId(shown);
@@ -259,6 +262,105 @@ void ShellState::selectPage(int page) {
         quietly([shown]() -> QCoro::Task<> {
             if (shown != nullptr) {
                 co_await shown->refreshAccount();
+            }
+        });
+    }
+}
+
+void ShellState::showTab(DeskClient* client, bool automatic) {
+    if (client != nullptr && !hub_->satellites().contains(client)) {
+        client = nullptr;
+    }
+    if (client == tab_) {
+        if (!automatic) {
+            tabAuto_ = false;
+        }
+        if (page_ != 0) {
+            page_ = 0;
+            emit rebuild();
+        }
+        return;
+    }
+    tabAuto_ = automatic;
+    // Nothing stays pressed on the desk that leaves the screen; its session goes on.
+    this->client().sendInput(Json{{"kind", "release_all"}});
+    fullscreen_ = false;
+    clearBarNotice();
+    tab_ = client;
+    page_ = 0;
+    // Notices raised before the switch belong to the tab's past.
+    seenNoticeSeq_ = this->client().noticeSeq();
+    seenLocalNoticeSeq_ = this->client().localNoticeSeq();
+    emit rebuild();
+    QTimer::singleShot(0, this, &ShellState::changed);
+}
+
+void ShellState::closeTab(DeskClient* client) {
+    if (client == nullptr) {
+        return;
+    }
+    if (client == tab_) {
+        showTab(nullptr);
+    }
+    run([hub = QPointer<DeskClient>(hub_), client = QPointer<DeskClient>(client)]() -> QCoro::Task<> {
+        if (hub != nullptr && client != nullptr) {
+            co_await hub->closeSession(client);
+        }
+    });
+}
+
+QCoro::Task<> ShellState::requestInTab(QPointer<DeskClient> client, QString deskId, bool unattended) {
+    if (client == nullptr) {
+        co_return;
+    }
+    if (client.data() == tab_.data()) {
+        tabAuto_ = false;
+    }
+    if (client->waitFor(deskId, unattended)) {
+        co_return;
+    }
+    try {
+        co_await client->request(deskId, unattended);
+    } catch (...) {
+        // The tab shows its own status and error lines.
+    }
+}
+
+void ShellState::openTab(const QString& deskId, bool unattended) {
+    DeskClient* client = hub_->openSession();
+    showTab(client);
+    quietly([this, tab = QPointer<DeskClient>(client), deskId, unattended]() -> QCoro::Task<> {
+        co_await requestInTab(tab, deskId, unattended);
+    });
+}
+
+std::optional<QString> ShellState::newTabRefusal(const QString& deskId, bool unattended) {
+    QStringList controlled;
+    QList<DeskClient*> clients{hub_};
+    clients.append(hub_->satellites());
+    for (DeskClient* c : clients) {
+        if (c->session() && !c->host()) {
+            const Json& host = (*c->session())["hostPublicId"];
+            controlled.append(host.is_string() ? QString::fromStdString(host.get<std::string>()) : QString());
+        }
+    }
+    return newSessionRefusal(deskId, hub_->publicId(), controlled, knownWait(deskId, unattended));
+}
+
+void ShellState::setNewSessionOpen(bool open) {
+    newSessionOpen_ = open;
+    emit rebuild();
+}
+
+void ShellState::tabsChanged() {
+    if (tab_ != nullptr && !hub_->satellites().contains(tab_.data())) {
+        tab_ = nullptr;
+    }
+    if (tab_ != nullptr && hub_->session() && hub_->host()) {
+        // A request to this desk brings its tab to the front without taking the keyboard.
+        QTimer::singleShot(0, this, [this] {
+            if (tab_ != nullptr && hub_->session() && hub_->host()) {
+                showTab(nullptr, true);
             }
         });
     }

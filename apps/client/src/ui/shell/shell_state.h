@@ -44,6 +44,27 @@ public:
     void run(std::function<QCoro::Task<>()> action);
     RunAction runAction();
 
+    // The session tab on screen: none for the hub's tab.
+    DeskClient* tab() const { return tab_; }
+    // The last switch of tabs was made by the window itself.
+    bool tabSwitchedByItself() const { return tabAuto_; }
+    // Shows the tab of client (none or a client that is no tab any more: the hub's); automatic:
+    // the window switches by itself, so prompts do not take the keyboard.
+    void showTab(DeskClient* client, bool automatic = false);
+    // Closes a tab, showing the hub's first when it is on screen; failures reach the person.
+    void closeTab(DeskClient* client);
+
+    // Asks for a session in a tab; a remembered wait stays quiet (the tab's page shows it) and a
+    // refusal shows in the tab's own lines. Never fails.
+    QCoro::Task<> requestInTab(QPointer<DeskClient> client, QString deskId, bool unattended);
+    // Opens a new tab, shows it and asks for the desk in it.
+    void openTab(const QString& deskId, bool unattended);
+    // Why a new tab for that desk is refused: its ID, a tab already on it, a remembered wait.
+    std::optional<QString> newTabRefusal(const QString& deskId, bool unattended);
+    // The new-session dialog is open.
+    bool newSessionOpen() const { return newSessionOpen_; }
+    void setNewSessionOpen(bool open);
+
     int page() const { return page_; }
     void selectPage(int page);
     // The Settings page, asked for from outside the window (the tray): only the page changes.
@@ -111,6 +132,8 @@ signals:
     void pageSelected(int page);
 
 private:
+    // Keeps the tab on screen one of the hub's, and brings the hub's tab forward while it hosts.
+    void tabsChanged();
     QCoro::Task<> runTask(std::function<QCoro::Task<>()> action);
     QCoro::Task<> requestStep(QString text, bool unattended);
     void failed(const QString& message);
@@ -135,6 +158,7 @@ private:
     std::optional<QString> connectError_;
     bool unattendedChoice_ = false;
     bool tabAuto_ = false;
+    bool newSessionOpen_ = false;
     bool fullscreen_ = false;
     std::function<std::optional<QString>()> chosenCaptureFolder_;
     std::function<void()> roadsHook_;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "ui/elements/text_formats.h"
+#include "wire/desk_ids.h"
 
 namespace corvane::ui {
 
@@ -88,6 +89,31 @@ std::optional<QString> alreadyOpen(const QString& typed, const QStringList& cont
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> newSessionRefusal(const QString& typed, const QString& ownId,
+                                         const QStringList& controlledHostIds,
+                                         const std::optional<QString>& wait) {
+    if (std::optional<QString> error = deskIdError(typed, ownId)) {
+        return error;
+    }
+    if (std::optional<QString> open = alreadyOpen(typed, controlledHostIds)) {
+        return open;
+    }
+    return wait;
+}
+
+TabPageView tabPageView(const TabPageFacts& facts) {
+    const bool connecting = facts.pending || facts.requesting;
+    TabPageView view;
+    view.title =
+        (connecting ? QStringLiteral("Connecting to ") : QStringLiteral("Session with ")) + facts.label;
+    if (facts.hasSession) {
+        view.stop = facts.pending ? QStringLiteral("Cancel request") : QStringLiteral("Stop");
+    }
+    view.again = !facts.hasSession && !facts.requesting && !facts.lastTarget.isEmpty() && facts.mayOpen;
+    view.againEnabled = view.again && !facts.waiting;
+    return view;
 }
 
 }  // namespace corvane::ui

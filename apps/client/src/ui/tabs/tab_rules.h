@@ -55,4 +55,31 @@ bool showTabStrip(int satellites, bool hubMayOpenAnother, bool hubHasSession, bo
 // the host desk IDs of the sessions this window controls, in any spacing.
 std::optional<QString> alreadyOpen(const QString& typed, const QStringList& controlledHostIds);
 
+// What an extra tab's page shows while its session is not live.
+struct TabPageFacts {
+    QString label;  // the tab's label
+    bool hasSession = false;
+    bool pending = false;     // its session is a request still unanswered
+    bool requesting = false;  // a request is on its way
+    QString lastTarget;       // the desk of its last request
+    bool mayOpen = false;     // the hub may open another session
+    bool waiting = false;     // asking that desk again is refused for a while
+};
+
+struct TabPageView {
+    QString title;
+    std::optional<QString> stop;  // "Cancel request" or "Stop", while there is a session
+    bool again = false;           // "Connect again" is offered
+    bool againEnabled = false;
+    bool operator==(const TabPageView&) const = default;
+};
+
+TabPageView tabPageView(const TabPageFacts& facts);
+
+// Why the new-session dialog keeps a typed desk: its form or this desk's own ID, a tab that is
+// already open on it, then a remembered wait (its text); none when it may be asked for.
+std::optional<QString> newSessionRefusal(const QString& typed, const QString& ownId,
+                                         const QStringList& controlledHostIds,
+                                         const std::optional<QString>& wait);
+
 }  // namespace corvane::ui

@@ -29,6 +29,17 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
         return false;
     }
     bool ok = saveWindow(w, folder, QStringLiteral("home-online-") + theme);
+    // Two extra tabs: the strip over Home, then an extra tab's own page.
+    DeskClient* first = w.hub().openSession();
+    DeskClient* second = w.hub().openSession();
+    QCoreApplication::processEvents();
+    ok = saveWindow(w, folder, QStringLiteral("session-tabs-") + theme) && ok;
+    w.state().showTab(second);
+    QCoreApplication::processEvents();
+    ok = saveWindow(w, folder, QStringLiteral("tab-page-") + theme) && ok;
+    w.state().showTab(nullptr);
+    runTask(w.hub().closeSession(first));
+    runTask(w.hub().closeSession(second));
     auto* field = w.find<QLineEdit>(QStringLiteral("connect-target"));
     QTest::keyClicks(field, QStringLiteral("12345678"));
     QTest::keyClick(field, Qt::Key_Return);

@@ -129,3 +129,62 @@ TEST(TabRules, ADeskControlledInAnyTabIsRefusedWithAnySpacing) {
     EXPECT_EQ(alreadyOpen(QStringLiteral("111 222 333"), controlled), std::nullopt);
     EXPECT_EQ(alreadyOpen(QStringLiteral("123 456 789"), {}), std::nullopt);
 }
+
+TEST(TabRules, ANewSessionIsRefusedForItsFormThenAnOpenTabThenAWait) {
+    const QString own = QStringLiteral("111222333");
+    const QStringList controlled{QStringLiteral("123456789")};
+    const std::optional<QString> wait = QStringLiteral("Wait 0:30 before asking again.");
+    struct Case {
+        const char* typed;
+        std::optional<QString> wait;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {"12 34", wait, QStringLiteral("Enter a nine-digit desk ID.")},
+        {"111 222 333", wait,
+         QStringLiteral("That is this desk's own ID. Enter the ID of the desk you want to connect to.")},
+        {"123 456 789", wait, QStringLiteral("This window is already connected to that desk. Open its tab.")},
+        {"444 555 666", wait, wait},
+        {"444 555 666", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(newSessionRefusal(QString::fromUtf8(c.typed), own, controlled, c.wait), c.refusal)
+            << c.typed;
+    }
+}
+
+TEST(TabRules, ATabPageOffersStopWhileItHasASessionAndAgainOnlyWithRoomAndNoWait) {
+    struct Case {
+        const char* what;
+        TabPageFacts facts;
+        TabPageView view;
+    };
+    const QString label = QStringLiteral("Studio");
+    const QString desk = QStringLiteral("123456789");
+    const Case cases[] = {
+        {"a request on its way",
+         {label, false, false, true, desk, true, false},
+         {QStringLiteral("Connecting to Studio"), std::nullopt, false, false}},
+        {"a request unanswered",
+         {label, true, true, false, desk, true, false},
+         {QStringLiteral("Connecting to Studio"), QStringLiteral("Cancel request"), false, false}},
+        {"a session",
+         {label, true, false, false, desk, true, false},
+         {QStringLiteral("Session with Studio"), QStringLiteral("Stop"), false, false}},
+        {"ended with room",
+         {label, false, false, false, desk, true, false},
+         {QStringLiteral("Session with Studio"), std::nullopt, true, true}},
+        {"ended while a wait runs",
+         {label, false, false, false, desk, true, true},
+         {QStringLiteral("Session with Studio"), std::nullopt, true, false}},
+        {"ended without room",
+         {label, false, false, false, desk, false, false},
+         {QStringLiteral("Session with Studio"), std::nullopt, false, false}},
+        {"never asked",
+         {label, false, false, false, QString(), true, false},
+         {QStringLiteral("Session with Studio"), std::nullopt, false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tabPageView(c.facts), c.view) << c.what;
+    }
+}
