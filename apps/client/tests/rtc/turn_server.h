@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -33,10 +34,20 @@ public:
 
     // Starts the relay and waits until it answers on its port.
     bool start() {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        port_ = probe.localPort();
-        probe.close();
+        // The relay listens on the port for both UDP and TCP, so the port must be free for both:
+        // other tests open TCP connections whose own ports come from the same range.
+        port_ = 0;
+        for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
+            QTcpServer tcp;
+            QUdpSocket udp;
+            if (tcp.listen(QHostAddress::LocalHost, 0) &&
+                udp.bind(QHostAddress::LocalHost, tcp.serverPort())) {
+                port_ = tcp.serverPort();
+            }
+        }
+        if (port_ == 0) {
+            return false;
+        }
         const int relayBase = 40000 + (port_ % 20000);
         process_.setProgram(QStringLiteral("turnserver"));
         process_.setArguments({"-n", "--listening-ip=127.0.0.1", "--relay-ip=127.0.0.1",
