@@ -5,6 +5,7 @@
 #include "desk/desk_client.h"
 #include "input/key_values.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/host/inactivity_banner.h"
 #include "ui/session/chat_attention.h"
 #include "ui/session/fullscreen_panel.h"
 #include "ui/session/fullscreen_view.h"
@@ -70,12 +71,14 @@ void FullscreenGlue::setFullscreen(bool on) {
     if (on) {
         windowBefore_ = window->windowState();
         view_->hold(page_.surface());
+        view_->setInactivityBanner(new InactivityBanner(shell_.client()));
         render();
         view_->show();
         view_->raise();
         window->setWindowState(windowBefore_ | Qt::WindowFullScreen);
     } else {
         view_->hide();
+        view_->setInactivityBanner(nullptr);
         page_.takeBackSurface();
         window->setWindowState(windowBefore_ & ~Qt::WindowFullScreen);
     }

@@ -1,9 +1,12 @@
 #include "ui/session/fullscreen_view.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "theme/palette.h"
 #include "ui/session/fullscreen_handle.h"
@@ -35,6 +38,12 @@ FullscreenView::FullscreenView(FullscreenState& state, QWidget& cover) : QWidget
     bubble_->setWordWrap(true);
     bubble_->setAlignment(Qt::AlignCenter);
     bubble_->setMaximumWidth(460);
+    inactivity_ = new QFrame(this);
+    inactivity_->setObjectName(QStringLiteral("fullscreen-inactivity"));
+    inactivity_->setAttribute(Qt::WA_StyledBackground);
+    auto* inactivityLayout = new QVBoxLayout(inactivity_);
+    inactivityLayout->setContentsMargins(0, 0, 0, 0);
+    inactivity_->hide();
     connect(&state_, &FullscreenState::changed, this, &FullscreenView::place);
     qApp->installEventFilter(this);
     setGeometry(cover.rect());
@@ -49,13 +58,28 @@ void FullscreenView::hold(QWidget* surface) {
     place();
 }
 
+void FullscreenView::setInactivityBanner(QWidget* banner) {
+    delete inactivityBanner_.data();
+    inactivityBanner_ = banner;
+    if (banner != nullptr) {
+        inactivity_->layout()->addWidget(banner);
+        // The banner shows and hides itself as the session's deadline comes and goes.
+        banner->installEventFilter(this);
+    }
+    place();
+}
+
 void FullscreenView::render(const FullscreenFacts& facts) {
     facts_ = facts;
     place();
 }
 
 bool FullscreenView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+    if (watched == inactivityBanner_.data() &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        QTimer::singleShot(0, this, &FullscreenView::place);
+    } else if (watched == parent() &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         // The window's own parts may move under it (the narrow window's navigation): it stays on top.
         setGeometry(parentWidget()->rect());
         raise();
@@ -125,6 +149,21 @@ void FullscreenView::place() {
             std::min(bubble_->heightForWidth(wanted), bubble_->fontMetrics().lineSpacing() * 2 + 16);
         bubble_->setGeometry(belowHandle(size(), centre, kBubbleTop, QSize(wanted, height)));
         bubble_->raise();
+    }
+
+    QColor banner = p.surfacePanel;
+    banner.setAlphaF(0.97);
+    inactivity_->setStyleSheet(
+        QStringLiteral("QFrame#fullscreen-inactivity { background: %1; border-radius: 10px; }")
+            .arg(banner.name(QColor::HexArgb)));
+    const bool counting = inactivityBanner_ != nullptr && !inactivityBanner_->isHidden();
+    inactivity_->setVisible(counting);
+    if (counting) {
+        const int wanted = std::min(520, width() - 16);
+        const int height = std::max(inactivity_->heightForWidth(wanted), inactivity_->sizeHint().height());
+        inactivity_->setGeometry((width() - wanted) / 2, this->height() - 12 - height, wanted, height);
+        inactivity_->raise();
+        handle_->raise();
     }
 }
 

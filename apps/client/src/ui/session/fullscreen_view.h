@@ -3,10 +3,12 @@
 // same instance the session page shows, lent to it), the pull-down handle at the top edge, the
 // session panel under it and the bubble with the hint or the toolbar's notice. Escape and F11 leave
 // it when the focus is elsewhere in the view; the remote view handles them itself.
+#include <QPointer>
 #include <QWidget>
 
 #include "ui/session/fullscreen_state.h"
 
+class QFrame;
 class QLabel;
 
 namespace corvane::ui {
@@ -33,6 +35,9 @@ public:
     // Takes the remote view in; it fills the view from now on.
     void hold(QWidget* surface);
     void render(const FullscreenFacts& facts);
+    // The inactivity countdown of the session on screen, laid at the bottom edge while it shows;
+    // none takes it away.
+    void setInactivityBanner(QWidget* banner);
     FullscreenHandle* handle() const { return handle_; }
     FullscreenPanel* panel() const { return panel_; }
 
@@ -52,6 +57,8 @@ private:
     FullscreenHandle* handle_;
     FullscreenPanel* panel_;
     QLabel* bubble_;
+    QFrame* inactivity_;
+    QPointer<QWidget> inactivityBanner_;
     FullscreenFacts facts_;
 };
 

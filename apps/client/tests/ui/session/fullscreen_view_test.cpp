@@ -6,6 +6,7 @@
 #include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -139,6 +140,30 @@ TEST_F(FullscreenViewTest, ControlsAreNamedAndTheHandleOpensFromItsAccessibleAct
         {.peerName = QStringLiteral("Studio"), .control = false, .chatName = QStringLiteral("Chat & files")});
     EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("fullscreen-ctrl-alt-del"))->isEnabled());
     EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("fullscreen-keyboard"))->isEnabled());
+}
+
+TEST_F(FullscreenViewTest, TheInactivityCountdownLiesAtTheBottomWhileItShows) {
+    state.set(true);
+    auto* countdown = new QLabel(QStringLiteral("This session ends in 0:59 unless it is used"));
+    countdown->hide();
+    view->setInactivityBanner(countdown);
+    auto* frame = view->findChild<QFrame*>(QStringLiteral("fullscreen-inactivity"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    for (const int width : {1280, 400}) {
+        window.resize(width, 720);
+        countdown->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 2000)) << width;
+        EXPECT_EQ(frame->width(), std::min(520, width - 16)) << width;
+        EXPECT_EQ(frame->x(), (width - frame->width()) / 2) << width;
+        EXPECT_EQ(frame->geometry().bottom() + 1, 720 - 12) << width;
+        countdown->hide();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000)) << width;
+    }
+    countdown->show();
+    view->setInactivityBanner(nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(frame->findChild<QLabel*>(), nullptr);
 }
 
 TEST_F(FullscreenViewTest, DraggingTheHandleStopsAtItsLowestCentre) {
