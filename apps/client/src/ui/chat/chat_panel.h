@@ -31,6 +31,8 @@ public:
 
     // The shell switched tabs: the panel shows that client's chat and files from now on.
     void setClient(DeskClient& client);
+    // A tab was closed: the unsent text kept for its session is dropped.
+    void forgetSession(const QString& sessionId) { stash_.forget(sessionId); }
     QLineEdit& composer() const;
     void focusComposer();
 

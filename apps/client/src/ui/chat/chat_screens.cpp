@@ -5,6 +5,7 @@
 #include "ui/chat/chat_panel.h"
 #include "ui/chat/chat_panel_rules.h"
 #include "ui/chat/chat_sheet.h"
+#include "ui/elements/dialog_guards.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_texts.h"
@@ -113,9 +114,25 @@ void ChatScreens::syncChatVisible() {
     }
 }
 
+void ChatScreens::forgetClosedTabs() {
+    const QList<DeskClient*>& tabs = state_.hub().satellites();
+    for (const auto& [tab, session] : std::as_const(tabSessions_)) {
+        if (tab == nullptr || !tabs.contains(tab.data())) {
+            panel_->forgetSession(session);
+        }
+    }
+    tabSessions_.clear();
+    for (DeskClient* tab : tabs) {
+        if (const std::optional<QString> session = currentSessionId(*tab)) {
+            tabSessions_.append({tab, *session});
+        }
+    }
+}
+
 void ChatScreens::changed() {
     DeskClient& client = state_.client();
     panel_->setClient(client);
+    forgetClosedTabs();
     if (sheetOpen() && !client.active()) {
         sheet_->close();
     }

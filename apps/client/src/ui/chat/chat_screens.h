@@ -3,7 +3,14 @@
 // view by the session page when the area is wide enough, else shown in a sheet over the bottom of
 // the window; opened by the toolbar's "Chat & files" and closed by its own close button. The
 // client's chat counts as seen exactly while the panel shows it.
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
+
+namespace corvane {
+class DeskClient;
+}
 
 namespace corvane::ui {
 
@@ -31,6 +38,8 @@ private:
     void changed();
     void openSheet();
     void areaResized(int width);
+    // Drops the unsent text of every tab closed since the last look.
+    void forgetClosedTabs();
 
     ShellState& state_;
     SessionPage& page_;
@@ -38,6 +47,8 @@ private:
     ChatSheet* sheet_ = nullptr;
     bool chatOpen_ = false;
     int areaWidth_ = 0;
+    // The tabs on the strip at the last look, with their sessions.
+    QList<QPair<QPointer<DeskClient>, QString>> tabSessions_;
 };
 
 }  // namespace corvane::ui

@@ -38,4 +38,8 @@ std::optional<ComposerValue> ComposerStash::moveTo(const std::optional<QString>&
     return next;
 }
 
+void ComposerStash::forget(const QString& session) {
+    kept_.removeIf([&](const QPair<QString, ComposerValue>& entry) { return entry.first == session; });
+}
+
 }  // namespace corvane::ui

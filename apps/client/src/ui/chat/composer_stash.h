@@ -24,6 +24,8 @@ public:
     // The session on screen is now `session` and the composer holds `current`: the value the
     // composer takes, or none when it keeps what it holds.
     std::optional<ComposerValue> moveTo(const std::optional<QString>& session, const ComposerValue& current);
+    // The session's tab was closed: the text kept for it goes.
+    void forget(const QString& session);
     // The session the composer's text belongs to.
     const std::optional<QString>& session() const { return session_; }
     qsizetype keptCount() const { return kept_.size(); }

@@ -1,6 +1,6 @@
 // The composer's text across sessions: a half-written text and its selection come back with their
 // session; an empty composer puts nothing away; the first session adopts the text typed before;
-// a 65th kept text drops the oldest.
+// a closed tab's text is forgotten; a 65th kept text drops the oldest.
 #include "ui/chat/composer_stash.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,18 @@ TEST(ComposerStash, TextsTravelWithTheirSessions) {
     EXPECT_EQ(stash.session(), std::nullopt);
     EXPECT_EQ(stash.moveTo(QString("c"), ComposerValue()), std::nullopt);
     EXPECT_EQ(stash.moveTo(QString("a"), ComposerValue()), typed);
+}
+
+TEST(ComposerStash, AClosedTabsTextIsForgotten) {
+    ComposerStash stash;
+    stash.moveTo(QString("a"), ComposerValue());
+    stash.moveTo(QString("b"), ComposerValue{"for a"});
+    stash.moveTo(QString("c"), ComposerValue{"for b"});
+    stash.forget(QString("a"));
+    stash.forget(QString("unknown"));
+    EXPECT_EQ(stash.keptCount(), 1);
+    EXPECT_EQ(stash.moveTo(QString("a"), ComposerValue()), ComposerValue());
+    EXPECT_EQ(stash.moveTo(QString("b"), ComposerValue())->text, "for b");
 }
 
 TEST(ComposerStash, At64TheOldestTextGoes) {
