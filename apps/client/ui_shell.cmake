@@ -61,11 +61,15 @@ if(CORVANE_BUILD_TESTS)
     # Two main windows end to end: real peer connections, the real input helper and an X client on
     # the harness's display; like the other desks against a live service it runs alone.
     if(TARGET corvane-input AND TARGET x_event_recorder)
+      # The second host of the tab road, a process of its own: a process captures one screen at a time.
+      add_executable(host_desk tests/support/host_desk_main.cpp)
+      target_link_libraries(host_desk PRIVATE corvane_app_core)
       corvane_add_test(ui_session_road_test SOURCES tests/ui/shell/session_road_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;session" TIMEOUT 240 PROGRAM client_desks_tests
         INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
-        DEPENDS corvane-input x_event_recorder)
+          HOST_DESK_BINARY="$<TARGET_FILE:host_desk>"
+        DEPENDS corvane-input x_event_recorder host_desk)
       set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()

@@ -4,8 +4,8 @@
 // the host's screen and its click and keys reach an X client there, and the session ends from the
 // banner; chat through the panel (a sheet on a narrow window, a side panel on a wide one), read
 // while it is shown and kept in a transcript, and told in a snack or the toolbar's notice line
-// while it is not; a declined and a withdrawn request; and a session that loses
-// the service past its grace.
+// while it is not; a second session in a new tab while the first goes on; a declined and a
+// withdrawn request; and a session that loses the service past its grace.
 #include <linux/input-event-codes.h>
 #include <QCheckBox>
 #include <QDialog>
@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -141,16 +142,17 @@ protected:
         EXPECT_EQ(box->isChecked(), ticked) << key.toStdString();
     }
 
-    // The host accepts keyboard and mouse (without chat unless asked to), and shares its one
-    // screen, which the picker shows with its thumbnail.
-    void approveControl(QDialog* consent, bool chat = false) {
+    // The host (by default the second window) accepts keyboard and mouse (without chat unless
+    // asked to), and shares its one screen, which the picker shows with its thumbnail.
+    void approveControl(QDialog* consent, bool chat = false, ShellWindow* at = nullptr) {
+        ShellWindow& host = at != nullptr ? *at : *host_;
         ASSERT_NE(consent, nullptr);
         setTicked(consent, "consent-input.control", true);
         setTicked(consent, "consent-chat", chat);
         QTest::mouseClick(child<QPushButton>(consent, "consent-accept"), Qt::LeftButton);
 
-        ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "screen-picker") != nullptr; }, 10000));
-        QDialog* picker = dialog(*host_, "screen-picker");
+        ASSERT_TRUE(waitUntil([&] { return dialog(host, "screen-picker") != nullptr; }, 10000));
+        QDialog* picker = dialog(host, "screen-picker");
         const QList<QPushButton*> screens =
             picker->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
         ASSERT_EQ(screens.size(), 1) << "the harness's Xvfb has one screen";
@@ -161,7 +163,7 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return !thumbnail->pixmap().isNull(); }, 5000)) << id.toStdString();
         }
         QTest::mouseClick(screens.first(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "screen-picker") == nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return dialog(host, "screen-picker") == nullptr; }));
     }
 
     // Both windows show the live session once the peer connection and its control channel run.
@@ -515,6 +517,103 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     }));
     EXPECT_EQ(child<QPushButton>(review, "snack-action")->text(), "Review");
     EXPECT_TRUE(waitUntil([&] { return host_->hub().chatVisible(); }));
+}
+
+// The visible one of the buttons of that name: the tab strip rebuilds its chips at each change.
+template <typename T>
+T* shown(ShellWindow& w, const QString& key) {
+    for (T* found : w.window.findChildren<T*>(key)) {
+        if (found->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Presses the visible button of that name once it shows.
+template <typename T>
+void press(ShellWindow& w, const QString& key) {
+    ASSERT_TRUE(waitUntil([&] { return shown<T>(w, key) != nullptr; })) << key.toStdString();
+    QTest::mouseClick(shown<T>(w, key), Qt::LeftButton);
+}
+
+// The second host: a desk in a process of its own that shares its screen with whoever asks.
+class HostDeskProcess {
+public:
+    HostDeskProcess(const QString& endpoint, const QString& name) {
+        process_.start(QStringLiteral(HOST_DESK_BINARY), {endpoint, name});
+        const QRegularExpression online(QStringLiteral("^desk (\\d{9})$"),
+                                        QRegularExpression::MultilineOption);
+        EXPECT_TRUE(waitUntil([&] { return online.match(read()).hasMatch(); }, 20000))
+            << output_.toStdString();
+        deskId_ = online.match(output_).captured(1);
+    }
+    ~HostDeskProcess() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+    const QString& deskId() const { return deskId_; }
+    bool said(const QString& line) {
+        return waitUntil([&] { return read().contains(line + "\n"); }, kMediaPatience);
+    }
+    const QString& read() {
+        output_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return output_;
+    }
+
+private:
+    QProcess process_;
+    QString output_;
+    QString deskId_;
+};
+
+TEST_F(SessionRoad, ASecondSessionInANewTabWhileTheFirstGoesOn) {
+    startService();
+    startDesks();
+    HostDeskProcess studio(endpoint_, QStringLiteral("Studio"));
+    ASSERT_FALSE(studio.deskId().isEmpty());
+    approveControl(ask());
+    bothLive();
+
+    // "New session" on the tab strip, the other desk's ID in its dialog, and Connect.
+    press<QPushButton>(*controller_, "new-session");
+    ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "new-session-dialog") != nullptr; }));
+    QDialog* newSession = dialog(*controller_, "new-session-dialog");
+    QTest::keyClicks(child<QLineEdit>(newSession, "new-session-id"), studio.deskId());
+    QTest::mouseClick(child<QPushButton>(newSession, "new-session-connect"), Qt::LeftButton);
+
+    // The new tab is on screen with its own live session and picture, and the first one goes on.
+    ASSERT_TRUE(waitUntil([&] { return controller_->hub().satellites().size() == 1; }));
+    DeskClient& second = *controller_->hub().satellites().first();
+    ASSERT_TRUE(studio.said("live")) << studio.read().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return second.peerConnected(); }, kMediaPatience))
+        << second.display().toStdString() << " / " << second.error().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !second.videoRenderer()->latestFrame().isNull(); }, kMediaPatience));
+    EXPECT_EQ(controller_->state().tab(), &second);
+    EXPECT_EQ(second.peerName(), "Studio");
+    EXPECT_TRUE(controller_->hub().peerConnected());
+    EXPECT_TRUE(host_->hub().active());
+    EXPECT_TRUE(waitUntil([&] {
+        auto* secondTab = shown<QToolButton>(*controller_, "session-tab-1");
+        return secondTab != nullptr && secondTab->property("selected").toBool();
+    }));
+
+    // Back to the first tab: its session is on screen, the second goes on behind it.
+    press<QToolButton>(*controller_, "session-tab-0");
+    EXPECT_EQ(controller_->state().tab(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return remoteView() != nullptr && remoteView()->isVisible(); }));
+    EXPECT_TRUE(second.active());
+
+    // Closing the second tab ends its session on both sides and leaves the first alone.
+    press<QToolButton>(*controller_, "session-tab-close-1");
+    EXPECT_TRUE(waitUntil([&] { return controller_->hub().satellites().isEmpty(); }, 15000));
+    EXPECT_TRUE(studio.said("ended controller_stopped")) << studio.read().toStdString();
+    EXPECT_TRUE(controller_->hub().peerConnected());
+    EXPECT_TRUE(host_->hub().active());
+    EXPECT_EQ(controller_->hub().error(), "");
 }
 
 TEST_F(SessionRoad, ADeclinedAndAWithdrawnRequest) {
