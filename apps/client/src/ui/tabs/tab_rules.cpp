@@ -113,6 +113,7 @@ TabPageView tabPageView(const TabPageFacts& facts) {
     }
     view.again = !facts.hasSession && !facts.requesting && !facts.lastTarget.isEmpty() && facts.mayOpen;
     view.againEnabled = view.again && !facts.waiting;
+    view.download = !facts.hasSession && facts.updateRefusal;
     return view;
 }
 

@@ -59,11 +59,12 @@ std::optional<QString> alreadyOpen(const QString& typed, const QStringList& cont
 struct TabPageFacts {
     QString label;  // the tab's label
     bool hasSession = false;
-    bool pending = false;     // its session is a request still unanswered
-    bool requesting = false;  // a request is on its way
-    QString lastTarget;       // the desk of its last request
-    bool mayOpen = false;     // the hub may open another session
-    bool waiting = false;     // asking that desk again is refused for a while
+    bool pending = false;        // its session is a request still unanswered
+    bool requesting = false;     // a request is on its way
+    QString lastTarget;          // the desk of its last request
+    bool mayOpen = false;        // the hub may open another session
+    bool waiting = false;        // asking that desk again is refused for a while
+    bool updateRefusal = false;  // its last refusal asked for a newer version
 };
 
 struct TabPageView {
@@ -71,6 +72,7 @@ struct TabPageView {
     std::optional<QString> stop;  // "Cancel request" or "Stop", while there is a session
     bool again = false;           // "Connect again" is offered
     bool againEnabled = false;
+    bool download = false;  // "Download" opens the offered update
     bool operator==(const TabPageView&) const = default;
 };
 

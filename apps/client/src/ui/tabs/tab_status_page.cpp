@@ -14,6 +14,7 @@
 #include "ui/elements/card.h"
 #include "ui/shell/shell_state.h"
 #include "ui/tabs/tab_rules.h"
+#include "update/update_glue.h"
 
 namespace corvane::ui {
 namespace {
@@ -59,14 +60,20 @@ TabStatusPage::TabStatusPage(ShellState& state, QWidget* parent) : QWidget(paren
     stop_ = makeButton(ButtonKind::Outlined, QStringLiteral("Stop"), QStringLiteral("tab-stop"), card);
     again_ =
         makeButton(ButtonKind::Filled, QStringLiteral("Connect again"), QStringLiteral("tab-again"), card);
+    download_ = makeButton(ButtonKind::Text, QStringLiteral("Download"), QStringLiteral("tab-download"), card,
+                           QIcon::fromTheme(QStringLiteral("document-open-remote")));
+    download_->setAccessibleDescription(
+        QStringLiteral("Opens the download page of the newer version in your browser"));
     close_ = makeButton(ButtonKind::Text, QStringLiteral("Close tab"), QStringLiteral("tab-close"), card);
     row->addWidget(stop_);
     row->addWidget(again_);
+    row->addWidget(download_);
     row->addWidget(close_);
     row->addStretch(1);
     body->addLayout(row);
     connect(stop_, &QPushButton::clicked, this, &TabStatusPage::stop);
     connect(again_, &QPushButton::clicked, this, &TabStatusPage::again);
+    connect(download_, &QPushButton::clicked, this, &TabStatusPage::download);
     connect(close_, &QPushButton::clicked, this, [this] { state_.closeTab(state_.tab()); });
     tick_ = new QTimer(this);
     tick_->setInterval(1000);
@@ -91,6 +98,7 @@ void TabStatusPage::render() {
         .lastTarget = target,
         .mayOpen = state_.hub().canOpenSession(),
         .waiting = waitText.has_value(),
+        .updateRefusal = tab->refusalAction() == QLatin1String("update"),
     });
     title_->setText(view.title);
     if (status_->text() != tab->display()) {
@@ -107,6 +115,7 @@ void TabStatusPage::render() {
     }
     again_->setVisible(view.again);
     again_->setEnabled(view.againEnabled);
+    download_->setVisible(view.download);
     // A wait counts down once a second.
     if (waitText && !tick_->isActive()) {
         tick_->start();
@@ -120,6 +129,15 @@ void TabStatusPage::stop() {
         if (tab != nullptr) {
             co_await tab->end(tab->ownStopCode());
         }
+    });
+}
+
+void TabStatusPage::download() {
+    state_.run([tab = QPointer<DeskClient>(state_.tab())]() -> QCoro::Task<> {
+        if (tab != nullptr) {
+            tab->updates().openUpdate();
+        }
+        co_return;
     });
 }
 

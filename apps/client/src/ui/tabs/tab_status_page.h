@@ -22,6 +22,7 @@ public:
 private:
     void stop();
     void again();
+    void download();
 
     ShellState& state_;
     QLabel* title_;
@@ -30,6 +31,7 @@ private:
     QLabel* error_;
     QPushButton* stop_;
     QPushButton* again_;
+    QPushButton* download_;
     QPushButton* close_;
     QTimer* tick_;
 };

@@ -79,6 +79,7 @@ TEST(SessionTabs, AnExtraTabWithoutASessionShowsItsOwnPageWithCloseTab) {
     EXPECT_EQ(w.find<QLabel>("tab-status")->text(), QStringLiteral("Ready to connect"));
     EXPECT_FALSE(w.find<QPushButton>("tab-stop")->isVisible());
     EXPECT_FALSE(w.find<QPushButton>("tab-again")->isVisible());
+    EXPECT_FALSE(w.find<QPushButton>("tab-download")->isVisible());
     ASSERT_TRUE(corvane::testing::doAccessibleAction(w.find<QPushButton>("tab-close"),
                                                      QAccessibleActionInterface::pressAction()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().isEmpty(); }, 2000));

@@ -153,7 +153,8 @@ TEST(TabRules, ANewSessionIsRefusedForItsFormThenAnOpenTabThenAWait) {
     }
 }
 
-TEST(TabRules, ATabPageOffersStopWhileItHasASessionAndAgainOnlyWithRoomAndNoWait) {
+TEST(TabRules,
+     ATabPageOffersStopWhileItHasASessionAgainOnlyWithRoomAndNoWaitAndDownloadAfterAnUpdateRefusal) {
     struct Case {
         const char* what;
         TabPageFacts facts;
@@ -183,6 +184,12 @@ TEST(TabRules, ATabPageOffersStopWhileItHasASessionAndAgainOnlyWithRoomAndNoWait
         {"never asked",
          {label, false, false, false, QString(), true, false},
          {QStringLiteral("Session with Studio"), std::nullopt, false, false}},
+        {"refused as too old",
+         {label, false, false, false, desk, true, false, true},
+         {QStringLiteral("Session with Studio"), std::nullopt, true, true, true}},
+        {"a session after such a refusal",
+         {label, true, false, false, desk, true, false, true},
+         {QStringLiteral("Session with Studio"), QStringLiteral("Stop"), false, false, false}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tabPageView(c.facts), c.view) << c.what;
