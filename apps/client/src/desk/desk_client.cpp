@@ -45,7 +45,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
       identity_(secrets_, identityPort()),
-      linkTimers_(linkTimersPort()),
+      signaling_(signalingPort()),
       rest_(restPort()),
       videoRenderer_(new rtc::VideoRenderer(this)),
       peer_(makePeerSession()),
@@ -75,11 +75,6 @@ DeskClient::~DeskClient() {
         const QSignalBlocker quiet(this);
         rest_.closeAll();
     }
-    if (link_.socket != nullptr) {
-        link_.socket->disconnect(this);
-        link_.socket->abort();
-        link_.socket->deleteLater();
-    }
     qDeleteAll(hub_.satellites);
 }
 
@@ -101,7 +96,7 @@ QCoro::Task<> DeskClient::initialize() {
     }
     initializing_ = false;
     emit changed();
-    if (servicesEnabled_ && (!link_.offlineChosen || (background_ && advertiseUnattended()))) {
+    if (servicesEnabled_ && (!link().offlineChosen || (background_ && advertiseUnattended()))) {
         connect(true);  // not awaited: the window is ready before the service answers
     }
 }
@@ -130,7 +125,7 @@ void DeskClient::loadStoredSettings() {
     }
     identity().relayOnly = flag("relayOnly");
     identity().configuredWebOrigin = text("webOrigin").value_or(QString());
-    link_.offlineChosen = flag("offlineChosen");
+    link().offlineChosen = flag("offlineChosen");
     identity().unattendedAdvertised = flag("unattendedAdvertised");
     loadDismissals();
 }

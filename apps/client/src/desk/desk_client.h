@@ -39,9 +39,10 @@
 #include "presence/client_info.h"
 #include "presence/desk_identity.h"
 #include "presence/identity_record.h"
-#include "presence/link_timers.h"
 #include "presence/rest_exchanges.h"
 #include "presence/service_rest.h"
+#include "presence/signaling_link.h"
+#include "presence/tab_routing.h"
 #include "quality/quality_choice.h"
 #include "rtc/connection_route.h"
 #include "session/capabilities.h"
@@ -174,20 +175,20 @@ public:
     QCoro::Task<> disconnect(QString message, bool retry = true, std::optional<int> code = std::nullopt);
     QCoro::Task<> goOffline(bool remember = true);
     void send(const Json& message);
-    QString display() const { return link_.display; }
-    bool online() const { return link_.online; }
+    QString display() const { return link().display; }
+    bool online() const { return link().online; }
     // Online at least once in this run.
-    bool everOnline() const { return link_.everOnline; }
-    bool connecting() const { return link_.connecting; }
-    bool replaced() const { return link_.replaced; }
+    bool everOnline() const { return link().everOnline; }
+    bool connecting() const { return link().connecting; }
+    bool replaced() const { return link().replaced; }
     // An automatic reconnect is scheduled.
-    bool reconnectScheduled() const { return linkTimers_.reconnectScheduled(); }
-    bool offlineChosen() const { return link_.offlineChosen; }
-    QString connectProblem() const { return link_.connectProblem; }
-    const QStringList& serverFeatures() const { return link_.serverFeatures; }
-    int graceSeconds() const { return link_.graceSeconds; }
-    std::optional<bool> relayAvailable() const { return link_.relayAvailable; }
-    int generation() const { return link_.generation; }
+    bool reconnectScheduled() const { return signaling_.timers().reconnectScheduled(); }
+    bool offlineChosen() const { return link().offlineChosen; }
+    QString connectProblem() const { return link().connectProblem; }
+    const QStringList& serverFeatures() const { return link().serverFeatures; }
+    int graceSeconds() const { return link().graceSeconds; }
+    std::optional<bool> relayAvailable() const { return link().relayAvailable; }
+    int generation() const { return link().generation; }
     milliseconds heartbeatPeriod() const;
     milliseconds watchdogLimit() const;
     QString connectErrorMessage(const std::exception& error) const;
@@ -592,33 +593,13 @@ private:
         std::optional<QDateTime> hostNoticeAt;
     };
 
-    struct Link {
-        QString display = QStringLiteral("Offline");
-        bool online = false;
-        bool connecting = false;
-        int generation = 0;
-        QWebSocket* socket = nullptr;
-        QStringList serverFeatures;
-        int graceSeconds = 0;
-        std::optional<bool> relayAvailable;
-        std::optional<milliseconds> lastIncoming;
-        bool automaticConnect = false;
-        bool connectedWhileHeld = false;
-        QStringList resumeClaims;
-        bool everOnline = false;
-        QString connectProblem;
-        bool offlineChosen = false;
-        bool stayOffline = false;
-        bool replaced = false;
-    };
-
     struct Hub {
         QPointer<DeskClient> hubClient;
         QList<DeskClient*> satellites;
-        QSet<QString> satelliteSessionIds;
-        QSet<QString> satelliteRequestIds;
+        // This tab's sessions and requests (presence/tab_routing.h).
+        TabKeys keys;
         std::optional<QString> tabRequestId;
-        QHash<QString, milliseconds> closedRequests;
+        ClosedRequests closedRequests;
     };
 
     // core
@@ -654,13 +635,17 @@ private:
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
 
-    // signalling
+    // signalling (presence/signaling_link.h): the link's state, and the flows that reach the sessions
+    SignalingLinkPort signalingPort();
+    LinkState& link() { return signaling_.state(); }
+    const LinkState& link() const { return signaling_.state(); }
+    void setDisplay(const QString& text) { link().display = text; }
     QCoro::Task<> openLink(int attempt, bool held);
+    QCoro::Task<> registerForLink();
     QCoro::Task<> failedConnect(std::exception_ptr failure);
-    void reconnectDue();
-    void onFrame(int attempt, const QString& text);
-    void onSocketError(int attempt);
-    QCoro::Task<> onSocketClosed(int attempt, QWebSocket* socket);
+    void linkMessage(std::optional<Json> message, int attempt);
+    QCoro::Task<> socketClosed(int attempt, int code, QString reason);
+    // Hands one server message to the part of the client that owns it (desk/server_messages.cpp).
     QCoro::Task<> event(Json message);
     // Both answer false when the message ends without the closing notification.
     QCoro::Task<bool> authenticated(const Json& message);
@@ -668,16 +653,13 @@ private:
     void eventFailed(std::exception_ptr failure, const Json& message);
     void queueEvent(DeskClient* target, Json message, int attempt);
     // heartbeat, watchdog and reconnect (presence/link_timers.h)
-    LinkTimersPort linkTimersPort();
-    void armHeartbeat();
     void armWatchdog();
     void scheduleReconnect();
-    void stopReconnect() { linkTimers_.stopReconnect(); }
-    int reconnectAttempts() const { return linkTimers_.reconnectAttempts(); }
-    int holdAttempts() const { return linkTimers_.holdAttempts(); }
-    void resetHoldAttempts() { linkTimers_.resetHoldAttempts(); }
+    void stopReconnect() { signaling_.timers().stopReconnect(); }
+    int reconnectAttempts() const { return signaling_.timers().reconnectAttempts(); }
+    int holdAttempts() const { return signaling_.timers().holdAttempts(); }
+    void resetHoldAttempts() { signaling_.timers().resetHoldAttempts(); }
     void replacedElsewhere();
-    void closeSocket();
     // Whether the hub or any of its tabs passes the test.
     bool anyTab(bool (DeskClient::*test)() const) const;
     bool anySessionHeld() const;
@@ -887,7 +869,7 @@ private:
     QString error_;
     Notices notices_;
     DeskIdentity identity_;
-    Link link_;
+    SignalingLink signaling_;
     Hub hub_;
     std::unique_ptr<ServiceLists> lists_;
     std::unique_ptr<Account> account_;
@@ -896,7 +878,6 @@ private:
     std::optional<QString> updateBlockedReason() const;
     std::unique_ptr<SessionSlot> slot_;
     std::unique_ptr<DeskInputGlue> input_;
-    LinkTimers linkTimers_;
     std::unique_ptr<SessionHold> hold_;
     SerialChain eventChain_;
     // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.

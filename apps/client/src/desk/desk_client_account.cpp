@@ -25,13 +25,13 @@ void DeskClient::setUpAccount() {
         .keyringWrite = [this](QString key,
                                QString value) { return keyringWrite(std::move(key), std::move(value)); },
         .keyringRemove = [this](QString key) { return keyringRemove(std::move(key)); },
-        .online = [this] { return link_.online; },
-        .connecting = [this] { return link_.connecting; },
-        .socketOpen = [this] { return link_.socket != nullptr; },
+        .online = [this] { return link().online; },
+        .connecting = [this] { return link().connecting; },
+        .socketOpen = [this] { return signaling_.socketOpen(); },
         .connectedOrTrying =
             [this] {
-                return link_.online || link_.connecting || link_.socket != nullptr || reconnectScheduled() ||
-                       anySessionHeld();
+                return link().online || link().connecting || signaling_.socketOpen() ||
+                       reconnectScheduled() || anySessionHeld();
             },
         .stopReconnect = [this] { stopReconnect(); },
         .disconnect = [this](QString message, bool retry) { return disconnect(std::move(message), retry); },

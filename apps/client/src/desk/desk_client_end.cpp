@@ -51,7 +51,7 @@ QCoro::Task<> DeskClient::endUnseenRequest(QString reason) {
     ownRequestSeen(id);
     noteEnded(id);
     const QString controller = QStringLiteral("controller");
-    link_.display = endReasonLabel(reason, controller, std::nullopt, controller);
+    setDisplay(endReasonLabel(reason, controller, std::nullopt, controller));
     emit changed();
     co_await reportEnd(id, reason, true, milliseconds(3000));
 }
@@ -96,7 +96,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     const QString name = peerName();
     // A partner away from the service may come back and report its end itself; ours waits for that.
     const bool partnerWasAway = options.fromPeer && hold_->partnerLost();
-    const milliseconds lateReportDelay = std::chrono::seconds(hub()->link_.graceSeconds + 5);
+    const milliseconds lateReportDelay = std::chrono::seconds(hub()->link().graceSeconds + 5);
     std::optional<QString> ender;
     if (options.remote) {
         ender = options.endedBy;
@@ -134,7 +134,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     minimize_->sessionEnded();
 
     bool reported = false;
-    if (existed && !options.remote && !options.fromPeer && link_.online) {
+    if (existed && !options.remote && !options.fromPeer && link().online) {
         co_await reportEnd(id, reason, true, milliseconds(3000));
         reported = true;
         if (!guard) {
@@ -152,22 +152,22 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     releasePeer(id);
 
     if (existed || options.display) {
-        link_.display =
+        link().display =
             options.display ? *options.display : endReasonLabel(shownReason, role, rawName, ender);
         if (hosted) {
             setHostNotice(options.display ? *options.display
                                           : hostEndNotice(shownReason, name, rawName, ender, wasPending));
             slot_->endReason = reason;
-            link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
+            setDisplay(link().online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline"));
         }
     }
     if (existed) {
         slot_->recentPeerDisconnect.reset();
-        if (options.fromPeer && link_.online && reason == QLatin1String("peer_disconnected") &&
+        if (options.fromPeer && link().online && reason == QLatin1String("peer_disconnected") &&
             options.peerEndedBy == role) {
             slot_->recentPeerDisconnect =
-                PeerDisconnect{now(), hub()->link_.generation, hosted,
-                               hosted ? notices_.hostNotice : QString(), link_.display};
+                PeerDisconnect{now(), hub()->link().generation, hosted,
+                               hosted ? notices_.hostNotice : QString(), link().display};
         }
     }
     slot_->ending = false;
@@ -182,7 +182,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
                         hosted ? QStringLiteral("controller_stopped") : QStringLiteral("host_stopped");
                     slot_->keepForwardedEnd(id, {refreshCount(), code, hosted,
                                                  endReasonLabel(code, role, rawName, otherRole(role)),
-                                                 hosted ? notices_.hostNotice : link_.display});
+                                                 hosted ? notices_.hostNotice : link().display});
                 }
             } else if (partnerWasAway) {
                 QTimer::singleShot(lateReportDelay, this, [this, id, late] {
@@ -197,7 +197,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
             co_await reportEnd(id, reason, true, milliseconds(12000));
         }
     }
-    if (guard && link_.online) {
+    if (guard && link().online) {
         try {
             co_await refresh();
         } catch (...) {
@@ -235,8 +235,8 @@ QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
             if (forwarded.host && forwarded.shown == notices_.hostNotice) {
                 setHostNotice(forwarded.label);
                 slot_->endReason.clear();
-            } else if (!forwarded.host && forwarded.shown == link_.display) {
-                link_.display = forwarded.label;
+            } else if (!forwarded.host && forwarded.shown == link().display) {
+                setDisplay(forwarded.label);
             }
         }
     }

@@ -31,7 +31,7 @@ void DeskClient::setUpHold() {
 
 bool DeskClient::graceOffered() const {
     const DeskClient* h = hub();
-    return h->link_.serverFeatures.contains(QStringLiteral("session.resume")) && h->link_.graceSeconds > 0;
+    return h->link().serverFeatures.contains(QStringLiteral("session.resume")) && h->link().graceSeconds > 0;
 }
 
 bool DeskClient::liveTimers() const {
@@ -43,7 +43,7 @@ bool DeskClient::liveTimers() const {
 
 bool DeskClient::canHold(std::optional<int> code) const {
     const DeskClient* h = hub();
-    if (!liveTimers() || h->link_.stayOffline || h->deviceBlocked() || !peerConnected() || slot_->ending ||
+    if (!liveTimers() || h->link().stayOffline || h->deviceBlocked() || !peerConnected() || slot_->ending ||
         code == 1008 || code == 4409) {
         return false;
     }
@@ -54,10 +54,10 @@ bool DeskClient::canHold(std::optional<int> code) const {
 
 void DeskClient::startHold(std::optional<int> code) {
     const milliseconds at = now();
-    const milliseconds last = link_.lastIncoming.value_or(at);
+    const milliseconds last = link().lastIncoming.value_or(at);
     resetHoldAttempts();
     hold_->start(sessionId(), code == 1012,
-                 milliseconds(holdDeadline(at.count(), last.count(), hub()->link_.graceSeconds)));
+                 milliseconds(holdDeadline(at.count(), last.count(), hub()->link().graceSeconds)));
 }
 
 QString DeskClient::holdingDisplay() const {
@@ -72,8 +72,8 @@ QCoro::Task<> DeskClient::holdExpired(QString id) {
     EndOptions options;
     options.display = kHoldEnded;
     auto ending = end(QStringLiteral("connection_lost"), options);
-    if (!link_.online && !hub()->link_.stayOffline) {
-        link_.display = kHoldEnded + QStringLiteral(" Reconnecting…");
+    if (!link().online && !hub()->link().stayOffline) {
+        setDisplay(kHoldEnded + QStringLiteral(" Reconnecting…"));
     }
     emit changed();
     co_await std::move(ending);
@@ -192,7 +192,7 @@ QCoro::Task<> DeskClient::takeOverResumed(Json service, ResumeOutcome outcome, Q
     std::optional<SessionHold::PartnerAway> partnerAway;
     if (outcome.peerAway) {
         const milliseconds at = now();
-        const int grace = hub()->link_.graceSeconds;
+        const int grace = hub()->link().graceSeconds;
         const int left = outcome.peerGraceSeconds.value_or(0);
         partnerAway =
             SessionHold::PartnerAway{host() ? QStringLiteral("controller") : QStringLiteral("host"),
@@ -219,7 +219,7 @@ void DeskClient::sessionPeer(const Json& message) {
         const Json* given = json::member(message, "graceSeconds");
         int grace = validGrace(given != nullptr ? *given : Json());
         if (grace == 0) {
-            grace = hub()->link_.graceSeconds;
+            grace = hub()->link().graceSeconds;
         }
         hold_->partnerAwayFor(partner, std::chrono::seconds(grace));
     } else if (state == QLatin1String("back")) {
@@ -242,21 +242,21 @@ bool DeskClient::reconnectedRecently() const {
 }
 
 bool DeskClient::reconnectingByItself() const {
-    if (link_.online || link_.stayOffline || link_.replaced) {
+    if (link().online || link().stayOffline || link().replaced) {
         return false;
     }
     if (reconnectScheduled()) {
         return true;
     }
-    if ((!link_.connecting && link_.socket == nullptr) || !link_.automaticConnect) {
+    if ((!link().connecting && !signaling_.socketOpen()) || !link().automaticConnect) {
         return false;
     }
-    return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link_.everOnline;
+    return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link().everOnline;
 }
 
 void DeskClient::onPeerConnected() {
     stopPeerInterruption();
-    link_.display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
+    setDisplay(heldSessionId() ? holdingDisplay() : QStringLiteral("Connected"));
     if (peerConnected() || !slot_->session) {
         emit changed();
         return;
@@ -264,7 +264,7 @@ void DeskClient::onPeerConnected() {
     setPeerConnected(true);
     const Json connected = {{"type", "session.connected"}, {"sessionId", sessionId().toStdString()}};
     send(connected);
-    if (hub()->link_.online) {
+    if (hub()->link().online) {
         hub()->armWatchdog();
     }
     quality().start();

@@ -31,8 +31,8 @@ DeskClient* DeskClient::openSession() {
     auto* tab = new DeskClient(setup);
     tab->hub_.hubClient = this;
     tab->adoptHub();
-    tab->link_.online = link_.online;
-    tab->link_.display = QStringLiteral("Ready to connect");
+    tab->link().online = link().online;
+    tab->link().display = QStringLiteral("Ready to connect");
     QObject::connect(tab, &DeskClient::changed, this, &DeskClient::changed);
     hub_.satellites.append(tab);
     emit changed();
@@ -70,44 +70,28 @@ void DeskClient::adoptHub() {
     identity().deviceId = h->identity().deviceId;
     identity().relayOnly = h->identity().relayOnly;
     identity().configuredWebOrigin = h->identity().configuredWebOrigin;
-    link_.serverFeatures = h->link_.serverFeatures;
-    link_.graceSeconds = h->link_.graceSeconds;
-    link_.relayAvailable = h->link_.relayAvailable;
-    link_.everOnline = h->link_.everOnline;
+    link().serverFeatures = h->link().serverFeatures;
+    link().graceSeconds = h->link().graceSeconds;
+    link().relayAvailable = h->link().relayAvailable;
+    link().everOnline = h->link().everOnline;
     adoptHubLists();
     initializing_ = false;
 }
 
 void DeskClient::rememberOwnRequest(const QString& requestId) {
-    hub_.satelliteRequestIds.insert(requestId);
+    hub_.keys.noteRequest(requestId);
     if (isSatellite()) {
         hub_.tabRequestId = requestId;
     }
 }
 
 DeskClient* DeskClient::satelliteFor(const Json& message) const {
-    if (hub_.satellites.isEmpty() ||
-        json::text(message, "type", 64) == std::optional<std::string>("authenticated")) {
+    if (hub_.satellites.isEmpty()) {
         return nullptr;
     }
-    std::optional<QString> sessionKey;
-    std::optional<QString> requestKey;
-    const Json* session = json::object(message, "session");
-    if (const Json* id = json::member(message, "sessionId"); id != nullptr && !id->is_null()) {
-        if (id->is_string()) {
-            sessionKey = QString::fromStdString(id->get<std::string>());
-        }
-    } else if (session != nullptr) {
-        sessionKey = textMember(*session, "id");
-    }
-    if (session != nullptr && textMember(*session, "controllerDeviceId") == identity().deviceId) {
-        requestKey = textMember(*session, "requestId");
-    }
+    const TabRoute route = tabRouteOf(message, identity().deviceId);
     for (DeskClient* tab : hub_.satellites) {
-        if (sessionKey && tab->hub_.satelliteSessionIds.contains(*sessionKey)) {
-            return tab;
-        }
-        if (requestKey && tab->hub_.satelliteRequestIds.contains(*requestKey)) {
+        if (tab->hub_.keys.owns(route)) {
             return tab;
         }
     }
@@ -116,18 +100,14 @@ DeskClient* DeskClient::satelliteFor(const Json& message) const {
 
 bool DeskClient::cancelClosedRequest(const Json& message) {
     if (json::text(message, "type", 64) != std::optional<std::string>("session.requested") ||
-        hub_.closedRequests.isEmpty()) {
+        hub_.closedRequests.empty()) {
         return false;
     }
-    const Json* session = json::object(message, "session");
-    if (session == nullptr || textMember(*session, "controllerDeviceId") != identity().deviceId) {
+    const TabRoute route = tabRouteOf(message, identity().deviceId);
+    if (!route.requestKey || !hub_.closedRequests.take(*route.requestKey)) {
         return false;
     }
-    const auto requestId = textMember(*session, "requestId");
-    if (!requestId || hub_.closedRequests.remove(*requestId) == 0) {
-        return false;
-    }
-    const auto sessionId = textMember(*session, "id");
+    const auto sessionId = textMember(*json::object(message, "session"), "id");  // a request key names one
     if (sessionId && !sessionId->isEmpty()) {
         auto cancel = [](DeskClient* client, QString id) -> QCoro::Task<> {
             const QString path =
@@ -145,11 +125,7 @@ bool DeskClient::cancelClosedRequest(const Json& message) {
 }
 
 void DeskClient::noteClosedRequest(const QString& requestId) {
-    const milliseconds at = now();
-    for (auto it = hub_.closedRequests.begin(); it != hub_.closedRequests.end();) {
-        it = at - it.value() > milliseconds(180000) ? hub_.closedRequests.erase(it) : std::next(it);
-    }
-    hub_.closedRequests.insert(requestId, at);
+    hub_.closedRequests.note(requestId, now());
 }
 
 QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
@@ -158,12 +134,12 @@ QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
     }
     QPointer<DeskClient> guard(this);
     adoptHub();
-    link_.online = true;
+    link().online = true;
     const bool held = heldSessionId().has_value();
     bool resumed = false;
     if (held) {
         const std::optional<Json> answer =
-            resumeAnswerFor(message, hub()->link_.resumeClaims, heldSessionId());
+            resumeAnswerFor(message, hub()->link().resumeClaims, heldSessionId());
         resumed = co_await finishHold(answer);
         if (!guard) {
             co_return;
@@ -174,25 +150,25 @@ QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
         co_return;
     }
     if (hasSession() && !pending() && (!held || resumed)) {
-        link_.display = peerInterrupted()
-                            ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
-                            : QStringLiteral("Connected");
+        link().display = peerInterrupted()
+                             ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
+                             : QStringLiteral("Connected");
     }
     emit changed();
 }
 
 void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
                          std::optional<milliseconds> lastIncoming) {
-    link_.online = false;
+    link().online = false;
     if (lastIncoming) {
-        link_.lastIncoming = lastIncoming;
+        link().lastIncoming = lastIncoming;
     }
     if (hasSession()) {
         if (mayHold && (heldSessionId() || (wasOnline && canHold(code)))) {
             if (!heldSessionId()) {
                 startHold(code);
             }
-            link_.display = holdingDisplay();
+            setDisplay(holdingDisplay());
         } else if (!ending()) {
             end(QStringLiteral("connection_lost"));
         }
@@ -201,14 +177,14 @@ void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
 }
 
 bool DeskClient::multiOffered() const {
-    return hub()->link_.serverFeatures.contains(QStringLiteral("session.multi"));
+    return hub()->link().serverFeatures.contains(QStringLiteral("session.multi"));
 }
 
 bool DeskClient::canOpenSession() const {
     const DeskClient* h = hub();
     const bool hubHosts =
         h->slot_->session && textMember(*h->slot_->session, "hostDeviceId") == h->identity().deviceId;
-    return h->link_.online && multiOffered() && !updateRequired() && !hubHosts &&
+    return h->link().online && multiOffered() && !updateRequired() && !hubHosts &&
            controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
 }
 

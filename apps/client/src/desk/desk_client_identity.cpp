@@ -63,7 +63,7 @@ bool DeskClient::registrationStale() const {
 }
 
 QCoro::Task<> DeskClient::reRegister() {
-    if (!link_.online) {
+    if (!link().online) {
         co_return;
     }
     const bool unattended = advertiseUnattended();
@@ -83,7 +83,7 @@ QCoro::Task<> DeskClient::rename(QString name) {
     if (name == identity().deviceName) {
         co_return;
     }
-    if (link_.online) {
+    if (link().online) {
         auto registering = identity_.registerAgain(name, advertiseUnattended());
         co_await std::move(registering);
     }
@@ -93,7 +93,7 @@ QCoro::Task<> DeskClient::rename(QString name) {
 }
 
 void DeskClient::useEndpoint(const QString& text) {
-    if (link_.online || link_.connecting) {
+    if (link().online || link().connecting) {
         return;
     }
     const QString endpoint = endpointKey(text.trimmed());
@@ -110,7 +110,7 @@ void DeskClient::useEndpoint(const QString& text) {
 
 void DeskClient::setEndpoint(const QString& text) {
     identity().endpoint = text;
-    if (link_.online) {
+    if (link().online) {
         return;
     }
     const QString shown = identity().storedPublicIdEndpoint == endpointKey(text) && identity().storedPublicId

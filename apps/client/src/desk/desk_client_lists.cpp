@@ -12,7 +12,7 @@ namespace corvane {
 
 void DeskClient::setUpLists() {
     lists_ = std::make_unique<ServiceLists>(ServiceListsPort{
-        .online = [this] { return link_.online; },
+        .online = [this] { return link().online; },
         .api =
             [this](QByteArray method, QString path, std::optional<Json> body) {
                 return api(std::move(method), std::move(path), std::move(body));

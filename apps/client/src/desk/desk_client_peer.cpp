@@ -38,7 +38,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 return end(std::move(reason), options);
             },
         .tampered = [this] { return tampered(); },
-        .showStatus = [this](const QString& text) { link_.display = text; },
+        .showStatus = [this](const QString& text) { link().display = text; },
         .setError = [this](const QString& text) { error_ = text; },
         .clearError = [this] { error_.clear(); },
         .changed = [this] { emit changed(); },

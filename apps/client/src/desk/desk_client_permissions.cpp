@@ -200,7 +200,7 @@ QString DeskClient::controllerStatusLine() const {
     if (const auto known = route()) {
         status.routeLabel = known->label();
     }
-    status.display = link_.display;
+    status.display = link().display;
     return corvane::controllerStatusLine(status);
 }
 

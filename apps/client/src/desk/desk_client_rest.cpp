@@ -33,8 +33,8 @@ QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::option
 void DeskClient::blocked(const QString& text) {
     identity_.block(text);
     error_ = text;
-    link_.connectProblem.clear();
-    linkTimers_.stopReconnect();
+    link().connectProblem.clear();
+    stopReconnect();
     emit changed();
 }
 

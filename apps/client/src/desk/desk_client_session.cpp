@@ -30,7 +30,7 @@ void DeskClient::setUpSlot() {
     port.deviceId = [this] { return identity().deviceId; };
     port.deskName = [this](const QString& deskId) { return deskName(deskId); };
     port.waitEnded = [this] {
-        link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
+        setDisplay(link().online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline"));
     };
     port.requestExpired = [this] { end(QStringLiteral("request_timeout")); };
     port.changed = [this] { emit changed(); };
@@ -101,7 +101,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     if (slot_->session) {
         throw StateError(QStringLiteral("End the current session first"));
     }
-    if (!link_.online) {
+    if (!link().online) {
         throw StateError(QStringLiteral("Go online first."));
     }
     if (slot_->requesting) {
@@ -115,8 +115,8 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
         throw StateError(*problem);
     }
     const QString desk = normalizeDeskId(deskId);
-    if (identity().relayOnly && hub()->link_.relayAvailable == false) {
-        link_.display = kRelayMissing;
+    if (identity().relayOnly && hub()->link().relayAvailable == false) {
+        setDisplay(kRelayMissing);
         slot_->lastTarget = desk;
         emit changed();
         throw StateError(kRelayMissing);
@@ -127,7 +127,7 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     startQualityMode();
     slot_->requesting = true;
     if (desk != slot_->lastTarget && !slot_->session) {
-        link_.display = link_.online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline");
+        setDisplay(link().online ? QStringLiteral("Ready to connect") : QStringLiteral("Offline"));
     }
     slot_->lastTarget = desk;
     pruneWaits();
@@ -166,8 +166,8 @@ QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
     slot_->requesting = false;
     emit changed();
     if (!slot_->session) {
-        link_.display = unattended ? QStringLiteral("Requesting unattended access")
-                                   : QStringLiteral("Waiting for approval");
+        link().display = unattended ? QStringLiteral("Requesting unattended access")
+                                    : QStringLiteral("Waiting for approval");
         emit changed();
     }
 }
@@ -193,7 +193,7 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
                        "This version of Corvane is no longer supported. Download the latest version at "
                        "%1.")
                        .arg(downloadPage()));
-            link_.display = text;
+            setDisplay(text);
             if (text != QLatin1String("The other desk must update Corvane before it can be reached.")) {
                 slot_->refusalAction = QStringLiteral("update");
             }
@@ -217,7 +217,7 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
                                         pairLimit && unattended);
             scheduleWaitExpiry();
         } else {
-            link_.display = text.value_or(e.message);
+            setDisplay(text.value_or(e.message));
         }
         emit changed();
         if (text) {
@@ -225,7 +225,7 @@ QCoro::Task<> DeskClient::failedRequest(std::exception_ptr failure, QString requ
         }
         throw;
     } catch (const std::exception& e) {
-        link_.display = connectErrorMessage(e);
+        setDisplay(connectErrorMessage(e));
         emit changed();
         throw;
     }
@@ -312,7 +312,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     if (!isSatellite() && ownRequest) {
         const Json* requestId = json::member(incoming, "requestId");
         if (requestId != nullptr && requestId->is_string() &&
-            !hub_.satelliteRequestIds.contains(QString::fromStdString(requestId->get<std::string>()))) {
+            !hub_.keys.madeRequest(QString::fromStdString(requestId->get<std::string>()))) {
             cancelRequest(id);  // a request of an earlier run of this desk
             co_return;
         }
@@ -345,7 +345,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     liveSessionRequested();
     files_->sessionStarted();
     ownRequestSeen(id);
-    hub_.satelliteSessionIds.insert(id);
+    hub_.keys.noteSession(id);
     if (hub_.tabRequestId == textOf(incoming, "requestId")) {
         hub_.tabRequestId.reset();
     }
@@ -361,25 +361,25 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     slot_->controlSeen = false;
     setHostNotice(QString());
 
-    if (host() && identity().relayOnly && hub()->link_.relayAvailable == false) {
+    if (host() && identity().relayOnly && hub()->link().relayAvailable == false) {
         EndOptions options;
         options.display = QStringLiteral("A request from %1 was refused: %2").arg(peerName(), kRelayMissing);
         co_await end(QStringLiteral("relay_required"), options);
         co_return;
     }
     if (host() && sessionUnattended()) {
-        link_.display = QStringLiteral("Unattended request from %1").arg(peerName());
+        setDisplay(QStringLiteral("Unattended request from %1").arg(peerName()));
         co_await consentUnattended();
         co_return;
     }
     if (host()) {
-        link_.display = QStringLiteral("Incoming connection");
+        setDisplay(QStringLiteral("Incoming connection"));
         setup_.window.present();
         emit incomingRequest();
     } else if (sessionUnattended()) {
-        link_.display = QStringLiteral("Requesting unattended access to %1").arg(requestTarget());
+        setDisplay(QStringLiteral("Requesting unattended access to %1").arg(requestTarget()));
     } else {
-        link_.display = QStringLiteral("Waiting for approval from %1").arg(requestTarget());
+        setDisplay(QStringLiteral("Waiting for approval from %1").arg(requestTarget()));
     }
 }
 
@@ -400,9 +400,9 @@ QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
     slot_->session = accepted;
     inputSessionStarted();
     slot_->stopRequestWindow();
-    link_.display = !host() && sessionUnattended()
-                        ? QStringLiteral("Connecting, then authenticating with the host")
-                        : QStringLiteral("Establishing encrypted connection");
+    link().display = !host() && sessionUnattended()
+                         ? QStringLiteral("Connecting, then authenticating with the host")
+                         : QStringLiteral("Establishing encrypted connection");
     emit changed();
     if (startPeer) {
         co_await startPeer(*this);

@@ -23,17 +23,6 @@ namespace corvane {
 
 namespace {
 
-const QString kReconnectingAfterSessionEnd =
-    QStringLiteral("The connection to the service was lost, so the session ended. Reconnecting…");
-const QString kReconnecting = QStringLiteral("The connection was lost. Reconnecting…");
-const QString kInterrupted = QStringLiteral("The connection was interrupted. Waiting for it to come back…");
-const QString kReplacedText =
-    QStringLiteral("This desk went online in another Corvane window or on another computer.");
-constexpr std::size_t kMaxFrameBytes = 1024 * 1024;
-
-// Thrown inside a connect attempt that a newer connect or a disconnect replaced.
-struct Superseded {};
-
 QCoro::Task<> sleepFor(milliseconds delay) {
     QTimer timer;
     timer.setSingleShot(true);
@@ -62,26 +51,27 @@ QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, J
 
 }  // namespace
 
-LinkTimersPort DeskClient::linkTimersPort() {
-    LinkTimersPort port;
+SignalingLinkPort DeskClient::signalingPort() {
+    SignalingLinkPort port;
+    port.now = [this] { return now(); };
     port.liveSession = [this] { return anySessionLive(); };
-    port.graceSeconds = [this] { return link_.graceSeconds; };
-    port.sendHeartbeat = [this] {
-        if (link_.socket != nullptr) {
-            link_.socket->sendTextMessage(QStringLiteral("{\"type\":\"heartbeat\"}"));
-        }
+    port.message = [this](std::optional<Json> message, int attempt) {
+        linkMessage(std::move(message), attempt);
     };
-    port.watchdogExpired = [this](const QString& message) { disconnect(message); };
-    port.reconnectDue = [this] { reconnectDue(); };
+    port.failed = [this](const QString& reason) { disconnect(reason); };
+    port.closed = [this](int attempt, int code, const QString& reason) {
+        socketClosed(attempt, code, reason);
+    };
+    port.reconnect = [this] { connect(true); };
     return port;
 }
 
 milliseconds DeskClient::heartbeatPeriod() const {
-    return linkTimers_.heartbeatPeriod();
+    return signaling_.timers().heartbeatPeriod();
 }
 
 milliseconds DeskClient::watchdogLimit() const {
-    return linkTimers_.watchdogLimit();
+    return signaling_.timers().watchdogLimit();
 }
 
 bool DeskClient::anyTab(bool (DeskClient::*test)() const) const {
@@ -126,8 +116,8 @@ QString DeskClient::readableError(std::exception_ptr failure) const {
 }
 
 QCoro::Task<> DeskClient::connect(bool automatic) {
-    if ((automatic && (link_.replaced || deviceBlocked())) || isSatellite() || link_.connecting ||
-        link_.online || link_.socket != nullptr) {
+    if ((automatic && (link().replaced || deviceBlocked())) || isSatellite() || link().connecting ||
+        link().online || signaling_.socketOpen()) {
         co_return;
     }
     if (signInBlocking()) {
@@ -135,21 +125,10 @@ QCoro::Task<> DeskClient::connect(bool automatic) {
         emit changed();
         co_return;
     }
-    link_.replaced = false;
     identity().blockedText.clear();
-    link_.stayOffline = false;
-    linkTimers_.stopReconnect();
-    const int attempt = ++link_.generation;
     const bool held = anySessionHeld();
-    link_.connecting = true;
-    link_.automaticConnect = automatic;
+    const int attempt = signaling_.beginAttempt(automatic, held);
     error_.clear();
-    if (!held &&
-        !(automatic && (link_.display == kReconnectingAfterSessionEnd || link_.display == kReconnecting))) {
-        link_.display = automatic && linkTimers_.reconnectAttempts() > 0 && link_.everOnline
-                            ? QStringLiteral("Reconnecting to the service…")
-                            : QStringLiteral("Connecting");
-    }
     emit changed();
 
     QPointer<DeskClient> guard(this);
@@ -157,7 +136,7 @@ QCoro::Task<> DeskClient::connect(bool automatic) {
     bool superseded = false;
     try {
         co_await openLink(attempt, held);
-    } catch (const Superseded&) {
+    } catch (const LinkSuperseded&) {
         superseded = true;
     } catch (...) {
         failure = std::current_exception();
@@ -165,11 +144,11 @@ QCoro::Task<> DeskClient::connect(bool automatic) {
     if (!guard) {
         co_return;
     }
-    if (failure && link_.generation == attempt) {
+    if (failure && link().generation == attempt) {
         co_await failedConnect(failure);
     }
-    if (superseded || link_.generation == attempt || failure) {
-        link_.connecting = false;
+    if (superseded || link().generation == attempt || failure) {
+        link().connecting = false;
         emit changed();
     }
 }
@@ -196,8 +175,8 @@ QCoro::Task<> DeskClient::failedConnect(std::exception_ptr failure) {
         if (!retryable) {
             error_ = text;
         } else {
-            link_.connectProblem = text;
-            if (!link_.automaticConnect && link_.everOnline) {
+            link().connectProblem = text;
+            if (!link().automaticConnect && link().everOnline) {
                 error_ = text;
             }
         }
@@ -206,92 +185,18 @@ QCoro::Task<> DeskClient::failedConnect(std::exception_ptr failure) {
 
 QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
     QPointer<DeskClient> guard(this);
-    auto stillCurrent = [&] {
-        if (!guard || link_.generation != attempt) {
-            throw Superseded{};
-        }
-    };
     if (!validEndpoint(identity().endpoint)) {
         throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
     }
-    link_.connectedWhileHeld = held;
+    link().connectedWhileHeld = held;
     if (!held) {
-        identity().endpoint = endpointKey(identity().endpoint);
-        setPreference(QStringLiteral("endpoint"), identity().endpoint);
-        setPreference(QStringLiteral("name"), identity().deviceName);
-        if (!link_.automaticConnect) {
-            link_.offlineChosen = false;
-            setPreference(QStringLiteral("offlineChosen"), false);
+        co_await registerForLink();
+        if (!guard || link().generation != attempt) {
+            throw LinkSuperseded{};
         }
-        co_await loadStoredAccount();
-        stillCurrent();
-        co_await loadAuthConfig();
-        stillCurrent();
-        if (signInBlocking()) {
-            waitForSignIn();
-            co_await disconnect(QStringLiteral("Offline"), false);
-            resumeAfterSignIn();
-            throw Superseded{};
-        }
-        const bool unattended = advertiseUnattended();
-        const Json registration = co_await registerDesk();
-        stillCurrent();
-        const QString deviceId =
-            QString::fromStdString(json::text(registration, "deviceId", 4096).value_or(""));
-        const QString token = QString::fromStdString(json::text(registration, "token", 4096).value_or(""));
-        const QString publicId =
-            QString::fromStdString(json::text(registration, "publicId", 64).value_or(""));
-        co_await keepIdentity(deviceId, token);
-        stillCurrent();
-        if (identity().reRegistered) {
-            identity().reRegistered = false;
-            error_ = identity().otherAccount
-                         ? QStringLiteral(
-                               "This device belongs to another account. This device was "
-                               "registered again, so its Corvane ID changed.")
-                         : QStringLiteral("This device was registered again, so its Corvane ID changed.");
-            identity().otherAccount = false;
-        }
-        identity().deviceId = deviceId;
-        identity().publicId = publicId;
-        identity().deviceToken = token;
-        identity().storedPublicId = publicId;
-        identity().storedPublicIdEndpoint = identity().endpoint;
-        setPreference(QStringLiteral("publicId"), publicId);
-        setPreference(QStringLiteral("publicIdEndpoint"), identity().endpoint);
-        setAdvertised(unattended);
     }
-
-    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    link_.socket = socket;
-    const bool opened = co_await qCoro(socket).open(signalingUrl(identity().endpoint),
-                                                    held ? milliseconds(5000) : milliseconds(12000));
-    if (!guard) {
-        co_return;
-    }
-    if (link_.socket != socket || link_.generation != attempt) {
-        if (link_.socket == socket) {
-            link_.socket = nullptr;
-        }
-        socket->abort();
-        socket->deleteLater();
-        throw Superseded{};
-    }
-    if (!opened) {
-        const QString reason = socket->errorString();
-        link_.socket = nullptr;
-        socket->abort();
-        socket->deleteLater();
-        throw NetworkError(NetworkError::Kind::Unreachable, reason);
-    }
-    link_.lastIncoming = now();
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                     [this, attempt](const QString& text) { onFrame(attempt, text); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, attempt] { onSocketError(attempt); });
-    QObject::connect(socket, &QWebSocket::disconnected, this,
-                     [this, attempt, socket] { onSocketClosed(attempt, socket); });
-
+    co_await signaling_.open(signalingUrl(identity().endpoint),
+                             held ? milliseconds(5000) : milliseconds(12000), attempt);
     QStringList heldIds;
     if (auto id = heldSessionId()) {
         heldIds << *id;
@@ -301,38 +206,64 @@ QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
             heldIds << *id;
         }
     }
-    const ResumeClaim claim =
-        resumeClaim(heldIds, link_.serverFeatures.contains(QStringLiteral("session.multi")));
-    link_.resumeClaims =
-        claim.resume ? QStringList{*claim.resume} + claim.resumeMore.value_or(QStringList()) : QStringList();
-    Json authenticate = {{"type", "authenticate"}, {"token", identity().deviceToken.toStdString()}};
-    authenticate["features"] = Json::array({"session.resume", "session.multi", "missed", "wol.send"});
-    authenticate["client"] = setup_.clientInfo.toJson();
-    if (claim.resume) {
-        authenticate["resume"] = claim.resume->toStdString();
-    }
-    if (claim.resumeMore) {
-        Json more = Json::array();
-        for (const QString& id : *claim.resumeMore) {
-            more.push_back(id.toStdString());
-        }
-        authenticate["resumeMore"] = more;
-    }
-    socket->sendTextMessage(QString::fromStdString(authenticate.dump()));
-    linkTimers_.armAuthWatchdog();
-    armHeartbeat();
+    signaling_.authenticate(identity().deviceToken, heldIds, setup_.clientInfo.toJson());
 }
 
-void DeskClient::onFrame(int attempt, const QString& text) {
-    if (link_.generation != attempt) {
-        return;
+// Before the socket opens: the stored settings, the account and the desk's registration.
+QCoro::Task<> DeskClient::registerForLink() {
+    QPointer<DeskClient> guard(this);
+    const int attempt = link().generation;
+    auto stillCurrent = [&] {
+        if (!guard || link().generation != attempt) {
+            throw LinkSuperseded{};
+        }
+    };
+    identity().endpoint = endpointKey(identity().endpoint);
+    setPreference(QStringLiteral("endpoint"), identity().endpoint);
+    setPreference(QStringLiteral("name"), identity().deviceName);
+    if (!link().automaticConnect) {
+        link().offlineChosen = false;
+        setPreference(QStringLiteral("offlineChosen"), false);
     }
-    link_.lastIncoming = now();
-    armWatchdog();
-    const QByteArray utf8 = text.toUtf8();
-    auto message =
-        json::parse(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), kMaxFrameBytes);
-    if (!message || !message->is_object()) {
+    co_await loadStoredAccount();
+    stillCurrent();
+    co_await loadAuthConfig();
+    stillCurrent();
+    if (signInBlocking()) {
+        waitForSignIn();
+        co_await disconnect(QStringLiteral("Offline"), false);
+        resumeAfterSignIn();
+        throw LinkSuperseded{};
+    }
+    const bool unattended = advertiseUnattended();
+    const Json registration = co_await registerDesk();
+    stillCurrent();
+    const QString deviceId = QString::fromStdString(json::text(registration, "deviceId", 4096).value_or(""));
+    const QString token = QString::fromStdString(json::text(registration, "token", 4096).value_or(""));
+    const QString publicId = QString::fromStdString(json::text(registration, "publicId", 64).value_or(""));
+    co_await keepIdentity(deviceId, token);
+    stillCurrent();
+    if (identity().reRegistered) {
+        identity().reRegistered = false;
+        error_ = identity().otherAccount
+                     ? QStringLiteral(
+                           "This device belongs to another account. This device was "
+                           "registered again, so its Corvane ID changed.")
+                     : QStringLiteral("This device was registered again, so its Corvane ID changed.");
+        identity().otherAccount = false;
+    }
+    identity().deviceId = deviceId;
+    identity().publicId = publicId;
+    identity().deviceToken = token;
+    identity().storedPublicId = publicId;
+    identity().storedPublicIdEndpoint = identity().endpoint;
+    setPreference(QStringLiteral("publicId"), publicId);
+    setPreference(QStringLiteral("publicIdEndpoint"), identity().endpoint);
+    setAdvertised(unattended);
+}
+
+void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
+    if (!message) {
         queueEvent(this, Json(), attempt);  // undecodable: reported in order, on the hub's chain
         return;
     }
@@ -363,19 +294,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
               failed, &target->eventChain_);
 }
 
-void DeskClient::onSocketError(int attempt) {
-    if (link_.generation != attempt || link_.socket == nullptr) {
-        return;
-    }
-    disconnect(link_.socket->errorString());
-}
-
-QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
-    if (link_.generation != attempt) {
-        co_return;
-    }
-    const int code = sentCloseCode(socket->closeCode(), socket->closeReason());
-    const QString reason = socket->closeReason();
+QCoro::Task<> DeskClient::socketClosed(int attempt, int code, QString reason) {
     QPointer<DeskClient> guard(this);
     // Let handlers of frames that arrived before the close finish first, for at most 2 s.
     for (int waited = 0; eventChain_.busy() && waited < 2000; waited += 20) {
@@ -384,7 +303,7 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
             co_return;
         }
     }
-    if (link_.generation != attempt) {
+    if (link().generation != attempt) {
         co_return;
     }
     // A request still waiting for its echo will not hear it on this socket.
@@ -393,7 +312,7 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
         tab->ownRequestSeen(std::nullopt);
     }
     const CloseKind kind = classifyClose(code, reason);
-    if (!link_.online && reason.contains(QLatin1String("DEVICE_UNKNOWN"))) {
+    if (!link().online && reason.contains(QLatin1String("DEVICE_UNKNOWN"))) {
         co_await endHeld();
         co_await forgetIdentity();
     } else if (kind == CloseKind::SignedOut) {
@@ -403,7 +322,7 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
         co_await endHeld();
         blocked(QStringLiteral("This desk is blocked. Write to %1.").arg(supportEmail()));
     }
-    if (!guard || link_.generation != attempt) {
+    if (!guard || link().generation != attempt) {
         co_return;
     }
     if (kind == CloseKind::Replaced) {
@@ -413,257 +332,52 @@ QCoro::Task<> DeskClient::onSocketClosed(int attempt, QWebSocket* socket) {
     }
 }
 
-QCoro::Task<> DeskClient::event(Json message) {
-    const QString type = QString::fromStdString(json::text(message, "type", 64).value_or(""));
-    QPointer<DeskClient> guard(this);
-    struct Handled {
-        QPointer<DeskClient>& client;
-        const QString& type;
-        ~Handled() {
-            if (client) {
-                emit client->eventHandled(type);
-            }
-        }
-    } handled{guard, type};
-    if (type == QLatin1String("authenticated")) {
-        if (!co_await authenticated(message)) {
-            co_return;
-        }
-    } else if (type == QLatin1String("session.requested")) {
-        co_await sessionRequested(message);
-    } else if (type == QLatin1String("session.accepted")) {
-        co_await sessionAccepted(message);
-    } else if (type == QLatin1String("signal")) {
-        co_await signal(message);
-    } else if (type == QLatin1String("session.permissions")) {
-        applyPermissions(message);
-    } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {
-        co_await sessionClosed(message);
-    } else if (type == QLatin1String("session.peer")) {
-        sessionPeer(message);
-    } else if (type == QLatin1String("error")) {
-        const bool shown = co_await serviceError(message);
-        if (!shown) {
-            co_return;
-        }
-    }
-    if (!guard) {
-        co_return;
-    }
-    if (canControl()) {
-        noteControlSeen();
-    }
-    emit changed();
-}
-
-QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
-    const int attempt = link_.generation;
-    QPointer<DeskClient> guard(this);
-    link_.online = true;
-    link_.everOnline = true;
-    link_.connectProblem.clear();
-    linkTimers_.resetReconnectAttempts();
-    const Json* relay = json::member(message, "relayAvailable");
-    link_.relayAvailable =
-        relay != nullptr && relay->is_boolean() ? std::optional<bool>(relay->get<bool>()) : std::nullopt;
-    const Json* features = json::member(message, "features");
-    link_.serverFeatures = featureList(features != nullptr ? *features : Json());
-    const Json* grace = json::member(message, "signalGraceSeconds");
-    link_.graceSeconds = link_.serverFeatures.contains(QStringLiteral("session.resume")) && grace != nullptr
-                             ? validGrace(*grace)
-                             : 0;
-    linkTimers_.followHeartbeatPeriod();
-    const Json* hint = json::member(message, "update");
-    updates().setHint(hint != nullptr ? *hint : Json());
-    announcementFromSocket(json::member(message, "announcement"));
-    const Json* missed = json::member(message, "missed");
-    setMissed(parseMissed(missed != nullptr ? *missed : Json()));
-
-    const bool held = heldSessionId().has_value();
-    bool resumed = false;
-    if (held) {
-        const std::optional<Json> answer = resumeAnswerFor(message, link_.resumeClaims, heldSessionId());
-        resumed = co_await finishHold(answer);
-        if (!guard || link_.generation != attempt) {
-            co_return false;
-        }
-    }
-    co_await retryPendingEndReport();
-    if (guard && permissionsUnsynced() && host() && !pending()) {
-        co_await syncPermissions();
-    }
-    for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
-        if (!guard || link_.generation != attempt) {
-            co_return false;
-        }
-        co_await tab->hubAuthenticated(message);
-    }
-    if (!guard) {
-        co_return false;
-    }
-    if (!held || resumed) {
-        if (!hasSession() || pending()) {
-            link_.display = QStringLiteral("Ready to connect");
-        } else if (peerInterrupted()) {
-            link_.display = kInterrupted;
-        } else {
-            link_.display = QStringLiteral("Connected");
-        }
-    }
-    armWatchdog();
-    try {
-        co_await refresh();
-    } catch (...) {
-        if (!guard) {
-            co_return false;
-        }
-        if (!hasSession()) {
-            throw;
-        }
-        error_ = readableError(std::current_exception());
-    }
-    if (!guard) {
-        co_return false;
-    }
-    if ((resumed || link_.connectedWhileHeld) && registrationStale()) {
-        auto quietly = [this]() -> QCoro::Task<> {
-            try {
-                co_await reRegister();
-            } catch (...) {
-            }
-        };
-        co_await quietly();
-    }
-    link_.connectedWhileHeld = false;
-    if (accountsOn() && signedIn() && !identity().boundToAccount) {
-        bindAccount();  // not awaited; it never fails
-    }
-    co_return true;
-}
-
-QCoro::Task<bool> DeskClient::serviceError(Json message) {
-    const QString sessionId =
-        hasSession() ? QString::fromStdString(json::text(*sessionObject(), "id", 128).value_or(""))
-                     : QString();
-    if (answersAuthenticated(message) || quietSessionError(message, sessionId)) {
-        co_return false;
-    }
-    const Json* error = json::object(message, "error");
-    const QString code =
-        error != nullptr ? QString::fromStdString(json::text(*error, "code", 128).value_or("")) : QString();
-    const Json* text = error != nullptr ? json::member(*error, "message") : nullptr;
-    if (!link_.online && code == QLatin1String("DEVICE_UNKNOWN")) {
-        co_await endHeld();
-        co_await forgetIdentity();
-    } else if (code == QLatin1String("SIGN_IN_REQUIRED")) {
-        co_await endHeld();
-        signInRequired(false);
-    } else if (code == QLatin1String("DEVICE_BLOCKED")) {
-        co_await endHeld();
-        const QString given = text != nullptr && text->is_string()
-                                  ? QString::fromStdString(text->get<std::string>()).trimmed()
-                                  : QString();
-        blocked(given.isEmpty() ? QStringLiteral("This desk is blocked. Write to %1.").arg(supportEmail())
-                                : given);
-    } else {
-        error_ = text != nullptr && !text->is_null()
-                     ? QString::fromStdString(text->is_string() ? text->get<std::string>() : text->dump())
-                     : QStringLiteral("Connection error");
-    }
-    co_return true;
-}
-
-void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError& error) {
-        if (error.code == QLatin1String("SIGN_IN_REQUIRED")) {
-            return;
-        }
-    } catch (...) {
-    }
-    error_ = readableError(failure);
-    // A failure while handling a message about another session (say, the busy decline of a
-    // stranger's request) leaves the running session alone.
-    QString concerns = textOf(message, "sessionId");
-    if (const Json* object = json::object(message, "session"); concerns.isEmpty() && object != nullptr) {
-        concerns = textOf(*object, "id");
-    }
-    if (hasSession() && (concerns.isEmpty() || concerns == sessionId())) {
-        end(QStringLiteral("connection_lost"));
-    }
-    emit changed();
-}
-
-void DeskClient::armHeartbeat() {
-    linkTimers_.armHeartbeat();
-}
-
 void DeskClient::armWatchdog() {
     if (isSatellite()) {
-        if (hub()->link_.online) {
+        if (hub()->link().online) {
             hub()->armWatchdog();
         }
         return;
     }
-    linkTimers_.armWatchdog(link_.lastIncoming ? now() - *link_.lastIncoming : milliseconds(0));
+    signaling_.armWatchdog();
 }
 
 void DeskClient::scheduleReconnect() {
     if (signInBlocking() || deviceBlocked()) {
-        linkTimers_.stopReconnect();
+        signaling_.timers().stopReconnect();
         return;
     }
-    linkTimers_.scheduleReconnect(anySessionHeld());
-}
-
-void DeskClient::reconnectDue() {
-    if (!link_.online && !link_.connecting && !link_.stayOffline) {
-        connect(true);
-    }
-}
-
-void DeskClient::closeSocket() {
-    QWebSocket* socket = link_.socket;
-    link_.socket = nullptr;
-    if (socket != nullptr) {
-        socket->disconnect(this);
-        socket->close();
-        socket->deleteLater();
-    }
+    signaling_.timers().scheduleReconnect(anySessionHeld());
 }
 
 QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<int> code) {
     if (isSatellite()) {
-        hubLost(code, false, link_.online, std::nullopt);
+        hubLost(code, false, link().online, std::nullopt);
         co_return;
     }
-    ++link_.generation;
-    const bool wasOnline = link_.online;
-    link_.online = false;
-    linkTimers_.stopBeating();
-    const bool mayHold = retry && !link_.stayOffline && !signInBlocking() && !deviceBlocked() && code != 4409;
+    const bool wasOnline = signaling_.drop();
+    const bool mayHold =
+        retry && !link().stayOffline && !signInBlocking() && !deviceBlocked() && code != 4409;
     const bool heldBefore = anySessionHeld();
     for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
-        tab->hubLost(code, mayHold, wasOnline, link_.lastIncoming);
+        tab->hubLost(code, mayHold, wasOnline, link().lastIncoming);
     }
     if (!heldBefore && anySessionHeld() && !heldSessionId()) {
-        linkTimers_.resetHoldAttempts();
+        resetHoldAttempts();
     }
     // The peer connection does not need the service: a live session is held while it reconnects.
-    if (retry && !link_.stayOffline && hasSession() && (heldSessionId() || (wasOnline && canHold(code)))) {
+    if (retry && !link().stayOffline && hasSession() && (heldSessionId() || (wasOnline && canHold(code)))) {
         if (!heldSessionId()) {
             startHold(code);
         }
-        closeSocket();
+        signaling_.closeSocket();
         scheduleReconnect();
-        link_.display = holdingDisplay();
+        setDisplay(holdingDisplay());
         emit changed();
         co_return;
     }
     const bool sessionWasRunning = hasSession();
-    const bool keepLine = link_.display == kReconnectingAfterSessionEnd || link_.display == kReconnecting;
-    const QString keptLine = keepLine ? link_.display : QString();
+    const std::optional<QString> keptLine = signaling_.reconnectLine();
     if (sessionWasRunning) {
         end(QStringLiteral("connection_lost"));
     } else {
@@ -677,27 +391,20 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
             co_return;
         }
     }
-    closeSocket();
-    link_.display = message;
-    if (!link_.stayOffline && retry && !signInBlocking() && !deviceBlocked()) {
+    signaling_.closeSocket();
+    const bool retrying = !link().stayOffline && retry && !signInBlocking() && !deviceBlocked();
+    if (retrying) {
         scheduleReconnect();
-        link_.display = sessionWasRunning  ? kReconnecting
-                        : keepLine         ? keptLine
-                        : link_.everOnline ? QStringLiteral("Reconnecting to the service…")
-                                           : QStringLiteral("Not connected yet. Trying again…");
     }
+    signaling_.showLoss(message, retrying, sessionWasRunning, keptLine);
     emit changed();
     co_return;
 }
 
 QCoro::Task<> DeskClient::goOffline(bool remember) {
-    link_.stayOffline = true;
-    linkTimers_.stopReconnect();
-    linkTimers_.resetReconnectAttempts();
-    link_.connectProblem.clear();
-    link_.replaced = false;
+    signaling_.stayOffline();
     if (remember) {
-        link_.offlineChosen = true;
+        link().offlineChosen = true;
         setPreference(QStringLiteral("offlineChosen"), true);
     }
     if (hasSession() && !ending()) {
@@ -712,19 +419,19 @@ QCoro::Task<> DeskClient::goOffline(bool remember) {
 }
 
 void DeskClient::replacedElsewhere() {
-    link_.replaced = true;
-    link_.connectProblem.clear();
+    signaling_.markReplaced();
     const auto record = takeRecentPeerDisconnect();
     const bool explained =
-        record && explainsReplacement(*record, link_.generation, now(), notices_.hostNotice, link_.display);
+        record && explainsReplacement(*record, link().generation, now(), notices_.hostNotice, link().display);
     const bool hadSession = hasSession() || explained;
-    disconnect(kReplacedText, false, 4409);
+    disconnect(SignalingLink::kReplacedText, false, 4409);
     const QString label = endReasonLabel(QStringLiteral("connection_lost"), QStringLiteral("host"));
     if (explained && record->host) {
         setHostNotice(label);
         setEndReason(QStringLiteral("connection_lost"));
     }
-    link_.display = hadSession ? label + QStringLiteral(". ") + kReplacedText : kReplacedText;
+    setDisplay(hadSession ? label + QStringLiteral(". ") + SignalingLink::kReplacedText
+                          : SignalingLink::kReplacedText);
     emit changed();
 }
 
@@ -733,11 +440,7 @@ void DeskClient::send(const Json& message) {
         (heldSessionId() || partnerAwayReported())) {
         return;
     }
-    QWebSocket* socket = hub()->link_.socket;
-    if (socket == nullptr) {
-        return;
-    }
-    socket->sendTextMessage(QString::fromStdString(message.dump()));
+    hub()->signaling_.send(QString::fromStdString(message.dump()));
 }
 
 }  // namespace corvane

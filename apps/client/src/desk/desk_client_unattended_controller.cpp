@@ -24,7 +24,7 @@ void DeskClient::setUpUnattendedController() {
         return transcriptFor(*this, std::move(nonce), std::move(purpose));
     };
     port.send = [this](const Json& message) { sendControl(message); };
-    port.showStatus = [this](const QString& text) { link_.display = text; };
+    port.showStatus = [this](const QString& text) { link().display = text; };
     port.signedIn = [this] {
         // Control allowed from the start of the session is remembered like control allowed later.
         if (canControl()) {

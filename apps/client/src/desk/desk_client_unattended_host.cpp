@@ -159,7 +159,7 @@ QCoro::Task<> DeskClient::consentUnattended() {
         co_await end(QStringLiteral("host_rejected"), options);
         co_return;
     }
-    link_.display = QStringLiteral("Verifying unattended request from %1").arg(peer);
+    setDisplay(QStringLiteral("Verifying unattended request from %1").arg(peer));
     emit changed();
 }
 
@@ -368,7 +368,7 @@ QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
     exchange->codeDeadline = QDateTime::currentDateTimeUtc().addSecs(kCodeSeconds);
     sendControl(exchange->codeRequest());
     armAuthTimer(id, kCodeSeconds);
-    link_.display = QStringLiteral("Waiting for the authenticator code from %1").arg(peerName());
+    setDisplay(QStringLiteral("Waiting for the authenticator code from %1").arg(peerName()));
     emit changed();
 }
 
@@ -455,7 +455,7 @@ QCoro::Task<> DeskClient::finishSignIn(std::shared_ptr<HostAuthSession> exchange
         const QStringList narrowed = sessionRecord()->narrow((*sessionObject())["capabilities"]);
         (*sessionObject())["capabilities"] = jsonList(narrowed);
         exchange->grantKey = outcome->key;
-        link_.display = QStringLiteral("Unattended session — %1").arg(peerName());
+        setDisplay(QStringLiteral("Unattended session — %1").arg(peerName()));
         emit changed();
         emit windowWanted();
         if (media().videoSender != nullptr && media().screen) {

@@ -21,12 +21,12 @@ void DeskClient::setUpUnattendedSettings() {
     port.endRevoked = [this](bool all, std::optional<QString> revoked) { return endRevoked(all, revoked); };
     port.reRegister = [this] { return reRegister(); };
     port.readable = [this]() -> QCoro::Task<> {
-        if (link_.online) {
+        if (link().online) {
             try {
                 co_await reRegister();
             } catch (...) {
             }
-        } else if (background_ && advertiseUnattended() && !link_.stayOffline && !link_.replaced) {
+        } else if (background_ && advertiseUnattended() && !link().stayOffline && !link().replaced) {
             co_await connect(false);
         }
     };
