@@ -10,6 +10,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_on_lan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/desk_waker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_on_lan_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_desk_action.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(wake_on_lan_test
@@ -18,4 +21,10 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/magic_sender_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
     LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
+  corvane_add_test(ui_wake_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_widgets_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
+  add_executable(ui_wake_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_screenshots.cpp)
+  target_link_libraries(ui_wake_screenshots PRIVATE corvane_app_core corvane_testing)
 endif()
