@@ -21,6 +21,12 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/magic_sender_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
     LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
+  if(TARGET corvane_service_testing)
+    corvane_add_test(wake_on_lan_road_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_road_test.cpp
+      LIBS corvane_app_core corvane_service_testing corvane_testing LABELS "e2e;network" TIMEOUT 120
+      PROGRAM wake_road_tests)
+  endif()
   corvane_add_test(ui_wake_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_widgets_test.cpp
