@@ -33,11 +33,12 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" ui_screenshots ui_file_block_screenshots ui_update_screenshots ui_pages_screenshots
+ninja -C "$build" ui_screenshots ui_file_block_screenshots ui_update_screenshots ui_pages_screenshots ui_wake_screenshots
 out="$build/screenshots"
 rm -rf "$out"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$root/scripts/sandbox.sh" "$build/apps/client/ui_screenshots" "$out"
 QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_file_block_screenshots" "$out"
 QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_update_screenshots" "$out"
+QT_QPA_PLATFORM=offscreen "$build/apps/client/ui_wake_screenshots" "$out"
 QT_QPA_PLATFORM=offscreen "$root/scripts/sandbox.sh" "$build/apps/client/ui_pages_screenshots" "$out"

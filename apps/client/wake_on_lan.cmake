@@ -5,11 +5,14 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wol_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/adapter_discovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/magic_sender.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/sync_gate.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/lifetime.h
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_on_lan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/desk_waker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_on_lan_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_desk_action.cpp
 )
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(wake_on_lan_test
@@ -18,4 +21,16 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/magic_sender_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_on_lan_test.cpp
     LIBS corvane_app_core corvane_testing LABELS unit PROGRAM client_tests)
+  if(TARGET corvane_service_testing)
+    corvane_add_test(wake_on_lan_road_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_road_test.cpp
+      LIBS corvane_app_core corvane_service_testing corvane_testing LABELS "e2e;network" TIMEOUT 120
+      PROGRAM wake_road_tests)
+  endif()
+  corvane_add_test(ui_wake_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_widgets_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;ui" PROGRAM ui_tests)
+  add_executable(ui_wake_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_screenshots.cpp)
+  target_link_libraries(ui_wake_screenshots PRIVATE corvane_app_core corvane_testing)
 endif()

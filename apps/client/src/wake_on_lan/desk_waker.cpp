@@ -33,12 +33,12 @@ nlohmann::ordered_json objectAt(const nlohmann::ordered_json& value, const char*
 
 }  // namespace
 
-bool WakeOnLan::current(const QString& deviceId, int run) const {
-    return wakeRuns_.value(deviceId) == run;
+bool WakeOnLan::current(const Lifetime::Watch& watch, const QString& deviceId, int run) const {
+    return watch && wakeRuns_.value(deviceId) == run;
 }
 
 bool WakeOnLan::setPhase(const QString& deviceId, int run, WakePhase phase, const QString& text) {
-    if (!current(deviceId, run)) {
+    if (wakeRuns_.value(deviceId) != run) {
         return false;
     }
     wakes_.insert(deviceId, DeskWake{phase, text, port_.now()});
@@ -46,7 +46,12 @@ bool WakeOnLan::setPhase(const QString& deviceId, int run, WakePhase phase, cons
     return true;
 }
 
+// After every pause the run first checks that this component still exists and that no newer run
+// of the same desk took over; the port's calls travel as copies held by the run.
 QCoro::Task<> WakeOnLan::wake(AccountDevice device, std::function<QCoro::Task<>()> afterOnline) {
+    const auto watch = lifetime_.watch();
+    const auto api = port_.api;
+    const auto sleep = port_.sleep;
     const QString id = device.deviceId;
     if (const auto it = wakes_.constFind(id); it != wakes_.constEnd() && isBusy(it->phase)) {
         co_return;
@@ -56,14 +61,18 @@ QCoro::Task<> WakeOnLan::wake(AccountDevice device, std::function<QCoro::Task<>(
     setPhase(id, run, WakePhase::Asking, QStringLiteral("Asking the service to wake %1…").arg(name));
 
     Json answer;
+    std::exception_ptr refusal;
     try {
         const Json body{{"deviceId", id.toStdString()}};
-        answer = co_await port_.api(kPost, kWakePath, body, true);
+        answer = co_await api(kPost, kWakePath, body, true);
     } catch (...) {
-        setPhase(id, run, WakePhase::Refused, wakeErrorText(std::current_exception()));
+        refusal = std::current_exception();
+    }
+    if (!current(watch, id, run)) {
         co_return;
     }
-    if (!current(id, run)) {
+    if (refusal) {
+        setPhase(id, run, WakePhase::Refused, wakeErrorText(refusal));
         co_return;
     }
     const Json wake = objectAt(answer, "wake");
@@ -86,10 +95,7 @@ QCoro::Task<> WakeOnLan::wake(AccountDevice device, std::function<QCoro::Task<>(
     const auto sendingUntil = port_.now() + kSendingFor;
     while (true) {
         try {
-            const Json polled = objectAt(co_await port_.api(kGet, path, std::nullopt, true), "wake");
-            if (!current(id, run)) {
-                co_return;
-            }
+            const Json polled = objectAt(co_await api(kGet, path, std::nullopt, true), "wake");
             if (const auto s = polled.find("state"); s != polled.end() && s->is_string()) {
                 state.state = QString::fromStdString(s->get<std::string>());
             }
@@ -102,14 +108,14 @@ QCoro::Task<> WakeOnLan::wake(AccountDevice device, std::function<QCoro::Task<>(
         } catch (const std::exception&) {
             // One lost poll; the deadline ends the run.
         }
-        if (!current(id, run)) {
+        if (!current(watch, id, run)) {
             co_return;
         }
         if (state.state != QLatin1String("sending") || state.online || port_.now() >= sendingUntil) {
             break;
         }
-        co_await port_.sleep(kSendingPoll);
-        if (!current(id, run)) {
+        co_await sleep(kSendingPoll);
+        if (!current(watch, id, run)) {
             co_return;
         }
     }
@@ -128,17 +134,17 @@ QCoro::Task<> WakeOnLan::wake(AccountDevice device, std::function<QCoro::Task<>(
         }
         const auto sentUntil = port_.now() + kSentFor;
         while (!state.online && port_.now() < sentUntil) {
-            co_await port_.sleep(kSentPoll);
-            if (!current(id, run)) {
+            co_await sleep(kSentPoll);
+            if (!current(watch, id, run)) {
                 co_return;
             }
             try {
-                const Json polled = objectAt(co_await port_.api(kGet, path, std::nullopt, true), "wake");
+                const Json polled = objectAt(co_await api(kGet, path, std::nullopt, true), "wake");
                 state.online = polled.value("online", nlohmann::ordered_json()) == true;
             } catch (const std::exception&) {
                 // One lost poll; the deadline ends the run.
             }
-            if (!current(id, run)) {
+            if (!current(watch, id, run)) {
                 co_return;
             }
         }

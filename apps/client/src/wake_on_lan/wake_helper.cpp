@@ -35,6 +35,7 @@ std::optional<QString> badRequest() {
 }  // namespace
 
 QCoro::Task<> WakeOnLan::handleWake(Json message) {
+    const auto watch = lifetime_.watch();
     const auto push = parseWakePush(message);
     if (!push) {
         if (const auto wakeId = usableWakeId(message)) {
@@ -50,6 +51,9 @@ QCoro::Task<> WakeOnLan::handleWake(Json message) {
     } catch (const std::exception&) {
         // Counted as a socket error.
     }
+    if (!watch) {
+        co_return;
+    }
     if (result.count > 0) {
         lastSent_ = port_.now();
         port_.notify();
@@ -62,8 +66,9 @@ QCoro::Task<> WakeOnLan::report(QString wakeId, bool sent, std::optional<QString
     if (!sent && reason) {
         body["reason"] = reason->toStdString();
     }
+    const auto api = port_.api;
     try {
-        co_await port_.api(kPost, kReportPath, body, false);
+        co_await api(kPost, kReportPath, body, false);
     } catch (const std::exception&) {
         // The service ends the wake by its own deadline.
     }

@@ -1,7 +1,6 @@
 #include "wake_on_lan/wake_on_lan.h"
 #include "wake_on_lan/wol_requests.h"
 
-#include <QCoroSignal>
 #include <exception>
 
 #include "core/errors.h"
@@ -13,6 +12,24 @@ namespace {
 
 const QString kEnabledKey = QStringLiteral("wolEnabled");
 const QString kNextOnline = QStringLiteral("It is reported when this desk is next online.");
+
+// Why reporting the target failed, as the status line says it.
+QString reportFailureText(const std::exception_ptr& failure) {
+    const QString notOn = QStringLiteral("Wake-on-LAN could not be turned on: ");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        return e.message;
+    } catch (const NetworkError& e) {
+        return e.kind == NetworkError::Kind::Unreachable || e.kind == NetworkError::Kind::TimedOut
+                   ? kNextOnline
+                   : notOn + QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        return notOn + QString::fromUtf8(e.what());
+    } catch (...) {
+        return notOn;
+    }
+}
 
 QString withoutTrailingSlashes(QString endpoint) {
     while (endpoint.endsWith(QLatin1Char('/'))) {
@@ -84,33 +101,28 @@ QCoro::Task<> WakeOnLan::setEnabled(bool on) {
 }
 
 QCoro::Task<> WakeOnLan::sync(bool force) {
-    while (syncing_) {
-        co_await qCoro(syncDone_.get(), &SyncGate::finished);
-    }
-    syncing_ = true;
-    std::exception_ptr failure;
+    auto step = [this, force] { return runSync(force); };
     try {
-        co_await runSync(force);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    syncing_ = false;
-    emit syncDone_->finished();
-    if (failure) {
-        std::rethrow_exception(failure);
+        co_await syncs_.run(step);
+    } catch (const ChainClosed&) {
+        // This component went before the sync's turn came.
     }
 }
 
 QCoro::Task<> WakeOnLan::runSync(bool force) {
+    const auto watch = lifetime_.watch();
     if (enabled_) {
         co_await syncEnabled(force);
     } else {
         co_await syncDisabled();
     }
-    port_.notify();
+    if (watch) {
+        port_.notify();
+    }
 }
 
 QCoro::Task<> WakeOnLan::syncEnabled(bool force) {
+    const auto watch = lifetime_.watch();
     if (!online_) {
         status_ = reported_ ? wolReadyText(*reported_) : kNextOnline;
         co_return;
@@ -140,35 +152,44 @@ QCoro::Task<> WakeOnLan::syncEnabled(bool force) {
         co_return;
     }
     setReportedBefore(true, endpoint_, deviceId_);
+    const auto api = port_.api;
+    std::exception_ptr failure;
     try {
-        co_await port_.api(kPost, kTargetPath, target.toJson(), false);
-        reported_ = target;
-        stored_ = true;
-        status_ = wolReadyText(target);
-    } catch (const ApiError& e) {
-        status_ = e.message;
-    } catch (const NetworkError& e) {
-        status_ = e.kind == NetworkError::Kind::Unreachable || e.kind == NetworkError::Kind::TimedOut
-                      ? kNextOnline
-                      : QStringLiteral("Wake-on-LAN could not be turned on: ") + QString::fromUtf8(e.what());
-    } catch (const std::exception& e) {
-        status_ = QStringLiteral("Wake-on-LAN could not be turned on: ") + QString::fromUtf8(e.what());
+        co_await api(kPost, kTargetPath, target.toJson(), false);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!watch) {
+        co_return;
+    }
+    if (failure) {
+        status_ = reportFailureText(failure);
+        co_return;
+    }
+    reported_ = target;
+    stored_ = true;
+    status_ = wolReadyText(target);
 }
 
 QCoro::Task<> WakeOnLan::syncDisabled() {
+    const auto watch = lifetime_.watch();
     status_.clear();
     if (!online_ || !serviceOffers_) {
         co_return;
     }
     if (reported_ || stored_ == true || reportedBefore()) {
+        const auto api = port_.api;
+        bool deleted = false;
         try {
-            co_await port_.api(kDelete, kTargetPath, std::nullopt, false);
+            co_await api(kDelete, kTargetPath, std::nullopt, false);
+            deleted = true;
+        } catch (const std::exception&) {
+            // Left for the next sync.
+        }
+        if (deleted && watch) {
             reported_.reset();
             stored_ = false;
             setReportedBefore(false, endpoint_, deviceId_);
-        } catch (const std::exception&) {
-            // Left for the next sync.
         }
     } else if (stored_ == false) {
         setReportedBefore(false, endpoint_, deviceId_);
@@ -177,11 +198,19 @@ QCoro::Task<> WakeOnLan::syncDisabled() {
 
 QCoro::Task<> WakeOnLan::deleteAtService(std::function<QCoro::Task<>()> doDelete, QString deviceId,
                                          QString endpoint) {
+    const auto watch = lifetime_.watch();
+    bool deleted = false;
     try {
         co_await doDelete();
-        setReportedBefore(false, endpoint, deviceId);
+        deleted = true;
     } catch (const std::exception&) {
         // The target stays at the service; nothing more can be done without its token.
+    }
+    if (!watch) {
+        co_return;
+    }
+    if (deleted) {
+        setReportedBefore(false, endpoint, deviceId);
     }
     reported_.reset();
     stored_.reset();

@@ -2,6 +2,7 @@
 // Wake-on-LAN for one desk client, in its three roles: the target reports this desk's adapter to
 // the service while the user allows it, the helper sends magic packets when the service asks,
 // and the waker asks the service to wake another desk of the account and follows that wake.
+// Destroying it stops every run still on its way at its next step: none touches it afterwards.
 #include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
@@ -16,10 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_model.h"
+#include "corvane/async/serial_chain.h"
 #include "platform/preferences.h"
 #include "wake_on_lan/adapter_discovery.h"
+#include "wake_on_lan/lifetime.h"
 #include "wake_on_lan/magic_sender.h"
-#include "wake_on_lan/sync_gate.h"
 #include "wake_on_lan/wol_target.h"
 
 namespace corvane::wol {
@@ -66,6 +68,8 @@ public:
 
     explicit WakeOnLan(WakeOnLanPort port);
     ~WakeOnLan();
+    WakeOnLan(const WakeOnLan&) = delete;
+    WakeOnLan& operator=(const WakeOnLan&) = delete;
 
     // The switch as stored.
     void load();
@@ -113,7 +117,7 @@ private:
     void setReportedBefore(bool on, const QString& endpoint, const QString& deviceId);
     // Stores the wake's new phase unless a newer run of the device took over; false then.
     bool setPhase(const QString& deviceId, int run, WakePhase phase, const QString& text);
-    bool current(const QString& deviceId, int run) const;
+    bool current(const Lifetime::Watch& watch, const QString& deviceId, int run) const;
 
     WakeOnLanPort port_;
     bool enabled_ = false;
@@ -129,9 +133,9 @@ private:
     std::optional<bool> stored_;
     std::optional<milliseconds> discoveredAt_;
     std::optional<WolTarget> discovered_;
-    bool syncing_ = false;
-    std::unique_ptr<SyncGate> syncDone_ = std::make_unique<SyncGate>();
+    SerialChain syncs_;
     QHash<QString, int> wakeRuns_;
+    Lifetime lifetime_;
 };
 
 }  // namespace corvane::wol

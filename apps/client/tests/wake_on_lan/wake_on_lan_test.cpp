@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoroTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -75,6 +77,11 @@ protected:
                     it->second.pop_front();
                 }
             }
+            if (answersTake.count() > 0) {
+                QTimer timer;
+                timer.start(answersTake);
+                co_await timer;
+            }
             if (answer.fail) {
                 answer.fail();
             }
@@ -133,7 +140,8 @@ protected:
     std::vector<WakePhase> phases;
     int sends = 0;
     bool socketOpens = true;
-    bool sleepsYield = false;  // a pause returns to the event loop, so other steps can come between
+    bool sleepsYield = false;     // a pause returns to the event loop, so other steps can come between
+    milliseconds answersTake{0};  // real time each answer of the service takes
     std::unique_ptr<WakeOnLan> wol;
 };
 
@@ -639,6 +647,48 @@ TEST_F(WakeOnLanTest, DeletingWithAnEarlierTokenClearsTheTargetAndOnlyASuccessTh
         EXPECT_EQ(preferences.value(oldKey).has_value(), !c.deleted);
         EXPECT_TRUE(flagSet()) << "the current device's flag is not the one deleted";
     }
+}
+
+TEST_F(WakeOnLanTest, EveryRunStopsWhenTheComponentGoesMidway) {
+    runTask(wol->setEnabled(true));
+    authenticate();
+    AccountDevice polled;
+    polled.deviceId = QStringLiteral("polled");
+    AccountDevice asked;
+    asked.deviceId = QStringLiteral("asked");
+    answers[QStringLiteral("/v1/wake")] = {Answer{Json{{"wake", {{"wakeId", "k1"}}}}}};
+    answers[QStringLiteral("/v1/wake/k1")] = {Answer{Json{{"wake", {{"state", "sent"}}}}}};
+    answersTake = milliseconds(5);
+    sleepsYield = true;
+    const Json push{
+        {"type", "wol.wake"}, {"wakeId", "w1"}, {"macs", {"02:00:00:00:00:0b"}}, {"network", "10.20.0.0/16"}};
+
+    std::vector<QCoro::Task<>> runs;
+    runs.push_back(wol->wake(polled));
+    QTimer deadline;
+    deadline.start(5000);
+    while (wol->wakes().value(polled.deviceId).phase != WakePhase::Sent && deadline.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    ASSERT_EQ(wol->wakes().value(polled.deviceId).phase, WakePhase::Sent);
+    runs.push_back(wol->wake(asked));        // waits for the service's answer
+    runs.push_back(wol->handleWake(push));   // pauses between its two rounds
+    runs.push_back(wol->sync(true));         // posts the target
+    runs.push_back(wol->sync(true));         // waits for its turn
+    runs.push_back(wol->setEnabled(false));  // waits for its turn too
+    const auto callsBefore = calls.size();
+    const int notifiedBefore = notified;
+    wol.reset();
+
+    const auto allEnded = [&] {
+        return std::all_of(runs.begin(), runs.end(), [](const QCoro::Task<>& run) { return run.isReady(); });
+    };
+    while (!allEnded() && deadline.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    EXPECT_TRUE(allEnded());
+    EXPECT_EQ(calls.size(), callsBefore) << "no request after the component went";
+    EXPECT_EQ(notified, notifiedBefore);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/pages/save_desk_dialog.h"
 #include "ui/pages/settings_rows.h"
 #include "ui/shell/shell_state.h"
+#include "ui/wake/wake_desk_action.h"
 
 namespace corvane::ui {
 
@@ -25,6 +26,26 @@ namespace {
 
 DevicesFacts factsOf(const DeskClient& hub) {
     return {.online = hub.online(), .inSession = hub.session().has_value(), .requesting = hub.requesting()};
+}
+
+WakeFacts wakeFactsOf(const DeskClient& hub) {
+    return {.accountsOn = hub.accountsOn(),
+            .signedIn = hub.signedIn(),
+            .online = hub.online(),
+            .inSession = hub.session().has_value()};
+}
+
+// The account desk behind a saved entry, when the entry gets a wake action.
+std::optional<AccountDevice> wakeDeviceOf(const DeskClient& hub, const std::optional<WakeAccess>& wake,
+                                          const QString& publicId) {
+    if (!wake) {
+        return std::nullopt;
+    }
+    const auto device = hub.accountDeskById(publicId);
+    if (!device || !WakeDeskAction::shows(*wake, wakeFactsOf(hub), *device)) {
+        return std::nullopt;
+    }
+    return device;
 }
 
 QLabel* statusDot(DeskStatus status, QWidget* parent) {
@@ -53,6 +74,12 @@ DevicesPage::DevicesPage(ShellState& state, QWidget* parent)
     render();
 }
 
+void DevicesPage::setWakeOnLan(WakeAccess access) {
+    wake_ = std::move(access);
+    shownKey_.clear();
+    render();
+}
+
 void DevicesPage::render() {
     const DeskClient& hub = state_.hub();
     const DevicesFacts facts = factsOf(hub);
@@ -65,11 +92,13 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
     const QString key =
         QString::fromStdString(book.dump()) +
         QStringLiteral("|%1%2%3|").arg(facts.online).arg(facts.inSession).arg(facts.requesting) +
-        appLanguage();
+        appLanguage() + wakeKey(book);
     if (key == shownKey_) {
+        renderWakeActions();
         return;
     }
     shownKey_ = key;
+    wakeActions_.clear();
     delete list_;
     list_ = new QWidget(this);
     list_->setObjectName(QStringLiteral("devices-list"));
@@ -132,6 +161,19 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
             row.canConnect, [this, publicId] { state_.connectTo(publicId, false); });
         add(QStringLiteral("Unattended"), QStringLiteral("entry-unattended"), QStyle::SP_DialogYesButton,
             row.canConnect, [this, publicId] { state_.connectTo(publicId, true); });
+        if (const auto device = wakeDeviceOf(state_.hub(), wake_, row.publicId)) {
+            QPointer<DevicesPage> self(this);
+            auto* wake = new WakeDeskAction(
+                *wake_, state_.runAction(), *device,
+                [self, publicId]() -> QCoro::Task<> {
+                    if (self != nullptr) {
+                        co_await self->state_.connectTo(publicId, false);
+                    }
+                },
+                card);
+            buttons->addWidget(wake, 0, Qt::AlignTop);
+            wakeActions_.append({publicId, wake});
+        }
         add(QStringLiteral("Rename"), QStringLiteral("entry-rename"), QStyle::SP_FileDialogDetailedView,
             row.canEdit, [this, entry] { saveDialog(entry); });
         add(QStringLiteral("Remove"), QStringLiteral("entry-remove"), QStyle::SP_TrashIcon, row.canEdit,
@@ -139,6 +181,30 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
         buttons->addStretch();
         card->body()->addLayout(buttons);
         column->addWidget(card);
+    }
+    renderWakeActions();
+}
+
+QString DevicesPage::wakeKey(const nlohmann::ordered_json& book) const {
+    QString key;
+    if (!book.is_array()) {
+        return key;
+    }
+    for (const auto& entry : book) {
+        if (entry.is_object()) {
+            const auto device = wakeDeviceOf(state_.hub(), wake_, savedDeskRow(entry, {}).publicId);
+            key += device ? QStringLiteral("|w:") + device->deviceId : QStringLiteral("|-");
+        }
+    }
+    return key;
+}
+
+void DevicesPage::renderWakeActions() {
+    const DeskClient& hub = state_.hub();
+    for (const auto& [publicId, action] : wakeActions_) {
+        if (const auto device = hub.accountDeskById(publicId)) {
+            action->render(wakeFactsOf(hub), *device);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/pages/privacy_settings_panel.h"
 #include "ui/pages/settings_view.h"
 #include "ui/shell/shell_state.h"
+#include "ui/wake/wake_on_lan_settings.h"
 #include "update/install/installation.h"
 #include "update/update_rules.h"
 
@@ -46,6 +47,12 @@ void SettingsPage::attachAppSettings(AppSettings& settings, PresenceSync& presen
     place();
 }
 
+void SettingsPage::setWakeOnLan(WakeAccess access) {
+    delete wakeOnLan_;
+    wakeOnLan_ = new WakeOnLanSettings(std::move(access), state_.runAction(), this);
+    place();
+}
+
 void SettingsPage::place() {
     // The panels other parts of the application own (account, wake-on-LAN, unattended access)
     // are placed here when they exist.
@@ -68,8 +75,10 @@ void SettingsPage::place() {
             case SettingsPanel::Privacy:
                 widget = privacy_;
                 break;
-            case SettingsPanel::Account:
             case SettingsPanel::WakeOnLan:
+                widget = wakeOnLan_;
+                break;
+            case SettingsPanel::Account:
             case SettingsPanel::Unattended:
                 break;
         }
@@ -83,6 +92,10 @@ void SettingsPage::render() {
     thisDesk_->render();
     capabilities_->render(state_.hub());
     inactivity_->render();
+    if (wakeOnLan_ != nullptr) {
+        wakeOnLan_->setVisible(state_.hub().accountsOn());
+        wakeOnLan_->render();
+    }
 }
 
 void SettingsPage::retranslate() {

@@ -6,6 +6,7 @@
 
 #include "ui/pages/this_desk_settings.h"
 #include "ui/shell/page_frame.h"
+#include "ui/wake/wake_access.h"
 
 namespace corvane {
 class AppSettings;
@@ -19,6 +20,7 @@ class GeneralSettingsPanel;
 class InactivitySetting;
 class PrivacySettingsPanel;
 class ShellState;
+class WakeOnLanSettings;
 
 // The words of the automatic-updates switch for the copy that runs here.
 std::optional<std::pair<QString, QString>> runningCopyUpdateWords();
@@ -30,6 +32,8 @@ public:
     // The general and privacy panels; checkPresence tells the service about a changed online status.
     void attachAppSettings(AppSettings& settings, PresenceSync& presence,
                            std::function<void()> checkPresence);
+    // The wake-on-LAN card, shown from the moment the client hands over its WakeOnLan.
+    void setWakeOnLan(WakeAccess access);
     PrivacySettingsPanel* privacy() const { return privacy_; }
     void render();
     void retranslate();
@@ -43,6 +47,7 @@ private:
     InactivitySetting* inactivity_;
     GeneralSettingsPanel* general_ = nullptr;
     PrivacySettingsPanel* privacy_ = nullptr;
+    WakeOnLanSettings* wakeOnLan_ = nullptr;
 };
 
 }  // namespace corvane::ui
