@@ -9,6 +9,7 @@
 #include "ui/pages/privacy_settings_panel.h"
 #include "ui/pages/settings_view.h"
 #include "ui/shell/shell_state.h"
+#include "ui/unattended/unattended_panel.h"
 #include "update/install/installation.h"
 #include "update/update_rules.h"
 
@@ -32,7 +33,8 @@ SettingsPage::SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, Q
       state_(state),
       thisDesk_(new ThisDeskSettings(state, std::move(autoUpdateWords), this)),
       capabilities_(new CapabilitiesPanel(this)),
-      inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)) {
+      inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)),
+      unattended_(new UnattendedPanel(state.hub(), state.runAction(), this)) {
     place();
     connect(&state_, &ShellState::rebuild, this, &SettingsPage::render);
     render();
@@ -47,7 +49,7 @@ void SettingsPage::attachAppSettings(AppSettings& settings, PresenceSync& presen
 }
 
 void SettingsPage::place() {
-    // The panels other parts of the application own (account, wake-on-LAN, unattended access)
+    // The panels other parts of the application own (account, wake-on-LAN)
     // are placed here when they exist.
     int at = 0;
     for (SettingsPanel panel : settingsPanels(state_.hub().accountsOn())) {
@@ -68,9 +70,11 @@ void SettingsPage::place() {
             case SettingsPanel::Privacy:
                 widget = privacy_;
                 break;
+            case SettingsPanel::Unattended:
+                widget = unattended_;
+                break;
             case SettingsPanel::Account:
             case SettingsPanel::WakeOnLan:
-            case SettingsPanel::Unattended:
                 break;
         }
         if (widget != nullptr) {

@@ -19,6 +19,7 @@ class GeneralSettingsPanel;
 class InactivitySetting;
 class PrivacySettingsPanel;
 class ShellState;
+class UnattendedPanel;
 
 // The words of the automatic-updates switch for the copy that runs here.
 std::optional<std::pair<QString, QString>> runningCopyUpdateWords();
@@ -31,6 +32,7 @@ public:
     void attachAppSettings(AppSettings& settings, PresenceSync& presence,
                            std::function<void()> checkPresence);
     PrivacySettingsPanel* privacy() const { return privacy_; }
+    UnattendedPanel* unattended() const { return unattended_; }
     void render();
     void retranslate();
 
@@ -41,6 +43,7 @@ private:
     ThisDeskSettings* thisDesk_;
     CapabilitiesPanel* capabilities_;
     InactivitySetting* inactivity_;
+    UnattendedPanel* unattended_;
     GeneralSettingsPanel* general_ = nullptr;
     PrivacySettingsPanel* privacy_ = nullptr;
 };
