@@ -67,6 +67,12 @@ if(CORVANE_BUILD_TESTS)
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
         DEPENDS corvane-input x_event_recorder)
       set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+      corvane_add_test(ui_unattended_road_test SOURCES tests/ui/shell/unattended_road_test.cpp
+        LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;unattended" TIMEOUT 240 PROGRAM client_desks_tests
+        INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
+        DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
+        DEPENDS corvane-input)
+      set_tests_properties(ui_unattended_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()
 endif()
