@@ -18,7 +18,10 @@
 # controller's password prompt while its unattended sign-in waits for the password;
 # unattended-consent-*, unattended-password-* and unattended-totp-*: the host's unattended warning,
 # password and authenticator dialogs; unattended-code-*: the controller's code prompt with its
-# error line; unattended-panel-*: the settings' unattended panel on its own; session-unattended-host-*:
+# error line; unattended-sign-in-countdown-*: the password prompt counting down to the host's deadline;
+# unattended-totp-shared-*: the authenticator dialog with its key hidden while the screen is shared;
+# unattended-panel-off-* and unattended-panel-*: the settings' unattended panel on its own, off and
+# on with a password; session-unattended-host-*:
 # the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes; the Devices and History

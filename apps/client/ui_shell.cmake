@@ -71,6 +71,12 @@ if(CORVANE_BUILD_TESTS)
           HOST_DESK_BINARY="$<TARGET_FILE:host_desk>"
         DEPENDS corvane-input x_event_recorder host_desk)
       set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+      corvane_add_test(ui_unattended_road_test SOURCES tests/ui/shell/unattended_road_test.cpp
+        LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;unattended" TIMEOUT 240 PROGRAM client_desks_tests
+        INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
+        DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
+        DEPENDS corvane-input)
+      set_tests_properties(ui_unattended_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()
 endif()

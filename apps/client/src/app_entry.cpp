@@ -20,6 +20,7 @@
 #include "ui/pages/settings_page.h"
 #include "ui/shell/shell_desktop.h"
 #include "ui/shell/shell_state.h"
+#include "ui/unattended/unattended_panel.h"
 #include "update/install/system_installation.h"
 #include "window/window_control.h"
 
@@ -32,6 +33,14 @@ struct Application : QObject {
     corvane::platform::KeychainSecureStore secrets;
     corvane::AppSettings settings;
 };
+
+// "Quit Corvane" on the unattended panel: every session of the hub ends, then the runner quits.
+QCoro::Task<> quitAfterSessions(QPointer<corvane::DeskClient> hub, corvane::WindowControl window) {
+    if (hub != nullptr) {
+        co_await hub->closeForExit();
+    }
+    window.quit();
+}
 
 }  // namespace
 
@@ -107,6 +116,8 @@ extern "C" __attribute__((visibility("default"))) int corvaneAppStart(QMainWindo
     // An unattended controller that signed in brings the window to the front.
     QObject::connect(hub, &corvane::DeskClient::windowWanted, app,
                      [windowControl] { windowControl.present(); });
+    root->shell()->settingsPage()->unattended()->setQuit(
+        [hub, windowControl] { return quitAfterSessions(hub, windowControl); });
     // Desktop notes while the window is not in front; a click brings it up, through both channels.
     new corvane::ui::ShellDesktop(
         *root->shell()->state(), channels != nullptr ? &channels->attention : nullptr, windowControl,

@@ -115,6 +115,11 @@ std::optional<QDateTime> LockoutState::globalLock(const QDateTime& now) {
     return globalLockedUntil_;
 }
 
+int LockoutState::globalFailures(const QDateTime& now) {
+    prune(now);
+    return static_cast<int>(global_.size());
+}
+
 std::vector<LockoutEntry> LockoutState::entries(const QDateTime& now) {
     prune(now);
     std::vector<LockoutEntry> out;

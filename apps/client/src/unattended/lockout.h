@@ -43,6 +43,8 @@ public:
     int remaining(const QString& deviceId, const QDateTime& now);
     bool isEmpty(const QDateTime& now);
     std::optional<QDateTime> globalLock(const QDateTime& now);
+    // The failures of all controllers counted towards the lock of everyone.
+    int globalFailures(const QDateTime& now);
     std::vector<LockoutEntry> entries(const QDateTime& now);
 
     nlohmann::ordered_json toJson() const;

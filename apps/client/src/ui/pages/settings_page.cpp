@@ -9,6 +9,7 @@
 #include "ui/pages/privacy_settings_panel.h"
 #include "ui/pages/settings_view.h"
 #include "ui/shell/shell_state.h"
+#include "ui/unattended/unattended_panel.h"
 #include "ui/wake/wake_on_lan_settings.h"
 #include "update/install/installation.h"
 #include "update/update_rules.h"
@@ -33,7 +34,8 @@ SettingsPage::SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, Q
       state_(state),
       thisDesk_(new ThisDeskSettings(state, std::move(autoUpdateWords), this)),
       capabilities_(new CapabilitiesPanel(this)),
-      inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)) {
+      inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)),
+      unattended_(new UnattendedPanel(state.hub(), state.runAction(), this)) {
     place();
     connect(&state_, &ShellState::rebuild, this, &SettingsPage::render);
     render();
@@ -54,8 +56,8 @@ void SettingsPage::setWakeOnLan(WakeAccess access) {
 }
 
 void SettingsPage::place() {
-    // The panels other parts of the application own (account, wake-on-LAN, unattended access)
-    // are placed here when they exist.
+    // The panels other parts of the application own (account, wake-on-LAN) are placed here
+    // when they exist.
     int at = 0;
     for (SettingsPanel panel : settingsPanels(state_.hub().accountsOn())) {
         QWidget* widget = nullptr;
@@ -78,8 +80,10 @@ void SettingsPage::place() {
             case SettingsPanel::WakeOnLan:
                 widget = wakeOnLan_;
                 break;
-            case SettingsPanel::Account:
             case SettingsPanel::Unattended:
+                widget = unattended_;
+                break;
+            case SettingsPanel::Account:
                 break;
         }
         if (widget != nullptr) {

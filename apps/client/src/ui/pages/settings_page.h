@@ -20,6 +20,7 @@ class GeneralSettingsPanel;
 class InactivitySetting;
 class PrivacySettingsPanel;
 class ShellState;
+class UnattendedPanel;
 class WakeOnLanSettings;
 
 // The words of the automatic-updates switch for the copy that runs here.
@@ -35,6 +36,7 @@ public:
     // The wake-on-LAN card, shown from the moment the client hands over its WakeOnLan.
     void setWakeOnLan(WakeAccess access);
     PrivacySettingsPanel* privacy() const { return privacy_; }
+    UnattendedPanel* unattended() const { return unattended_; }
     void render();
     void retranslate();
 
@@ -45,6 +47,7 @@ private:
     ThisDeskSettings* thisDesk_;
     CapabilitiesPanel* capabilities_;
     InactivitySetting* inactivity_;
+    UnattendedPanel* unattended_;
     GeneralSettingsPanel* general_ = nullptr;
     PrivacySettingsPanel* privacy_ = nullptr;
     WakeOnLanSettings* wakeOnLan_ = nullptr;

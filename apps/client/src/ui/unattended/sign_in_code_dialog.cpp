@@ -7,13 +7,15 @@
 #include <QVBoxLayout>
 
 #include "theme/palette.h"
+#include "ui/elements/countdown_text.h"
 #include "ui/elements/text_formats.h"
 #include "ui/unattended/dialog_parts.h"
 #include "ui/unattended/unattended_dialog_rules.h"
 
 namespace corvane::ui {
 
-SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, bool takeFocus)
+SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, bool takeFocus,
+                                   std::optional<QDateTime> deadline)
     : QDialog(parent) {
     QVBoxLayout* layout =
         frameDialog(*this, QStringLiteral("code-prompt"), QStringLiteral("Authenticator code"),
@@ -37,6 +39,12 @@ SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, boo
     addLabelledField(*layout, field_, QStringLiteral("6-digit code"));
     error_ = errorLine(QStringLiteral("code-prompt-error"), this);
     layout->addWidget(error_);
+    if (deadline) {
+        layout->addWidget(new CountdownText(
+            QStringLiteral("code-countdown"), *deadline,
+            [](std::chrono::milliseconds left) { return signInWaitText(false, left); }, this,
+            &QDateTime::currentDateTime, 1, signInWaitText(false, std::chrono::milliseconds(0))));
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton* cancel =

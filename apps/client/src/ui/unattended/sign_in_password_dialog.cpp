@@ -7,11 +7,14 @@
 #include <QVBoxLayout>
 
 #include "theme/palette.h"
+#include "ui/elements/countdown_text.h"
 #include "ui/unattended/dialog_parts.h"
+#include "ui/unattended/unattended_dialog_rules.h"
 
 namespace corvane::ui {
 
-SignInPasswordDialog::SignInPasswordDialog(QWidget* parent, const QString& peerName, bool takeFocus)
+SignInPasswordDialog::SignInPasswordDialog(QWidget* parent, const QString& peerName, bool takeFocus,
+                                           std::optional<QDateTime> deadline)
     : QDialog(parent) {
     QVBoxLayout* layout =
         frameDialog(*this, QStringLiteral("password-prompt"), QStringLiteral("Unattended access password"),
@@ -20,6 +23,12 @@ SignInPasswordDialog::SignInPasswordDialog(QWidget* parent, const QString& peerN
     field_ = secretField(QStringLiteral("controller-password"), QStringLiteral("Password"), this);
     connect(field_, &QLineEdit::returnPressed, this, &QDialog::accept);
     addLabelledField(*layout, field_, QStringLiteral("Password"));
+    if (deadline) {
+        layout->addWidget(new CountdownText(
+            QStringLiteral("password-countdown"), *deadline,
+            [](std::chrono::milliseconds left) { return signInWaitText(true, left); }, this,
+            &QDateTime::currentDateTime, 1, signInWaitText(true, std::chrono::milliseconds(0))));
+    }
     layout->addWidget(wrappedLine(QStringLiteral("A password does not protect against a compromised "
                                                  "connection service that intercepts the encrypted link. "
                                                  "Trusted device keys do. Prefer trusted devices."),

@@ -59,11 +59,12 @@ QCoro::Task<> SignInRoads::prompt(Question question) {
         co_return;
     }
     QPointer<QDialog> dialog;
+    const std::optional<QDateTime> deadline = deadlineOf ? deadlineOf(password) : std::nullopt;
     if (password) {
-        dialog = new SignInPasswordDialog(window_, client_.peerName(), true);
+        dialog = new SignInPasswordDialog(window_, client_.peerName(), true, deadline);
         passwordDialog_ = dialog;
     } else {
-        dialog = new SignInCodeDialog(window_, client_.peerName(), true);
+        dialog = new SignInCodeDialog(window_, client_.peerName(), true, deadline);
         codeDialog_ = dialog;
     }
     // Named first: a closure with class-type captures must not be made inside a co_await.

@@ -4,10 +4,13 @@
 // the question goes (then it answers nothing). "Sign in" sends what was typed; "Cancel" ends the
 // session as a cancelled sign-in.
 #include <QCoroTask>
+#include <QDateTime>
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "ui/run_action.h"
 
@@ -24,6 +27,10 @@ public:
 
     // Called on every change of the shell.
     void changed();
+
+    // Until when the host waits for the password (true) or the code (false); the prompts count down
+    // to it. Without it, or without a deadline, they show no countdown.
+    std::function<std::optional<QDateTime>(bool password)> deadlineOf;
 
     QDialog* passwordDialog() const { return passwordDialog_; }
     QDialog* codeDialog() const { return codeDialog_; }

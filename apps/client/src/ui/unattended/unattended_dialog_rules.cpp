@@ -1,5 +1,7 @@
 #include "ui/unattended/unattended_dialog_rules.h"
 
+#include "ui/elements/text_formats.h"
+
 #include "unattended/password_hash.h"
 #include "wire/desk_ids.h"
 
@@ -35,6 +37,15 @@ bool clipboardHoldsKey(const QString& clipboard, const AuthenticatorKey& key) {
         return false;
     }
     return clipboard == key.secret || clipboard == key.grouped || clipboard == key.link;
+}
+
+QString signInWaitText(bool password, std::chrono::milliseconds remaining) {
+    const QString what = password ? QStringLiteral("password") : QStringLiteral("code");
+    if (remaining.count() <= 0) {
+        return QStringLiteral("The host has stopped waiting for the ") + what + QStringLiteral(".");
+    }
+    return QStringLiteral("The host waits ") + formatClock(remaining) + QStringLiteral(" more for the ") +
+           what + QStringLiteral(".");
 }
 
 }  // namespace corvane::ui

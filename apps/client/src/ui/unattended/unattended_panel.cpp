@@ -1,18 +1,27 @@
 #include "ui/unattended/unattended_panel.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "ui/elements/buttons.h"
 #include "ui/host/confirm_widening.h"
-#include "ui/unattended/dialog_parts.h"
+#include "ui/unattended/credential_capabilities.h"
+#include "ui/unattended/files_still_ask_row.h"
 #include "ui/unattended/password_dialog.h"
+#include "ui/unattended/screen_choice.h"
+#include "ui/unattended/sign_in_attempt_lines.h"
+#include "ui/unattended/sign_in_attempts.h"
 #include "ui/unattended/totp_setup_dialog.h"
+#include "ui/unattended/trusted_devices_list.h"
 #include "ui/unattended/unattended_consent_dialog.h"
+#include "unattended/authenticator.h"
 #include "unattended/policy.h"
 
 namespace corvane::ui {
@@ -23,41 +32,56 @@ QCheckBox* settingSwitch(const QString& key, const QString& text, QWidget* paren
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(key);
     box->setAccessibleName(text);
+    box->setCursor(Qt::PointingHandCursor);
     return box;
 }
 
-QLabel* panelLine(const QString& key, QWidget* parent, HostTextRole role) {
-    auto* line = new QLabel(parent);
-    line->setObjectName(key);
-    line->setWordWrap(true);
-    setHostTextRole(line, role);
-    return line;
+QPushButton* unattendedButton(ButtonKind kind, const QString& key, const QString& text, QWidget* parent) {
+    QPushButton* button = makeButton(kind, text, key, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Shows the stored value without reporting it as the person's choice.
+void showSwitch(QCheckBox& box, bool on) {
+    const QSignalBlocker quiet(&box);
+    box.setChecked(on);
+}
+
+// Asks first; true once the person confirmed.
+QCoro::Task<bool> confirmChange(QWidget* parent, DeskClient& client, QString title, QString body,
+                                QString label) {
+    co_return co_await confirmWidening(parent, client, std::move(body), std::move(title), true,
+                                       std::move(label));
 }
 
 }  // namespace
 
 UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* parent)
-    : QWidget(parent), client_(client), run_(std::move(run)) {
-    setObjectName(QStringLiteral("unattended-panel"));
-    auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Unattended access"), this);
+    : Card(QStringLiteral("unattended-panel"), parent), client_(client), run_(std::move(run)) {
+    QVBoxLayout* column = body();
+    auto* title = line(QStringLiteral("unattended-title"), TextRole::Text, this);
+    title->setText(QStringLiteral("Unattended access"));
     QFont big = title->font();
     big.setPointSize(20);
     big.setBold(true);
     title->setFont(big);
     column->addWidget(title);
-    auto* intro = new QLabel(
-        QStringLiteral(
-            "Lets devices you trust, or someone who knows a password you set, open this desk without "
-            "anyone here to approve. Corvane must be running while you are signed in to this computer: it "
-            "does not work at the sign-in or lock screen, before you sign in or after you sign out. "
-            "Attended requests still ask you every time."),
-        this);
-    intro->setWordWrap(true);
-    setHostTextRole(intro, HostTextRole::Muted);
+    auto* intro = line(QStringLiteral("unattended-intro"), TextRole::Muted, this);
+    intro->setText(QStringLiteral(
+        "Lets devices you trust, or someone who knows a password you set, open this desk without anyone here "
+        "to "
+        "approve. Corvane must be running while you are signed in to this computer: it does not work at the "
+        "sign-in or lock screen, before you sign in or after you sign out. Attended requests still ask you "
+        "every "
+        "time."));
     column->addWidget(intro);
+    error_ = line(QStringLiteral("unattended-error"), TextRole::Danger, this);
+    column->addWidget(error_);
 
-    retry_ = dialogButton(QStringLiteral("unattended-retry"), QStringLiteral("Retry"), false, this);
+    retry_ = unattendedButton(ButtonKind::Outlined, QStringLiteral("unattended-retry"),
+                              QStringLiteral("Retry"), this);
+    retry_->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
     connect(retry_, &QPushButton::clicked, this, [this] {
         QPointer<DeskClient> client(&client_);
         run_([client]() -> QCoro::Task<> {
@@ -69,70 +93,177 @@ UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* par
     column->addWidget(retry_, 0, Qt::AlignLeft);
     enable_ =
         settingSwitch(QStringLiteral("unattended-enable"), QStringLiteral("Allow unattended access"), this);
-    connect(enable_, &QCheckBox::clicked, this, [this](bool on) {
-        render();  // the switch follows the stored settings, not the click
-        run_([self = QPointer<UnattendedPanel>(this), on]() -> QCoro::Task<> {
-            if (self) {
-                co_await self->switchAccess(on);
-            }
-        });
+    connect(enable_, &QCheckBox::toggled, this, [this](bool on) {
+        render();  // the switch follows the stored settings, not the press
+        runOwn([on](UnattendedPanel& panel) { return panel.switchAccess(on); });
     });
     column->addWidget(enable_);
-    enableLine_ = panelLine(QStringLiteral("unattended-enable-line"), this, HostTextRole::Muted);
+    enableLine_ = line(QStringLiteral("unattended-enable-line"), TextRole::Muted, this);
     column->addWidget(enableLine_);
 
     pausedRow_ = new QWidget(this);
     auto* paused = new QHBoxLayout(pausedRow_);
     paused->setContentsMargins(0, 0, 0, 0);
-    QLabel* pausedLine = panelLine(QStringLiteral("unattended-paused"), pausedRow_, HostTextRole::Warning);
+    QLabel* pausedLine = line(QStringLiteral("unattended-paused"), TextRole::Warning, pausedRow_);
     pausedLine->setText(QStringLiteral("Paused from the tray. Trusted devices and the password are kept."));
     paused->addWidget(pausedLine, 1);
-    QPushButton* resumeButton =
-        dialogButton(QStringLiteral("unattended-resume"), QStringLiteral("Resume"), false, pausedRow_);
-    connect(resumeButton, &QPushButton::clicked, this, [this] {
-        run_([self = QPointer<UnattendedPanel>(this)]() -> QCoro::Task<> {
-            if (self) {
-                co_await self->resume();
-            }
-        });
-    });
+    QPushButton* resumeButton = unattendedButton(ButtonKind::Filled, QStringLiteral("unattended-resume"),
+                                                 QStringLiteral("Resume"), pausedRow_);
+    connect(resumeButton, &QPushButton::clicked, this,
+            [this] { runOwn([](UnattendedPanel& panel) { return panel.resume(); }); });
     paused->addWidget(resumeButton);
     column->addWidget(pausedRow_);
 
     whileOn_ = new QWidget(this);
-    auto* on = new QVBoxLayout(whileOn_);
-    on->setContentsMargins(0, 0, 0, 0);
-    totp_ = settingSwitch(QStringLiteral("unattended-totp"),
-                          QStringLiteral("Also require a code from an authenticator app"), whileOn_);
-    connect(totp_, &QCheckBox::clicked, this, [this](bool wanted) {
-        render();
-        run_([self = QPointer<UnattendedPanel>(this), wanted]() -> QCoro::Task<> {
-            if (self) {
-                co_await self->switchTotp(wanted);
-            }
-        });
-    });
-    on->addWidget(totp_);
-    totpLine_ = panelLine(QStringLiteral("totp-subtitle"), whileOn_, HostTextRole::Muted);
-    on->addWidget(totpLine_);
-    noPassword_ = panelLine(QStringLiteral("unattended-no-password"), whileOn_, HostTextRole::Muted);
-    noPassword_->setText(
-        QStringLiteral("No password set. Browsers can connect unattended only with a password."));
-    on->addWidget(noPassword_);
-    password_ = dialogButton(QStringLiteral("unattended-set-password"), QString(), false, whileOn_);
-    connect(password_, &QPushButton::clicked, this, [this] {
-        run_([self = QPointer<UnattendedPanel>(this)]() -> QCoro::Task<> {
-            if (self) {
-                co_await self->setPassword();
-            }
-        });
-    });
-    on->addWidget(password_, 0, Qt::AlignLeft);
+    placeWhileOn(whileOn_);
     column->addWidget(whileOn_);
-    column->addStretch();
 
     connect(&client_, &DeskClient::changed, this, &UnattendedPanel::render);
     render();
+    // A chosen screen that is still attached should not read "(not detected now)".
+    if (client_.policy().monitor && !client_.session()) {
+        runOwn([](UnattendedPanel& panel) { return panel.screen_->search(true); });
+    }
+}
+
+QLabel* UnattendedPanel::heading(const QString& text, QWidget* parent) {
+    QLabel* label = line(QString(), TextRole::Text, parent);
+    label->setText(text);
+    QFont font = label->font();
+    font.setPointSize(16);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    label->setContentsMargins(0, 20, 0, 8);
+    return label;
+}
+
+void UnattendedPanel::placeWhileOn(QWidget* parent) {
+    auto* on = new QVBoxLayout(parent);
+    on->setContentsMargins(0, 0, 0, 0);
+    endpointNote_ = line(QStringLiteral("unattended-endpoint-note"), TextRole::Warning, parent);
+    on->addWidget(endpointNote_);
+
+    autostart_ = addSwitchRow(*on, QStringLiteral("unattended-autostart"), parent);
+    connect(autostart_.toggle, &QCheckBox::toggled, this, [this](bool wanted) {
+        render();
+        QPointer<DeskClient> client(&client_);
+        run_([client, wanted]() -> QCoro::Task<> {
+            if (client) {
+                co_await client->setStartAtLogin(wanted);
+            }
+        });
+    });
+
+    consentRecord_ = line(QStringLiteral("consent-record"), TextRole::Muted, parent);
+    on->addWidget(consentRecord_);
+    consentReview_ = unattendedButton(ButtonKind::Outlined, QStringLiteral("consent-review"),
+                                      QStringLiteral("Review the warning"), parent);
+    connect(consentReview_, &QPushButton::clicked, this,
+            [this] { runOwn([](UnattendedPanel& panel) { return panel.reviewConsent(); }); });
+    on->addWidget(consentReview_, 0, Qt::AlignLeft);
+
+    quitRow_ = new QWidget(parent);
+    auto* quitRow = new QHBoxLayout(quitRow_);
+    quitRow->setContentsMargins(0, 0, 0, 0);
+    QLabel* quitLine = line(QStringLiteral("quit-line"), TextRole::Muted, quitRow_);
+    quitLine->setText(
+        QStringLiteral("While this is on, closing the window minimises Corvane instead of quitting."));
+    quitRow->addWidget(quitLine, 1);
+    QPushButton* quitButton = unattendedButton(ButtonKind::Outlined, QStringLiteral("quit-corvane"),
+                                               QStringLiteral("Quit Corvane"), quitRow_);
+    connect(quitButton, &QPushButton::clicked, this,
+            [this] { runOwn([](UnattendedPanel& panel) { return panel.quit(); }); });
+    quitRow->addWidget(quitButton);
+    on->addWidget(quitRow_);
+
+    on->addWidget(heading(QStringLiteral("Authenticator code"), parent));
+    totp_ = settingSwitch(QStringLiteral("unattended-totp"),
+                          QStringLiteral("Also require a code from an authenticator app"), parent);
+    connect(totp_, &QCheckBox::toggled, this, [this](bool wanted) {
+        render();
+        runOwn([wanted](UnattendedPanel& panel) { return panel.switchTotp(wanted); });
+    });
+    on->addWidget(totp_);
+    totpLine_ = line(QStringLiteral("totp-subtitle"), TextRole::Muted, parent);
+    on->addWidget(totpLine_);
+
+    on->addWidget(heading(QStringLiteral("Trusted devices"), parent));
+    devices_ = new TrustedDevicesList(
+        [this](const QString& id) {
+            runOwn([id](UnattendedPanel& panel) { return panel.changeDevice(id); });
+        },
+        [this](const QString& id) {
+            runOwn([id](UnattendedPanel& panel) { return panel.removeDevice(id); });
+        },
+        parent);
+    on->addWidget(devices_);
+
+    placePassword(parent);
+
+    on->addWidget(heading(QStringLiteral("Failed sign-in attempts"), parent));
+    attempts_ = new SignInAttempts(
+        [this] { runOwn([](UnattendedPanel& panel) { return panel.clearAttempts(); }); }, parent);
+    on->addWidget(attempts_);
+
+    on->addWidget(heading(QStringLiteral("Screen to share"), parent));
+    screen_ = new ScreenChoice(client_, run_, parent);
+    on->addWidget(screen_);
+}
+
+void UnattendedPanel::placePassword(QWidget* parent) {
+    auto* on = static_cast<QVBoxLayout*>(parent->layout());
+    on->addWidget(heading(QStringLiteral("Password"), parent));
+    noPassword_ = line(QStringLiteral("unattended-no-password"), TextRole::Muted, parent);
+    noPassword_->setText(passwordLine(false, {}, false));
+    on->addWidget(noPassword_);
+    passwordLine_ = line(QStringLiteral("unattended-password-line"), TextRole::Muted, parent);
+    on->addWidget(passwordLine_);
+    passwordFilesAsk_ = new FilesStillAskRow(
+        QStringLiteral("files-still-ask-password"),
+        [this] { runOwn([](UnattendedPanel& panel) { return panel.changePasswordCapabilities(); }); },
+        parent);
+    on->addWidget(passwordFilesAsk_);
+    QLabel* warning = line(QStringLiteral("password-warning"), TextRole::Warning, parent);
+    warning->setText(
+        QStringLiteral("A password does not protect against a compromised connection service that intercepts "
+                       "the encrypted link. "
+                       "Trusted device keys do. Prefer trusted devices."));
+    on->addWidget(warning);
+
+    auto* actions = new QWidget(parent);
+    actions->setObjectName(QStringLiteral("password-actions"));
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    password_ =
+        unattendedButton(ButtonKind::Outlined, QStringLiteral("unattended-set-password"), QString(), actions);
+    connect(password_, &QPushButton::clicked, this,
+            [this] { runOwn([](UnattendedPanel& panel) { return panel.setPassword(); }); });
+    row->addWidget(password_);
+    passwordPermissions_ = unattendedButton(ButtonKind::Outlined, QStringLiteral("password-permissions"),
+                                            QStringLiteral("Password permissions"), actions);
+    connect(passwordPermissions_, &QPushButton::clicked, this,
+            [this] { runOwn([](UnattendedPanel& panel) { return panel.changePasswordCapabilities(); }); });
+    row->addWidget(passwordPermissions_);
+    removePassword_ = unattendedButton(ButtonKind::Text, QStringLiteral("remove-password"),
+                                       QStringLiteral("Remove password"), actions);
+    connect(removePassword_, &QPushButton::clicked, this,
+            [this] { runOwn([](UnattendedPanel& panel) { return panel.removePassword(); }); });
+    row->addWidget(removePassword_);
+    row->addStretch();
+    on->addWidget(actions);
+}
+
+void UnattendedPanel::setQuit(std::function<QCoro::Task<>()> quit) {
+    quit_ = std::move(quit);
+    render();
+}
+
+void UnattendedPanel::runOwn(std::function<QCoro::Task<>(UnattendedPanel&)> step) {
+    run_([self = QPointer<UnattendedPanel>(this), step = std::move(step)]() -> QCoro::Task<> {
+        if (self) {
+            co_await step(*self);
+        }
+    });
 }
 
 UnattendedFacts UnattendedPanel::facts() const {
@@ -141,7 +272,7 @@ UnattendedFacts UnattendedPanel::facts() const {
     facts.unreadable = client_.policyUnreadable();
     facts.enabled = policy.enabled;
     facts.paused = policy.paused;
-    facts.advertised = policy.advertise();
+    facts.advertised = client_.advertiseUnattended();
     facts.totpOn = policy.totp != nullptr;
     facts.screenMayBeShared = client_.screenMayBeShared();
     facts.passwordSet = policy.password != nullptr;
@@ -151,25 +282,67 @@ UnattendedFacts UnattendedPanel::facts() const {
 
 void UnattendedPanel::render() {
     const UnattendedFacts now = facts();
+    const unattended::UnattendedPolicy& policy = client_.policy();
+    const QString error = client_.unattendedError();
+    error_->setText(error);
+    error_->setVisible(!error.isEmpty());
     retry_->setVisible(now.unreadable);
-    enable_->setChecked(now.enabled);
+    showSwitch(*enable_, now.enabled);
     enable_->setEnabled(!now.unreadable);
     enableLine_->setText(unattendedSwitchLine(now));
+    enable_->setAccessibleDescription(enableLine_->text());
     pausedRow_->setVisible(now.enabled && now.paused);
     whileOn_->setVisible(now.enabled);
-    totp_->setChecked(now.totpOn);
+    if (!now.enabled) {
+        return;
+    }
+    const std::optional<QString> otherEndpoint = otherEndpointNote(policy.endpoint, client_.endpoint());
+    endpointNote_->setText(otherEndpoint.value_or(QString()));
+    endpointNote_->setVisible(otherEndpoint.has_value());
+
+    const QString autostartProblem = client_.autostartProblem();
+    setSwitchTexts(autostart_, QStringLiteral("Start Corvane minimised when I log in"),
+                   autostartProblem.isEmpty()
+                       ? QStringLiteral("Starts in the background when you log in to this "
+                                        "computer, so trusted devices can connect.")
+                       : autostartProblem);
+    setTextRole(*autostart_.subtitle, autostartProblem.isEmpty() ? TextRole::Muted : TextRole::Warning);
+    showSwitch(*autostart_.toggle, policy.startAtLogin);
+
+    const bool review = consentNeedsReview(policy.consentAt, policy.consentVersion);
+    consentRecord_->setText(consentRecordText(policy.consentAt, policy.consentVersion));
+    setTextRole(*consentRecord_, review ? TextRole::Warning : TextRole::Muted);
+    consentReview_->setVisible(review);
+    quitRow_->setVisible(static_cast<bool>(quit_));
+
+    showSwitch(*totp_, now.totpOn);
     totp_->setEnabled(totpSwitchEnabled(now));
     totpLine_->setText(totpSwitchLine(now));
-    setHostTextRole(totpLine_,
-                    !now.totpOn && now.screenMayBeShared ? HostTextRole::Warning : HostTextRole::Muted);
+    totp_->setAccessibleDescription(totpLine_->text());
+    setTextRole(*totpLine_, !now.totpOn && now.screenMayBeShared ? TextRole::Warning : TextRole::Muted);
+
+    devices_->render(policy.grants);
+
     noPassword_->setVisible(!now.passwordSet);
-    password_->setText(passwordButtonLabel(now));
-    password_->setAccessibleName(password_->text());
+    passwordLine_->setVisible(now.passwordSet);
+    passwordLine_->setText(
+        passwordLine(now.passwordSet, policy.passwordCapabilities, policy.passwordFilesWithoutAsking));
+    passwordFilesAsk_->setVisible(
+        now.passwordSet && filesStillAsk(policy.passwordCapabilities, policy.passwordFilesWithoutAsking));
+    setButtonText(*password_, passwordButtonLabel(now));
     password_->setEnabled(!now.savingPassword);
+    passwordPermissions_->setVisible(now.passwordSet);
+    removePassword_->setVisible(now.passwordSet);
+
+    const QDateTime time = QDateTime::currentDateTimeUtc();
+    const LockoutFacts codes = lockoutFacts(client_.authenticator().codeLockout, time);
+    const LockoutFacts passwords = lockoutFacts(client_.authenticator().lockout, time);
+    attempts_->render(signInAttemptLines(codes, passwords), clearsLockouts(codes, passwords),
+                      !codes.empty || !passwords.empty);
+    screen_->render();
 }
 
 QCoro::Task<> UnattendedPanel::switchAccess(bool on) {
-    QPointer<UnattendedPanel> self(this);
     QPointer<DeskClient> client(&client_);
     if (on) {
         const bool agreed = co_await confirmUnattendedConsent(window(), client_);
@@ -178,12 +351,12 @@ QCoro::Task<> UnattendedPanel::switchAccess(bool on) {
         }
         co_return;
     }
-    const bool confirmed = co_await confirmWidening(
-        window(), client_,
+    const bool confirmed = co_await confirmChange(
+        window(), client_, QStringLiteral("Turn off unattended access?"),
         QStringLiteral(
             "This removes every trusted device, the password, lockout records and the login start, ends "
             "any unattended session now and tells the service this desk is not available."),
-        QStringLiteral("Turn off unattended access?"), true, QStringLiteral("Turn off"));
+        QStringLiteral("Turn off"));
     if (confirmed && client) {
         co_await client->disableUnattended();
     }
@@ -195,10 +368,10 @@ QCoro::Task<> UnattendedPanel::switchTotp(bool on) {
         co_await setUpAuthenticator(window(), client_);
         co_return;
     }
-    const bool confirmed = co_await confirmWidening(
-        window(), client_,
+    const bool confirmed = co_await confirmChange(
+        window(), client_, QStringLiteral("Stop asking for an authenticator code?"),
         QStringLiteral("Trusted devices and the password then open this desk without the code."),
-        QStringLiteral("Stop asking for an authenticator code?"), true, QStringLiteral("Turn off"));
+        QStringLiteral("Turn off"));
     if (confirmed && client) {
         co_await client->disableTotp();
     }
@@ -238,6 +411,90 @@ QCoro::Task<> UnattendedPanel::setPassword() {
     if (self) {
         savingPassword_ = false;
         render();
+    }
+}
+
+QCoro::Task<> UnattendedPanel::reviewConsent() {
+    QPointer<DeskClient> client(&client_);
+    const bool agreed = co_await confirmUnattendedConsent(window(), client_, QStringLiteral("I agree"));
+    if (agreed && client) {
+        co_await client->recordUnattendedConsent();
+    }
+}
+
+QCoro::Task<> UnattendedPanel::quit() {
+    const std::function<QCoro::Task<>()> quit = quit_;
+    const bool confirmed = co_await confirmChange(
+        window(), client_, QStringLiteral("Quit Corvane?"),
+        QStringLiteral(
+            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from the "
+            "Start menu). A session in progress ends."),
+        QStringLiteral("Quit"));
+    if (confirmed && quit) {
+        co_await quit();
+    }
+}
+
+QCoro::Task<> UnattendedPanel::changeDevice(QString deviceId) {
+    QPointer<DeskClient> client(&client_);
+    const unattended::TrustedDevice* device = client_.policy().grantFor(deviceId);
+    if (device == nullptr) {
+        co_return;
+    }
+    const std::optional<QStringList> chosen = co_await askCredentialCapabilities(
+        window(), client_, QStringLiteral("What may ") + device->name + QStringLiteral(" do?"),
+        device->capabilities);
+    if (chosen && client) {
+        co_await client->setGrantCapabilities(deviceId, *chosen);
+    }
+}
+
+QCoro::Task<> UnattendedPanel::removeDevice(QString deviceId) {
+    QPointer<DeskClient> client(&client_);
+    const unattended::TrustedDevice* device = client_.policy().grantFor(deviceId);
+    if (device == nullptr) {
+        co_return;
+    }
+    const bool confirmed = co_await confirmChange(
+        window(), client_, QStringLiteral("Remove ") + device->name + QStringLiteral("?"),
+        QStringLiteral("It can no longer open this desk unattended. A session it is running now ends."),
+        QStringLiteral("Remove"));
+    if (confirmed && client) {
+        co_await client->removeGrant(deviceId);
+    }
+}
+
+QCoro::Task<> UnattendedPanel::changePasswordCapabilities() {
+    QPointer<DeskClient> client(&client_);
+    const std::optional<QStringList> chosen = co_await askCredentialCapabilities(
+        window(), client_, QStringLiteral("What may password sessions do?"),
+        client_.policy().passwordCapabilities);
+    if (chosen && client) {
+        co_await client->setPasswordCapabilities(*chosen);
+    }
+}
+
+QCoro::Task<> UnattendedPanel::removePassword() {
+    QPointer<DeskClient> client(&client_);
+    const bool confirmed = co_await confirmChange(
+        window(), client_, QStringLiteral("Remove the password?"),
+        QStringLiteral("Password sessions end now and nobody can use it again."), QStringLiteral("Remove"));
+    if (confirmed && client) {
+        co_await client->removeUnattendedPassword();
+    }
+}
+
+QCoro::Task<> UnattendedPanel::clearAttempts() {
+    QPointer<DeskClient> client(&client_);
+    // The question is chosen again at the press: a lock may have run out since the last build.
+    const QDateTime time = QDateTime::currentDateTimeUtc();
+    const ClearQuestion question =
+        clearQuestion(clearsLockouts(lockoutFacts(client_.authenticator().codeLockout, time),
+                                     lockoutFacts(client_.authenticator().lockout, time)));
+    const bool confirmed =
+        co_await confirmWidening(window(), client_, question.body, question.title, false, question.button);
+    if (confirmed && client) {
+        co_await client->clearLockouts();
     }
 }
 

@@ -2,6 +2,7 @@
 // limit, relay-only, automatic updates, and the general and privacy panels through AppSettings.
 #include <gtest/gtest.h>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/testing/print_qstring.h"
+#include "desk/desk_client.h"
 #include "locale/language.h"
 #include "presence/presence_sync.h"
 #include "tests/ui/elements/accessible_tree.h"
@@ -20,6 +22,7 @@
 #include "ui/pages/server_dialog.h"
 #include "ui/pages/settings_page.h"
 #include "ui/shell/snack_bar.h"
+#include "unattended/policy.h"
 #include "update/update_glue.h"
 
 using namespace corvane;
@@ -237,4 +240,37 @@ TEST(SettingsPage, TheServerDialogRefusesPlainHttpElsewhereAndSwitchesOffline) {
     EXPECT_EQ(w.hub().endpoint(), "https://desk.example.org");
     EXPECT_EQ(w.preferences.value("endpoint"), QVariant("https://desk.example.org"));
     EXPECT_EQ(w.find<QLineEdit>("control-server")->text(), "https://desk.example.org");
+}
+
+// The unattended panel stands between the inactivity setting and the general panel, and access is
+// turned on from its switch through the screen reader, once the warning is agreed to.
+TEST(SettingsPage, UnattendedAccessIsTurnedOnFromItsPanel) {
+    SettingsWindow w;
+    auto* panel = w.find<QWidget>("unattended-panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(w.find<QWidget>("settings-inactivity")->y(), panel->y());
+    EXPECT_LT(panel->y(), w.find<QWidget>("settings-general")->y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("unattended-enable")->isEnabled(); }, 5000));
+
+    ASSERT_TRUE(w.toggleByScreenReader("unattended-enable"));
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == "unattended-consent-dialog" && top->isVisible()) {
+                    dialog = qobject_cast<QDialog*>(top);
+                }
+            }
+            return dialog != nullptr;
+        },
+        5000))
+        << w.snack().toStdString() << " enabled=" << w.find<QWidget>("unattended-enable")->isEnabled()
+        << " checked=" << w.find<QCheckBox>("unattended-enable")->isChecked();
+    dialog->findChild<QCheckBox*>("consent-understood")->click();
+    dialog->findChild<QPushButton*>("consent-enable")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().policy().enabled; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.find<QCheckBox>("unattended-enable")->isChecked());
+    EXPECT_TRUE(w.find<QWidget>("unattended-autostart")->isVisibleTo(panel));
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w.shell().settingsPage()), "");
 }

@@ -10,6 +10,7 @@
 #include "tests/ui/shell/screenshot_support.h"
 #include "ui/unattended/password_dialog.h"
 #include "ui/unattended/sign_in_code_dialog.h"
+#include "ui/unattended/sign_in_password_dialog.h"
 #include "ui/unattended/totp_setup_dialog.h"
 #include "ui/unattended/unattended_consent_dialog.h"
 #include "ui/unattended/unattended_panel.h"
@@ -31,6 +32,17 @@ bool labelShows(ShellWindow& w, const char* key, const QString& start) {
     return label != nullptr && label->isVisible() && label->text().startsWith(start);
 }
 
+// The unattended panel as the Settings page shows it; Home is shown again afterwards.
+bool savePanel(ShellWindow& w, const QDir& folder, const QString& name) {
+    w.state().selectPage(3);
+    QTest::qWait(100);
+    auto* panel = w.find<QWidget>(QStringLiteral("unattended-panel"));
+    const bool saved = panel != nullptr && savePicture(panel->grab().toImage(), folder, name);
+    w.state().selectPage(0);
+    QTest::qWait(50);
+    return saved;
+}
+
 }  // namespace
 
 bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir& folder) {
@@ -39,6 +51,7 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     if (!bringOnline(controller) || !bringOnline(host)) {
         return fail("the hubs did not come online", theme);
     }
+    bool ok = savePanel(host, folder, QStringLiteral("unattended-panel-off-") + theme);
     // Turned on and given its password through the host's own dialogs.
     auto consent = ui::confirmUnattendedConsent(&host.window, host.hub());
     QDialog* dialog = nullptr;
@@ -47,7 +60,7 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
         return fail("the consent dialog did not open", theme);
     }
     dialog->findChild<QCheckBox*>(QStringLiteral("consent-understood"))->click();
-    bool ok = saveWindow(host, folder, QStringLiteral("unattended-consent-") + theme, dialog);
+    ok = saveWindow(host, folder, QStringLiteral("unattended-consent-") + theme, dialog) && ok;
     dialog->findChild<QPushButton*>(QStringLiteral("consent-enable"))->click();
     if (!runTask(std::move(consent))) {
         return fail("the consent dialog did not answer yes", theme);
@@ -140,15 +153,26 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
         code.findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
         ok = saveWindow(controller, folder, QStringLiteral("unattended-code-") + theme, &code) && ok;
     }
-    // The settings' unattended panel on its own, while access is on with a password.
+    // The controller's password prompt counting down to the host's deadline.
     {
-        ui::UnattendedPanel panel(host.hub(), [](std::function<QCoro::Task<>()>) {});
-        panel.setAttribute(Qt::WA_StyledBackground);
-        panel.resize(640, 420);
-        panel.show();
-        QCoreApplication::processEvents();
-        ok = savePicture(panel.grab().toImage(), folder, QStringLiteral("unattended-panel-") + theme) && ok;
+        ui::SignInPasswordDialog prompt(&controller.window, QStringLiteral("Office PC"), true,
+                                        QDateTime::currentDateTime().addSecs(25));
+        prompt.show();
+        QTest::qWait(100);
+        ok = saveWindow(controller, folder, QStringLiteral("unattended-sign-in-countdown-") + theme,
+                        &prompt) &&
+             ok;
     }
+    // The authenticator's setup while this desk shares its screen: the key and link are hidden.
+    {
+        ui::TotpSetupDialog setup(&host.window, host.hub(), [] { return true; });
+        setup.show();
+        QTest::qWait(100);
+        ok = saveWindow(host, folder, QStringLiteral("unattended-totp-shared-") + theme, &setup) && ok;
+    }
+    // The settings' unattended panel on its own, while access is on with a password and a session
+    // runs (the authenticator cannot be set up then).
+    ok = savePanel(host, folder, QStringLiteral("unattended-panel-") + theme) && ok;
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {

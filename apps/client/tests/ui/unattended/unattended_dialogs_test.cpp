@@ -138,6 +138,23 @@ TEST_F(UnattendedDialogsTest, ThePasswordPromptSignsInByEnterOrButtonAndCancels)
 
 // A screen reader hears that the field is hidden, never what was typed, and the text cannot be
 // copied out of it.
+// While the host's deadline is known, each prompt counts down to it and then says the host stopped
+// waiting; without one there is no countdown.
+TEST_F(UnattendedDialogsTest, ThePromptsCountDownToTheHostsDeadline) {
+    const QDateTime now = QDateTime::currentDateTime();
+    SignInPasswordDialog waiting(nullptr, QStringLiteral("Office"), true, now.addSecs(25));
+    auto* countdown = waiting.findChild<QLabel*>("password-countdown");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->text().startsWith("The host waits 0:2")) << countdown->text().toStdString();
+    EXPECT_TRUE(countdown->text().endsWith(" more for the password.")) << countdown->text().toStdString();
+    SignInCodeDialog late(nullptr, QStringLiteral("Office"), true, now.addSecs(-1));
+    ASSERT_NE(late.findChild<QLabel*>("code-countdown"), nullptr);
+    EXPECT_EQ(late.findChild<QLabel*>("code-countdown")->text(),
+              "The host has stopped waiting for the code.");
+    SignInPasswordDialog unknown(nullptr, QStringLiteral("Office"), true);
+    EXPECT_EQ(unknown.findChild<QLabel*>("password-countdown"), nullptr);
+}
+
 TEST_F(UnattendedDialogsTest, ASecretFieldKeepsItsTextFromScreenReaders) {
     SignInPasswordDialog dialog(nullptr, "Office PC", true);
     dialog.show();

@@ -1,0 +1,176 @@
+// Unattended access end to end through the screens: the host turns it on from its Settings page,
+// sets a password and an authenticator (the test reads the key the dialog shows and computes the
+// code as an authenticator app would), the other desk connects unattended and answers the password
+// and code prompts, and the session runs without anyone answering on the host; a cancelled prompt
+// ends the attempt as a cancelled sign-in.
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvane/testing/run_task.h"
+#include "corvane/testing/wait_until.h"
+#include "desk/desk_client.h"
+#include "service.h"
+#include "tests/ui/shell/shell_fixture.h"
+#include "unattended/policy.h"
+#include "unattended/totp.h"
+
+using namespace corvane;
+using corvane::testing::ShellWindow;
+using corvane::testing::waitUntil;
+
+namespace {
+
+constexpr int kSignInPatience = 30000;
+const QString kRoadPassword = QStringLiteral("correct horse battery");
+
+class UnattendedRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the harness's X server";
+        }
+        corvane::testing::offscreenApp();
+        qunsetenv("CORVANE_INPUT_BACKEND");
+        qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+        service::ServiceConfig config;
+        config.port = 0;
+        service_ = std::make_unique<service::Service>(config);
+        QString problem;
+        ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
+        endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
+        controller_ = online("Laptop");
+        host_ = online("Office PC");
+        ASSERT_TRUE(waitUntil([&] { return !host_->hub().initializing(); }));
+    }
+    void TearDown() override { qunsetenv("CORVANE_INPUT_HELPER"); }
+
+    std::unique_ptr<ShellWindow> online(const QString& name) {
+        auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_, name);
+        corvane::testing::runTask(w->hub().initialize());
+        EXPECT_TRUE(waitUntil([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+        return w;
+    }
+
+    static QDialog* dialog(ShellWindow& w, const char* key) {
+        auto* found = w.find<QDialog>(QString::fromLatin1(key));
+        return found != nullptr && found->isVisible() ? found : nullptr;
+    }
+    static QDialog* awaitDialog(ShellWindow& w, const char* key) {
+        QDialog* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = dialog(w, key)) != nullptr; }, 10000)) << key;
+        return found;
+    }
+    template <typename T>
+    static T* child(QWidget* parent, const char* key) {
+        T* found = parent != nullptr ? parent->findChild<T*>(QString::fromLatin1(key)) : nullptr;
+        EXPECT_NE(found, nullptr) << key;
+        return found;
+    }
+
+    // The host's own screens: Settings, the switch, the warning, the password and the authenticator.
+    void setUpHost() {
+        host_->state().selectPage(3);
+        host_->find<QCheckBox>("unattended-enable")->click();
+        QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
+        ASSERT_NE(consent, nullptr);
+        child<QCheckBox>(consent, "consent-understood")->click();
+        child<QPushButton>(consent, "consent-enable")->click();
+        ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
+
+        ASSERT_TRUE(
+            waitUntil([&] { return host_->find<QPushButton>("unattended-set-password")->isVisible(); }));
+        host_->find<QPushButton>("unattended-set-password")->click();
+        QDialog* password = awaitDialog(*host_, "unattended-password-dialog");
+        ASSERT_NE(password, nullptr);
+        for (const char* field : {"unattended-password", "unattended-password-confirm"}) {
+            QTest::keyClicks(child<QLineEdit>(password, field), kRoadPassword);
+        }
+        child<QCheckBox>(password, "consent-understood")->click();
+        child<QPushButton>(password, "unattended-password-save")->click();
+        ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().password != nullptr; }, 30000));
+
+        host_->find<QCheckBox>("unattended-totp")->click();
+        QDialog* setup = awaitDialog(*host_, "totp-setup");
+        ASSERT_NE(setup, nullptr);
+        unattended::TotpConfig shown;
+        shown.secret = child<QPlainTextEdit>(setup, "totp-secret")->toPlainText().remove(QLatin1Char(' '));
+        ASSERT_TRUE(shown.secretBytes().has_value()) << shown.secret.toStdString();
+        QTest::keyClicks(child<QLineEdit>(setup, "totp-confirm-code"), codeNow(*shown.secretBytes()));
+        child<QPushButton>(setup, "totp-turn-on")->click();
+        ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().totp != nullptr; }, 10000));
+        secret_ = *shown.secretBytes();
+        setupStep_ = unattended::Totp::stepAt(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(waitUntil([&] { return host_->hub().advertiseUnattended(); }, 10000));
+    }
+
+    static QString codeNow(const QByteArray& secret) {
+        return unattended::Totp::code(secret, unattended::Totp::stepAt(QDateTime::currentDateTimeUtc()));
+    }
+
+    // The controller asks for an unattended session from Home.
+    void connectUnattended() {
+        controller_->state().selectPage(0);
+        controller_->find<QPushButton>("mode-unattended")->click();
+        auto* field = controller_->find<QLineEdit>("connect-target");
+        field->selectAll();
+        QTest::keyClicks(field, host_->hub().publicId());
+        auto* connect = controller_->find<QPushButton>("connect-button");
+        ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
+        QTest::mouseClick(connect, Qt::LeftButton);
+    }
+
+    std::unique_ptr<service::Service> service_;
+    QString endpoint_;
+    std::unique_ptr<ShellWindow> controller_;
+    std::unique_ptr<ShellWindow> host_;
+    QByteArray secret_;
+    std::int64_t setupStep_ = 0;
+};
+
+TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
+    ASSERT_NO_FATAL_FAILURE(setUpHost());
+    // A code counts once: the one that turned the authenticator on cannot sign in as well.
+    ASSERT_TRUE(waitUntil(
+        [&] { return unattended::Totp::stepAt(QDateTime::currentDateTimeUtc()) > setupStep_; }, 35000));
+
+    ASSERT_NO_FATAL_FAILURE(connectUnattended());
+    QDialog* password = awaitDialog(*controller_, "password-prompt");
+    ASSERT_NE(password, nullptr);
+    QTest::keyClicks(child<QLineEdit>(password, "controller-password"), kRoadPassword);
+    child<QPushButton>(password, "password-prompt-sign-in")->click();
+    QDialog* code = awaitDialog(*controller_, "code-prompt");
+    ASSERT_NE(code, nullptr);
+    QTest::keyClicks(child<QLineEdit>(code, "controller-code"), codeNow(secret_));
+    child<QPushButton>(code, "code-prompt-sign-in")->click();
+    const bool signedIn = waitUntil(
+        [&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); }, kSignInPatience);
+    ASSERT_TRUE(signedIn) << "host session " << host_->hub().session().has_value() << " authorized "
+                          << host_->hub().hostAuthorized() << " unattended "
+                          << host_->hub().sessionUnattended() << " controller session "
+                          << controller_->hub().session().has_value() << " controller end "
+                          << controller_->hub().endReason().toStdString() << " code prompt "
+                          << (dialog(*controller_, "code-prompt") != nullptr) << " password prompt "
+                          << (dialog(*controller_, "password-prompt") != nullptr);
+    EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);  // nobody answered on the host
+    ASSERT_TRUE(waitUntil([&] { return controller_->hub().session().has_value(); }));
+    controller_->find<QPushButton>("session-stop")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
+
+    // Asked again, the controller cancels the password prompt: the attempt ends as cancelled.
+    ASSERT_NO_FATAL_FAILURE(connectUnattended());
+    password = awaitDialog(*controller_, "password-prompt");
+    ASSERT_NE(password, nullptr);
+    child<QPushButton>(password, "password-prompt-cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session(); }, 10000));
+    // The host learns why: the controller cancelled its sign-in.
+    EXPECT_TRUE(waitUntil([&] { return !host_->hub().session(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return host_->hub().endReason() == "authentication_cancelled"; }, 10000))
+        << host_->hub().endReason().toStdString();
+}
+
+}  // namespace
