@@ -30,7 +30,7 @@
 #include "corvane/async/serial_chain.h"
 #include "corvane/time/monotonic_clock.h"
 #include "desk/desk_client_setup.h"
-#include "desk/end_options.h"
+#include "hold/held_session.h"
 #include "hold/session_hold.h"
 #include "lists/announcement.h"
 #include "lists/announcements.h"
@@ -51,6 +51,11 @@
 #include "session/refusal_memory.h"
 #include "session/resume.h"
 #include "session/session_record.h"
+#include "session_slot/end_options.h"
+#include "session_slot/host_consent.h"
+#include "session_slot/permission_changes.h"
+#include "session_slot/session_ending.h"
+#include "session_slot/session_requests.h"
 #include "session_slot/session_slot.h"
 #include "sound/sound_exchange.h"
 #include "update/install/update_exit.h"
@@ -259,15 +264,12 @@ public:
     void dismissAnnouncement();
     void openAnnouncement();
 
-    // ---- session slot ---------------------------------------------------------------------------
+    // ---- session slot (session_slot/: SessionRequests, HostConsent, PermissionChanges, SessionEnding)
     const std::optional<Json>& session() const { return slot_->session; }
-    // Asks a desk for a session; local refusals are StateErrors with the sentence to show.
     QCoro::Task<> request(QString deskId, bool unattended = false);
-    // The host's answer to the pending request.
     QCoro::Task<> consent(bool accept, std::optional<QString> sessionId = std::nullopt,
                           ConsentChoice choice = ConsentChoice(),
                           std::optional<QString> displayId = std::nullopt);
-    // Every end goes through here; never fails.
     QCoro::Task<> end(QString reason, EndOptions options = {});
     QCoro::Task<> setPermission(QString capability, bool on, std::optional<QString> sessionId = std::nullopt);
 
@@ -326,9 +328,7 @@ public:
     std::optional<QDateTime> waitUntil(const QString& deskId, bool unattended) const;
     bool waitIsLockout(const QString& deskId, bool unattended) const;
     std::optional<QString> waitText(const QString& deskId, bool unattended) const;
-    // How long a request can be answered: expiresAt − createdAt when in (0, 600] s, else 60 s.
     static milliseconds requestWindow(const Json& session);
-    // /v1/sessions/<id>/<tail> with the service's id encoded, so no id can change the path.
     static QString sessionPath(const QString& id, const char* tail);
 
     // Starts the peer connection of an accepted session. Replaceable, so the whole lifecycle can be
@@ -355,7 +355,7 @@ public:
     bool peerInterrupted() const;
     void peerStateChanged(rtc::PeerState state);
 
-    // ---- hold through a short loss of the service -----------------------------------------------
+    // ---- hold through a short loss of the service (hold/: SessionHold, HeldSession) -------------
     std::optional<QString> heldSessionId() const { return hold_->heldSessionId(); }
     bool holdsSession() const { return hold_->heldSessionId().has_value(); }
     bool serviceRestarting() const { return hold_->serviceRestarting(); }
@@ -366,7 +366,6 @@ public:
     // Whether the desk is finding its way back to the service without the user doing anything, so
     // the status can say so instead of showing a failure.
     bool reconnectingByItself() const;
-    // The partner's control message {"type": "signaling", "state": "lost" | "back"}.
     void partnerSignaling(const Json& message);
     // ---- peer connection (peer/PeerSession; desk_client_peer.cpp) ------------------------------
     // The host's picture: the controller's view of the host's screen, the host's own capture.
@@ -692,6 +691,10 @@ private:
 
     // session slot
     void setUpSlot();
+    void setUpRequests();
+    void setUpConsent();
+    void setUpPermissions();
+    void setUpEnding();
     // The slot's facts other parts of the client read and write.
     std::optional<SessionRecord>& sessionRecord() { return slot_->record; }
     const std::optional<SessionRecord>& sessionRecord() const { return slot_->record; }
@@ -714,23 +717,13 @@ private:
     void applyPermissions(const Json& message);
     QCoro::Task<> tampered();
     void ownRequestSeen(std::optional<QString> id);
-    void cancelRequest(const QString& id);
-    QCoro::Task<> declineAsBusy(QString id);
-    QCoro::Task<> failedRequest(std::exception_ptr failure, QString requestId, bool unattended,
-                                OwnRefusal kind);
     void scheduleWaitExpiry();
-    void pruneWaits();
-    void noteEnded(const QString& id);
     void refusalsFromHistory();
-    QCoro::Task<> reportEnd(QString id, QString reason, bool retry, milliseconds limit);
-    QCoro::Task<> endUnseenRequest(QString reason);
     QCoro::Task<> retryPendingEndReport();
+    // permission changes (session_slot/permission_changes.h)
     QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
     void narrowLocally(const QStringList& removed);
-    void afterNarrowing(const QStringList& previous, bool notice);
-    // Controller: the host's "permission" hint.
     void receivePermissionHint(const Json& message);
-    // Throws the state error that every widening meets while the session is held.
     void refuseWideningWhileHolding() const;
     // The session's requestedCapabilities, else its capabilities.
     QSet<QString> requestedCaps() const;
@@ -739,8 +732,6 @@ private:
     void applyLocalAudio();
     void applyRemoteAudio();
     QCoro::Task<> syncPermissions();
-    // Reports the peer-told ends stored before the history was asked for (count) that it still shows
-    // live; true when it reported any, so the history is worth fetching again.
     QCoro::Task<bool> confirmForwardedEnds(Json history, int count);
     bool sendControl(const Json& message);
 
@@ -763,17 +754,14 @@ private:
     // A control message that a feature other than the connection handles.
     QCoro::Task<> dispatchControl(Json message, QString type);
 
-    // peer connection and hold
-    bool graceOffered() const;
+    // peer connection and hold (hold/held_session.h)
     bool liveTimers() const;
     bool canHold(std::optional<int> code) const;
     void startHold(std::optional<int> code);
     QString holdingDisplay() const;
-    QCoro::Task<> holdExpired(QString id);
     void clearHold();
     void forgetPeerState();
     QCoro::Task<bool> finishHold(std::optional<Json> answer);
-    QCoro::Task<> takeOverResumed(Json service, ResumeOutcome outcome, QString held);
     QCoro::Task<> endHeld();
     void sessionPeer(const Json& message);
     void setUpHold();
@@ -877,8 +865,13 @@ private:
     mutable std::unique_ptr<update::UpdateGlue> updates_;  // the hub's, made on first use
     std::optional<QString> updateBlockedReason() const;
     std::unique_ptr<SessionSlot> slot_;
+    std::unique_ptr<PermissionChanges> permissions_;
+    std::unique_ptr<SessionRequests> requests_;
+    std::unique_ptr<HostConsent> consent_;
+    std::unique_ptr<SessionEnding> ending_;
     std::unique_ptr<DeskInputGlue> input_;
     std::unique_ptr<SessionHold> hold_;
+    std::unique_ptr<HeldSession> held_;
     SerialChain eventChain_;
     // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
     ServiceRest rest_;

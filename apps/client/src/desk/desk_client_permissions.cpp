@@ -1,12 +1,11 @@
-// Capability changes during a live session: the host narrows at once and tells the controller,
-// the service raises the epoch and sends the new set to both desks. Also the lines that tell
-// each side what the session allows now.
+// The permission changes' place in the desk client (session_slot/permission_changes.h), and the
+// lines that tell each side what the session allows now.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "presence/retryable.h"
 #include "rtc/connection_route.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
+#include "session_slot/permission_changes.h"
 #include "unattended/controller_sign_in.h"
 #include "unattended/unattended_access.h"
 
@@ -15,7 +14,6 @@ namespace corvane {
 namespace {
 
 const QString kControl = QStringLiteral("input.control");
-const QString kAudio = QStringLiteral("audio.listen");
 
 }  // namespace
 
@@ -37,139 +35,61 @@ bool DeskClient::awaitingAuth() const {
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
+void DeskClient::setUpPermissions() {
+    permissions_ = std::make_unique<PermissionChanges>(
+        *slot_,
+        PermissionPort{
+            .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
+            .held = [this] { return heldSessionId().has_value(); },
+            .hostAuthorized = [this] { return hostAuthorized(); },
+            .awaitingAuth = [this] { return awaitingAuth(); },
+            .localCapabilities = [this] { return localCapabilities(); },
+            .setControl = [this](bool on) { return setControl(on); },
+            .setAudio = [this](bool on) { return setAudio(on); },
+            .sendControl = [this](const Json& message) { return sendControl(message); },
+            .followSet =
+                [this] {
+                    // The input gate and the host's queue follow the set at once.
+                    emit permissionsChanged();
+                    liveCapabilitiesChanged();
+                    if (host()) {
+                        applyLocalAudio();
+                    } else {
+                        applyRemoteAudio();
+                    }
+                },
+            .followHelperGrant = [this] { followHelperGrant(); },
+            .notify = [this](const QString& text) { notify(text); },
+            .changed = [this] { emit changed(); },
+        });
+}
+
 void DeskClient::refuseWideningWhileHolding() const {
-    if (heldSessionId()) {
-        throw StateError(
-            QStringLiteral("You can allow more once Corvane is back in touch with the service. Turning "
-                           "things off and Stop work now."));
-    }
+    permissions_->refuseWideningWhileHolding();
 }
 
 QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
-    if (sessionId && *sessionId != this->sessionId()) {
-        co_return;
-    }
-    if (capability == kControl) {
-        co_await setControl(on);
-        co_return;
-    }
-    if (capability == kAudio) {
-        co_await setAudio(on);
-        co_return;
-    }
-    if (!active() || !hostAuthorized()) {
-        co_return;
-    }
-    if (on && (!requestedCaps().contains(capability) || !localCapabilities().contains(capability))) {
-        co_return;
-    }
-    if (on) {
-        refuseWideningWhileHolding();
-    }
-    QStringList updated = stringsOf(*slot_->session, "capabilities");
-    if (on) {
-        if (!updated.contains(capability)) {
-            updated << capability;
-        }
-        if (slot_->record && !slot_->record->granted.contains(capability)) {
-            slot_->record->granted << capability;
-        }
-    } else {
-        updated.removeAll(capability);
-        if (slot_->record) {
-            slot_->record->granted.removeAll(capability);
-        }
-        narrowLocally({capability});
-    }
-    co_await postPermissions(this->sessionId(), updated, !on);
+    return permissions_->setPermission(std::move(capability), on, std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
-    if (heldSessionId()) {
-        if (narrowing) {
-            slot_->permissionsUnsynced = true;
-        }
-        co_return;
-    }
-    const Json body = {{"capabilities", jsonList(capabilities)}};
-    QPointer<DeskClient> guard(this);
-    try {
-        co_await api("POST", sessionPath(id, "permissions"), body);
-    } catch (...) {
-        if (guard && narrowing && sessionId() == id && retryableConnectError(std::current_exception())) {
-            slot_->permissionsUnsynced = true;
-            co_return;
-        }
-        throw;
-    }
+    return permissions_->postPermissions(std::move(id), std::move(capabilities), narrowing);
 }
 
 void DeskClient::narrowLocally(const QStringList& removed) {
-    const std::optional<QStringList> previous = slot_->narrow(removed);
-    if (!previous) {
-        return;
-    }
-    afterNarrowing(*previous, false);
-    const Json hint = {{"v", 1},
-                       {"type", "permission"},
-                       {"permissionEpoch", epoch()},
-                       {"capabilities", slot_->session->at("capabilities")}};
-    sendControl(hint);
-    emit changed();
-}
-
-void DeskClient::afterNarrowing(const QStringList& previous, bool notice) {
-    // The input gate and the host's queue follow the set at once.
-    emit permissionsChanged();
-    liveCapabilitiesChanged();
-    if (host()) {
-        applyLocalAudio();
-    } else {
-        applyRemoteAudio();
-    }
-    if (!notice || !slot_->session) {
-        return;
-    }
-    if (const auto text = permissionChangeNotice(peerRawName().value_or(QString()), previous,
-                                                 stringsOf(*slot_->session, "capabilities"))) {
-        notify(*text);
-    }
+    permissions_->narrowLocally(removed);
 }
 
 void DeskClient::applyPermissions(const Json& message) {
-    const bool notice = !host() && !pending() && !awaitingAuth();
-    const std::optional<QStringList> previous = slot_->takePermissions(message);
-    if (!previous) {
-        return;
-    }
-    afterNarrowing(*previous, notice);
-    followHelperGrant();
+    permissions_->applyPermissions(message);
 }
 
 void DeskClient::receivePermissionHint(const Json& message) {
-    const std::optional<QStringList> previous = slot_->takeHint(message);
-    if (!previous) {
-        return;
-    }
-    afterNarrowing(*previous, !awaitingAuth());
-    emit changed();
+    permissions_->receivePermissionHint(message);
 }
 
 QCoro::Task<> DeskClient::syncPermissions() {
-    if (!host() || !slot_->session) {
-        co_return;
-    }
-    slot_->permissionsUnsynced = false;
-    const QString id = sessionId();
-    const Json body = {{"capabilities", jsonList(stringsOf(*slot_->session, "capabilities"))}};
-    QPointer<DeskClient> guard(this);
-    try {
-        co_await api("POST", sessionPath(id, "permissions"), body);
-    } catch (...) {
-        if (guard && sessionId() == id && retryableConnectError(std::current_exception())) {
-            slot_->permissionsUnsynced = true;
-        }
-    }
+    return permissions_->syncPermissions();
 }
 
 bool DeskClient::remoteControlLive() const {
