@@ -299,7 +299,7 @@ QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
     }
     const Json incoming = *object;
     const QString id = textOf(incoming, "id");
-    hub()->updateExit_.queuedRequestIds.remove(id);
+    requestLeftQueue(id);
     if (exitingForUpdate()) {
         declineOnQuit(id);
         co_return;
