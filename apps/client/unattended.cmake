@@ -13,6 +13,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/trusted_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/device_identity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/transcript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/connection_transcript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/policy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/lockout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_store.cpp
@@ -27,12 +28,14 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/files/unattended_grant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_host.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_enroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/saving_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_changes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_host_sign_in.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/unattended/unattended_host_enroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_unattended_settings.cpp
 )
 target_include_directories(corvane_app_core PRIVATE ${CORVANE_ARGON2_INCLUDE})
@@ -57,6 +60,8 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(unattended_sign_in_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/sign_in_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/controller_component_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/host_component_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/stand_in_autostart.h
     LIBS corvane_app_core corvane_testing LABELS "unit;unattended" PROGRAM client_tests)
   if(TARGET corvane_service_core)
     corvane_add_test(unattended_sessions_test

@@ -14,6 +14,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/update/self_updater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/update_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/update/update_glue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/update/updater_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_updates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_facts.cpp

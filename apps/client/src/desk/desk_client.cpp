@@ -18,8 +18,8 @@
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "sound/sound_guard.h"
-#include "unattended/unattended_access.h"
 #include "unattended/unattended_controller.h"
+#include "unattended/unattended_host.h"
 #include "unattended/unattended_settings.h"
 #include "update/update_glue.h"
 #include "wire/endpoints.h"
@@ -48,8 +48,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       signaling_(signalingPort()),
       rest_(restPort()),
       videoRenderer_(new rtc::VideoRenderer(this)),
-      peer_(makePeerSession()),
-      unattended_(std::make_unique<UnattendedAccess>()) {
+      peer_(makePeerSession()) {
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);

@@ -98,7 +98,6 @@ enum class PeerState;
 
 struct SessionMedia;
 class PeerSession;
-struct UnattendedAccess;
 class Autostart;
 struct EnrollCandidate;
 
@@ -110,6 +109,7 @@ class DeviceIdentity;
 class HostAuthSession;
 class UnattendedAuthenticator;
 class UnattendedController;
+class UnattendedHost;
 class UnattendedSettings;
 enum class ControllerAuthState;
 }  // namespace unattended
@@ -493,8 +493,8 @@ public:
     // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
     // The session's files: offers, the queue, received and kept files. Screens read and call it.
     files::FileTransfer& files() { return *files_; }
-    // ---- unattended access (desk_client_unattended*.cpp) ----------------------------------------
-    // At start: this device's identity, then the policy and the two lock-outs.
+    // ---- unattended access (unattended/: UnattendedSettings, UnattendedHost, UnattendedController;
+    // desk_client_unattended*.cpp) ---------------------------------------------------------------
     QCoro::Task<> loadUnattended();
     const unattended::UnattendedPolicy& policy() const;
     const unattended::UnattendedAuthenticator& authenticator() const;
@@ -502,14 +502,9 @@ public:
     bool policyUnreadable() const;
     QString unattendedError() const;
     QString identityProblem() const;
-    // Failed reads of the stored settings since the last good one.
     int policyRetries() const;
-    // Reads the stored settings again after they could not be read (the settings' "Retry", and a
-    // timer after 5, 10, 20, 40, 40 … s).
     QCoro::Task<> retryLoadUnattended();
-    // A problem with the start-at-log-in entry; empty when there is none.
     QString autostartProblem() const;
-    // Every change but turning access off refuses while the stored settings cannot be read.
     QCoro::Task<> enableUnattended();
     QCoro::Task<> disableUnattended();
     QCoro::Task<> pauseUnattended();
@@ -518,17 +513,13 @@ public:
     QCoro::Task<> removeUnattendedPassword();
     QCoro::Task<> setPasswordCapabilities(QStringList capabilities);
     QCoro::Task<> removeGrant(QString deviceId);
-    // Nothing at all happens when no trusted device has that id.
     QCoro::Task<> setGrantCapabilities(QString deviceId, QStringList capabilities);
-    // False when the code does not match the secret now; nothing changes then.
     QCoro::Task<bool> enableTotp(QString secret, QString code);
     QCoro::Task<> disableTotp();
-    // The display to share by its name; none: the primary display.
     QCoro::Task<> setUnattendedMonitor(std::optional<QString> monitor);
     QCoro::Task<> clearLockouts();
     QCoro::Task<> recordUnattendedConsent();
     QCoro::Task<> setStartAtLogin(bool on);
-    // A new authenticator secret (32 base32 letters) and its provisioning link for this desk.
     static QString newTotpSecret();
     QString totpUri(const QString& secret) const;
     // The text carries the hub's authenticator secret (white space and case aside).
@@ -538,17 +529,13 @@ public:
     QCoro::Task<Json> unattendedMonitors();
     // Host: trusting the controller of the running attended session.
     bool canEnroll() const;
-    // The controller's device is being trusted: its key is being proved or its capabilities chosen.
     bool enrollInProgress() const;
-    // The controller of this session uses a device this desk trusts already.
     bool peerTrusted() const;
     QCoro::Task<> startEnroll();
     void cancelEnroll();
     QCoro::Task<> confirmEnroll(QStringList capabilities);
     const EnrollCandidate* enrollCandidate() const;
     QString enrollStatus() const;
-    // The person chose after the device to trust had gone (the session ended or the enrolment was
-    // dropped): nothing is stored, and the status says so.
     void enrollOutlived();
     // Controller: the unattended sign-in and the host's enrolment request.
     unattended::ControllerAuthState controllerAuth() const;
@@ -792,15 +779,12 @@ private:
     void unattendedSessionEnded(const QString& reason);
     QCoro::Task<> consentUnattended();
     void startHostSignIn(const QString& sessionId);
-    void armAuthTimer(const QString& sessionId, int seconds);
-    void sendAuthResult(unattended::HostAuthSession& exchange, const unattended::AuthOutcome& outcome);
-    QCoro::Task<bool> letRefusalReachController();
-    static constexpr int kRefusalCrossingMs = 800;
     QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
     QCoro::Task<> hostAuthCode(Json message, QString sessionId);
     void hostAuthUnsupported(const Json& message);
-    QCoro::Task<> finishSignIn(std::shared_ptr<unattended::HostAuthSession> exchange,
-                               std::shared_ptr<unattended::AuthOutcome> outcome, QString sessionId);
+    // Host: the controller signed in, and the grant it signed in with (empty when none).
+    bool unattendedSignedIn() const;
+    QString unattendedGrantKey() const;
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
     QCoro::Task<> controllerChallenge(Json message);
     void controllerCodeRequest(const Json& message);
@@ -809,9 +793,7 @@ private:
     void setUpUnattendedController();
     // This desk asked for an unattended session.
     void unattendedRequested();
-    // Ends the running unattended session a change of the settings revokes.
     QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
-    // An error answer to this desk's session.authenticated report, not to be shown.
     bool answersAuthenticated(const Json& message);
     QString authenticatorSecretNow() const;
 
@@ -880,7 +862,7 @@ private:
     std::unique_ptr<files::FileTransfer> files_;
     std::unique_ptr<unattended::UnattendedSettings> unattendedSettings_;
     std::unique_ptr<unattended::UnattendedController> unattendedController_;
-    std::unique_ptr<UnattendedAccess> unattended_;
+    std::unique_ptr<unattended::UnattendedHost> unattendedHost_;
     std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none
     std::unique_ptr<Chat> chat_;
     std::unique_ptr<ClipboardExchange> clipboard_;
@@ -893,6 +875,8 @@ private:
     update::UpdateExit updateExit_;  // the hub's
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);
+    // A session request left the queue of server messages.
+    void requestLeftQueue(const QString& id);
     // A session request waits in the queue of server messages until it is handled.
     void noteQueuedRequest(const Json& message);
 };

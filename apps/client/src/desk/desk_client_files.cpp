@@ -23,12 +23,7 @@ void DeskClient::setUpFiles() {
         .notify = [this](const QString& text) { notify(text); },
         .localNotify = [this](const QString& text) { localNotify(text); },
         .changed = [this] { emit changed(); },
-        .grantAllowsFiles =
-            [this] {
-                return files::grantTakesFilesFor(
-                    policy(),
-                    unattended_->hostAuth ? unattended_->hostAuth->grantKey.value_or(QString()) : QString());
-            },
+        .grantAllowsFiles = [this] { return files::grantTakesFilesFor(policy(), unattendedGrantKey()); },
     };
     files_ = std::make_unique<files::FileTransfer>(std::move(port), *clock_);
     files_->downloadsDirectory = files::downloadsFolder;

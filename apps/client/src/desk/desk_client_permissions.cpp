@@ -27,7 +27,7 @@ bool DeskClient::hostAuthorized() const {
     if (!host() || ending()) {
         return false;
     }
-    return !sessionUnattended() || (unattended_->hostAuth && unattended_->hostAuth->authorized);
+    return !sessionUnattended() || unattendedSignedIn();
 }
 
 bool DeskClient::awaitingAuth() const {

@@ -38,7 +38,7 @@ void DeskClient::setUpRequests() {
             .updateRequired = [this] { return updateRequired(); },
             .exitingForUpdate = [this] { return exitingForUpdate(); },
             .declineOnQuit = [this](const QString& id) { declineOnQuit(id); },
-            .requestDequeued = [this](const QString& id) { hub()->updateExit_.queuedRequestIds.remove(id); },
+            .requestDequeued = [this](const QString& id) { requestLeftQueue(id); },
             .setDisplay = [this](const QString& text) { link().display = text; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .deskName = [this](const QString& deskId) { return deskName(deskId); },

@@ -3,7 +3,7 @@
 #include "clipboard/clipboard_rules.h"
 #include "desk/desk_client.h"
 #include "input/desk_input.h"
-#include "unattended/unattended_access.h"
+#include "unattended/unattended_host.h"
 #include "unattended/unattended_settings.h"
 
 namespace corvane {
@@ -30,14 +30,7 @@ void DeskClient::setUpUnattendedSettings() {
             co_await connect(false);
         }
     };
-    port.dropEnrollment = [this] {
-        if (unattended_->enrollAuth && !unattended_->enrollAuth->answered) {
-            unattended_->enrollAuth->answered = true;
-            sendAuthResult(*unattended_->enrollAuth, AuthOutcome::failure(QStringLiteral("unsupported")));
-        }
-        unattended_->enrollAuth.reset();
-        unattended_->enrollCandidate.reset();
-    };
+    port.dropEnrollment = [this] { unattendedHost_->dropEnrollment(); };
     port.serviceError = [this](const QString& text) { error_ = text; };
     port.changed = [this] { emit changed(); };
     unattendedSettings_ =
@@ -173,19 +166,6 @@ QCoro::Task<Json> DeskClient::unattendedMonitors() {
     Json monitors = input->native.displays();
     co_await input->native.close();
     co_return monitors;
-}
-
-QCoro::Task<> DeskClient::endRevoked(bool all, std::optional<QString> revoked) {
-    if (!host() || !hasSession() || !sessionUnattended()) {
-        co_return;
-    }
-    if (!all && hostAuthorized()) {
-        const auto& exchange = unattended_->hostAuth;
-        if (!revoked || !exchange || exchange->grantKey != revoked) {
-            co_return;
-        }
-    }
-    co_await end(QStringLiteral("unattended_changed"));
 }
 
 }  // namespace corvane

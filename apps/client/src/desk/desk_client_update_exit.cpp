@@ -1,9 +1,7 @@
 // DeskClient: leaving for an update. The sequence and its waits are update/install's UpdateExit
 // and closeForExit; the client marks itself, refuses and declines requests meanwhile.
 #include <QCoreApplication>
-#include <QUrl>
 
-#include "corvane/json/strict.h"
 #include "desk/desk_client.h"
 #include "update/install/close_for_exit.h"
 
@@ -19,6 +17,14 @@ QCoro::Task<> DeskClient::exitForUpdate() {
 }
 
 namespace {
+
+// The service ends a request declined on the way out, with "app_closed".
+QCoro::Task<> declineAppClosed(QPointer<DeskClient> client, QString id) {
+    if (client) {
+        const Json body = {{"reason", "app_closed"}};
+        co_await client->api("POST", DeskClient::sessionPath(id, "end"), body);
+    }
+}
 
 // The client and its tabs, each as the quitting sees it.
 void addClosing(DeskClient* client, std::vector<update::ClosingClient>& clients) {
@@ -69,37 +75,21 @@ void DeskClient::rememberLeftover(const QString& path) {
 }
 
 void DeskClient::beginExitForUpdate() {
-    updateExit_.setExiting(true);
-    for (const QString& id : QSet<QString>(updateExit_.queuedRequestIds)) {
-        declineOnQuit(id);
-    }
+    updateExit_.begin([this](const QString& id) { declineOnQuit(id); });
 }
 
 void DeskClient::declineOnQuit(const QString& id) {
-    update::UpdateExit& exit = hub()->updateExit_;
-    exit.queuedRequestIds.remove(id);
-    if (id.isEmpty() || (hasSession() && sessionId() == id) || !exit.markDeclined(id)) {
-        return;
-    }
-    exit.track([](QPointer<DeskClient> client, QString id) -> QCoro::Task<> {
-        if (client) {
-            const QString path =
-                QStringLiteral("/v1/sessions/%1/end").arg(QString::fromUtf8(QUrl::toPercentEncoding(id)));
-            const Json body = {{"reason", "app_closed"}};
-            co_await client->api("POST", path, body);
-        }
-    }(this, id));
+    hub()->updateExit_.decline(
+        id, hasSession() && sessionId() == id,
+        [client = QPointer<DeskClient>(this), id] { return declineAppClosed(client, id); });
 }
 
 void DeskClient::noteQueuedRequest(const Json& message) {
-    if (json::text(message, "type", 64) != std::optional<std::string>("session.requested")) {
-        return;
-    }
-    const Json* session = json::object(message, "session");
-    const std::optional<std::string> id = session != nullptr ? json::text(*session, "id", 128) : std::nullopt;
-    if (id && !id->empty()) {
-        hub()->updateExit_.queuedRequestIds.insert(QString::fromStdString(*id));
-    }
+    hub()->updateExit_.noteQueued(message);
+}
+
+void DeskClient::requestLeftQueue(const QString& id) {
+    hub()->updateExit_.queuedRequestIds.remove(id);
 }
 
 }  // namespace corvane

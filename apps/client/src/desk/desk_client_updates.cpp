@@ -1,17 +1,12 @@
 // The desk client's routes to the update glue: what it tells the glue about this desk and its tabs,
 // and where the glue's changes go.
-#include <QDesktopServices>
-#include <QStandardPaths>
-
-#include "core/errors.h"
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "unattended/policy.h"
-#include "update/http_update_downloader.h"
 #include "update/release_lookup.h"
 #include "update/update_glue.h"
 #include "update/update_rules.h"
-#include "update/version.h"
+#include "update/updater_parts.h"
 #include "wire/endpoints.h"
 
 namespace corvane {
@@ -29,29 +24,10 @@ update::UpdateGlue& DeskClient::updates() const {
         links.fetchRelease = [h](update::UpdatePackage package) -> QCoro::Task<Json> {
             co_return co_await h->api("GET", update::releasePath(package), std::nullopt, ApiAuth::None);
         };
-        links.open = [h](const QUrl& link) {
-            const bool opened =
-                h->setup_.openInBrowser ? h->setup_.openInBrowser(link) : QDesktopServices::openUrl(link);
-            if (!opened) {
-                throw StateError(QStringLiteral("Could not open %1 in your browser.").arg(link.toString()));
-            }
-        };
-        links.updaterParts = [h, links](QObject* owner) {
-            update::SelfUpdaterParts parts;
-            parts.installer = h->setup_.updateInstaller ? h->setup_.updateInstaller(owner) : nullptr;
-            parts.running = update::runningVersion();
-            parts.lookup = links.fetchRelease;
-            const QString folder = h->setup_.updatesFolder.isEmpty()
-                                       ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                                             QStringLiteral("/corvane-update")
-                                       : h->setup_.updatesFolder;
-            parts.updatesFolder = [folder] { return folder; };
-            parts.downloader = new update::HttpUpdateDownloader(
-                QStringLiteral("Corvane/") + h->setup_.clientInfo.version, h->setup_.updateTrust, {}, owner);
-            parts.releaseKey =
-                update::decodeReleaseKey(h->setup_.releaseKey.value_or(update::releasePublicKey()));
-            return parts;
-        };
+        links.open = update::browserOpener(h->setup_.openInBrowser);
+        links.updaterParts = update::updaterPartsFrom(
+            {h->setup_.updateInstaller, h->setup_.clientInfo.version, h->setup_.updateTrust,
+             h->setup_.releaseKey, h->setup_.updatesFolder, links.fetchRelease});
         h->updates_ = std::make_unique<update::UpdateGlue>(std::move(links), h->preferences_);
         QObject::connect(h->updates_.get(), &update::UpdateGlue::changed, h, &DeskClient::changed);
         QObject::connect(h, &DeskClient::changed, h->updates_.get(), &update::UpdateGlue::clientChanged);

@@ -1,6 +1,14 @@
 #include "unattended/admission.h"
 
+#include "corvane/json/strict.h"
+#include "session/session_record.h"
+
 namespace corvane::unattended {
+
+QStringList requestedCapabilities(const nlohmann::ordered_json& session) {
+    const nlohmann::ordered_json* requested = json::member(session, "requestedCapabilities");
+    return stringsOf(session, requested != nullptr ? "requestedCapabilities" : "capabilities");
+}
 
 UnattendedDecision decideUnattended(const UnattendedPolicy& policy, const QString& controllerDeviceId,
                                     const QStringList& requested, const QStringList& offered,

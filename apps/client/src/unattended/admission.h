@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include "unattended/policy.h"
 
 namespace corvane::unattended {
@@ -19,6 +21,9 @@ struct UnattendedDecision {
 UnattendedDecision decideUnattended(const UnattendedPolicy& policy, const QString& controllerDeviceId,
                                     const QStringList& requested, const QStringList& offered,
                                     bool advertised);
+
+// What a session asked for: its "requestedCapabilities", else its "capabilities".
+QStringList requestedCapabilities(const nlohmann::ordered_json& session);
 
 // "auth.response", "auth.code.response", "stop" and "heartbeat".
 bool preAuthAdmits(const QString& type);

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "corvane/json/strict.h"
+
 namespace corvane::update {
 
 using std::chrono::milliseconds;
@@ -15,6 +17,32 @@ bool UpdateExit::markDeclined(const QString& id) {
     }
     declined_.insert(id);
     return true;
+}
+
+void UpdateExit::noteQueued(const nlohmann::ordered_json& message) {
+    if (json::text(message, "type", 64) != std::optional<std::string>("session.requested")) {
+        return;
+    }
+    const nlohmann::ordered_json* session = json::object(message, "session");
+    const std::optional<std::string> id = session != nullptr ? json::text(*session, "id", 128) : std::nullopt;
+    if (id && !id->empty()) {
+        queuedRequestIds.insert(QString::fromStdString(*id));
+    }
+}
+
+void UpdateExit::begin(const std::function<void(const QString& id)>& decline) {
+    setExiting(true);
+    for (const QString& id : QSet<QString>(queuedRequestIds)) {
+        decline(id);
+    }
+}
+
+void UpdateExit::decline(const QString& id, bool ownSession, const std::function<QCoro::Task<>()>& post) {
+    queuedRequestIds.remove(id);
+    if (id.isEmpty() || ownSession || !markDeclined(id)) {
+        return;
+    }
+    track(post());
 }
 
 void UpdateExit::track(QCoro::Task<> call) {

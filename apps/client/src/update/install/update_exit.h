@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 namespace corvane::update {
 
 class UpdateExit : public QObject {
@@ -18,6 +20,14 @@ public:
 
     // Session requests that arrived from the service and still wait to be handled.
     QSet<QString> queuedRequestIds;
+    // A server message joins the queue: a "session.requested" is remembered by its session's id.
+    void noteQueued(const nlohmann::ordered_json& message);
+
+    // Leaving begins: the mark, then every request still queued goes to decline.
+    void begin(const std::function<void(const QString& id)>& decline);
+    // Declines a request on the way out, once, unless it is the session the client already has;
+    // post starts the call that tells the service.
+    void decline(const QString& id, bool ownSession, const std::function<QCoro::Task<>()>& post);
 
     // True the first time an id is declined on the way out; each is declined once.
     bool markDeclined(const QString& id);

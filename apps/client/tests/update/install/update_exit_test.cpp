@@ -88,5 +88,33 @@ TEST(UpdateExit, AFailedDeclineCountsAsDoneAndEachIdIsDeclinedOnce) {
     EXPECT_TRUE(exit.markDeclined(QStringLiteral("s2")));
 }
 
+TEST(UpdateExit, EveryQueuedRequestIsDeclinedOnceButNotTheSessionAlreadyHeld) {
+    const corvane::testing::CoreApplication app("update_install_test");  // timers and tasks
+    UpdateExit exit;
+    const auto requested = [](const char* id) {
+        return nlohmann::ordered_json{{"type", "session.requested"}, {"session", {{"id", id}}}};
+    };
+    exit.noteQueued(requested("s1"));
+    exit.noteQueued(requested("s2"));
+    exit.noteQueued(requested(""));
+    exit.noteQueued({{"type", "session.closed"}, {"session", {{"id", "s3"}}}});
+    exit.noteQueued({{"type", "session.requested"}, {"session", "s4"}});
+    EXPECT_EQ(exit.queuedRequestIds, (QSet<QString>{"s1", "s2"}));
+
+    QStringList posted;
+    const auto decline = [&](const QString& id) {
+        exit.decline(id, id == QLatin1String("s2"),
+                     [&posted, id] { return after(milliseconds(0), &posted, id); });
+    };
+    exit.begin(decline);
+    decline(QStringLiteral("s1"));  // the request's own turn in the queue comes after the start
+    decline(QStringLiteral("s5"));  // one that arrives while leaving
+    EXPECT_TRUE(exit.exiting());
+    EXPECT_TRUE(exit.queuedRequestIds.isEmpty());
+    EXPECT_TRUE(runTask(exit.declinesSettled(milliseconds(2000))));
+    posted.sort();
+    EXPECT_EQ(posted, (QStringList{"s1", "s5"}));
+}
+
 }  // namespace
 }  // namespace corvane::update
