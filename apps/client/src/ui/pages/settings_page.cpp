@@ -3,11 +3,14 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "ui/pages/account_panel.h"
 #include "ui/pages/capabilities_panel.h"
+#include "ui/pages/delete_account_dialog.h"
 #include "ui/pages/general_settings_panel.h"
 #include "ui/pages/inactivity_setting.h"
 #include "ui/pages/privacy_settings_panel.h"
 #include "ui/pages/settings_view.h"
+#include "ui/pages/sign_out_confirmation.h"
 #include "ui/shell/shell_state.h"
 #include "update/install/installation.h"
 #include "update/update_rules.h"
@@ -30,6 +33,13 @@ SettingsPage::SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, Q
     : PageFrame(QStringLiteral("Settings"),
                 QStringLiteral("Your account, this desk and its unattended access."), parent),
       state_(state),
+      account_(new AccountPanel(
+          state.hub(), [this] { confirmSignOut(state_, window()); },
+          [this] {
+              state_.run(
+                  [this]() -> QCoro::Task<> { co_await showDeleteAccountDialog(window(), state_.hub()); });
+          },
+          this)),
       thisDesk_(new ThisDeskSettings(state, std::move(autoUpdateWords), this)),
       capabilities_(new CapabilitiesPanel(this)),
       inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)) {
@@ -50,7 +60,9 @@ void SettingsPage::place() {
     // The panels other parts of the application own (account, wake-on-LAN, unattended access)
     // are placed here when they exist.
     int at = 0;
-    for (SettingsPanel panel : settingsPanels(state_.hub().accountsOn())) {
+    // Every panel takes its place once; those that need accounts show only while the service has
+    // them, which it tells after the page was built.
+    for (SettingsPanel panel : settingsPanels(/*accountsOn=*/true)) {
         QWidget* widget = nullptr;
         switch (panel) {
             case SettingsPanel::ThisDesk:
@@ -69,6 +81,8 @@ void SettingsPage::place() {
                 widget = privacy_;
                 break;
             case SettingsPanel::Account:
+                widget = account_;
+                break;
             case SettingsPanel::WakeOnLan:
             case SettingsPanel::Unattended:
                 break;
@@ -80,6 +94,8 @@ void SettingsPage::place() {
 }
 
 void SettingsPage::render() {
+    account_->setVisible(state_.hub().accountsOn());
+    account_->render();
     thisDesk_->render();
     capabilities_->render(state_.hub());
     inactivity_->render();
