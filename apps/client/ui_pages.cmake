@@ -44,6 +44,9 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(ui_account_screens_test SOURCES tests/ui/pages/account_screens_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120
     PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
+  corvane_add_test(ui_account_road_test SOURCES tests/ui/pages/account_road_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 180
+    PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_add_test(ui_sign_in_view_test SOURCES tests/ui/pages/sign_in_view_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests
     INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)

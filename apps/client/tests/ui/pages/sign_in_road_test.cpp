@@ -12,6 +12,7 @@
 #include "service.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/pages/sign_in_view.h"
+#include "util/totp.h"
 
 using namespace corvane;
 using corvane::testing::ShellWindow;
@@ -20,10 +21,12 @@ namespace {
 
 class SignInRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startService(service::AccountsMode::Optional); }
+    void startService(service::AccountsMode accounts) {
         corvane::testing::offscreenApp();
         service::ServiceConfig config;
         config.port = 0;
+        config.accounts = accounts;
         service_ = std::make_unique<service::Service>(config);
         QString problem;
         ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
@@ -68,4 +71,36 @@ TEST_F(SignInRoad, AnEmailedCodeSignsInAndThePagesComeBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().signedIn(); }, 10000));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) == nullptr; }));
+}
+
+// Where the service requires an account there is no way around the sign-in view; an account with
+// two-step sign-in asks for the authenticator's code after the e-mailed one.
+TEST_F(SignInRoad, TwoStepSignInWhereAnAccountIsRequired) {
+    startService(service::AccountsMode::Required);
+    const auto setup = service_->enableTwoStep("bob@example.org");
+    ShellWindow w("light", "en", QSize(1000, 760), endpoint_, "Front desk");
+    corvane::testing::runTask(w.hub().initialize());
+    auto* pages = w.find<QStackedWidget>("pages");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().showSignIn(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) != nullptr; }));
+    EXPECT_FALSE(w.find<QPushButton>("sign-in-skip")->isVisible()) << "an account is required";
+    EXPECT_FALSE(w.find<QWidget>("navigation")->isVisible());
+
+    QTest::keyClicks(w.find<QLineEdit>("sign-in-email"), "bob@example.org");
+    QTest::keyClick(w.find<QLineEdit>("sign-in-email"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-code-step")->isVisible(); }, 10000));
+    QTest::keyClicks(w.find<QLineEdit>("sign-in-code"), mailedCode("bob@example.org"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-two-step-step")->isVisible(); }, 10000));
+    EXPECT_FALSE(w.hub().signedIn());
+
+    const QString totp = QString::fromStdString(
+        service::totpCode(setup.secret, QDateTime::currentSecsSinceEpoch() / service::kTotpStepSeconds));
+    QTest::keyClicks(w.find<QLineEdit>("sign-in-two-step-code"), totp);
+    QTest::mouseClick(w.find<QPushButton>("sign-in-two-step-verify"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().signedIn(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) == nullptr; }));
+    EXPECT_TRUE(w.find<QWidget>("navigation")->isVisible());
 }
