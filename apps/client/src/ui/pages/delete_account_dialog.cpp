@@ -99,6 +99,8 @@ DeleteAccountDialog::DeleteAccountDialog(DeskClient& client, QWidget* parent)
     layout->addWidget(problemLine_);
     layout->addWidget(noteLine_);
 
+    // Extra height goes below the lines, not between them.
+    layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cancel_ = makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("delete-cancel"), this);
