@@ -54,6 +54,6 @@ endif()
 if(CORVANE_BUILD_TESTS)
   # Pictures of the pages and their dialogs (scripts/screenshots.sh); not a test.
   add_executable(ui_pages_screenshots tests/ui/pages/pages_screenshots.cpp)
-  target_link_libraries(ui_pages_screenshots PRIVATE corvane_app_core corvane_testing Qt6::Test)
+  target_link_libraries(ui_pages_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
   target_include_directories(ui_pages_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()
