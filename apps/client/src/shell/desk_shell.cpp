@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -12,7 +13,9 @@
 #include "ui/pages/devices_page.h"
 #include "ui/pages/history_page.h"
 #include "ui/pages/home_page.h"
+#include "ui/pages/server_dialog.h"
 #include "ui/pages/settings_page.h"
+#include "ui/pages/sign_in_view.h"
 #include "ui/session/chat_attention.h"
 #include "ui/shell/error_banner.h"
 #include "ui/shell/navigation.h"
@@ -149,6 +152,9 @@ void DeskShell::build(DeskClientSetup setup) {
     for (ui::PageFrame* frame : frames_) {
         pages_->addWidget(frame);
     }
+    signIn_ = new ui::SignInView(
+        state_->hub(), [this] { changeServer(); }, pages_);
+    pages_->addWidget(signIn_);
     connect(navigation_, &ui::Navigation::pageChosen, state_, &ui::ShellState::selectPage);
     connect(state_, &ui::ShellState::rebuild, this, &DeskShell::render);
     connect(state_, &ui::ShellState::snackShown, snack_, [this](const ui::Snack& bar) {
@@ -230,8 +236,13 @@ void DeskShell::placeNavigation() {
         navigation_->setParent(this);
         bottom_->addWidget(navigation_);
     }
-    rail_->setVisible(wide);
-    navigation_->show();
+    showNavigation();
+}
+
+void DeskShell::showNavigation() {
+    const bool signingIn = state_ != nullptr && state_->hub().showSignIn();
+    rail_->setVisible(navigation_->wide() && !signingIn);
+    navigation_->setVisible(!signingIn);
 }
 
 void DeskShell::placeSnackBar() {
@@ -292,6 +303,16 @@ void DeskShell::render() {
     }
     tabs_->render();
     error_->setError(client.error());
+    // While the hub asks for a sign-in, the sign-in view takes the place of the pages and tabs.
+    showNavigation();
+    dot_->setVisible(!hub.showSignIn());
+    status_->setVisible(!hub.showSignIn());
+    if (hub.showSignIn()) {
+        tabs_->hide();
+        signIn_->render();
+        pages_->setCurrentWidget(signIn_);
+        return;
+    }
     // An extra tab without a live session shows its own page, whatever page is chosen.
     const bool tabPageShown = state_->tab() != nullptr && !live;
     if (tabPageShown) {
@@ -301,6 +322,20 @@ void DeskShell::render() {
                              : tabPageShown ? static_cast<QWidget*>(tabPage_)
                                             : frames_.value(page, home_));
     home_->render();
+}
+
+void DeskShell::changeServer() {
+    QPointer<DeskShell> self(this);
+    QPointer<DeskClient> hub(&state_->hub());
+    state_->run([self, hub]() -> QCoro::Task<> {
+        if (self == nullptr || hub == nullptr) {
+            co_return;
+        }
+        const auto address = co_await ui::showServerDialog(self->window(), hub->endpoint());
+        if (address && hub != nullptr) {
+            hub->useEndpoint(*address);
+        }
+    });
 }
 
 }  // namespace corvane

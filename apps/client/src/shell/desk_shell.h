@@ -19,6 +19,7 @@ class HomePage;
 class Navigation;
 class PageFrame;
 class SettingsPage;
+class SignInView;
 class DevicesPage;
 class HistoryPage;
 class ShellState;
@@ -67,8 +68,12 @@ protected:
 private:
     void render();
     void placeNavigation();
+    // The navigation stands beside or under the pages except while the sign-in view replaces them.
+    void showNavigation();
     void placeSnackBar();
     void renderHeader();
+    // Asks for another control server and hands it to the hub, which takes it while offline.
+    void changeServer();
 
     bool background_;
     ui::ShellState* state_ = nullptr;
@@ -91,6 +96,7 @@ private:
     ui::HistoryPage* history_ = nullptr;
     ui::SessionTabs* tabs_ = nullptr;
     ui::TabStatusPage* tabPage_ = nullptr;
+    ui::SignInView* signIn_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;

@@ -57,6 +57,12 @@ QString appStyleSheet(const Palette& p) {
                "QLineEdit { background: %5; color: %7; border: 1px solid %1; border-radius: 10px; padding: "
                "6px; }"
                "QCheckBox, QRadioButton { color: %7; }"
+               // A drop-down and its open list stand on the panel colour, not the style's light
+               // button face.
+               "QComboBox { background: %6; color: %7; border: 1px solid %1; border-radius: 8px; padding: "
+               "4px 10px; }"
+               "QComboBox QAbstractItemView { background: %6; color: %7; selection-background-color: %2; "
+               "selection-color: %3; border: 1px solid %1; }"
                "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
                .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
                     p.surfaceBackground.name(), p.surfacePanel.name(), p.textColor.name()) +

@@ -3,11 +3,14 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "ui/pages/account_panel.h"
 #include "ui/pages/capabilities_panel.h"
+#include "ui/pages/delete_account_dialog.h"
 #include "ui/pages/general_settings_panel.h"
 #include "ui/pages/inactivity_setting.h"
 #include "ui/pages/privacy_settings_panel.h"
 #include "ui/pages/settings_view.h"
+#include "ui/pages/sign_out_confirmation.h"
 #include "ui/shell/shell_state.h"
 #include "ui/unattended/unattended_panel.h"
 #include "ui/wake/wake_on_lan_settings.h"
@@ -32,6 +35,13 @@ SettingsPage::SettingsPage(ShellState& state, AutoUpdateWords autoUpdateWords, Q
     : PageFrame(QStringLiteral("Settings"),
                 QStringLiteral("Your account, this desk and its unattended access."), parent),
       state_(state),
+      account_(new AccountPanel(
+          state.hub(), [this] { confirmSignOut(state_, window()); },
+          [this] {
+              state_.run(
+                  [this]() -> QCoro::Task<> { co_await showDeleteAccountDialog(window(), state_.hub()); });
+          },
+          this)),
       thisDesk_(new ThisDeskSettings(state, std::move(autoUpdateWords), this)),
       capabilities_(new CapabilitiesPanel(this)),
       inactivity_(new InactivitySetting(state.hub(), state.runAction(), this)),
@@ -56,10 +66,11 @@ void SettingsPage::setWakeOnLan(WakeAccess access) {
 }
 
 void SettingsPage::place() {
-    // The panels other parts of the application own (account, wake-on-LAN) are placed here
-    // when they exist.
+    // The wake-on-LAN card is placed once the client hands over its part.
     int at = 0;
-    for (SettingsPanel panel : settingsPanels(state_.hub().accountsOn())) {
+    // Every panel takes its place once; those that need accounts show only while the service has
+    // them, which it tells after the page was built.
+    for (SettingsPanel panel : settingsPanels(/*accountsOn=*/true)) {
         QWidget* widget = nullptr;
         switch (panel) {
             case SettingsPanel::ThisDesk:
@@ -77,13 +88,14 @@ void SettingsPage::place() {
             case SettingsPanel::Privacy:
                 widget = privacy_;
                 break;
+            case SettingsPanel::Account:
+                widget = account_;
+                break;
             case SettingsPanel::WakeOnLan:
                 widget = wakeOnLan_;
                 break;
             case SettingsPanel::Unattended:
                 widget = unattended_;
-                break;
-            case SettingsPanel::Account:
                 break;
         }
         if (widget != nullptr) {
@@ -93,6 +105,8 @@ void SettingsPage::place() {
 }
 
 void SettingsPage::render() {
+    account_->setVisible(state_.hub().accountsOn());
+    account_->render();
     thisDesk_->render();
     capabilities_->render(state_.hub());
     inactivity_->render();

@@ -1,5 +1,6 @@
 #pragma once
-// The Settings page: the hub's panels in their fixed order (this desk, platform capabilities,
+// The Settings page: the hub's panels in their fixed order (the account while the service has
+// accounts, this desk, platform capabilities,
 // inactive sessions, then the app-wide general and privacy panels once the application hands
 // over its settings). Rebuilt from the hub after each change.
 #include <functional>
@@ -15,6 +16,7 @@ class PresenceSync;
 
 namespace corvane::ui {
 
+class AccountPanel;
 class CapabilitiesPanel;
 class GeneralSettingsPanel;
 class InactivitySetting;
@@ -44,6 +46,7 @@ private:
     void place();
 
     ShellState& state_;
+    AccountPanel* account_;
     ThisDeskSettings* thisDesk_;
     CapabilitiesPanel* capabilities_;
     InactivitySetting* inactivity_;

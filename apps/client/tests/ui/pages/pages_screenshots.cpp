@@ -1,13 +1,19 @@
 // Pictures of the Devices, History and Settings pages, the sign-in view and the saved-desk dialogs, empty and
 // filled, in both palettes, and Settings in Hindi (scripts/screenshots.sh); not a test. The hub has no
-// service: the lists are the ones the pages' tests show.
+// service: the lists are the ones the pages' tests show. The account panel and the account deletion
+// dialog are taken against a local service on loopback, with a second desk on the same account.
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
+#include "corvane/testing/run_task.h"
 #include "locale/time_zone.h"
 #include "presence/presence_sync.h"
+#include "service.h"
 #include "tests/ui/pages/sample_lists.h"
 #include "tests/ui/shell/screenshot_support.h"
+#include "ui/pages/delete_account_dialog.h"
 #include "ui/pages/devices_page.h"
 #include "ui/pages/history_page.h"
 #include "ui/pages/remove_desk_dialog.h"
@@ -74,6 +80,71 @@ bool signIn(const QString& theme, const QDir& folder) {
     return saveWindow(w, folder, QStringLiteral("sign-in-refused-") + theme, &view) && ok;
 }
 
+QString mailedCode(service::Service& service, const std::string& email, const std::string& purpose) {
+    const auto entries = service.outbox(email);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->purpose == purpose) {
+            return QString::fromStdString(it->code);
+        }
+    }
+    return {};
+}
+
+bool signedIn(ShellWindow& w, service::Service& service) {
+    corvane::testing::runTask(w.hub().initialize());
+    if (!QTest::qWaitFor([&] { return w.hub().showSignIn(); }, 20000)) {
+        return false;
+    }
+    corvane::testing::runTask(w.hub().startSignIn(QStringLiteral("ana@example.org")));
+    corvane::testing::runTask(w.hub().verifySignIn(mailedCode(service, "ana@example.org", "sign_in")));
+    return QTest::qWaitFor([&] { return w.hub().online(); }, 20000);
+}
+
+// The account panel signed in, with another desk of the account, and the deletion dialog before
+// and after its code was sent.
+bool account(const QString& theme, const QDir& folder) {
+    service::ServiceConfig config;
+    config.port = 0;
+    config.limits.resendWaitMs = 1000;
+    service::Service service(config);
+    QString problem;
+    if (!service.start(&problem)) {
+        std::fprintf(stderr, "service: %s\n", qPrintable(problem));
+        return false;
+    }
+    const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
+    ShellWindow other(theme, QStringLiteral("en"), {800, 600}, endpoint, QStringLiteral("Laptop"));
+    ShellWindow w(theme, QStringLiteral("en"), {1000, 1000}, endpoint, QStringLiteral("Office PC"));
+    if (!signedIn(other, service)) {
+        return false;
+    }
+    QTest::qWait(1100);  // the service's wait before a new code to the same address
+    if (!signedIn(w, service)) {
+        return false;
+    }
+    corvane::testing::runTask(w.hub().refreshAccount());
+    w.state().selectPage(3);
+    bool ok = saveWindow(w, folder, QStringLiteral("account-panel-") + theme);
+
+    auto* dialog = new ui::DeleteAccountDialog(w.hub(), &w.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->adjustSize();
+    ok = saveWindow(w, folder, QStringLiteral("delete-account-") + theme, dialog) && ok;
+    dialog->findChild<QPushButton*>(QStringLiteral("delete-send"))->click();
+    if (!QTest::qWaitFor(
+            [&] { return dialog->findChild<QLineEdit*>(QStringLiteral("delete-code"))->isVisible(); },
+            10000)) {
+        std::fprintf(stderr, "no deletion code was sent (%s)\n", qPrintable(theme));
+        return false;
+    }
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("delete-code")), QStringLiteral("1234"));
+    dialog->adjustSize();
+    ok = saveWindow(w, folder, QStringLiteral("delete-account-code-") + theme, dialog) && ok;
+    dialog->close();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +160,7 @@ int main(int argc, char** argv) {
         ok = pages(theme, folder) && ok;
         ok = settings(theme, QStringLiteral("en"), folder) && ok;
         ok = signIn(theme, folder) && ok;
+        ok = account(theme, folder) && ok;
     }
     ok = settings(QStringLiteral("light"), QStringLiteral("hi"), folder) && ok;
     return ok ? 0 : 1;

@@ -37,6 +37,7 @@ protected:
         corvane::testing::runTask(w->hub().initialize());
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+        w->continueWithoutAccount();
         return w;
     }
 

@@ -3,6 +3,8 @@
 // snack bar over the page, and in the session toolbar's menus.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -180,6 +182,36 @@ TEST(PaletteContrast, TheToolbarMenusInBothPalettes) {
             }
             // Outside a session the clipboard's items are disabled, and exempt.
             EXPECT_EQ(texts, QString(key) == "quality-menu" ? 3 : 0);
+        }
+    }
+}
+
+// The drop-downs of the Settings page (the inactivity limit, language, time zone) and their open
+// lists stand on the palette's panel colour and draw their text in its text colour.
+TEST(PaletteContrast, DropDownsInBothPalettes) {
+    for (const char* theme : {"dark", "light"}) {
+        ShellWindow w(theme, "en", {1000, 900});
+        w.state().selectPage(3);
+        QCoreApplication::processEvents();
+        const Palette& p = QString(theme) == "dark" ? darkPalette() : lightPalette();
+        const auto boxes = w.window.findChildren<QComboBox*>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (QComboBox* box : boxes) {
+            if (!box->isVisible()) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(theme) + ", " + box->objectName().toStdString());
+            const QImage picture = box->grab().toImage();
+            const QColor behind = background(picture, picture.rect().adjusted(4, 4, -4, -4));
+            EXPECT_GE(contrast(p.textColor, behind), 4.5)
+                << behind.name().toStdString() << " under " << p.textColor.name().toStdString();
+            box->showPopup();
+            QCoreApplication::processEvents();
+            QWidget* list = box->view()->window();
+            const QImage open = list->grab().toImage();
+            box->hidePopup();
+            const QColor listBehind = background(open, open.rect());
+            EXPECT_GE(contrast(p.textColor, listBehind), 4.5) << listBehind.name().toStdString();
         }
     }
 }

@@ -88,6 +88,7 @@ inline QImage hostDesktop(ShellWindow& host) {
 // Brings the hub online; true once Home says it is ready to connect.
 inline bool bringOnline(ShellWindow& w) {
     runTask(w.hub().initialize());
+    w.continueWithoutAccount();
     // What the window shows, not only the hub: it renders on the hub's next change.
     return QTest::qWaitFor(
         [&] {

@@ -1,7 +1,9 @@
 #pragma once
 // A main window as the application builds it (root, palette, language), whose hub runs without a
 // service and keeps its stored state in memory.
+#include <QCoreApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -46,6 +48,16 @@ struct ShellWindow {
     }
 
     DeskShell& shell() { return *root->shell(); }
+    // Where the service lets a desk go without an account, chooses that on the sign-in view as a
+    // person would, so the pages come back.
+    void continueWithoutAccount() {
+        QCoreApplication::processEvents();
+        auto* skip = find<QPushButton>(QStringLiteral("sign-in-skip"));
+        if (hub().showSignIn() && skip != nullptr && skip->isVisible()) {
+            skip->click();
+            QCoreApplication::processEvents();
+        }
+    }
     ui::ShellState& state() { return *shell().state(); }
     DeskClient& hub() { return state().hub(); }
     template <typename T>
