@@ -6,7 +6,6 @@
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "presence/retryable.h"
-#include "window/window_minimize.h"
 #include "wire/end_reason_labels.h"
 #include "wire/end_reasons.h"
 #include "wire/refusal.h"
@@ -131,7 +130,7 @@ QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     stopSharing();
     inputSessionEnded();
     files_->sessionEnded();
-    minimize_->sessionEnded();
+    minimizeSessionEnded();
 
     bool reported = false;
     if (existed && !options.remote && !options.fromPeer && link_.online) {

@@ -2,6 +2,7 @@
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "files/files_link.h"
+#include "live/live_features.h"
 #include "peer/peer_session.h"
 #include "quality/quality_loop.h"
 #include "rtc/data_channel.h"
@@ -25,7 +26,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .peerName = [this] { return peerName(); },
         .relayOnly = [this] { return relayOnly(); },
         .canShareAudio = [this] { return canShareAudio(); },
-        .soundAvailability = [this] { return hostSoundAvailability(); },
+        .soundAvailability = [this] { return live_->hostSoundAvailability(); },
         .remoteAudioMuted = [this] { return remoteAudioMuted(); },
         .hasDeviceKey = [this] { return deviceIdentity() != nullptr; },
         .now = [this] { return now(); },
@@ -50,8 +51,8 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 files_->attach(new files::ChannelLink(channel, channel), id);
             },
         .inputEnded = [this] { inputSessionEnded(); },
-        .liveEnded = [this] { liveSessionEnded(); },
-        .activity = [this] { noteActivity(); },
+        .liveEnded = [this] { live_->sessionEnded(); },
+        .activity = [this] { live_->noteActivity(); },
         .sendInstead = [this](const Json& message) -> std::optional<bool> {
             if (controlSender) {
                 return controlSender(message);

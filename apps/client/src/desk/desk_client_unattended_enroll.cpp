@@ -9,7 +9,6 @@
 #include "unattended/auth_texts.h"
 #include "unattended/unattended_access.h"
 #include "unattended/unattended_settings.h"
-#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -71,7 +70,7 @@ void DeskClient::cancelEnroll() {
     unattended_->enrollCandidate.reset();
     unattended_->enrollAuth.reset();
     unattended_->enrollStatus = QStringLiteral("The device was not added.");
-    minimize_->clearStatusLine();
+    clearMinimizeNote();
     emit changed();
 }
 
@@ -130,7 +129,7 @@ const EnrollCandidate* DeskClient::enrollCandidate() const {
 void DeskClient::enrollOutlived() {
     unattended_->enrollStatus =
         QStringLiteral("The session ended before the device was added; nothing was stored.");
-    minimize_->clearStatusLine();
+    clearMinimizeNote();
     emit changed();
 }
 
