@@ -25,6 +25,11 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .localCapabilities = [this] { return localCapabilities(); },
         .peerName = [this] { return peerName(); },
         .relayOnly = [this] { return relayOnly(); },
+        .keepRelayOnly =
+            [this](bool value) {
+                identity().relayOnly = value;
+                setPreference(QStringLiteral("relayOnly"), value);
+            },
         .canShareAudio = [this] { return canShareAudio(); },
         .soundAvailability = [this] { return live_->hostSoundAvailability(); },
         .remoteAudioMuted = [this] { return remoteAudioMuted(); },
@@ -37,6 +42,12 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 EndOptions options;
                 options.display = std::move(display);
                 return end(std::move(reason), options);
+            },
+        .endReason = [this] { return endReason(); },
+        .forgetEndReason =
+            [this] {
+                setHostNotice(QString());
+                setEndReason({});
             },
         .tampered = [this] { return tampered(); },
         .showStatus = [this](const QString& text) { link_.display = text; },
@@ -94,16 +105,7 @@ QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
 }
 
 void DeskClient::setRelayOnly(bool value) {
-    if (hasSession() && !pending()) {
-        return;
-    }
-    identity().relayOnly = value;
-    if (slot_->endReason == QLatin1String("relay_required")) {
-        setHostNotice(QString());
-        setEndReason({});
-    }
-    emit changed();
-    setPreference(QStringLiteral("relayOnly"), value);
+    peer_->setRelayOnly(value);
 }
 
 void DeskClient::dropPendingCapture() {
