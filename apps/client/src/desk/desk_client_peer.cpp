@@ -84,22 +84,10 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
 }
 
 QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
-    const QString audio = QStringLiteral("audio.listen");
-    QStringList updated = stringsOf(*slot_->session, "capabilities");
-    if (on) {
-        if (!updated.contains(audio)) {
-            updated << audio;
-        }
-        if (slot_->record && !slot_->record->granted.contains(audio)) {
-            slot_->record->granted << audio;
-        }
-    } else {
-        updated.removeAll(audio);
-        if (slot_->record) {
-            slot_->record->granted.removeAll(audio);
-        }
+    const QStringList updated = slot_->withAudio(on);
+    if (!on) {
         // Silent at once: the narrowing stops feeding the sender.
-        narrowLocally({audio});
+        narrowLocally({QStringLiteral("audio.listen")});
     }
     co_await postPermissions(std::move(id), updated, !on);
 }
