@@ -367,12 +367,9 @@ public:
     rtc::RemoteAudio* remoteAudio() const;
     rtc::DataChannel* controlChannel() const;
     int pendingCandidateCount() const;
-    // The user's relay-only choice; ignored while a session runs.
     void setRelayOnly(bool value);
     bool screenMayBeShared() const;
     bool hasLocalStream() const;
-    // The display id when remote input can reach that display of this computer, else none; asks
-    // the input helper, so the answer follows the displays as they are now.
     QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
 
     // ---- control channel (peer/PeerSession; desk_client_peer.cpp) ------------------------------
