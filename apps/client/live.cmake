@@ -16,6 +16,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/live/live_features.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/live/live_sound_quality.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_live.cpp
 )
 if(CORVANE_BUILD_TESTS)
@@ -27,6 +29,9 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_stats_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/encoder_load_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/sound/sound_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
+  corvane_add_test(live_features_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/live/live_features_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)

@@ -1,14 +1,12 @@
 // Construction, start-up and notices of the desk client.
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
-#include "window/window_minimize.h"
 
 #include <QHostInfo>
 #include <QProcessEnvironment>
 #include <QSignalBlocker>
 
-#include "clipboard/clipboard_exchange.h"
-#include "inactivity/inactivity_watch.h"
+#include "live/live_features.h"
 #include "input/desk_input_glue.h"
 #include "peer/peer_session.h"
 #include "peer/session_media.h"
@@ -17,7 +15,6 @@
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
-#include "sound/sound_guard.h"
 #include "unattended/unattended_controller.h"
 #include "unattended/unattended_host.h"
 #include "unattended/unattended_settings.h"
@@ -62,7 +59,6 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
     setUpHold();
     setUpInput();
     setUpLiveFeatures();
-    setUpWindowMinimize();
     setUpFiles();
     setUpUnattended();
 }

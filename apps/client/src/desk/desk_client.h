@@ -43,7 +43,6 @@
 #include "presence/service_rest.h"
 #include "presence/signaling_link.h"
 #include "presence/tab_routing.h"
-#include "quality/quality_choice.h"
 #include "rtc/connection_route.h"
 #include "session/capabilities.h"
 #include "session/peer_disconnect.h"
@@ -77,12 +76,9 @@ class Clipboard;
 class Preferences;
 class SecureStore;
 }  // namespace platform
-class ClipboardExchange;
-class InactivityWatch;
+class LiveFeatures;
 class NativeInput;
 class QualityLoop;
-class SoundGuard;
-class WindowMinimize;
 struct DeskInput;
 class DeskInputGlue;
 
@@ -142,11 +138,8 @@ public:
     // The runner minimised the window instead of closing it: while this desk hosts a live session
     // the user is told why the program stays.
     void windowCloseKept();
-    // Controller: asks the host to minimise its Corvane window; throws StateError when keyboard
-    // and mouse are not allowed.
+    // Minimising the host's window (live/live_features.h).
     void minimizeHostApp();
-    // Host: the session banner's note after the window was minimised at the controller's request
-    // (empty when none, or when another status line replaced it).
     QString minimizeNotice() const;
 
     // ---- REST ---------------------------------------------------------------------------------
@@ -374,12 +367,9 @@ public:
     rtc::RemoteAudio* remoteAudio() const;
     rtc::DataChannel* controlChannel() const;
     int pendingCandidateCount() const;
-    // The user's relay-only choice; ignored while a session runs.
     void setRelayOnly(bool value);
     bool screenMayBeShared() const;
     bool hasLocalStream() const;
-    // The display id when remote input can reach that display of this computer, else none; asks
-    // the input helper, so the answer follows the displays as they are now.
     QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
 
     // ---- control channel (peer/PeerSession; desk_client_peer.cpp) ------------------------------
@@ -391,71 +381,41 @@ public:
     QCoro::Task<> receiveControl(Json message, QString sessionId);
     void controlHeartbeat();
 
-    // ---- chat, clipboard and the inactivity limit (desk_client_live.cpp) ------------------------
-    // A live session whose capabilities hold "chat"; on the host an authorised one.
+    // ---- the live features: chat, clipboard, inactivity, quality, sound (live/live_features.h) --
     bool canChat() const;
-    // Sends one chat message; false when nothing was sent (chat not allowed, a blank text or one
-    // over 16 KiB, or a control channel that is not open). Only sent messages are listed.
     bool chat(const QString& text);
-    // The chat of the current session, or of the last one until the next starts.
     const QList<ChatEntry>& chatMessages() const;
-    // Partner messages that arrived while the chat was not shown.
     int chatUnread() const;
     bool chatVisible() const;
-    // The screens show this client's chat (which reads every message) or stop showing it.
     void setChatVisible(bool visible);
-    // Whether clipboard text may now leave (sending) or arrive on this side.
     bool clipboardDirection(bool sending) const;
-    // One line about the last clipboard step.
     QString clipboardStatus() const;
-    // Controller: asks for the host's clipboard text. Throws StateError with the sentence to show.
     void requestClipboard();
-    // Sends this desk's clipboard text. Throws StateError when not allowed in this direction.
     void sendClipboard();
-    // Host: the inactivity limit in minutes (0 is off).
     int inactivityMinutes() const;
-    // Host: the limit from Settings; throws ArgumentError "Not a choice" for a value not offered.
     void setInactivityMinutes(int minutes);
-    // The "Keep session" button on either side.
     void keepSession();
-    // When the session ends for inactivity unless someone acts; none while no warning stands.
     std::optional<QDateTime> inactivityEndsAt() const;
     // This desk's authenticator secret, which clipboard text never carries away; none or empty
     // while no secret is stored.
     std::function<QString()> authenticatorSecret;
-
-    // ---- video quality (quality/, desk_client_live.cpp) ----------------------------------------
-    // Controller: the quality mode of the session ("auto", "quality" or "speed"); a new request
-    // takes the one last chosen.
     QString qualityMode() const;
-    // Controller: the quality menu's choice; kept for the next sessions too.
     void setQualityMode(const QString& mode);
-    // Controller: the quality label (mode, why it was lowered, picture size and frame rate).
     QString qualityText() const;
-    // Controller: the host's last "quality.state" in this session (mode, level, cause, settings).
     std::optional<Json> peerQuality() const;
-
-    // ---- computer sound requests (sound/, desk_client_live.cpp) ---------------------------------
-    // Host: this computer's sound can be captured; else why not.
     bool canShareAudio() const;
     QString audioUnavailableReason() const;
-    // Controller: the host can answer a request for sound, and does not say it has none.
     bool hostAnswersSound() const;
     QString soundRequestBlocked() const;
     bool canRequestSound() const;
-    // Controller: asks the host for its sound; false when it may not now or one request is out.
     bool requestSound();
-    // Controller: the current or last request with its state and the text to show.
     std::optional<SoundRequest> soundRequest() const;
     bool remoteAudioMuted() const;
     void toggleRemoteAudio();
     // Controller: sound of the host arrived in this session.
     bool hasRemoteAudio() const { return remoteAudio() != nullptr; }
-    // Host: the request the person is asked about, if any.
     std::optional<HostSoundRequest> hostSoundRequest() const;
-    // Host: the person's answer to the prompt (reason empty: declined by the person).
     QCoro::Task<> answerSoundRequest(bool allow, QString id, QString reason = {});
-    // Host: sound was possible only when accepting this session.
     bool audioOnlyAtAccept() const;
     // Set by the shell: a request for sound awaits the person (id, title, body), and its withdrawal.
     std::function<void(const QString&, const QString&, const QString&)> onSoundRequest;
@@ -797,32 +757,20 @@ private:
     bool answersAuthenticated(const Json& message);
     QString authenticatorSecretNow() const;
 
-    // chat, clipboard and the inactivity limit
+    // the live features (live/live_features.h): their set-up, the session media's quality loop
+    // (made at its first need), and forwards for the other parts of the client
     void setUpLiveFeatures();
-    void setUpWindowMinimize();
-    void clipboardStatusSet();
+    QualityLoop& quality();
     void loadInactivitySetting();
-    // Host: a sign of use that moves the inactivity deadline.
-    void noteActivity();
+    void loadQualitySetting();
+    QCoro::Task<> probeSound();
     void liveSessionRequested();
-    void liveSessionEnded();
-    // Host: the session became live and authorised.
     void liveSessionAuthorized();
     void liveCapabilitiesChanged();
-    // Hands a message to its feature; false when no live feature takes this type.
-    bool dispatchLiveControl(const Json& message, const QString& type);
-    // The session's quality loop, made at its first need.
-    QualityLoop& quality();
-    void loadQualitySetting();
-    // A new request asks for the hub's last quality choice.
     void startQualityMode();
-    // Controller: figures of the received video exist in this session.
     bool receivingVideo() const;
-    QCoro::Task<> probeSound();
-    // Host: whether sound can be shared in this session, and why not.
-    std::pair<bool, QString> hostSoundAvailability() const;
-    // Host: the session's sound sends something that is not this computer's.
-    void foreignSound();
+    void minimizeSessionEnded();
+    void clearMinimizeNote();
 
     // announcements
     void announcementFromConfig(const Json* value);
@@ -863,15 +811,7 @@ private:
     std::unique_ptr<unattended::UnattendedSettings> unattendedSettings_;
     std::unique_ptr<unattended::UnattendedController> unattendedController_;
     std::unique_ptr<unattended::UnattendedHost> unattendedHost_;
-    std::unique_ptr<platform::Clipboard> ownClipboard_;  // when the setup named none
-    std::unique_ptr<Chat> chat_;
-    std::unique_ptr<ClipboardExchange> clipboard_;
-    std::unique_ptr<InactivityWatch> inactivity_;
-    std::unique_ptr<SoundGuard> soundGuard_;
-    std::unique_ptr<SoundExchange> sound_;
-    std::unique_ptr<WindowMinimize> minimize_;
-    // The last choice is the hub's.
-    QualityChoice qualityChoice_;
+    std::unique_ptr<LiveFeatures> live_;
     update::UpdateExit updateExit_;  // the hub's
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);

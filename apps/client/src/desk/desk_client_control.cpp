@@ -2,7 +2,7 @@
 // each goes to the feature that handles it.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "window/window_minimize.h"
+#include "live/live_features.h"
 #include "wire/end_reasons.h"
 
 namespace corvane {
@@ -43,12 +43,8 @@ QCoro::Task<> DeskClient::dispatchControl(Json message, QString type) {
         controllerCodeRequest(message);
     } else if (type == QLatin1String("auth.result")) {
         controllerResult(message);
-    } else if (type == QLatin1String("window.minimize")) {
-        minimize_->receiveRequest(message);
-    } else if (type == QLatin1String("window.result")) {
-        minimize_->receiveResult(message);
     } else {
-        dispatchLiveControl(message, type);
+        live_->dispatch(message, type);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "session_slot/session_ending.h"
-#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -30,7 +29,7 @@ void DeskClient::setUpEnding() {
                     stopSharing();
                     inputSessionEnded();
                     files_->sessionEnded();
-                    minimize_->sessionEnded();
+                    minimizeSessionEnded();
                 },
             .sendStop = [this](const QString& reason,
                                const EndOptions& options) { sendStop(reason, options); },

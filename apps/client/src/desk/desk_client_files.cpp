@@ -5,6 +5,7 @@
 #include "files/file_dialogs.h"
 #include "files/file_transfer.h"
 #include "files/unattended_grant.h"
+#include "live/live_features.h"
 #include "unattended/unattended_access.h"
 
 namespace corvane {
@@ -19,7 +20,7 @@ void DeskClient::setUpFiles() {
         .capabilities = [this] { return capabilities(); },
         .peerRawName = [this] { return peerRawName(); },
         .peerName = [this] { return peerName(); },
-        .noteActivity = [this] { noteActivity(); },
+        .noteActivity = [this] { live_->noteActivity(); },
         .notify = [this](const QString& text) { notify(text); },
         .localNotify = [this](const QString& text) { localNotify(text); },
         .changed = [this] { emit changed(); },

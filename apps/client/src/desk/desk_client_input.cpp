@@ -2,6 +2,7 @@
 // what it needs of the session, and the screens' calls are handed to it.
 #include "desk/desk_client.h"
 #include "input/desk_input_glue.h"
+#include "live/live_features.h"
 #include "peer/session_media.h"
 #include "rtc/screen_capture.h"
 #include "session/session_record.h"
@@ -27,7 +28,7 @@ void DeskClient::setUpInput() {
                 }
                 return std::nullopt;
             },
-            .noteActivity = [this] { noteActivity(); },
+            .noteActivity = [this] { live_->noteActivity(); },
             .sendControl = [this](const Json& message) { return sendControl(message); },
             .notify = [this](const QString& text) { notify(text); },
             .showError =

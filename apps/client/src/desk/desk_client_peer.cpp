@@ -2,6 +2,7 @@
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
 #include "files/files_link.h"
+#include "live/live_features.h"
 #include "peer/peer_session.h"
 #include "quality/quality_loop.h"
 #include "rtc/data_channel.h"
@@ -24,8 +25,13 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .localCapabilities = [this] { return localCapabilities(); },
         .peerName = [this] { return peerName(); },
         .relayOnly = [this] { return relayOnly(); },
+        .keepRelayOnly =
+            [this](bool value) {
+                identity().relayOnly = value;
+                setPreference(QStringLiteral("relayOnly"), value);
+            },
         .canShareAudio = [this] { return canShareAudio(); },
-        .soundAvailability = [this] { return hostSoundAvailability(); },
+        .soundAvailability = [this] { return live_->hostSoundAvailability(); },
         .remoteAudioMuted = [this] { return remoteAudioMuted(); },
         .hasDeviceKey = [this] { return deviceIdentity() != nullptr; },
         .now = [this] { return now(); },
@@ -36,6 +42,12 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 EndOptions options;
                 options.display = std::move(display);
                 return end(std::move(reason), options);
+            },
+        .endReason = [this] { return endReason(); },
+        .forgetEndReason =
+            [this] {
+                setHostNotice(QString());
+                setEndReason({});
             },
         .tampered = [this] { return tampered(); },
         .showStatus = [this](const QString& text) { link().display = text; },
@@ -50,8 +62,8 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 files_->attach(new files::ChannelLink(channel, channel), id);
             },
         .inputEnded = [this] { inputSessionEnded(); },
-        .liveEnded = [this] { liveSessionEnded(); },
-        .activity = [this] { noteActivity(); },
+        .liveEnded = [this] { live_->sessionEnded(); },
+        .activity = [this] { live_->noteActivity(); },
         .sendInstead = [this](const Json& message) -> std::optional<bool> {
             if (controlSender) {
                 return controlSender(message);
@@ -72,37 +84,16 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
 }
 
 QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
-    const QString audio = QStringLiteral("audio.listen");
-    QStringList updated = stringsOf(*slot_->session, "capabilities");
-    if (on) {
-        if (!updated.contains(audio)) {
-            updated << audio;
-        }
-        if (slot_->record && !slot_->record->granted.contains(audio)) {
-            slot_->record->granted << audio;
-        }
-    } else {
-        updated.removeAll(audio);
-        if (slot_->record) {
-            slot_->record->granted.removeAll(audio);
-        }
+    const QStringList updated = slot_->withAudio(on);
+    if (!on) {
         // Silent at once: the narrowing stops feeding the sender.
-        narrowLocally({audio});
+        narrowLocally({QStringLiteral("audio.listen")});
     }
     co_await postPermissions(std::move(id), updated, !on);
 }
 
 void DeskClient::setRelayOnly(bool value) {
-    if (hasSession() && !pending()) {
-        return;
-    }
-    identity().relayOnly = value;
-    if (slot_->endReason == QLatin1String("relay_required")) {
-        setHostNotice(QString());
-        setEndReason({});
-    }
-    emit changed();
-    setPreference(QStringLiteral("relayOnly"), value);
+    peer_->setRelayOnly(value);
 }
 
 void DeskClient::dropPendingCapture() {

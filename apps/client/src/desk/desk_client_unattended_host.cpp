@@ -15,7 +15,6 @@
 #include "unattended/unattended_host.h"
 #include "unattended/unattended_settings.h"
 #include "update/update_hint.h"
-#include "window/window_minimize.h"
 
 namespace corvane {
 
@@ -103,7 +102,7 @@ void DeskClient::setUpUnattended() {
     };
     port.refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); };
     port.showStatus = [this](const QString& text) { link().display = text; };
-    port.clearMinimizeNote = [this] { minimize_->clearStatusLine(); };
+    port.clearMinimizeNote = [this] { clearMinimizeNote(); };
     port.windowWanted = [this] { emit windowWanted(); };
     port.changed = [this] { emit changed(); };
     unattendedHost_ = std::make_unique<UnattendedHost>(*unattendedSettings_, std::move(port), this);

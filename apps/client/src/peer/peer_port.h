@@ -38,6 +38,8 @@ struct PeerPort {
     std::function<QStringList()> localCapabilities;
     std::function<QString()> peerName;
     std::function<bool()> relayOnly;
+    // Keeps the user's relay-only choice, for this run and stored.
+    std::function<void(bool)> keepRelayOnly;
     // Host: this computer's sound can be captured.
     std::function<bool()> canShareAudio;
     // Host: whether sound can be shared in this session, and why not.
@@ -54,6 +56,9 @@ struct PeerPort {
 
     // Ends the session with the reason (and a line to show instead of its label); never fails.
     std::function<QCoro::Task<>(QString reason, std::optional<QString> display)> end;
+    // Why the last session ended, and forgetting it (with the status note that explained it).
+    std::function<QString()> endReason;
+    std::function<void()> forgetEndReason;
     // The partner sent what no honest partner sends.
     std::function<QCoro::Task<>()> tampered;
     // The status line of the link while the connection is interrupted.

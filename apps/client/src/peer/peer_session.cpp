@@ -404,6 +404,17 @@ void PeerSession::onRemoteAudio(rtc::RemoteAudio* audio) {
     port_.changed();
 }
 
+void PeerSession::setRelayOnly(bool value) {
+    if (port_.hasSession() && !port_.pending()) {
+        return;
+    }
+    port_.keepRelayOnly(value);
+    if (port_.endReason() == QLatin1String("relay_required")) {
+        port_.forgetEndReason();
+    }
+    port_.changed();
+}
+
 void PeerSession::stopSharing() {
     if (rtc::VideoSender* sender = std::exchange(media_->videoSender, nullptr)) {
         sender->setSource(nullptr);

@@ -39,6 +39,9 @@ public:
     // ---- connection (peer_session.cpp) ---------------------------------------------------------
     // Starts the connection of an accepted session: the controller offers, the host answers.
     QCoro::Task<> start();
+    // The user's choice of relayed connections only; ignored while a session runs, and an end
+    // that said a relay was required is explained no more.
+    void setRelayOnly(bool value);
     // Host: captures the chosen screen (and sound when asked) for an accepted request; answers
     // whether a sound track came with it. Throws StateError when the screen is not available.
     QCoro::Task<bool> capture(std::optional<QString> displayId, bool audio);

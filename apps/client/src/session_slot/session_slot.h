@@ -84,6 +84,9 @@ public:
     // Host: drops capabilities from the session's set; answers the set before, none without a
     // hosted session.
     std::optional<QStringList> narrow(const QStringList& removed);
+    // The session's set with "audio.listen" added (on) or taken out, to ask of the service; the
+    // record's grant follows at once.
+    QStringList withAudio(bool on);
 
     // The service's announcement of an own request arrived (or its wait ran out).
     void ownRequestSeen(std::optional<QString> id);

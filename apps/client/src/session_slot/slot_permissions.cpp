@@ -47,4 +47,23 @@ std::optional<QStringList> SessionSlot::narrow(const QStringList& removed) {
     return previous;
 }
 
+QStringList SessionSlot::withAudio(bool on) {
+    const QString audio = QStringLiteral("audio.listen");
+    QStringList updated = stringsOf(*session, "capabilities");
+    if (on) {
+        if (!updated.contains(audio)) {
+            updated << audio;
+        }
+        if (record && !record->granted.contains(audio)) {
+            record->granted << audio;
+        }
+    } else {
+        updated.removeAll(audio);
+        if (record) {
+            record->granted.removeAll(audio);
+        }
+    }
+    return updated;
+}
+
 }  // namespace corvane

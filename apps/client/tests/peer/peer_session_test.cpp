@@ -33,13 +33,16 @@ struct FakeClient {
     QString error;
     int activity = 0;
     bool failHandedOn = false;
+    bool requestPending = false;
+    std::optional<bool> relayOnlyKept;
+    QString endReason;
 
     PeerPort port() {
         return PeerPort{
             .hasSession = [this] { return !session.isEmpty(); },
             .sessionId = [this] { return session; },
             .host = [this] { return hosting; },
-            .pending = [] { return false; },
+            .pending = [this] { return requestPending; },
             .active = [] { return true; },
             .unattended = [] { return false; },
             .hostAuthorized = [] { return true; },
@@ -48,6 +51,7 @@ struct FakeClient {
             .localCapabilities = [] { return QStringList(); },
             .peerName = [] { return QStringLiteral("Ada"); },
             .relayOnly = [] { return false; },
+            .keepRelayOnly = [this](bool value) { relayOnlyKept = value; },
             .canShareAudio = [] { return false; },
             .soundAvailability = [] { return std::pair<bool, QString>(false, QStringLiteral("none")); },
             .remoteAudioMuted = [] { return false; },
@@ -59,6 +63,8 @@ struct FakeClient {
                 ends.push_back(reason);
                 co_return;
             },
+            .endReason = [this] { return endReason; },
+            .forgetEndReason = [this] { endReason.clear(); },
             .tampered = []() -> QCoro::Task<> { co_return; },
             .showStatus = [this](const QString& text) { status = text; },
             .setError = [this](const QString& text) { error = text; },
@@ -198,4 +204,31 @@ TEST_F(PeerSessionTest, AnInterruptionIsShownAndAFailureEndsTheSession) {
     peer.stateChanged(rtc::PeerState::Failed);
     EXPECT_FALSE(peer.interrupted());
     EXPECT_EQ(client.ends, std::vector<QString>{QStringLiteral("connection_lost")});
+}
+
+TEST_F(PeerSessionTest, TheRelayOnlyChoiceWaitsForNoSessionAndAnswersTheRelayRequiredEnd) {
+    struct Case {
+        const char* what;
+        QString session;
+        bool pending;
+        QString endReason;
+        bool kept;
+        QString endReasonAfter;
+    };
+    const Case cases[] = {
+        {"no session after a relay was required", "", false, "relay_required", true, ""},
+        {"a request not answered yet", "s1", true, "relay_required", true, ""},
+        {"a running session", "s1", false, "relay_required", false, "relay_required"},
+        {"no session after another end", "", false, "declined", true, "declined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client.session = c.session;
+        client.requestPending = c.pending;
+        client.endReason = c.endReason;
+        client.relayOnlyKept.reset();
+        peer.setRelayOnly(true);
+        EXPECT_EQ(client.relayOnlyKept.has_value(), c.kept);
+        EXPECT_EQ(client.endReason, c.endReasonAfter);
+    }
 }
