@@ -198,6 +198,9 @@ app=$!
 start=$SECONDS
 "$reader" list "$app" >/dev/null 2>"$work/reader.log"
 [ $? -ne 2 ] || fail "no accessibility bus (at-spi2-core): $(cat "$work/reader.log")"
+# The service offers accounts, so the first start shows the sign-in view: this desk goes on without.
+within 30 shows "push button	Continue without an account" || fail "no sign-in view: $(shown)"
+press "Continue without an account" || fail "cannot go on without an account"
 within 60 shows "push button	Update now" || fail "no offer of $next within 60 s: $(shown)"
 echo "version $version started and was offered $next in $((SECONDS - start)) s"
 
@@ -236,6 +239,9 @@ within 20 eval 'controller=$(pgrep -P $! -x corvane_client)' || fail "the second
 pids+=("$controller")
 controller_reader() { DBUS_SESSION_BUS_ADDRESS=$(cat "$controller_home/bus") "$reader" "$1" "$controller" "${@:2}"; }
 desk_id_of() { grep -E $'^label\t[0-9]{3} [0-9]{3} [0-9]{3}\t' | cut -f 2; }
+within 30 eval 'controller_reader list | grep -qF "Continue without an account"' ||
+    fail "no sign-in view on the second desk: $(controller_reader list)"
+controller_reader press "Continue without an account" || fail "the second desk cannot go on without an account"
 host_id=$(shown | desk_id_of)
 [ -n "$host_id" ] || fail "no desk ID shown: $(shown)"
 controller_online() { [ -n "$(controller_reader list | desk_id_of)" ]; }
@@ -291,6 +297,9 @@ echo "version $version left for the update after $((SECONDS - start)) s"
 within 30 eval '[ -n "$(program_pids)" ]' || fail "no program started from $folder after the update"
 app=$(program_pids | head -1)
 echo "version $next started $((SECONDS - start)) s after the download began"
+# A skipped sign-in lasts for one run of the program: the new version asks again.
+within 60 shows "push button	Continue without an account" || fail "no sign-in view in version $next: $(shown)"
+press "Continue without an account" || fail "version $next cannot go on without an account"
 within 60 connected || fail "version $next did not connect to the service: $(shown)"
 cmp -s "$folder/libcorvane_app.so" "$work/next/corvane/libcorvane_app.so" || fail "the folder does not hold $next"
 within 30 eval '[ -z "$(ls -A "$work/apps" | grep -v "^corvane$")" ]' ||

@@ -53,6 +53,7 @@ protected:
         auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_, name);
         corvane::testing::runTask(w->hub().initialize());
         EXPECT_TRUE(waitUntil([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+        w->continueWithoutAccount();
         return w;
     }
 
