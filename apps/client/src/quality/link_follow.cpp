@@ -30,7 +30,7 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
     if (!estimateKbps) {
         return std::nullopt;
     }
-    if (reading.loss && *reading.loss >= kShrinkingLoss) {
+    if (reading.lostMore && reading.loss && *reading.loss >= kShrinkingLoss) {
         const double kept = 1 - 0.5 * std::min(*reading.loss, 1.0);
         return std::max(kLowestKbps, static_cast<int>(std::lround(*estimateKbps * kept)));
     }

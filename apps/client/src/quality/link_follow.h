@@ -21,6 +21,9 @@ struct LinkReading {
     std::optional<int> congestedKbps;
     bool keepsUp = false;
     std::optional<double> loss;
+    // The receiver reported packets lost since the previous reading: a loss figure stays until the
+    // next report, and must shrink the estimate only once.
+    bool lostMore = false;
 };
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
 

@@ -156,11 +156,17 @@ QCoro::Task<> QualityLoop::follow() {
     }
     const QualitySample sample = senderQualitySample(stats, std::nullopt, qualityNowMs()).second;
     const QualitySettings settings = qualitySettings(state_->mode, state_->level);
-    LinkReading reading{sample.availableKbps, false, sample.loss};
+    LinkReading reading{sample.availableKbps, false, sample.loss, false};
     for (const auto& report : stats) {
         if (const auto figures = report.find("gstTwccStats"); figures != report.end()) {
             const auto window = rtc::twccWindow(*figures);
             reading.keepsUp = window && rtc::linkKeepsUp(*window);
+        }
+        if (report.value("type", "") == "remote-inbound-rtp" && report.value("kind", "") == "video" &&
+            report.value("packetsLost", Json()).is_number()) {
+            const auto lost = report["packetsLost"].get<std::int64_t>();
+            reading.lostMore = lostSoFar_ && lost > *lostSoFar_;
+            lostSoFar_ = lost;
         }
     }
     linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));

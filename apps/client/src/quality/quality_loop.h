@@ -106,6 +106,7 @@ private:
     bool capped_ = false;
     // The bitrate a congested link carries, while it holds the encoder below the level's.
     std::optional<int> linkKbps_;
+    std::optional<std::int64_t> lostSoFar_;  // the receiver's count of lost video packets
     std::optional<rtc::SenderParameters> given_;
     std::optional<StatCounters> senderCounters_;
     std::optional<StatCounters> receiverCounters_;

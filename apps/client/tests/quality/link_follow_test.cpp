@@ -15,9 +15,9 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
         std::optional<int> next;
         int encoder;  // kbps under next
     };
-    const auto congested = [](int kbps) { return LinkReading{kbps, false, 0.0}; };
-    const LinkReading keepsUp{std::nullopt, true, 0.0};
-    const LinkReading unsure{std::nullopt, false, 0.0};
+    const auto congested = [](int kbps) { return LinkReading{kbps, false, 0.0, false}; };
+    const LinkReading keepsUp{std::nullopt, true, 0.0, false};
+    const LinkReading unsure{std::nullopt, false, 0.0, false};
     const Case cases[] = {
         {"open link: the level's bitrate", std::nullopt, keepsUp, 8000, std::nullopt, 8000},
         {"open link with loss: still the level's",
@@ -41,11 +41,12 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
          744},
         {"the receiver loses a tenth or more: shrinks by half the share lost",
          930,
-         {std::nullopt, true, 0.2},
+         {std::nullopt, true, 0.2, true},
          8000,
          837,
          670},
-        {"however few packets the feedback holds", 930, {std::nullopt, false, 0.6}, 8000, 651, 521},
+        {"however few packets the feedback holds", 930, {std::nullopt, false, 0.6, true}, 8000, 651, 521},
+        {"the same report read again: holds", 930, {std::nullopt, true, 0.6, false}, 8000, 930, 744},
         {"too few packets to tell: holds", 930, unsure, 8000, 930, 744},
         {"keeping up at a capped level: grows towards the cap", 930, keepsUp, 1500, 977, 782},
         {"just below the level's bitrate: still held", 1189, keepsUp, 1000, 1248, 998},
@@ -60,10 +61,10 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
 
 TEST(LinkFollow, ALinkThatWidensGivesTheEncoderItsLevelBackWithinHalfAMinute) {
     // Held at 1 Mbit/s by a narrow link that was then lifted; a sample every 500 ms.
-    std::optional<int> estimate = followLink(std::nullopt, {1000, false, 0.0}, 8000);
+    std::optional<int> estimate = followLink(std::nullopt, {1000, false, 0.0, false}, 8000);
     int samples = 0;
     while (estimate && samples < 1000) {
-        estimate = followLink(estimate, {std::nullopt, true, 0.0}, 8000);
+        estimate = followLink(estimate, {std::nullopt, true, 0.0, false}, 8000);
         ++samples;
     }
     EXPECT_FALSE(estimate);
