@@ -34,7 +34,7 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
         const double kept = 1 - 0.5 * std::min(*reading.loss, 1.0);
         return std::max(kLowestKbps, static_cast<int>(std::lround(*estimateKbps * kept)));
     }
-    if (!reading.keepsUp || (reading.loss && *reading.loss >= kHoldingLoss)) {
+    if (reading.loss && *reading.loss >= kHoldingLoss) {
         return estimateKbps;
     }
     const int grown = static_cast<int>(std::lround(*estimateKbps * kGrowth));

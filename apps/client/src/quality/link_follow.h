@@ -6,20 +6,17 @@
 // send buffer until the system refuses packets, which the receiver then counts as loss. So while
 // the link shows congestion the encoder is given what the link delivers (a little less, to leave
 // room for sound and packet headers and to let the queue drain), never more than the level's own
-// bitrate. Once the link is seen keeping up the estimate grows back by a step per sample (not while
-// the receiver still reports loss, nor while the feedback says too little either way), and when it
-// reaches the level's bitrate it holds nothing any more.
+// bitrate. Once the congestion clears the estimate grows back by a step per sample (not while the
+// receiver still reports loss), and when it reaches the level's bitrate it holds nothing any more.
 #include <optional>
 
 namespace corvane {
 
 // The link's estimate after one sample: congestedKbps is the bitrate the link delivered while
-// congested (none otherwise), keepsUp whether the link was seen keeping up, loss the share the
-// receiver reported lost (0..1), levelKbps the level's own bitrate. None: the link holds the
-// encoder to nothing below the level.
+// congested (none otherwise), loss the share the receiver reported lost (0..1), levelKbps the level's own
+// bitrate. None: the link holds the encoder to nothing below the level.
 struct LinkReading {
     std::optional<int> congestedKbps;
-    bool keepsUp = false;
     std::optional<double> loss;
     // The receiver reported packets lost since the previous reading: a loss figure stays until the
     // next report, and must shrink the estimate only once.

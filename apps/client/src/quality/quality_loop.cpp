@@ -7,7 +7,6 @@
 
 #include "corvane/json/strict.h"
 #include "quality/link_follow.h"
-#include "rtc/link_congestion.h"
 #include "rtc/peer_connection.h"
 #include "sound/sound_rules.h"
 
@@ -156,12 +155,8 @@ QCoro::Task<> QualityLoop::follow() {
     }
     const QualitySample sample = senderQualitySample(stats, std::nullopt, qualityNowMs()).second;
     const QualitySettings settings = qualitySettings(state_->mode, state_->level);
-    LinkReading reading{sample.availableKbps, false, sample.loss, false};
+    LinkReading reading{sample.availableKbps, sample.loss, false};
     for (const auto& report : stats) {
-        if (const auto figures = report.find("gstTwccStats"); figures != report.end()) {
-            const auto window = rtc::twccWindow(*figures);
-            reading.keepsUp = window && rtc::linkKeepsUp(*window);
-        }
         if (report.value("type", "") == "remote-inbound-rtp" && report.value("kind", "") == "video" &&
             report.value("packetsLost", Json()).is_number()) {
             const auto lost = report["packetsLost"].get<std::int64_t>();

@@ -49,8 +49,4 @@ std::optional<double> congestedBitrate(const TwccWindow& window) {
     return window.receivedBps;
 }
 
-bool linkKeepsUp(const TwccWindow& window) {
-    return window.packetsSent >= kFewestPackets && window.receivedBps > 0 && !congestedBitrate(window);
-}
-
 }  // namespace corvane::rtc

@@ -31,7 +31,4 @@ std::optional<TwccWindow> twccWindow(const nlohmann::ordered_json& figures);
 // what is sent. None while it keeps up, or when the window holds too few packets to tell.
 std::optional<double> congestedBitrate(const TwccWindow& window);
 
-// Whether the window holds enough packets to tell, and shows the link keeping up with them.
-bool linkKeepsUp(const TwccWindow& window);
-
 }  // namespace corvane::rtc

@@ -30,27 +30,25 @@ TEST(LinkCongestion, ReadsTheEnginesWindowAndNeedsEveryFigure) {
     EXPECT_FALSE(twccWindow(Json::array()));
 }
 
-TEST(LinkCongestion, TheDeliveredBitrateWhileTheLinkQueuesOrFallsShortAndWhetherItKeepsUp) {
+TEST(LinkCongestion, TheDeliveredBitrateWhileTheLinkQueuesOrFallsShort) {
     struct Case {
         const char* name;
         TwccWindow window;
         std::optional<double> available;
-        bool keepsUp;
     };
     const Case cases[] = {
-        {"open link", {1932899, 1959492, 55, 55, -0.066}, std::nullopt, true},
-        {"open link, a frame's burst", {13285700, 13429870, 18, 18, -0.008}, std::nullopt, false},
-        {"queue building", {2964193, 921137, 97, 17, 5.13}, 921137, false},
-        {"queue full", {9233943, 922564, 76, 10, 10.0}, 922564, false},
-        {"delay growing, all delivered so far", {1200000, 1100000, 40, 40, 0.9}, 1100000, false},
-        {"delivered a little short", {1200000, 1000000, 40, 40, 0.1}, std::nullopt, true},
-        {"delivered well short", {1200000, 900000, 40, 36, 0.1}, 900000, false},
-        {"a still screen's few packets", {90000, 20000, 6, 2, 3.0}, std::nullopt, false},
-        {"nothing delivered yet", {2000000, 0, 60, 0, 0.0}, std::nullopt, false},
+        {"open link", {1932899, 1959492, 55, 55, -0.066}, std::nullopt},
+        {"open link, a frame's burst", {13285700, 13429870, 18, 18, -0.008}, std::nullopt},
+        {"queue building", {2964193, 921137, 97, 17, 5.13}, 921137},
+        {"queue full", {9233943, 922564, 76, 10, 10.0}, 922564},
+        {"delay growing, all delivered so far", {1200000, 1100000, 40, 40, 0.9}, 1100000},
+        {"delivered a little short", {1200000, 1000000, 40, 40, 0.1}, std::nullopt},
+        {"delivered well short", {1200000, 900000, 40, 36, 0.1}, 900000},
+        {"a still screen's few packets", {90000, 20000, 6, 2, 3.0}, std::nullopt},
+        {"nothing delivered yet", {2000000, 0, 60, 0, 0.0}, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(congestedBitrate(c.window), c.available) << c.name;
-        EXPECT_EQ(linkKeepsUp(c.window), c.keepsUp) << c.name;
     }
 }
 
