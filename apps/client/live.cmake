@@ -12,6 +12,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_governor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_stats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/quality/quality_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/quality/link_follow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/encoder_load.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/sound/sound_guard.cpp
@@ -28,6 +29,7 @@ if(CORVANE_BUILD_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_governor_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/quality_stats_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/quality/encoder_load_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/quality/link_follow_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/sound/sound_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
   corvane_add_test(live_features_test

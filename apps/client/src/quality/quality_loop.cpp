@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "corvane/json/strict.h"
+#include "quality/link_follow.h"
 #include "rtc/peer_connection.h"
 #include "sound/sound_rules.h"
 
@@ -16,6 +17,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kTickMs = 2000;
+// The encoder follows the link four times as often as the governor decides: at 8 Mbit/s a
+// link of 1 Mbit/s fills this computer's send buffer within a fraction of a second.
+constexpr int kFollowMs = 500;
 constexpr int kLiftedBps = 50'000'000;
 
 }  // namespace
@@ -43,6 +47,12 @@ QualityLoop::QualityLoop(QualityPort port) : port_(std::move(port)) {
             tick();
         }
     });
+    followTimer_.setInterval(kFollowMs);
+    QObject::connect(&followTimer_, &QTimer::timeout, this, [this] {
+        if (!following_) {
+            follow();
+        }
+    });
 }
 
 void QualityLoop::start() {
@@ -52,12 +62,15 @@ void QualityLoop::start() {
         state_ = GovernorState::initial(qualityNowMs());
     }
     timer_.start();
+    if (port_.host()) {
+        followTimer_.start();
+    }
 }
 
 QCoro::Task<> QualityLoop::tick() {
     rtc::PeerConnection* connection = port_.connection();
     if (connection == nullptr || connection != started_) {
-        timer_.stop();
+        stop();
         co_return;
     }
     if (port_.host() && !port_.hostAuthorized()) {
@@ -95,7 +108,7 @@ QCoro::Task<> QualityLoop::tick() {
 
 QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     if (const QStringList own = port_.ownSoundTracks(); !own.isEmpty() && foreignAudioSource(stats, own)) {
-        timer_.stop();
+        stop();
         port_.foreignSound();
         co_return;
     }
@@ -105,11 +118,61 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     auto [counters, sample] = senderQualitySample(stats, senderCounters_, now);
     senderCounters_ = std::move(counters);
     const int freezes = std::exchange(reportedFreezes_, 0);
+    // While the link holds the encoder below the level, that is the bitrate available to it.
+    if (!sample.availableKbps) {
+        sample.availableKbps = linkKbps_;
+    }
     const GovernorResult result = governorStep(governorNow(now), sample.withFreezes(freezes));
     state_ = result.state;
     if (result.changed) {
         apply(result.settings);
     }
+}
+
+QCoro::Task<> QualityLoop::follow() {
+    rtc::PeerConnection* connection = port_.connection();
+    if (connection == nullptr || connection != started_) {
+        stop();
+        co_return;
+    }
+    if (!state_ || !port_.hostAuthorized() || !port_.peerHas(QStringLiteral("quality"))) {
+        co_return;
+    }
+    following_ = true;
+    QPointer<QualityLoop> guard(this);
+    rtc::StatsReports stats;
+    try {
+        auto reading = connection->stats();
+        stats = co_await std::move(reading);
+    } catch (const std::exception&) {
+    }
+    if (!guard) {
+        co_return;
+    }
+    following_ = false;
+    if (stats.empty() || port_.connection() != connection || !state_) {
+        co_return;
+    }
+    const QualitySample sample = senderQualitySample(stats, std::nullopt, qualityNowMs()).second;
+    const QualitySettings settings = qualitySettings(state_->mode, state_->level);
+    LinkReading reading{sample.availableKbps, sample.loss, false};
+    for (const auto& report : stats) {
+        if (report.value("type", "") == "remote-inbound-rtp" && report.value("kind", "") == "video" &&
+            report.value("packetsLost", Json()).is_number()) {
+            const auto lost = report["packetsLost"].get<std::int64_t>();
+            reading.lostMore = lostSoFar_ && lost > *lostSoFar_;
+            lostSoFar_ = lost;
+        }
+    }
+    linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));
+    if (const rtc::SenderParameters parameters = senderParameters(settings); parameters != given_) {
+        giveSender(parameters);
+    }
+}
+
+void QualityLoop::stop() {
+    timer_.stop();
+    followTimer_.stop();
 }
 
 void QualityLoop::controllerTick(const rtc::StatsReports& stats, std::int64_t now) {
@@ -136,17 +199,37 @@ void QualityLoop::apply(const QualitySettings& settings) {
     if (!state_ || port_.connection() == nullptr) {
         return;
     }
-    try {
-        port_.applyToSender(encoderParameters(settings, capped_));
+    if (giveSender(senderParameters(settings))) {
         capped_ = capped_ || settings.maxKbps > 0;
-    } catch (const std::exception& failure) {
-        std::printf("Corvane quality: parameters not applied: %s\n", failure.what());
-        std::fflush(stdout);
     }
     if (port_.peerHas(QStringLiteral("quality"))) {
         port_.send(qualityStateMessage(*state_, settings));
     }
     port_.changed();
+}
+
+int QualityLoop::levelKbps(const QualitySettings& settings) const {
+    return encoderParameters(settings, capped_).maxBitrateBps.value_or(rtc::kDefaultTargetBitrateBps) / 1000;
+}
+
+rtc::SenderParameters QualityLoop::senderParameters(const QualitySettings& settings) const {
+    rtc::SenderParameters parameters = encoderParameters(settings, capped_);
+    if (linkKbps_) {
+        parameters.maxBitrateBps = followedKbps(linkKbps_, levelKbps(settings)) * 1000;
+    }
+    return parameters;
+}
+
+bool QualityLoop::giveSender(const rtc::SenderParameters& parameters) {
+    try {
+        port_.applyToSender(parameters);
+        given_ = parameters;
+        return true;
+    } catch (const std::exception& failure) {
+        std::printf("Corvane quality: parameters not applied: %s\n", failure.what());
+        std::fflush(stdout);
+        return false;
+    }
 }
 
 GovernorState& QualityLoop::governorNow(std::int64_t now) {

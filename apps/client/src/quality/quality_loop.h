@@ -3,7 +3,8 @@
 // the controller measures what it receives and reports freezes to the host; the host turns what it
 // sends plus those reports into a sample, steps the governor and, when the level changes, gives
 // its encoder branch the new bitrate, scale and frame rate (live, without renegotiation) and tells
-// the controller. Belongs to the session's media, so the end of the session stops it.
+// the controller. Between the governor's steps the encoder's bitrate follows what a congested link
+// carries (link_follow.h). Belongs to the session's media, so the end of the session stops it.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -54,7 +55,8 @@ class QualityLoop : public QObject {
 public:
     explicit QualityLoop(QualityPort port);
 
-    // Starts the 2 s loop on the connection of the moment; the host's governor starts with it.
+    // Starts the 2 s loop on the connection of the moment; the host's governor starts with it, and
+    // the host's encoder follows the link every 500 ms.
     void start();
     bool running() const { return timer_.isActive(); }
 
@@ -81,16 +83,31 @@ public:
 
 private:
     QCoro::Task<> hostTick(rtc::StatsReports stats, std::int64_t now);
+    // Host: the encoder's bitrate follows the link between the governor's steps.
+    QCoro::Task<> follow();
+    void stop();
     void controllerTick(const rtc::StatsReports& stats, std::int64_t now);
     void apply(const QualitySettings& settings);
+    // The level's own bitrate (kbps) under the settings.
+    int levelKbps(const QualitySettings& settings) const;
+    // The settings' encoding, held to what a congested link carries.
+    rtc::SenderParameters senderParameters(const QualitySettings& settings) const;
+    // Whether the sender took the parameters.
+    bool giveSender(const rtc::SenderParameters& parameters);
     GovernorState& governorNow(std::int64_t now);
 
     QualityPort port_;
     QTimer timer_;
     bool ticking_ = false;
+    QTimer followTimer_;
+    bool following_ = false;
     rtc::PeerConnection* started_ = nullptr;
     std::optional<GovernorState> state_;
     bool capped_ = false;
+    // The bitrate a congested link carries, while it holds the encoder below the level's.
+    std::optional<int> linkKbps_;
+    std::optional<std::int64_t> lostSoFar_;  // the receiver's count of lost video packets
+    std::optional<rtc::SenderParameters> given_;
     std::optional<StatCounters> senderCounters_;
     std::optional<StatCounters> receiverCounters_;
     int reportedFreezes_ = 0;

@@ -141,6 +141,7 @@ struct VideoSender::Branch {
     QSize sourceSize;
     double sourceFps = 0;  // 0: the source does not say
     GstCaps* sourceCaps = nullptr;
+    std::optional<EncoderSettings> applied;  // what the elements were last given
     // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
     // references to the elements) from there would keep the elements alive for ever.
     std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
@@ -154,19 +155,30 @@ struct VideoSender::Branch {
 
     ~Branch() { gst_clear_caps(&sourceCaps); }
 
-    // Call with mutex held.
+    // Call with mutex held. Touches only what changed: new caps on the size filter renegotiate the
+    // branch and restart the encoder with a key frame, which a bitrate that follows the link
+    // several times a second must not cost.
     void applyLocked() {
         const EncoderSettings settings = encoderSettings(parameters, sourceSize);
-        g_object_set(encoder.get(), "target-bitrate", settings.targetBitrateBps, nullptr);
+        if (applied && settings == *applied) {
+            return;
+        }
+        if (!applied || settings.targetBitrateBps != applied->targetBitrateBps) {
+            g_object_set(encoder.get(), "target-bitrate", settings.targetBitrateBps, nullptr);
+        }
         // The reader takes no more frames than this, so none is read only to be dropped here.
         demand->limit(settings.maxFramerate);
-        GstCaps* caps = settings.size.isValid()
-                            ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(),
-                                                  "height", G_TYPE_INT, settings.size.height(),
-                                                  "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr)
-                            : gst_caps_new_empty_simple("video/x-raw");
-        g_object_set(size.get(), "caps", caps, nullptr);
-        gst_caps_unref(caps);
+        if (!applied || settings.size != applied->size) {
+            GstCaps* caps =
+                settings.size.isValid()
+                    ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(), "height",
+                                          G_TYPE_INT, settings.size.height(), "pixel-aspect-ratio",
+                                          GST_TYPE_FRACTION, 1, 1, nullptr)
+                    : gst_caps_new_empty_simple("video/x-raw");
+            g_object_set(size.get(), "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        applied = settings;
     }
 
     // On the capture's streaming thread.

@@ -2,16 +2,19 @@
 // to 1 Mbit/s with a queue that holds seconds of it, while a corner of the host's screen changes
 // faster than that carries. No packet is lost for the first seconds, yet the host's statistics tell
 // the link is narrow (an available outgoing bitrate, the limitation "bandwidth"), which is what
-// lets its quality governor lower the picture. On the open link they tell nothing. Only inside the
-// harness's network namespace.
+// lets its quality governor lower the picture. On the open link they tell nothing. With the quality
+// loop running, the encoder sends about what the link carries, so the host's own send buffer
+// refuses a small share of what it used to. Only inside the harness's network namespace.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include "peer_pair.h"
+#include "quality/quality_loop.h"
 #include "rtc/remote_video.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_sender.h"
@@ -60,6 +63,29 @@ int queueDrops() {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The datagrams this namespace's sockets could not send because their send buffer was full, or -1
+// when the kernel does not say.
+long long refusedDatagrams() {
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    if (!snmp.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // Read whole: a file of /proc has no size to tell its end by.
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(snmp.readAll()).split('\n')) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.value(0) != QLatin1String("Udp:")) {
+            continue;
+        }
+        if (names.isEmpty()) {
+            names = fields;
+        } else if (const qsizetype at = names.indexOf(QStringLiteral("SndbufErrors")); at > 0) {
+            return fields.value(at).toLongLong();
+        }
+    }
+    return -1;
+}
+
 const Json* reportOf(const StatsReports& reports, const char* type, const char* kind = nullptr) {
     for (const Json& report : reports) {
         if (report["type"] == type && (kind == nullptr || report.value("kind", "") == kind)) {
@@ -97,6 +123,24 @@ protected:
         painting_.start(50);
     }
     void TearDown() override { limitMedia(false); }
+
+    // The host's quality loop over the pair, as a session's controller that announced "quality".
+    static corvane::QualityPort hostPort(PeerPair& pair, VideoSender* sender) {
+        corvane::QualityPort port;
+        port.host = [] { return true; };
+        port.hostAuthorized = [] { return true; };
+        port.mode = [] { return QStringLiteral("auto"); };
+        port.peerHas = [](const QString&) { return true; };
+        port.connection = [&pair] { return pair.host.get(); };
+        port.applyToSender = [sender](const SenderParameters& parameters) {
+            sender->setParameters(parameters);
+        };
+        port.send = [](const Json&) { return true; };
+        port.ownSoundTracks = [] { return QStringList(); };
+        port.foreignSound = [] {};
+        port.changed = [] {};
+        return port;
+    }
 
     corvane::testing::ScreenPainter painter_;
     std::vector<QImage> noise_;
@@ -163,4 +207,63 @@ TEST_F(CongestionTest, ALinkThatQueuesShowsAsBandwidthBeforeAnyPacketIsLost) {
     sender->setSource(nullptr);
     runTask(pair.controller->close());
     runTask(pair.host->close());
+}
+
+// A session of the host's screen video, and sound, to a controller.
+struct ScreenSession {
+    ScreenSession() : capture(CaptureTarget::display("screen", QRect())) {
+        pair.controller->addReceiveOnly(MediaKind::Video);
+        pair.controller->addReceiveOnly(MediaKind::Audio);
+        capture.start();
+        sender = pair.host->addVideoSender();
+        sender->setSource(&capture);
+        pair.host->addAudioSender();
+        QObject::connect(pair.controller.get(), &PeerConnection::remoteVideo,
+                         [this](RemoteVideo* video) { received = video; });
+        runTask(pair.negotiate());
+    }
+    ~ScreenSession() {
+        sender->setSource(nullptr);
+        runTask(pair.controller->close());
+        runTask(pair.host->close());
+    }
+    bool connected() {
+        return waitUntil([&] { return pair.bothConnected() && received != nullptr; });
+    }
+    std::int64_t packetsSent() {
+        const StatsReports reports = runTask(pair.host->stats());
+        const Json* video = reportOf(reports, "outbound-rtp", "video");
+        return video != nullptr ? video->value("packetsSent", std::int64_t(0)) : 0;
+    }
+
+    PeerPair pair;
+    ScreenCapture capture;
+    VideoSender* sender = nullptr;
+    RemoteVideo* received = nullptr;
+};
+
+TEST_F(CongestionTest, TheEncoderSendsNoMoreThanACongestedLinkCarries) {
+    ScreenSession session;
+    ASSERT_TRUE(session.connected());
+    corvane::QualityLoop loop(hostPort(session.pair, session.sender));
+    // Best quality: the level stays at full, so only the encoder's bitrate follows the link.
+    loop.hostMode(QStringLiteral("quality"));
+    loop.start();
+    ASSERT_GE(refusedDatagrams(), 0);
+
+    ASSERT_TRUE(limitMedia(true));
+    const auto held = [&] { return session.sender->parameters().maxBitrateBps.value_or(0); };
+    ASSERT_TRUE(waitUntil([&] { return held() > 0 && held() < 1'000'000; }, 10000)) << held();
+    // What queued before the encoder was held has drained; from now on the link takes what is sent.
+    waitUntil([] { return false; }, 4000);
+    const long long refusedBefore = refusedDatagrams();
+    const std::int64_t sentBefore = session.packetsSent();
+    waitUntil([] { return false; }, 10000);
+    const long long refused = refusedDatagrams() - refusedBefore;
+    const std::int64_t sent = session.packetsSent() - sentBefore;
+    EXPECT_GT(sent, 500);
+    // Without following the link it refused several times what it sent; the encoder's own overshoot
+    // on noise still costs some.
+    EXPECT_LE(refused * 2, sent) << refused << " refused of " << sent;
+    EXPECT_EQ(loop.governor()->level, 0);
 }

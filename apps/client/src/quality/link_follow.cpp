@@ -1,0 +1,54 @@
+#include "quality/link_follow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+// The share of the delivered bitrate the video takes: the rest is room for sound and headers, and
+// lets what already queued drain.
+constexpr double kVideoShare = 0.8;
+// A clear sample (every 500 ms) lets the estimate grow by 5 %: from 1 Mbit/s back to 8 in about
+// 25 s.
+constexpr double kGrowth = 1.05;
+// While the receiver reports this share lost or more, the estimate does not grow; from
+// kShrinkingLoss on the link still takes less than is sent, and the estimate shrinks by half the
+// share lost.
+constexpr double kHoldingLoss = 0.02;
+constexpr double kShrinkingLoss = 0.1;
+// Below this a picture is hardly one; a window that saw a burst go slowly says no less.
+constexpr int kLowestKbps = 100;
+
+}  // namespace
+
+std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps) {
+    if (reading.congestedKbps) {
+        return std::max(kLowestKbps, *reading.congestedKbps);
+    }
+    if (!estimateKbps) {
+        return std::nullopt;
+    }
+    if (reading.lostMore && reading.loss && *reading.loss >= kShrinkingLoss) {
+        const double kept = 1 - 0.5 * std::min(*reading.loss, 1.0);
+        return std::max(kLowestKbps, static_cast<int>(std::lround(*estimateKbps * kept)));
+    }
+    if (reading.loss && *reading.loss >= kHoldingLoss) {
+        return estimateKbps;
+    }
+    const int grown = static_cast<int>(std::lround(*estimateKbps * kGrowth));
+    if (followedKbps(grown, levelKbps) >= levelKbps) {
+        return std::nullopt;
+    }
+    return grown;
+}
+
+int followedKbps(std::optional<int> estimateKbps, int levelKbps) {
+    if (!estimateKbps) {
+        return levelKbps;
+    }
+    return std::min(levelKbps, static_cast<int>(std::lround(*estimateKbps * kVideoShare)));
+}
+
+}  // namespace corvane

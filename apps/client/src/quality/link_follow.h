@@ -1,0 +1,30 @@
+#pragma once
+// The encoder's bitrate between the governor's steps.
+//
+// The governor changes the level at most every few seconds. Meanwhile a link narrower than the
+// level's bitrate takes less than the encoder makes, and the rest piles up in this computer's own
+// send buffer until the system refuses packets, which the receiver then counts as loss. So while
+// the link shows congestion the encoder is given what the link delivers (a little less, to leave
+// room for sound and packet headers and to let the queue drain), never more than the level's own
+// bitrate. Once the congestion clears the estimate grows back by a step per sample (not while the
+// receiver still reports loss), and when it reaches the level's bitrate it holds nothing any more.
+#include <optional>
+
+namespace corvane {
+
+// The link's estimate after one sample: congestedKbps is the bitrate the link delivered while
+// congested (none otherwise), loss the share the receiver reported lost (0..1), levelKbps the level's own
+// bitrate. None: the link holds the encoder to nothing below the level.
+struct LinkReading {
+    std::optional<int> congestedKbps;
+    std::optional<double> loss;
+    // The receiver reported packets lost since the previous reading: a loss figure stays until the
+    // next report, and must shrink the estimate only once.
+    bool lostMore = false;
+};
+std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
+
+// The encoder's target bitrate under the estimate: the level's own bitrate without one.
+int followedKbps(std::optional<int> estimateKbps, int levelKbps);
+
+}  // namespace corvane
