@@ -19,7 +19,6 @@
 #include "ui/pages/remove_desk_dialog.h"
 #include "ui/pages/save_desk_dialog.h"
 #include "ui/pages/settings_page.h"
-#include "ui/pages/sign_in_view.h"
 
 using namespace corvane;
 using corvane::testing::saveWindow;
@@ -64,22 +63,6 @@ bool settings(const QString& theme, const QString& language, const QDir& folder)
                       QStringLiteral("settings-") + (language == QLatin1String("en") ? theme : language));
 }
 
-// The sign-in view at its e-mail step, as it first shows and after an address it refused.
-bool signIn(const QString& theme, const QDir& folder) {
-    ShellWindow w(theme, QStringLiteral("en"), {1000, 720}, {}, QStringLiteral("Office PC"));
-    ui::SignInView view(
-        w.hub(), [] {}, &w.window);
-    view.setWindowFlag(Qt::Window);
-    view.setPalette(w.window.palette());
-    view.setAutoFillBackground(true);
-    view.resize(640, 520);
-    view.show();
-    bool ok = saveWindow(w, folder, QStringLiteral("sign-in-") + theme, &view);
-    view.findChild<QLineEdit*>(QStringLiteral("sign-in-email"))->setText(QStringLiteral("ann@example"));
-    QMetaObject::invokeMethod(view.findChild<QWidget*>(QStringLiteral("sign-in-send")), "click");
-    return saveWindow(w, folder, QStringLiteral("sign-in-refused-") + theme, &view) && ok;
-}
-
 QString mailedCode(service::Service& service, const std::string& email, const std::string& purpose) {
     const auto entries = service.outbox(email);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -100,8 +83,28 @@ bool signedIn(ShellWindow& w, service::Service& service) {
     return QTest::qWaitFor([&] { return w.hub().online(); }, 20000);
 }
 
-// The account panel signed in, with another desk of the account, and the deletion dialog before
-// and after its code was sent.
+// The window on the sign-in view at its e-mail step, as it first shows and after an address it
+// refused.
+bool signIn(const QString& theme, const QDir& folder, const QString& endpoint) {
+    ShellWindow w(theme, QStringLiteral("en"), {1000, 720}, endpoint, QStringLiteral("Office PC"));
+    corvane::testing::runTask(w.hub().initialize());
+    if (!QTest::qWaitFor(
+            [&] {
+                return w.hub().showSignIn() && w.find<QLineEdit>("sign-in-email") != nullptr &&
+                       w.find<QLineEdit>("sign-in-email")->isVisible();
+            },
+            20000)) {
+        std::fprintf(stderr, "no sign-in view (%s)\n", qPrintable(theme));
+        return false;
+    }
+    bool ok = saveWindow(w, folder, QStringLiteral("sign-in-") + theme);
+    w.find<QLineEdit>("sign-in-email")->setText(QStringLiteral("ann@example"));
+    QMetaObject::invokeMethod(w.find<QWidget>("sign-in-send"), "click");
+    return saveWindow(w, folder, QStringLiteral("sign-in-refused-") + theme) && ok;
+}
+
+// The sign-in view, then the account panel signed in, with another desk of the account, and the deletion
+// dialog before and after its code was sent.
 bool account(const QString& theme, const QDir& folder) {
     service::ServiceConfig config;
     config.port = 0;
@@ -113,6 +116,7 @@ bool account(const QString& theme, const QDir& folder) {
         return false;
     }
     const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
+    bool ok = signIn(theme, folder, endpoint);
     ShellWindow other(theme, QStringLiteral("en"), {800, 600}, endpoint, QStringLiteral("Laptop"));
     ShellWindow w(theme, QStringLiteral("en"), {1000, 1000}, endpoint, QStringLiteral("Office PC"));
     if (!signedIn(other, service)) {
@@ -124,7 +128,7 @@ bool account(const QString& theme, const QDir& folder) {
     }
     corvane::testing::runTask(w.hub().refreshAccount());
     w.state().selectPage(3);
-    bool ok = saveWindow(w, folder, QStringLiteral("account-panel-") + theme);
+    ok = saveWindow(w, folder, QStringLiteral("account-panel-") + theme) && ok;
 
     auto* dialog = new ui::DeleteAccountDialog(w.hub(), &w.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -159,7 +163,6 @@ int main(int argc, char** argv) {
     for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ok = pages(theme, folder) && ok;
         ok = settings(theme, QStringLiteral("en"), folder) && ok;
-        ok = signIn(theme, folder) && ok;
         ok = account(theme, folder) && ok;
     }
     ok = settings(QStringLiteral("light"), QStringLiteral("hi"), folder) && ok;
