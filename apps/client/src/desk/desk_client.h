@@ -506,6 +506,9 @@ public:
     void submitCode(const QString& code);
     const unattended::EnrollRequest* enrollRequest() const;
     QCoro::Task<> answerEnroll(bool accept);
+    // Controller: until when the host waits for the password or the code (none: unknown).
+    std::optional<QDateTime> passwordDeadline() const;
+    std::optional<QDateTime> codeDeadline() const;
     QString trustNotice() const;
     // The sign-in transcript of the current connection for a challenge (nonce, purpose); none when
     // the connection's fingerprints cannot be read. Replaceable, so a test can sign over another.

@@ -16,6 +16,7 @@
 #include "desk/desk_client.h"
 #include "service.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "ui/shell/shell_state.h"
 #include "unattended/policy.h"
 #include "unattended/totp.h"
 
@@ -53,6 +54,7 @@ protected:
         auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_, name);
         corvane::testing::runTask(w->hub().initialize());
         EXPECT_TRUE(waitUntil([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+        w->continueWithoutAccount();
         return w;
     }
 
@@ -158,6 +160,7 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
                           << (dialog(*controller_, "password-prompt") != nullptr);
     EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);  // nobody answered on the host
     ASSERT_TRUE(waitUntil([&] { return controller_->hub().session().has_value(); }));
+
     controller_->find<QPushButton>("session-stop")->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
@@ -171,6 +174,53 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
     EXPECT_TRUE(waitUntil([&] { return !host_->hub().session(); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return host_->hub().endReason() == "authentication_cancelled"; }, 10000))
         << host_->hub().endReason().toStdString();
+}
+
+// An unattended session asked for in an extra tab: its prompts open for that tab, step aside while
+// the window shows another tab, and come back when it returns. After a switch the window made by
+// itself they leave the keyboard alone; the answers reach the tab's own session, not the hub.
+TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
+    ASSERT_NO_FATAL_FAILURE(setUpHost());
+    ASSERT_TRUE(waitUntil(
+        [&] { return unattended::Totp::stepAt(QDateTime::currentDateTimeUtc()) > setupStep_; }, 35000));
+    ui::ShellState& state = controller_->state();
+    state.openTab(host_->hub().publicId(), true);
+    ASSERT_EQ(controller_->hub().satellites().size(), 1);
+    DeskClient* tab = controller_->hub().satellites().first();
+    QDialog* password = awaitDialog(*controller_, "password-prompt");
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(tab->passwordRequested());
+
+    // The window shows this desk's own tab: the prompt closes without answering, and the tab's
+    // chip counts down to the host's deadline.
+    state.showTab(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "password-prompt") == nullptr; }));
+    EXPECT_TRUE(tab->passwordRequested());
+    auto* ask = controller_->find<QLabel>("session-tab-ask-1");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->text().startsWith("· Password requested, ") && ask->text().endsWith(" left"))
+        << ask->text().toStdString();
+
+    // Back on the tab by the window's own doing: the prompt opens again but does not take the keys.
+    state.showTab(tab, true);
+    password = awaitDialog(*controller_, "password-prompt");
+    ASSERT_NE(password, nullptr);
+    auto* field = child<QLineEdit>(password, "controller-password");
+    QTest::qWait(100);
+    EXPECT_FALSE(field->hasFocus());
+    field->setFocus();
+    QTest::keyClicks(field, kRoadPassword);
+    child<QPushButton>(password, "password-prompt-sign-in")->click();
+    QDialog* code = awaitDialog(*controller_, "code-prompt");
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(tab->codeRequested());
+    QTest::keyClicks(child<QLineEdit>(code, "controller-code"), codeNow(secret_));
+    child<QPushButton>(code, "code-prompt-sign-in")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); },
+                          kSignInPatience));
+    EXPECT_TRUE(tab->session().has_value());
+    EXPECT_FALSE(controller_->hub().session().has_value());
+    EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
 }
 
 }  // namespace
