@@ -161,6 +161,21 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
     EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);  // nobody answered on the host
     ASSERT_TRUE(waitUntil([&] { return controller_->hub().session().has_value(); }));
 
+    // On the host, the password admitted this session: changing what password sessions may do
+    // says that saving ends it. Cancelled, nothing changes and the session goes on.
+    host_->state().selectPage(3);
+    auto* permissions = host_->find<QPushButton>("password-permissions");
+    ASSERT_TRUE(waitUntil([&] { return permissions->isVisible() && permissions->isEnabled(); }));
+    permissions->click();
+    QDialog* capabilities = awaitDialog(*host_, "capability-dialog");
+    ASSERT_NE(capabilities, nullptr);
+    auto* note = capabilities->findChild<QLabel*>("capability-note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("Saving ends the current session with Laptop."))
+        << note->text().toStdString();
+    child<QPushButton>(capabilities, "capability-cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "capability-dialog") == nullptr; }));
+    EXPECT_TRUE(host_->hub().sessionUnattended());
     controller_->find<QPushButton>("session-stop")->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
