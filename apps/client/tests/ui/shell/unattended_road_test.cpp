@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "corvane/testing/run_task.h"
@@ -236,6 +237,71 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     EXPECT_TRUE(tab->session().has_value());
     EXPECT_FALSE(controller_->hub().session().has_value());
     EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
+}
+
+// A device trusted from an attended session opens the desk later without a password: the host
+// presses "Trust this device", the controller lets it, the host chooses what the device may do, and
+// the next unattended request signs in with the device's key alone.
+TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
+    host_->state().selectPage(3);
+    host_->find<QCheckBox>("unattended-enable")->click();
+    QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
+    ASSERT_NE(consent, nullptr);
+    child<QCheckBox>(consent, "consent-understood")->click();
+    child<QPushButton>(consent, "consent-enable")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
+
+    // An attended session, answered at the host.
+    controller_->state().selectPage(0);
+    auto* field = controller_->find<QLineEdit>("connect-target");
+    field->selectAll();
+    QTest::keyClicks(field, host_->hub().publicId());
+    auto* connect = controller_->find<QPushButton>("connect-button");
+    ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QDialog* request = awaitDialog(*host_, "consent-dialog");
+    ASSERT_NE(request, nullptr);
+    child<QPushButton>(request, "consent-accept")->click();
+    QDialog* picker = awaitDialog(*host_, "screen-picker");
+    ASSERT_NE(picker, nullptr);
+    const QList<QPushButton*> screens =
+        picker->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+    ASSERT_FALSE(screens.isEmpty());
+    screens.first()->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return controller_->hub().active() && host_->hub().active(); }, kSignInPatience));
+
+    QPushButton* trust = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            trust = host_->find<QPushButton>("trust-device");
+            return trust != nullptr && trust->isVisible() && trust->isEnabled();
+        },
+        10000));
+    trust->click();
+    if (waitUntil([&] { return dialog(*host_, "widening-confirm") != nullptr; }, 2000)) {
+        child<QPushButton>(dialog(*host_, "widening-confirm"), "widening-allow")->click();
+    }
+    QDialog* question = awaitDialog(*controller_, "enroll-request");
+    ASSERT_NE(question, nullptr);
+    child<QPushButton>(question, "enroll-request-trust")->click();
+    QDialog* choose = awaitDialog(*host_, "capability-dialog");
+    ASSERT_NE(choose, nullptr);
+    child<QPushButton>(choose, "capability-confirm")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().grants.size() == 1; }, 10000));
+    controller_->find<QPushButton>("session-stop")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
+
+    // Unattended now: no password is set, yet the device's key opens the desk with nobody there.
+    ASSERT_EQ(host_->hub().policy().password, nullptr);
+    ASSERT_NO_FATAL_FAILURE(connectUnattended());
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); },
+                          kSignInPatience))
+        << controller_->hub().endReason().toStdString();
+    EXPECT_EQ(dialog(*controller_, "password-prompt"), nullptr);
+    EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
+    EXPECT_TRUE(host_->hub().unattendedGrantKey().startsWith("device:"))
+        << host_->hub().unattendedGrantKey().toStdString();
 }
 
 }  // namespace
