@@ -21,7 +21,8 @@
 # error line; unattended-sign-in-countdown-*: the password prompt counting down to the host's deadline;
 # unattended-totp-shared-*: the authenticator dialog with its key hidden while the screen is shared;
 # unattended-panel-off-* and unattended-panel-*: the settings' unattended panel on its own, off and
-# on with a password; session-unattended-host-*:
+# on with a password; unattended-capabilities-ending-*: what password sessions may do, asked while
+# the password's own session runs; session-unattended-host-*:
 # the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes; the Devices and History

@@ -506,6 +506,12 @@ public:
     void submitCode(const QString& code);
     const unattended::EnrollRequest* enrollRequest() const;
     QCoro::Task<> answerEnroll(bool accept);
+    // Controller: until when the host waits for the password or the code (none: unknown).
+    std::optional<QDateTime> passwordDeadline() const;
+    std::optional<QDateTime> codeDeadline() const;
+    // Host: the credential that admitted the running unattended session, "device:<id>" or
+    // "password:<id>"; empty when none did.
+    QString unattendedGrantKey() const;
     QString trustNotice() const;
     // The sign-in transcript of the current connection for a challenge (nonce, purpose); none when
     // the connection's fingerprints cannot be read. Replaceable, so a test can sign over another.
@@ -742,9 +748,8 @@ private:
     QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
     QCoro::Task<> hostAuthCode(Json message, QString sessionId);
     void hostAuthUnsupported(const Json& message);
-    // Host: the controller signed in, and the grant it signed in with (empty when none).
+    // Host: the controller signed in.
     bool unattendedSignedIn() const;
-    QString unattendedGrantKey() const;
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
     QCoro::Task<> controllerChallenge(Json message);
     void controllerCodeRequest(const Json& message);

@@ -87,6 +87,14 @@ bool DeskClient::codeRequested() const {
     return unattendedController_->codeRequested();
 }
 
+std::optional<QDateTime> DeskClient::passwordDeadline() const {
+    return unattendedController_->passwordDeadline();
+}
+
+std::optional<QDateTime> DeskClient::codeDeadline() const {
+    return unattendedController_->codeDeadline();
+}
+
 const EnrollRequest* DeskClient::enrollRequest() const {
     return unattendedController_->enrollRequest();
 }

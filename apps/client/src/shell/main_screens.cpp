@@ -67,8 +67,10 @@ void attachMainScreens(DeskShell& shell) {
     const RunAction run = state.runAction();
 
     auto* roads = new HostRoads(hub, shell.window(), run, &state);
-    auto* trust = new TrustRoads(hub, shell.window(), run, &state);
-    auto* signIn = new SignInRoads(hub, shell.window(), run, &state);
+    const ClientOnScreen onScreen = [&state]() -> DeskClient& { return state.client(); };
+    auto* trust = new TrustRoads(onScreen, shell.window(), run, &state);
+    auto* signIn = new SignInRoads(
+        onScreen, [&state] { return state.tabSwitchedByItself(); }, shell.window(), run, &state);
     state.setRoadsHook([roads, trust, signIn] {
         roads->changed();
         trust->changed();

@@ -3,6 +3,7 @@
 // key or the password and code the person types, following the host's verdict, and answering a
 // host's enrolment request.
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -63,6 +64,9 @@ public:
     QString status() const { return signIn_.status; }
     bool passwordRequested() const;
     bool codeRequested() const;
+    // Until when the host waits for the password or the code; none when it did not say.
+    std::optional<QDateTime> passwordDeadline() const { return signIn_.passwordDeadline; }
+    std::optional<QDateTime> codeDeadline() const { return signIn_.codeDeadline; }
     const EnrollRequest* enrollRequest() const {
         return signIn_.enrollRequest ? &*signIn_.enrollRequest : nullptr;
     }

@@ -33,9 +33,9 @@ QWidget* fingerprintHeader(const QString& fingerprint) {
     return header;
 }
 
-TrustRoads::TrustRoads(DeskClient& client, QWidget* window, RunAction run, QObject* parent)
+TrustRoads::TrustRoads(ClientOnScreen client, QWidget* window, RunAction run, QObject* parent)
     : QObject(parent),
-      client_(client),
+      client_(std::move(client)),
       window_(window),
       hadWindow_(window != nullptr),
       run_(std::move(run)) {}
@@ -45,16 +45,16 @@ TrustRoads::~TrustRoads() {
     delete requestDialog_.data();
 }
 
-std::optional<QString> TrustRoads::candidateKey() const {
-    const EnrollCandidate* candidate = client_.enrollCandidate();
+std::optional<QString> TrustRoads::candidateKey(const DeskClient& client) {
+    const EnrollCandidate* candidate = client.enrollCandidate();
     if (candidate == nullptr) {
         return std::nullopt;
     }
     return candidate->deviceId + QLatin1Char('/') + candidate->publicKey;
 }
 
-std::optional<QString> TrustRoads::requestKey() const {
-    const unattended::EnrollRequest* request = client_.enrollRequest();
+std::optional<QString> TrustRoads::requestKey(const DeskClient& client) {
+    const unattended::EnrollRequest* request = client.enrollRequest();
     if (request == nullptr) {
         return std::nullopt;
     }
@@ -62,22 +62,23 @@ std::optional<QString> TrustRoads::requestKey() const {
 }
 
 void TrustRoads::changed() {
-    if (requestDialog_ && requestKey() != requestFor_) {
+    DeskClient& onScreen = client_();
+    if (requestDialog_ && (requestAsker_ != &onScreen || requestKey(onScreen) != requestFor_)) {
         QPointer<QDialog> dialog = requestDialog_;
         requestDialog_ = nullptr;
         dialog->reject();
     }
-    if (enrollDialog_ && candidateKey() != enrollFor_) {
+    if (enrollDialog_ && (enrollAsker_ != &onScreen || candidateKey(onScreen) != enrollFor_)) {
         QPointer<QDialog> dialog = enrollDialog_;
         enrollDialog_ = nullptr;
         dialog->reject();
     }
-    if (candidateKey() && !enrollShown_) {
+    if (candidateKey(onScreen) && !enrollShown_) {
         enrollShown_ = true;
         QTimer::singleShot(
             0, this, [this] { run_([self = QPointer<TrustRoads>(this)] { return enrollPromptOf(self); }); });
     }
-    if (requestKey() && !requestShown_) {
+    if (requestKey(onScreen) && !requestShown_) {
         requestShown_ = true;
         QTimer::singleShot(
             0, this, [this] { run_([self = QPointer<TrustRoads>(this)] { return requestPromptOf(self); }); });
@@ -92,15 +93,17 @@ QCoro::Task<> TrustRoads::enrollPromptOf(QPointer<TrustRoads> roads) {
 
 QCoro::Task<> TrustRoads::enrollPrompt() {
     QPointer<TrustRoads> self(this);
-    const EnrollCandidate* candidate = client_.enrollCandidate();
+    DeskClient& host = client_();
+    const EnrollCandidate* candidate = host.enrollCandidate();
     if (!mounted() || candidate == nullptr) {
         enrollShown_ = false;
         co_return;
     }
-    enrollFor_ = candidateKey();
-    const std::optional<QString> session = knownSessionId(client_);
+    enrollFor_ = candidateKey(host);
+    enrollAsker_ = &host;
+    const std::optional<QString> session = knownSessionId(host);
     std::optional<QString> note;
-    if (client_.remoteControlLive()) {
+    if (host.remoteControlLive()) {
         note = pausedInputText();
     }
     QPointer<QDialog> dialog = new CapabilityDialog(
@@ -110,7 +113,7 @@ QCoro::Task<> TrustRoads::enrollPrompt() {
     enrollDialog_ = dialog;
     // Named first: a closure with class-type captures must not be made inside a co_await.
     std::function<QCoro::Task<>()> ask = [dialog] { return waitForDialog(dialog); };
-    co_await client_.pauseRemoteInputWhile(ask, session);
+    co_await host.pauseRemoteInputWhile(ask, session);
     if (!self) {
         co_return;
     }
@@ -120,26 +123,32 @@ QCoro::Task<> TrustRoads::enrollPrompt() {
         dialog->deleteLater();
     }
     const std::optional<QString> askedFor = enrollFor_;
+    const QPointer<DeskClient> asker = enrollAsker_;
     enrollShown_ = false;
     enrollDialog_ = nullptr;
     enrollFor_.reset();
-    if (!mounted()) {
+    enrollAsker_ = nullptr;
+    if (!mounted() || asker == nullptr) {
         co_return;
     }
-    if (askedFor && candidateKey() == askedFor) {
+    if (asker != &client_()) {
+        // Closed for another tab: the client now on screen may be waiting too.
+        changed();
+        co_return;
+    }
+    if (askedFor && candidateKey(*asker) == askedFor) {
         if (!answer) {
-            client_.cancelEnroll();
+            asker->cancelEnroll();
             co_return;
         }
-        QPointer<DeskClient> client(&client_);
         const QStringList capabilities = *answer;
-        run_([client, capabilities]() -> QCoro::Task<> {
-            if (client) {
-                co_await client->confirmEnroll(capabilities);
+        run_([asker, capabilities]() -> QCoro::Task<> {
+            if (asker) {
+                co_await asker->confirmEnroll(capabilities);
             }
         });
     } else if (answer) {
-        client_.enrollOutlived();
+        asker->enrollOutlived();
     }
 }
 
@@ -151,12 +160,14 @@ QCoro::Task<> TrustRoads::requestPromptOf(QPointer<TrustRoads> roads) {
 
 QCoro::Task<> TrustRoads::requestPrompt() {
     QPointer<TrustRoads> self(this);
-    const unattended::EnrollRequest* request = client_.enrollRequest();
+    DeskClient& controller = client_();
+    const unattended::EnrollRequest* request = controller.enrollRequest();
     if (!mounted() || request == nullptr) {
         requestShown_ = false;
         co_return;
     }
-    requestFor_ = requestKey();
+    requestFor_ = requestKey(controller);
+    requestAsker_ = &controller;
     QPointer<QDialog> dialog = new EnrollRequestDialog(window_, request->hostName, request->fingerprint);
     requestDialog_ = dialog;
     co_await waitForDialog(dialog);
@@ -168,16 +179,24 @@ QCoro::Task<> TrustRoads::requestPrompt() {
         dialog->deleteLater();
     }
     const std::optional<QString> askedFor = requestFor_;
+    const QPointer<DeskClient> asker = requestAsker_;
     requestShown_ = false;
     requestDialog_ = nullptr;
     requestFor_.reset();
-    if (!mounted() || !askedFor || requestKey() != askedFor) {
+    requestAsker_ = nullptr;
+    if (!mounted() || asker == nullptr) {
         co_return;
     }
-    QPointer<DeskClient> client(&client_);
-    run_([client, trust]() -> QCoro::Task<> {
-        if (client) {
-            co_await client->answerEnroll(trust);
+    if (asker != &client_()) {
+        changed();
+        co_return;
+    }
+    if (!askedFor || requestKey(*asker) != askedFor) {
+        co_return;
+    }
+    run_([asker, trust]() -> QCoro::Task<> {
+        if (asker) {
+            co_await asker->answerEnroll(trust);
         }
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Trusting a controller's device, on both desks: the host's person chooses what the device may do
 // (with remote input held while the dialog is open), and the controller's person lets the host
-// trust this device or declines. Each prompt opens after the current event, once per question,
-// closes when its question goes, and then answers nothing.
+// trust this device or declines. Each prompt asks for the client on screen: it opens after the
+// current event, once per question, closes when its question goes or another tab comes on screen,
+// and then answers nothing.
 #include <QCoroTask>
 #include <QDialog>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "ui/client_on_screen.h"
 #include "ui/run_action.h"
 
 namespace corvane {
@@ -25,7 +27,7 @@ QWidget* fingerprintHeader(const QString& fingerprint);
 class TrustRoads : public QObject {
 public:
     // window: the parent of the dialogs; the prompts answer nothing once it is gone.
-    TrustRoads(DeskClient& client, QWidget* window, RunAction run, QObject* parent = nullptr);
+    TrustRoads(ClientOnScreen client, QWidget* window, RunAction run, QObject* parent = nullptr);
     ~TrustRoads() override;
 
     // Called on every change of the shell.
@@ -41,20 +43,23 @@ private:
     QCoro::Task<> enrollPrompt();
     static QCoro::Task<> requestPromptOf(QPointer<TrustRoads> roads);
     QCoro::Task<> requestPrompt();
-    std::optional<QString> candidateKey() const;
-    std::optional<QString> requestKey() const;
+    // What each prompt was opened for: the client with its candidate's or request's key.
+    static std::optional<QString> candidateKey(const DeskClient& client);
+    static std::optional<QString> requestKey(const DeskClient& client);
     bool mounted() const { return !window_.isNull() || !hadWindow_; }
 
-    DeskClient& client_;
+    ClientOnScreen client_;
     QPointer<QWidget> window_;
     bool hadWindow_;
     RunAction run_;
     bool enrollShown_ = false;
     QPointer<QDialog> enrollDialog_;
     std::optional<QString> enrollFor_;
+    QPointer<DeskClient> enrollAsker_;
     bool requestShown_ = false;
     QPointer<QDialog> requestDialog_;
     std::optional<QString> requestFor_;
+    QPointer<DeskClient> requestAsker_;
 };
 
 }  // namespace corvane::ui

@@ -7,24 +7,17 @@
 namespace corvane::ui {
 namespace {
 
-std::optional<TabQuestion> question(DeskClient& client) {
-    const bool controls = client.session().has_value() && !client.host();
+TabAsks asksOf(DeskClient& client) {
     const unattended::ControllerAuthState auth = client.controllerAuth();
-    if (controls && auth == unattended::ControllerAuthState::PasswordRequired) {
-        return TabQuestion{QStringLiteral("Password requested"), std::nullopt};
-    }
-    if (controls && auth == unattended::ControllerAuthState::CodeRequired) {
-        return TabQuestion{QStringLiteral("Code requested"), std::nullopt};
-    }
-    if (client.enrollRequest() != nullptr) {
-        return TabQuestion{QStringLiteral("Trust requested"), std::nullopt};
-    }
-    if (controls) {
-        if (const std::optional<QDateTime> ends = client.inactivityEndsAt()) {
-            return TabQuestion{QStringLiteral("Ending for no activity"), ends};
-        }
-    }
-    return std::nullopt;
+    TabAsks asks;
+    asks.controls = client.session().has_value() && !client.host();
+    asks.password = auth == unattended::ControllerAuthState::PasswordRequired;
+    asks.code = auth == unattended::ControllerAuthState::CodeRequired;
+    asks.trust = client.enrollRequest() != nullptr;
+    asks.passwordDeadline = client.passwordDeadline();
+    asks.codeDeadline = client.codeDeadline();
+    asks.inactivityEndsAt = client.inactivityEndsAt();
+    return asks;
 }
 
 }  // namespace
@@ -42,7 +35,7 @@ TabFacts tabFacts(DeskClient& client, bool hub, bool onScreen) {
     facts.unread = chat.unread;
     facts.offerWaiting = chat.offerWaiting;
     if (!onScreen) {
-        facts.question = question(client);
+        facts.question = tabQuestion(asksOf(client));
     }
     return facts;
 }

@@ -50,6 +50,22 @@ QString tabChipText(const TabFacts& facts) {
     return parts.join(QLatin1Char(' '));
 }
 
+std::optional<TabQuestion> tabQuestion(const TabAsks& asks) {
+    if (asks.controls && asks.password) {
+        return TabQuestion{QStringLiteral("Password requested"), asks.passwordDeadline};
+    }
+    if (asks.controls && asks.code) {
+        return TabQuestion{QStringLiteral("Code requested"), asks.codeDeadline};
+    }
+    if (asks.trust) {
+        return TabQuestion{QStringLiteral("Trust requested"), std::nullopt};
+    }
+    if (asks.controls && asks.inactivityEndsAt) {
+        return TabQuestion{QStringLiteral("Ending for no activity"), asks.inactivityEndsAt};
+    }
+    return std::nullopt;
+}
+
 QString tabQuestionLine(const TabQuestion& question, const QDateTime& now) {
     const QString line = QStringLiteral("· ") + question.text;
     if (!question.deadline || *question.deadline <= now) {

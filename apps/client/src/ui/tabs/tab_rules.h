@@ -23,6 +23,21 @@ struct TabQuestion {
     bool operator==(const TabQuestion&) const = default;
 };
 
+// What a tab's client waits for from its person, read off the client.
+struct TabAsks {
+    bool controls = false;  // the client has a session it does not host
+    bool password = false;  // the host asked for its unattended password
+    bool code = false;      // the host asked for the authenticator code
+    bool trust = false;     // the host asked to trust this device
+    std::optional<QDateTime> passwordDeadline;
+    std::optional<QDateTime> codeDeadline;
+    std::optional<QDateTime> inactivityEndsAt;
+};
+
+// The question a tab's chip carries, the most pressing first: the password, the code (each with the
+// host's deadline), trusting this device, then a controlled session ending for no activity.
+std::optional<TabQuestion> tabQuestion(const TabAsks& asks);
+
 struct TabFacts {
     bool hub = false;
     bool held = false;         // the session is held through a signalling outage

@@ -14,8 +14,11 @@ class DeskClient;
 
 namespace corvane::ui {
 
-// The chosen capabilities; none when the person cancelled.
+// The chosen capabilities of the credential ("device:<id>" or "password:<id>"); none when the
+// person cancelled. When that credential admitted the session this desk hosts, the dialog says that
+// saving ends it.
 QCoro::Task<std::optional<QStringList>> askCredentialCapabilities(QWidget* parent, DeskClient& client,
-                                                                  QString title, QStringList initial);
+                                                                  QString title, QStringList initial,
+                                                                  QString credentialKey);
 
 }  // namespace corvane::ui

@@ -58,6 +58,10 @@ SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, boo
     layout->addLayout(buttons);
     if (takeFocus) {
         field_->setFocus();
+    } else {
+        // The dialog holds the keyboard itself, or its first field would take it on activation.
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus();
     }
 }
 

@@ -10,33 +10,35 @@
 
 namespace corvane::ui {
 
-SignInRoads::SignInRoads(DeskClient& client, QWidget* window, RunAction run, QObject* parent)
+SignInRoads::SignInRoads(ClientOnScreen client, std::function<bool()> switchedByItself, QWidget* window,
+                         RunAction run, QObject* parent)
     : QObject(parent),
-      client_(client),
+      client_(std::move(client)),
+      switchedByItself_(std::move(switchedByItself)),
       window_(window),
       hadWindow_(window != nullptr),
       run_(std::move(run)) {}
 
 SignInRoads::~SignInRoads() {
-    delete passwordDialog_.data();
-    delete codeDialog_.data();
+    delete password_.dialog.data();
+    delete code_.dialog.data();
 }
 
-bool SignInRoads::asked(Question question) const {
-    return question == Question::Password ? client_.passwordRequested() : client_.codeRequested();
+bool SignInRoads::asks(const DeskClient& client, Question question) {
+    return question == Question::Password ? client.passwordRequested() : client.codeRequested();
 }
 
 void SignInRoads::changed() {
+    DeskClient& onScreen = client_();
     for (const Question question : {Question::Password, Question::Code}) {
-        QPointer<QDialog>& dialog = question == Question::Password ? passwordDialog_ : codeDialog_;
-        bool& shown = question == Question::Password ? passwordShown_ : codeShown_;
-        if (dialog && !asked(question)) {
-            QPointer<QDialog> closing = dialog;
-            dialog = nullptr;
+        Prompt& prompt = promptFor(question);
+        if (prompt.dialog && (prompt.asker != &onScreen || !asks(onScreen, question))) {
+            QPointer<QDialog> closing = prompt.dialog;
+            prompt.dialog = nullptr;
             closing->reject();
         }
-        if (asked(question) && !shown) {
-            shown = true;
+        if (asks(onScreen, question) && !prompt.shown) {
+            prompt.shown = true;
             QTimer::singleShot(0, this, [this, question] {
                 run_([self = QPointer<SignInRoads>(this), question] { return promptOf(self, question); });
             });
@@ -53,23 +55,24 @@ QCoro::Task<> SignInRoads::promptOf(QPointer<SignInRoads> roads, Question questi
 QCoro::Task<> SignInRoads::prompt(Question question) {
     QPointer<SignInRoads> self(this);
     const bool password = question == Question::Password;
-    bool& shown = password ? passwordShown_ : codeShown_;
-    if (!mounted() || !asked(question)) {
-        shown = false;
+    Prompt& prompt = promptFor(question);
+    DeskClient& asker = client_();
+    if (!mounted() || !asks(asker, question)) {
+        prompt.shown = false;
         co_return;
     }
+    const bool takeFocus = !switchedByItself_();
     QPointer<QDialog> dialog;
-    const std::optional<QDateTime> deadline = deadlineOf ? deadlineOf(password) : std::nullopt;
     if (password) {
-        dialog = new SignInPasswordDialog(window_, client_.peerName(), true, deadline);
-        passwordDialog_ = dialog;
+        dialog = new SignInPasswordDialog(window_, asker.peerName(), takeFocus, asker.passwordDeadline());
     } else {
-        dialog = new SignInCodeDialog(window_, client_.peerName(), true, deadline);
-        codeDialog_ = dialog;
+        dialog = new SignInCodeDialog(window_, asker.peerName(), takeFocus, asker.codeDeadline());
     }
+    prompt.dialog = dialog;
+    prompt.asker = &asker;
     // Named first: a closure with class-type captures must not be made inside a co_await.
     std::function<QCoro::Task<>()> ask = [dialog] { return waitForDialog(dialog); };
-    co_await client_.pauseRemoteInputWhile(ask, knownSessionId(client_));
+    co_await asker.pauseRemoteInputWhile(ask, knownSessionId(asker));
     if (!self) {
         co_return;
     }
@@ -81,22 +84,26 @@ QCoro::Task<> SignInRoads::prompt(Question question) {
                          : static_cast<SignInCodeDialog*>(dialog.data())->takeCode();
         dialog->deleteLater();
     }
-    (password ? passwordDialog_ : codeDialog_) = nullptr;
-    shown = false;
-    if (!mounted() || !asked(question)) {
+    const QPointer<DeskClient> answered = prompt.asker;
+    prompt = Prompt{};
+    if (!mounted()) {
         co_return;
     }
-    QPointer<DeskClient> client(&client_);
-    run_([client, signIn, password, typed]() -> QCoro::Task<> {
-        if (!client) {
+    if (answered == nullptr || answered != &client_() || !asks(*answered, question)) {
+        // Closed for another tab: the client now on screen may be waiting too.
+        changed();
+        co_return;
+    }
+    run_([answered, signIn, password, typed]() -> QCoro::Task<> {
+        if (!answered) {
             co_return;
         }
         if (!signIn) {
-            co_await client->end(QStringLiteral("authentication_cancelled"));
+            co_await answered->end(QStringLiteral("authentication_cancelled"));
         } else if (password) {
-            client->submitPassword(typed);
+            answered->submitPassword(typed);
         } else {
-            client->submitCode(typed);
+            answered->submitCode(typed);
         }
     });
 }

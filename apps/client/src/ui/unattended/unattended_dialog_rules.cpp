@@ -1,6 +1,9 @@
 #include "ui/unattended/unattended_dialog_rules.h"
 
+#include <QStringList>
+
 #include "ui/elements/text_formats.h"
+#include "ui/host/dialog_lines.h"
 
 #include "unattended/password_hash.h"
 #include "wire/desk_ids.h"
@@ -46,6 +49,28 @@ QString signInWaitText(bool password, std::chrono::milliseconds remaining) {
     }
     return QStringLiteral("The host waits ") + formatClock(remaining) + QStringLiteral(" more for the ") +
            what + QStringLiteral(".");
+}
+
+std::optional<QString> sessionEndingNotice(const HostedSession& session, const QString& credentialKey) {
+    if (!session.hosts || !session.unattended || session.admittedBy.isEmpty() ||
+        session.admittedBy != credentialKey) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Saving ends the current session with ") + session.peerName + QStringLiteral(".");
+}
+
+std::optional<QString> capabilityNote(const std::optional<QString>& endingNotice, bool remoteControlLive) {
+    QStringList parts;
+    if (endingNotice) {
+        parts << *endingNotice;
+    }
+    if (remoteControlLive) {
+        parts << pausedInputText();
+    }
+    if (parts.isEmpty()) {
+        return std::nullopt;
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 }  // namespace corvane::ui

@@ -20,6 +20,22 @@ std::optional<QString> signInCodeError(const QString& typed);
 // password." while time is left, else that the host stopped waiting.
 QString signInWaitText(bool password, std::chrono::milliseconds remaining);
 
+// What this desk's running session means for a credential whose capabilities are being edited.
+struct HostedSession {
+    bool hosts = false;       // this desk hosts a session
+    bool unattended = false;  // and it is unattended
+    QString admittedBy;       // the credential key that admitted it: "device:<id>" or "password:<id>"
+    QString peerName;
+};
+
+// "Saving ends the current session with <peer>." when the session was admitted by exactly that
+// credential; else none.
+std::optional<QString> sessionEndingNotice(const HostedSession& session, const QString& credentialKey);
+
+// The capability dialog's note: the session-ending notice and, while a controller has keyboard and
+// mouse, the sentence that they wait, joined with one space; none when both are absent.
+std::optional<QString> capabilityNote(const std::optional<QString>& endingNotice, bool remoteControlLive);
+
 // The key of one authenticator setup in the three forms a person may have copied.
 struct AuthenticatorKey {
     QString secret;

@@ -443,7 +443,7 @@ QCoro::Task<> UnattendedPanel::changeDevice(QString deviceId) {
     }
     const std::optional<QStringList> chosen = co_await askCredentialCapabilities(
         window(), client_, QStringLiteral("What may ") + device->name + QStringLiteral(" do?"),
-        device->capabilities);
+        device->capabilities, QStringLiteral("device:") + deviceId);
     if (chosen && client) {
         co_await client->setGrantCapabilities(deviceId, *chosen);
     }
@@ -466,9 +466,11 @@ QCoro::Task<> UnattendedPanel::removeDevice(QString deviceId) {
 
 QCoro::Task<> UnattendedPanel::changePasswordCapabilities() {
     QPointer<DeskClient> client(&client_);
+    const unattended::UnattendedPolicy& policy = client_.policy();
+    const QString key = policy.password ? QStringLiteral("password:") + policy.password->id : QString();
     const std::optional<QStringList> chosen = co_await askCredentialCapabilities(
-        window(), client_, QStringLiteral("What may password sessions do?"),
-        client_.policy().passwordCapabilities);
+        window(), client_, QStringLiteral("What may password sessions do?"), policy.passwordCapabilities,
+        key);
     if (chosen && client) {
         co_await client->setPasswordCapabilities(*chosen);
     }

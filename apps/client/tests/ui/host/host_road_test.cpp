@@ -610,8 +610,9 @@ protected:
         }
         runTask(host_->enableUnattended());
         runTask(host_->setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
-        hostTrust_ = std::make_unique<TrustRoads>(*host_, nullptr, run_);
-        controllerTrust_ = std::make_unique<TrustRoads>(*controller_, nullptr, run_);
+        hostTrust_ = std::make_unique<TrustRoads>([this]() -> DeskClient& { return *host_; }, nullptr, run_);
+        controllerTrust_ =
+            std::make_unique<TrustRoads>([this]() -> DeskClient& { return *controller_; }, nullptr, run_);
         QObject::connect(host_.get(), &DeskClient::changed, hostTrust_.get(), &TrustRoads::changed);
         QObject::connect(controller_.get(), &DeskClient::changed, controllerTrust_.get(),
                          &TrustRoads::changed);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "corvane/testing/run_task.h"
@@ -16,6 +17,7 @@
 #include "desk/desk_client.h"
 #include "service.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "ui/shell/shell_state.h"
 #include "unattended/policy.h"
 #include "unattended/totp.h"
 
@@ -159,6 +161,22 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
                           << (dialog(*controller_, "password-prompt") != nullptr);
     EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);  // nobody answered on the host
     ASSERT_TRUE(waitUntil([&] { return controller_->hub().session().has_value(); }));
+
+    // On the host, the password admitted this session: changing what password sessions may do
+    // says that saving ends it. Cancelled, nothing changes and the session goes on.
+    host_->state().selectPage(3);
+    auto* permissions = host_->find<QPushButton>("password-permissions");
+    ASSERT_TRUE(waitUntil([&] { return permissions->isVisible() && permissions->isEnabled(); }));
+    permissions->click();
+    QDialog* capabilities = awaitDialog(*host_, "capability-dialog");
+    ASSERT_NE(capabilities, nullptr);
+    auto* note = capabilities->findChild<QLabel*>("capability-note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("Saving ends the current session with Laptop."))
+        << note->text().toStdString();
+    child<QPushButton>(capabilities, "capability-cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "capability-dialog") == nullptr; }));
+    EXPECT_TRUE(host_->hub().sessionUnattended());
     controller_->find<QPushButton>("session-stop")->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
@@ -172,6 +190,118 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
     EXPECT_TRUE(waitUntil([&] { return !host_->hub().session(); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return host_->hub().endReason() == "authentication_cancelled"; }, 10000))
         << host_->hub().endReason().toStdString();
+}
+
+// An unattended session asked for in an extra tab: its prompts open for that tab, step aside while
+// the window shows another tab, and come back when it returns. After a switch the window made by
+// itself they leave the keyboard alone; the answers reach the tab's own session, not the hub.
+TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
+    ASSERT_NO_FATAL_FAILURE(setUpHost());
+    ASSERT_TRUE(waitUntil(
+        [&] { return unattended::Totp::stepAt(QDateTime::currentDateTimeUtc()) > setupStep_; }, 35000));
+    ui::ShellState& state = controller_->state();
+    state.openTab(host_->hub().publicId(), true);
+    ASSERT_EQ(controller_->hub().satellites().size(), 1);
+    DeskClient* tab = controller_->hub().satellites().first();
+    QDialog* password = awaitDialog(*controller_, "password-prompt");
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(tab->passwordRequested());
+
+    // The window shows this desk's own tab: the prompt closes without answering, and the tab's
+    // chip counts down to the host's deadline.
+    state.showTab(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "password-prompt") == nullptr; }));
+    EXPECT_TRUE(tab->passwordRequested());
+    auto* ask = controller_->find<QLabel>("session-tab-ask-1");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->text().startsWith("· Password requested, ") && ask->text().endsWith(" left"))
+        << ask->text().toStdString();
+
+    // Back on the tab by the window's own doing: the prompt opens again but does not take the keys.
+    state.showTab(tab, true);
+    password = awaitDialog(*controller_, "password-prompt");
+    ASSERT_NE(password, nullptr);
+    auto* field = child<QLineEdit>(password, "controller-password");
+    QTest::qWait(100);
+    EXPECT_FALSE(field->hasFocus());
+    field->setFocus();
+    QTest::keyClicks(field, kRoadPassword);
+    child<QPushButton>(password, "password-prompt-sign-in")->click();
+    QDialog* code = awaitDialog(*controller_, "code-prompt");
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(tab->codeRequested());
+    QTest::keyClicks(child<QLineEdit>(code, "controller-code"), codeNow(secret_));
+    child<QPushButton>(code, "code-prompt-sign-in")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); },
+                          kSignInPatience));
+    EXPECT_TRUE(tab->session().has_value());
+    EXPECT_FALSE(controller_->hub().session().has_value());
+    EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
+}
+
+// A device trusted from an attended session opens the desk later without a password: the host
+// presses "Trust this device", the controller lets it, the host chooses what the device may do, and
+// the next unattended request signs in with the device's key alone.
+TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
+    host_->state().selectPage(3);
+    host_->find<QCheckBox>("unattended-enable")->click();
+    QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
+    ASSERT_NE(consent, nullptr);
+    child<QCheckBox>(consent, "consent-understood")->click();
+    child<QPushButton>(consent, "consent-enable")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
+
+    // An attended session, answered at the host.
+    controller_->state().selectPage(0);
+    auto* field = controller_->find<QLineEdit>("connect-target");
+    field->selectAll();
+    QTest::keyClicks(field, host_->hub().publicId());
+    auto* connect = controller_->find<QPushButton>("connect-button");
+    ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QDialog* request = awaitDialog(*host_, "consent-dialog");
+    ASSERT_NE(request, nullptr);
+    child<QPushButton>(request, "consent-accept")->click();
+    QDialog* picker = awaitDialog(*host_, "screen-picker");
+    ASSERT_NE(picker, nullptr);
+    const QList<QPushButton*> screens =
+        picker->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+    ASSERT_FALSE(screens.isEmpty());
+    screens.first()->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return controller_->hub().active() && host_->hub().active(); }, kSignInPatience));
+
+    QPushButton* trust = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            trust = host_->find<QPushButton>("trust-device");
+            return trust != nullptr && trust->isVisible() && trust->isEnabled();
+        },
+        10000));
+    trust->click();
+    if (waitUntil([&] { return dialog(*host_, "widening-confirm") != nullptr; }, 2000)) {
+        child<QPushButton>(dialog(*host_, "widening-confirm"), "widening-allow")->click();
+    }
+    QDialog* question = awaitDialog(*controller_, "enroll-request");
+    ASSERT_NE(question, nullptr);
+    child<QPushButton>(question, "enroll-request-trust")->click();
+    QDialog* choose = awaitDialog(*host_, "capability-dialog");
+    ASSERT_NE(choose, nullptr);
+    child<QPushButton>(choose, "capability-confirm")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().grants.size() == 1; }, 10000));
+    controller_->find<QPushButton>("session-stop")->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
+
+    // Unattended now: no password is set, yet the device's key opens the desk with nobody there.
+    ASSERT_EQ(host_->hub().policy().password, nullptr);
+    ASSERT_NO_FATAL_FAILURE(connectUnattended());
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); },
+                          kSignInPatience))
+        << controller_->hub().endReason().toStdString();
+    EXPECT_EQ(dialog(*controller_, "password-prompt"), nullptr);
+    EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
+    EXPECT_TRUE(host_->hub().unattendedGrantKey().startsWith("device:"))
+        << host_->hub().unattendedGrantKey().toStdString();
 }
 
 }  // namespace

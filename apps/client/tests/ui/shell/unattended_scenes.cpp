@@ -173,6 +173,14 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     // The settings' unattended panel on its own, while access is on with a password and a session
     // runs (the authenticator cannot be set up then).
     ok = savePanel(host, folder, QStringLiteral("unattended-panel-") + theme) && ok;
+    // What password sessions may do, asked while the password's own session runs: saving ends it.
+    host.find<QPushButton>(QStringLiteral("password-permissions"))->click();
+    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(host, "capability-dialog")) != nullptr; },
+                         5000)) {
+        return fail("the password's capability dialog did not open", theme);
+    }
+    ok = saveWindow(host, folder, QStringLiteral("unattended-capabilities-ending-") + theme, dialog) && ok;
+    dialog->findChild<QPushButton*>(QStringLiteral("capability-cancel"))->click();
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {

@@ -103,6 +103,46 @@ TEST(TabRules, AQuestionCountsDownToItsDeadline) {
     }
 }
 
+// The sign-in questions carry the host's deadline, so a tab in the background counts down to it.
+TEST(TabRules, TheMostPressingQuestionWinsWithItsOwnDeadline) {
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    TabAsks all;
+    all.controls = all.password = all.code = all.trust = true;
+    all.passwordDeadline = now.addSecs(42);
+    all.codeDeadline = now.addSecs(90);
+    all.inactivityEndsAt = now.addSecs(300);
+    TabAsks code = all;
+    code.password = false;
+    TabAsks trust = code;
+    trust.code = false;
+    TabAsks idle = trust;
+    idle.trust = false;
+    TabAsks hosting = all;
+    hosting.controls = false;
+    TabAsks unknown = all;
+    unknown.passwordDeadline.reset();
+    struct Case {
+        const char* what;
+        TabAsks asks;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        {"password", all, QStringLiteral("· Password requested, 0:42 left")},
+        {"password, deadline unknown", unknown, QStringLiteral("· Password requested")},
+        {"code", code, QStringLiteral("· Code requested, 1:30 left")},
+        {"trust", trust, QStringLiteral("· Trust requested")},
+        {"no activity", idle, QStringLiteral("· Ending for no activity, 5:00 left")},
+        {"hosting: only trust counts", hosting, QStringLiteral("· Trust requested")},
+        {"nothing", TabAsks{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TabQuestion> question = tabQuestion(c.asks);
+        const std::optional<QString> line =
+            question ? std::optional<QString>(tabQuestionLine(*question, now)) : std::nullopt;
+        EXPECT_EQ(line, c.line) << c.what;
+    }
+}
+
 TEST(TabRules, TheStripStandsForSatellitesOrWhileTheHubControlsWithRoomForMore) {
     struct Case {
         int satellites;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvane/testing/print_qstring.h"
+#include "ui/host/dialog_lines.h"
 #include "ui/unattended/unattended_dialog_rules.h"
 #include "ui/unattended/unattended_panel_rules.h"
 
@@ -180,6 +181,61 @@ TEST(UnattendedPanelRules, FailureCountsAgreeWithTheirNumbers) {
         allDevicesCodeFailuresText(2, 0),
         "2 wrong authenticator codes in the last 15 minutes across all devices · 0 more refuse codes for "
         "everyone for 15 minutes");
+}
+
+// Editing a credential warns that saving ends the running session only when this desk hosts an
+// unattended session that exactly that credential admitted.
+TEST(UnattendedDialogRules, OnlyTheCredentialThatAdmittedTheSessionEndsIt) {
+    const QString device = QStringLiteral("device:d-1");
+    HostedSession admitted{true, true, device, QStringLiteral("Anna's laptop")};
+    HostedSession attended = admitted;
+    attended.unattended = false;
+    HostedSession controls = admitted;
+    controls.hosts = false;
+    HostedSession byPassword = admitted;
+    byPassword.admittedBy = QStringLiteral("password:p-1");
+    HostedSession unknown = admitted;
+    unknown.admittedBy.clear();
+    const QString ends = QStringLiteral("Saving ends the current session with Anna's laptop.");
+    struct Case {
+        const char* what;
+        HostedSession session;
+        QString key;
+        std::optional<QString> notice;
+    };
+    const Case cases[] = {
+        {"the admitting device", admitted, device, ends},
+        {"another device", admitted, QStringLiteral("device:d-2"), std::nullopt},
+        {"a device whose id only starts alike", admitted, QStringLiteral("device:d-"), std::nullopt},
+        {"the admitting password", byPassword, QStringLiteral("password:p-1"), ends},
+        {"the device while a password admitted", byPassword, device, std::nullopt},
+        {"an attended session", attended, device, std::nullopt},
+        {"a session this desk controls", controls, device, std::nullopt},
+        {"no admitting credential, no key", unknown, QString(), std::nullopt},
+        {"no session", HostedSession{}, device, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sessionEndingNotice(c.session, c.key), c.notice) << c.what;
+    }
+}
+
+TEST(UnattendedDialogRules, TheCapabilityNoteJoinsTheEndingAndThePause) {
+    const QString ends = QStringLiteral("Saving ends the current session with Anna.");
+    const QString paused = pausedInputText();
+    struct Case {
+        std::optional<QString> ending;
+        bool live;
+        std::optional<QString> note;
+    };
+    const Case cases[] = {
+        {ends, true, ends + QLatin1Char(' ') + paused},
+        {ends, false, ends},
+        {std::nullopt, true, paused},
+        {std::nullopt, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(capabilityNote(c.ending, c.live), c.note);
+    }
 }
 
 }  // namespace

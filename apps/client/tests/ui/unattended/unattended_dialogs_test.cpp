@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -153,6 +154,58 @@ TEST_F(UnattendedDialogsTest, ThePromptsCountDownToTheHostsDeadline) {
               "The host has stopped waiting for the code.");
     SignInPasswordDialog unknown(nullptr, QStringLiteral("Office"), true);
     EXPECT_EQ(unknown.findChild<QLabel*>("password-countdown"), nullptr);
+}
+
+// The countdown runs on its own while the prompt is open, up to the host giving up.
+TEST_F(UnattendedDialogsTest, AnOpenPromptCountsDownUntilTheHostStopsWaiting) {
+    SignInCodeDialog dialog(nullptr, QStringLiteral("Office"), true, QDateTime::currentDateTime().addSecs(2));
+    dialog.show();
+    auto* countdown = dialog.findChild<QLabel*>("code-countdown");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->text(), "The host waits 0:02 more for the code.");
+    EXPECT_TRUE(
+        waitUntil([&] { return countdown->text() == "The host waits 0:01 more for the code."; }, 3000))
+        << countdown->text().toStdString();
+    EXPECT_TRUE(
+        waitUntil([&] { return countdown->text() == "The host has stopped waiting for the code."; }, 3000))
+        << countdown->text().toStdString();
+}
+
+// A prompt that opens after the window switched tabs by itself leaves the keyboard where it was:
+// its field gets it only by the person's choice.
+TEST_F(UnattendedDialogsTest, APromptTakesTheKeyboardOnlyWhenAllowed) {
+    struct Case {
+        const char* what;
+        std::function<QDialog*(bool takeFocus)> make;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"password", [](bool take) { return new SignInPasswordDialog(nullptr, "Office PC", take); },
+         "controller-password"},
+        {"code", [](bool take) { return new SignInCodeDialog(nullptr, "Office PC", take); },
+         "controller-code"},
+    };
+    for (const Case& c : cases) {
+        for (const bool take : {true, false}) {
+            std::unique_ptr<QDialog> dialog(c.make(take));
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << c.what;
+            auto* field = dialog->findChild<QLineEdit*>(c.field);
+            EXPECT_EQ(field->hasFocus(), take)
+                << c.what << (take ? " taking" : " leaving") << " the keyboard";
+            // Tab still reaches the field.
+            if (!take) {
+                QTest::keyClick(dialog.get(), Qt::Key_Tab);
+                QWidget* focused = QApplication::focusWidget();
+                for (int i = 0; i < 6 && focused != field; ++i) {
+                    QTest::keyClick(focused, Qt::Key_Tab);
+                    focused = QApplication::focusWidget();
+                }
+                EXPECT_EQ(focused, field) << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(UnattendedDialogsTest, ASecretFieldKeepsItsTextFromScreenReaders) {
