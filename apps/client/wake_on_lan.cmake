@@ -10,6 +10,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_on_lan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/desk_waker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_wake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_on_lan_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_desk_action.cpp
@@ -26,6 +27,12 @@ if(CORVANE_BUILD_TESTS)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_road_test.cpp
       LIBS corvane_app_core corvane_service_testing corvane_testing LABELS "e2e;network" TIMEOUT 120
       PROGRAM wake_road_tests)
+  endif()
+  if(TARGET corvane_service_core)
+    corvane_add_test(wake_on_lan_desks_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_desks_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS client TIMEOUT 120
+      INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests)
   endif()
   corvane_add_test(ui_wake_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp
