@@ -33,6 +33,15 @@ if(CORVANE_BUILD_TESTS)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_desks_test.cpp
       LIBS corvane_app_core corvane_service_core corvane_testing LABELS client TIMEOUT 120
       INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests)
+    corvane_add_test(wake_on_lan_window_road_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_window_road_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "e2e;network;ui"
+      TIMEOUT 120 INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests)
+    # Both roads add the sleeper's network to the harness's namespace: one at a time.
+    set_tests_properties(wake_on_lan_window_road_test PROPERTIES RESOURCE_LOCK wake_on_lan_network)
+    if(TEST wake_on_lan_road_test)
+      set_tests_properties(wake_on_lan_road_test PROPERTIES RESOURCE_LOCK wake_on_lan_network)
+    endif()
   endif()
   corvane_add_test(ui_wake_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp
