@@ -28,7 +28,8 @@
 # the update-required card and the announcement banner, in both palettes; the Devices and History
 # pages empty and filled, the saved-desk dialogs (a duplicate desk ID, the removal question) and the
 # Settings page and the sign-in view (sign-in-*, and sign-in-refused-* after a refused address), the
-# account panel signed in with another desk of the account (account-panel-*) and the account
+# account panel signed in with another desk of the account (account-panel-*), with that desk asleep
+# and its wake button (account-panel-wake-*), and the account
 # deletion dialog before and after its code was sent (delete-account-*, delete-account-code-*), in
 # both palettes, and Settings in Hindi. The hubs talk to a local
 # service on loopback and the host shares the harness's X screen over a real peer connection, so the

@@ -10,6 +10,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_on_lan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/desk_waker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_wake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_on_lan_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/wake/wake_desk_action.cpp
@@ -26,6 +27,21 @@ if(CORVANE_BUILD_TESTS)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_road_test.cpp
       LIBS corvane_app_core corvane_service_testing corvane_testing LABELS "e2e;network" TIMEOUT 120
       PROGRAM wake_road_tests)
+  endif()
+  if(TARGET corvane_service_core)
+    corvane_add_test(wake_on_lan_desks_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_desks_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS client TIMEOUT 120
+      INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests)
+    corvane_add_test(wake_on_lan_window_road_test
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_window_road_test.cpp
+      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "e2e;network;ui"
+      TIMEOUT 120 INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests)
+    # Both roads add the sleeper's network to the harness's namespace: one at a time.
+    set_tests_properties(wake_on_lan_window_road_test PROPERTIES RESOURCE_LOCK wake_on_lan_network)
+    if(TEST wake_on_lan_road_test)
+      set_tests_properties(wake_on_lan_road_test PROPERTIES RESOURCE_LOCK wake_on_lan_network)
+    endif()
   endif()
   corvane_add_test(ui_wake_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp

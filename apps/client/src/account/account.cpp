@@ -5,9 +5,9 @@
 #include "account/account_texts.h"
 #include "core/quietly.h"
 #include "corvane/json/strict.h"
-#include "wire/endpoints.h"
 #include "presence/retryable.h"
 #include "wire/endpoint.h"
+#include "wire/endpoints.h"
 
 namespace corvane {
 
@@ -190,6 +190,7 @@ QCoro::Task<> Account::refresh() {
     }
     const QString key = endpointKey();
     const QString token = state_.accountToken;
+    const milliseconds startedAt = port_.now();
     QPointer<Account> guard(this);
     std::optional<Json> answer;
     std::exception_ptr failure;
@@ -220,6 +221,7 @@ QCoro::Task<> Account::refresh() {
     if (auto me = parseMe(*answer)) {
         state_.accountInfo = me->account;
         state_.accountDeviceList = me->devices.value_or(QList<AccountDevice>());
+        port_.devicesListed(state_.accountDeviceList, startedAt);
     }
     state_.twoStepEnabled = twoStepEnabledOf(*answer);
     port_.changed();
@@ -239,6 +241,7 @@ void Account::signInRequired(bool disconnectNow) {
     }
     state_.signInRequired = true;
     state_.signInSkipped = false;
+    port_.accountGone();
     if (!state_.signingOut) {
         state_.signInMessage = signInToContinueText();
     }

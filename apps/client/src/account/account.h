@@ -67,6 +67,7 @@ struct AccountPort {
 
     // This desk's identity at the service.
     std::function<QString()> deviceToken;
+    std::function<QString()> deviceId;
     std::function<QString()> identityKey;
     std::function<AccountRegistration()> registration;
     // Keeps a token the service rotated, in memory and in the secure store.
@@ -77,6 +78,16 @@ struct AccountPort {
     std::function<void()> markOtherAccount;
     // The service removed this desk with the account: the next connect registers a new one.
     std::function<QCoro::Task<>()> forgetDesk;
+    // This desk was registered again with the account credential while online.
+    std::function<QCoro::Task<>()> bound;
+    // The device leaves its account without the account's help (its account credential expired,
+    // or another account owns it): what the service keeps for it under the device token goes too.
+    // Never fails.
+    std::function<QCoro::Task<>(QString token, QString deviceId)> leaveAccount;
+    // The account is gone from this desk: signed out, or a sign-in demanded.
+    std::function<void()> accountGone;
+    // A refresh that began at `startedAt` (on now()'s clock) listed the account's devices.
+    std::function<void(const QList<AccountDevice>& devices, milliseconds startedAt)> devicesListed;
     // Ends this client's session, if it has one that is not ending already.
     std::function<QCoro::Task<>()> endOwnSession;
     // The configuration's "announcement" member; null when it had none.
@@ -147,7 +158,13 @@ private:
     QString endpointKey() const;
     QCoro::Task<> forgetAccount();
     QCoro::Task<> signedIn(Json answer);
-    QCoro::Task<std::optional<QString>> deviceTokenForSignOut();
+    // The device token a sign-out names, with its device id: the current ones, else the stored
+    // identity's; none without a token.
+    struct SignOutDevice {
+        QString token;
+        QString deviceId;
+    };
+    QCoro::Task<std::optional<SignOutDevice>> deviceForSignOut();
     // Asks the service to e-mail a code; the wait before the next ask goes to `resendAt`, also
     // when the service answers with a rate limit. None when this client went away meanwhile.
     QCoro::Task<std::optional<CodeChallenge>> askForCode(QString path, Json body, ApiAuth auth,

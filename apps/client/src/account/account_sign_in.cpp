@@ -186,7 +186,13 @@ QCoro::Task<> Account::bindAccount() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard || !failure) {
+    if (!guard) {
+        co_return;
+    }
+    if (!failure) {
+        if (port_.online()) {
+            co_await port_.bound();
+        }
         co_return;
     }
     std::optional<ApiError> refused;
@@ -197,7 +203,12 @@ QCoro::Task<> Account::bindAccount() {
     } catch (...) {
     }
     if (refused && refused->code == QLatin1String("DEVICE_OTHER_ACCOUNT")) {
-        // The service's wake-on-LAN target of the old device is left for the wake-on-LAN feature.
+        if (const QString token = port_.deviceToken(); !token.isEmpty()) {
+            co_await port_.leaveAccount(token, port_.deviceId());
+            if (!guard) {
+                co_return;
+            }
+        }
         co_await port_.disconnect(QStringLiteral("Offline"), false);
         if (!guard) {
             co_return;

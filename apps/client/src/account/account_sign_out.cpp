@@ -17,9 +17,10 @@ std::shared_ptr<void> Account::markSigningOut() {
     });
 }
 
-QCoro::Task<std::optional<QString>> Account::deviceTokenForSignOut() {
-    if (const QString token = port_.deviceToken(); !token.isEmpty()) {
-        co_return token;
+QCoro::Task<std::optional<Account::SignOutDevice>> Account::deviceForSignOut() {
+    SignOutDevice device{port_.deviceToken(), port_.deviceId()};
+    if (!device.token.isEmpty()) {
+        co_return device;
     }
     try {
         const std::optional<QString> stored = co_await port_.keyringRead(port_.identityKey());
@@ -28,7 +29,12 @@ QCoro::Task<std::optional<QString>> Account::deviceTokenForSignOut() {
             json::parse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), 64 * 1024);
         const auto token = record ? json::text(*record, "token", 4096) : std::nullopt;
         if (token && !token->empty()) {
-            co_return QString::fromStdString(*token);
+            device.token = QString::fromStdString(*token);
+            if (device.deviceId.isEmpty()) {
+                const auto deviceId = json::text(*record, "deviceId", 4096);
+                device.deviceId = QString::fromStdString(deviceId.value_or(""));
+            }
+            co_return device;
         }
     } catch (...) {
         // Without a token the service signs out the account credential alone.
@@ -42,7 +48,7 @@ QCoro::Task<> Account::signOut() {
     }
     const bool wasConnected = port_.connectedOrTrying();
     QPointer<Account> guard(this);
-    const std::optional<QString> token = co_await deviceTokenForSignOut();
+    const std::optional<SignOutDevice> device = co_await deviceForSignOut();
     if (!guard) {
         co_return;
     }
@@ -52,24 +58,33 @@ QCoro::Task<> Account::signOut() {
         co_return;
     }
     Json body = Json::object();
-    if (token) {
-        body["deviceToken"] = token->toStdString();
+    if (device) {
+        body["deviceToken"] = device->token.toStdString();
     }
+    bool credentialExpired = false;
     try {
         co_await port_.api("POST", QStringLiteral("/v1/auth/sign-out"), body, ApiAuth::Account, std::nullopt);
     } catch (const ApiError& error) {
-        // A refused account credential is as good as signed out. (Removing this desk's wake-on-LAN
-        // target at the service with the device token belongs here, with the wake-on-LAN feature.)
+        // A refused account credential is as good as signed out.
         if (error.code != QLatin1String("SIGN_IN_REQUIRED")) {
             throw;
         }
+        credentialExpired = true;
     }
     if (!guard) {
         co_return;
     }
+    if (credentialExpired && device) {
+        // The service did not sign the device out with the account: it leaves on its own.
+        co_await port_.leaveAccount(device->token, device->deviceId);
+        if (!guard) {
+            co_return;
+        }
+    }
     state_.signInRequired = true;
     state_.signInMessage.clear();
     state_.signInSkipped = false;
+    port_.accountGone();
     state_.resumeAfterSignIn = wasConnected;
     port_.stopReconnect();
     co_await forgetAccount();

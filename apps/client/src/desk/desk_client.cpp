@@ -6,8 +6,8 @@
 #include <QProcessEnvironment>
 #include <QSignalBlocker>
 
-#include "live/live_features.h"
 #include "input/desk_input_glue.h"
+#include "live/live_features.h"
 #include "peer/peer_session.h"
 #include "peer/session_media.h"
 #include "platform/clipboard.h"
@@ -79,6 +79,7 @@ QCoro::Task<> DeskClient::initialize() {
     } catch (const std::exception& failure) {
         error_ = userMessage(failure);
     }
+    wakeOnLan().load();
     loadInactivitySetting();
     loadQualitySetting();
     co_await probeInput();

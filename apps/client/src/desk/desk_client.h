@@ -58,6 +58,7 @@
 #include "session_slot/session_slot.h"
 #include "sound/sound_exchange.h"
 #include "update/install/update_exit.h"
+#include "wake_on_lan/wake_on_lan.h"
 #include "window/window_control.h"
 
 namespace corvane {
@@ -518,6 +519,24 @@ public:
     std::function<QCoro::Task<std::optional<QString>>(DeskClient&, QString nonce, QString purpose)>
         transcriptFor;
 
+    // ---- wake-on-LAN (wake_on_lan/, wired in desk_client_wake.cpp) -----------------------------
+    // The hub's, made on first use: this desk as wake target and helper, and its wakes of others.
+    wol::WakeOnLan& wakeOnLan() const;
+    // Wakes an account desk; once it is online the account is refreshed and, while this desk is
+    // online with no session or request of its own, connectAfterWake (may be empty) runs.
+    QCoro::Task<> wakeDesk(AccountDevice device, std::function<QCoro::Task<>()> connectAfterWake = {});
+
+private:
+    // Tells wake-on-LAN of an "authenticated" message, and of a registration with the account
+    // while online.
+    QCoro::Task<> wakeAuthenticated(const Json& message);
+    QCoro::Task<> wakeBound();
+    // An account refresh that began at startedAt (on now()'s clock) listed these devices.
+    void wakeDevicesListed(const QList<AccountDevice>& devices, milliseconds startedAt);
+    // Deletes the wake target of a device that leaves its account without the account's help,
+    // with the token that device used; never fails.
+    QCoro::Task<> deleteWolOf(QString token, QString deviceId);
+
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
@@ -817,6 +836,7 @@ private:
     std::unique_ptr<unattended::UnattendedController> unattendedController_;
     std::unique_ptr<unattended::UnattendedHost> unattendedHost_;
     std::unique_ptr<LiveFeatures> live_;
+    mutable std::unique_ptr<wol::WakeOnLan> wol_;
     update::UpdateExit updateExit_;  // the hub's
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);

@@ -41,6 +41,7 @@ void DeskClient::setUpAccount() {
         .connectErrorMessage = [this](const std::exception& error) { return connectErrorMessage(error); },
         .readableError = [this](std::exception_ptr failure) { return readableError(std::move(failure)); },
         .deviceToken = [this] { return identity().deviceToken; },
+        .deviceId = [this] { return identity().deviceId; },
         .identityKey = [this] { return identityKey(); },
         .registration =
             [this] {
@@ -62,6 +63,13 @@ void DeskClient::setUpAccount() {
         .forgetIdentity = [this] { return forgetIdentity(); },
         .markOtherAccount = [this] { identity().otherAccount = true; },
         .forgetDesk = [this] { return forgetDesk(); },
+        .bound = [this] { return wakeBound(); },
+        .leaveAccount = [this](
+                            QString token,
+                            QString deviceId) { return deleteWolOf(std::move(token), std::move(deviceId)); },
+        .accountGone = [this] { wakeOnLan().onSignedOut(); },
+        .devicesListed = [this](const QList<AccountDevice>& devices,
+                                milliseconds startedAt) { wakeDevicesListed(devices, startedAt); },
         .endOwnSession = [this] { return endOwnSession(); },
         .announcement = [this](const Json* value) { announcementFromConfig(value); },
         .changed = [this] { emit changed(); },

@@ -18,6 +18,10 @@ DeskIdentityPort DeskClient::identityPort() {
     port.capabilities = [this] { return localCapabilities(); };
     port.registerAuth = [this] { return registerAuth(); };
     port.advertiseUnattended = [this] { return advertiseUnattended(); };
+    port.leaveAccount = [this](QString token, QString deviceId) {
+        return deleteWolOf(std::move(token), std::move(deviceId));
+    };
+    port.accountGone = [this] { wakeOnLan().onSignedOut(); };
     return port;
 }
 
@@ -42,6 +46,7 @@ QCoro::Task<> DeskClient::keepIdentity(QString deviceId, QString token) {
 }
 
 QCoro::Task<> DeskClient::forgetIdentity() {
+    wakeOnLan().onSignedOut();
     return identity_.forgetIdentity();
 }
 

@@ -16,6 +16,10 @@ QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
     const Json* hint = json::member(message, "update");
     updates().setHint(hint != nullptr ? *hint : Json());
     announcementFromSocket(json::member(message, "announcement"));
+    co_await wakeAuthenticated(message);
+    if (!guard || link().generation != attempt) {
+        co_return false;
+    }
     const Json* missed = json::member(message, "missed");
     setMissed(parseMissed(missed != nullptr ? *missed : Json()));
 

@@ -356,6 +356,7 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
         co_return;
     }
     const bool wasOnline = signaling_.drop();
+    wakeOnLan().onOffline();
     const bool mayHold =
         retry && !link().stayOffline && !signInBlocking() && !deviceBlocked() && code != 4409;
     const bool heldBefore = anySessionHeld();

@@ -32,6 +32,8 @@ QCoro::Task<> DeskClient::event(Json message) {
         co_await sessionClosed(message);
     } else if (type == QLatin1String("session.peer")) {
         sessionPeer(message);
+    } else if (type == QLatin1String("wol.wake")) {
+        wakeOnLan().handleWake(message);  // not awaited: the next message need not wait for the packets
     } else if (type == QLatin1String("error")) {
         const bool shown = co_await serviceError(message);
         if (!shown) {

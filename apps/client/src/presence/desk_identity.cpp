@@ -137,6 +137,10 @@ QCoro::Task<DeskIdentity::Json> DeskIdentity::registerDesk() {
         }
         state_.otherAccount = otherAccount;
     }
+    if (state_.otherAccount && !identity->token.isEmpty()) {
+        co_await port_.leaveAccount(identity->token, identity->deviceId);
+    }
+    port_.accountGone();
     state_.identityRecordEndpoint.reset();
     co_await keyringRemove(identityKey());
     state_.identityRecord.reset();

@@ -54,6 +54,11 @@ struct DeskIdentityPort {
     std::function<ApiAuth()> registerAuth;
     // This desk offers unattended access at the current service.
     std::function<bool()> advertiseUnattended;
+    // The device of a refused identity leaves its account without the account's help: what the
+    // service keeps for it under its token goes too. Never fails.
+    std::function<QCoro::Task<>(QString token, QString deviceId)> leaveAccount;
+    // This desk is no longer known to an account.
+    std::function<void()> accountGone;
 };
 
 class DeskIdentity {

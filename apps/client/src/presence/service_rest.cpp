@@ -45,4 +45,16 @@ QCoro::Task<ServiceRest::Json> ServiceRest::send(ServiceRest& via, QByteArray me
     }
 }
 
+QCoro::Task<RestResponse> ServiceRest::sendAuthorized(ServiceRest& via, QByteArray method, QString path,
+                                                      QByteArray authorization,
+                                                      std::chrono::milliseconds limit) {
+    RestRequest request;
+    request.method = std::move(method);
+    request.url = QUrl(via.port_.endpoint() + path);
+    request.authorization = std::move(authorization);
+    request.firstByteLimit = limit;
+    request.totalLimit = limit;
+    co_return co_await sendRest(via.network_, std::move(request), exchanges_);
+}
+
 }  // namespace corvane

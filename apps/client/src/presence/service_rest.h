@@ -16,6 +16,7 @@
 
 #include "core/errors.h"
 #include "presence/rest_exchanges.h"
+#include "presence/rest_transport.h"
 
 namespace corvane {
 
@@ -43,6 +44,11 @@ public:
     // one bounds the whole exchange.
     QCoro::Task<Json> send(ServiceRest& via, QByteArray method, QString path, std::optional<Json> body,
                            ApiAuth auth, std::chrono::milliseconds firstByteLimit);
+    // Sends one request without a body through `via`'s endpoint with the given Authorization
+    // header instead of the port's credentials, bounded by `limit` as a whole; the answer as it
+    // came, whatever its status, and none of the port's reactions to it.
+    QCoro::Task<RestResponse> sendAuthorized(ServiceRest& via, QByteArray method, QString path,
+                                             QByteArray authorization, std::chrono::milliseconds limit);
     // Every exchange still waiting fails at once; none begins afterwards.
     void closeAll() { exchanges_.closeAll(); }
 

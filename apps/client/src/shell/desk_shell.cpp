@@ -24,6 +24,7 @@
 #include "ui/shell/snack_bar.h"
 #include "ui/tabs/session_tabs.h"
 #include "ui/tabs/tab_status_page.h"
+#include "ui/wake/wake_access.h"
 
 namespace corvane {
 
@@ -44,6 +45,25 @@ QPixmap brandMark(const Palette& p, int size, qreal ratio) {
     const QRectF ring(size * 0.25, size * 0.25, size * 0.5, size * 0.5);
     painter.drawArc(ring, 45 * 16, 270 * 16);
     return mark;
+}
+
+// The wake-on-LAN screens' way to the hub, which outlives them.
+ui::WakeAccess wakeAccessOf(DeskClient& hub) {
+    QPointer<DeskClient> client(&hub);
+    ui::WakeAccess access;
+    access.state = [&hub]() -> const wol::WakeOnLan& { return hub.wakeOnLan(); };
+    access.setEnabled = [client](bool on) -> QCoro::Task<> {
+        if (client != nullptr) {
+            co_await client->wakeOnLan().setEnabled(on);
+        }
+    };
+    access.wakeDesk = [client](AccountDevice device,
+                               std::function<QCoro::Task<>()> connectAfterWake) -> QCoro::Task<> {
+        if (client != nullptr) {
+            co_await client->wakeDesk(std::move(device), std::move(connectAfterWake));
+        }
+    };
+    return access;
 }
 
 QLabel* brandPart(const QString& text, const QString& key, ui::TextRole role, QWidget* parent) {
@@ -145,6 +165,9 @@ void DeskShell::build(DeskClientSetup setup) {
     devices_ = new ui::DevicesPage(*state_, pages_);
     history_ = new ui::HistoryPage(*state_, pages_);
     frames_ = {home_, devices_, history_, settings_};
+    const ui::WakeAccess wake = wakeAccessOf(state_->hub());
+    settings_->setWakeOnLan(wake);
+    devices_->setWakeOnLan(wake);
     tabs_ = new ui::SessionTabs(*state_, this);
     tabPage_ = new ui::TabStatusPage(*state_, pages_);
     pages_->addWidget(tabPage_);

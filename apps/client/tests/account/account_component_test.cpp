@@ -66,6 +66,7 @@ struct FakeDesk {
             .connectErrorMessage = [](const std::exception&) { return QStringLiteral("Connection error"); },
             .readableError = [](std::exception_ptr) { return QStringLiteral("Something failed"); },
             .deviceToken = [] { return QStringLiteral("device-token"); },
+            .deviceId = [] { return QStringLiteral("device-id"); },
             .identityKey = [] { return QStringLiteral("identity:test"); },
             .registration =
                 [] {
@@ -83,6 +84,21 @@ struct FakeDesk {
             },
             .markOtherAccount = [this] { calls << QStringLiteral("markOtherAccount"); },
             .forgetDesk = []() -> QCoro::Task<> { co_return; },
+            .bound = [this]() -> QCoro::Task<> {
+                calls << QStringLiteral("bound");
+                co_return;
+            },
+            .leaveAccount = [this](QString token, QString deviceId) -> QCoro::Task<> {
+                calls << QStringLiteral("leaveAccount ") + token + QLatin1Char('/') + deviceId;
+                co_return;
+            },
+            .accountGone = [this] { calls << QStringLiteral("accountGone"); },
+            .devicesListed =
+                [this](const QList<AccountDevice>& devices, milliseconds startedAt) {
+                    calls << QStringLiteral("devicesListed %1 at %2")
+                                 .arg(devices.size())
+                                 .arg(startedAt.count());
+                },
             .endOwnSession = []() -> QCoro::Task<> { co_return; },
             .announcement = [](const Json*) {},
             .changed = [] {},
@@ -149,6 +165,7 @@ TEST_F(AccountTest, ADemandOfASignInIsTheHubsAndLeavesTheLinkAsTheStateAsks) {
         EXPECT_EQ(shown.resumeAfterSignIn, c.resumes);
         EXPECT_EQ(hubDesk.calls.contains(QStringLiteral("disconnect")), c.disconnects);
         EXPECT_TRUE(hubDesk.calls.contains(QStringLiteral("stopReconnect")));
+        EXPECT_TRUE(hubDesk.calls.contains(QStringLiteral("accountGone")));
         EXPECT_FALSE(tab.account.state().signInRequired);
         EXPECT_TRUE(tabDesk.calls.isEmpty());
         // The tab shows the hub's demand.
@@ -213,7 +230,10 @@ TEST_F(AccountTest, ARegistrationRefusedForAnotherAccountStartsOverAsANewDesk) {
         bool error;
     };
     const Case cases[] = {
-        {"DEVICE_OTHER_ACCOUNT", {"disconnect", "forgetIdentity", "markOtherAccount", "connect"}, false},
+        {"DEVICE_OTHER_ACCOUNT",
+         {"leaveAccount device-token/device-id", "disconnect", "forgetIdentity", "markOtherAccount",
+          "connect"},
+         false},
         {"DEVICE_BLOCKED", {}, true},
     };
     for (const Case& c : cases) {
@@ -225,4 +245,85 @@ TEST_F(AccountTest, ARegistrationRefusedForAnotherAccountStartsOverAsANewDesk) {
         EXPECT_EQ(desk.calls, c.calls);
         EXPECT_EQ(!desk.error.isEmpty(), c.error);
     }
+}
+
+// A desk signed in at its endpoint of a service that runs accounts.
+static void signInAtEndpoint(FakeDesk& desk, Client& client) {
+    const AccountInfo info{QStringLiteral("a1"), QStringLiteral("ann@example.com")};
+    desk.keyring.insert(accountStorageKey(desk.endpoint),
+                        encodeStoredAccount(QStringLiteral("account-token"), info));
+    runTask(client.account.loadStoredAccount());
+    runTask(client.account.loadAuthConfig());
+    desk.calls.clear();
+}
+
+TEST_F(AccountTest, JoiningTheAccountWhileOnlineIsTold) {
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        FakeDesk desk;
+        desk.online = online;
+        Client client(desk);
+        runTask(client.account.bindAccount());
+        const QStringList expected = online ? QStringList{"registered", "bound"} : QStringList{"registered"};
+        EXPECT_EQ(desk.calls, expected);
+    }
+}
+
+TEST_F(AccountTest, SigningOutLetsTheDeviceLeaveOnItsOwnOnlyWhenTheServiceNoLongerKnowsTheAccount) {
+    struct Case {
+        const char* what;
+        int status;  // the sign-out's refusal; 0: signed out
+        const char* code;
+        QStringList leaving;  // the calls about the account's side of this desk
+        bool signedOut;
+    };
+    const Case cases[] = {
+        {"signed out", 0, "", {"accountGone"}, true},
+        {"account credential expired",
+         401,
+         "SIGN_IN_REQUIRED",
+         {"leaveAccount device-token/device-id", "accountGone"},
+         true},
+        {"service failing", 500, "INTERNAL", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDesk desk;
+        desk.answer = [&c](const QString& path) -> Json {
+            if (path == QLatin1String("/v1/auth/sign-out") && c.status != 0) {
+                throw refusal(c.status, c.code);
+            }
+            return path == QLatin1String("/v1/auth/config") ? Json{{"accounts", "optional"}} : Json::object();
+        };
+        Client client(desk);
+        signInAtEndpoint(desk, client);
+        try {
+            runTask(client.account.signOut());
+        } catch (const ApiError&) {
+        }
+        QStringList leaving;
+        for (const QString& call : desk.calls) {
+            if (call.startsWith(QLatin1String("leaveAccount")) || call == QLatin1String("accountGone")) {
+                leaving << call;
+            }
+        }
+        EXPECT_EQ(leaving, c.leaving);
+        EXPECT_EQ(client.account.signedIn(), !c.signedOut);
+    }
+}
+
+TEST_F(AccountTest, ARefreshHandsOnTheDevicesWithTheTimeItBegan) {
+    FakeDesk desk;
+    desk.answer = [](const QString& path) -> Json {
+        if (path == QLatin1String("/v1/auth/config")) {
+            return Json{{"accounts", "optional"}};
+        }
+        return Json{{"account", {{"accountId", "a1"}, {"email", "ann@example.com"}}},
+                    {"devices", Json::array({{{"deviceId", "d1"}, {"status", "offline"}, {"wol", true}},
+                                             {{"deviceId", "d2"}, {"status", "online"}}})}};
+    };
+    Client client(desk);
+    signInAtEndpoint(desk, client);
+    runTask(client.account.refresh());
+    EXPECT_EQ(desk.calls, QStringList{"devicesListed 2 at 1000000"});
 }

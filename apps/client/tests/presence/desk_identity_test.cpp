@@ -39,6 +39,8 @@ struct FakeService {
     std::deque<std::variant<Json, ApiError>> replies;
     std::vector<Json> bodies;
     int changes = 0;
+    QStringList leftAccounts;  // "token/deviceId" of each device that left its account
+    int accountsGone = 0;
 
     DeskIdentityPort port() {
         DeskIdentityPort port;
@@ -55,6 +57,11 @@ struct FakeService {
         port.capabilities = [] { return QStringList{QStringLiteral("screen.view")}; };
         port.registerAuth = [] { return ApiAuth::Device; };
         port.advertiseUnattended = [] { return false; };
+        port.leaveAccount = [this](QString token, QString deviceId) -> QCoro::Task<> {
+            leftAccounts << token + QLatin1Char('/') + deviceId;
+            co_return;
+        };
+        port.accountGone = [this] { ++accountsGone; };
         return port;
     }
 };
@@ -122,6 +129,10 @@ TEST(DeskIdentity, ARefusedIdentityIsDroppedAndTheDeskRegistersAnew) {
         EXPECT_EQ(service.bodies.front()["token"], "old-token");
         EXPECT_EQ(identity.state().reRegistered, c.registersAnew);
         EXPECT_EQ(identity.state().otherAccount, c.otherAccount);
+        // A device another account owns now takes what the service keeps for it along, with the
+        // token it was using; any refused identity leaves the account's side of this desk.
+        EXPECT_EQ(service.leftAccounts, c.otherAccount ? QStringList{"old-token/old"} : QStringList());
+        EXPECT_EQ(service.accountsGone, c.registersAnew ? 1 : 0);
         if (c.registersAnew) {
             ASSERT_EQ(service.bodies.size(), 2u);
             EXPECT_FALSE(service.bodies.back().contains("deviceId"));

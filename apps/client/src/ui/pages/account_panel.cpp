@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "desk/desk_client.h"
 #include "theme/palette.h"
@@ -13,6 +14,7 @@
 #include "ui/pages/account_panel_rules.h"
 #include "ui/pages/device_icon.h"
 #include "ui/pages/settings_rows.h"
+#include "ui/wake/wake_desk_action.h"
 
 namespace corvane::ui {
 
@@ -60,6 +62,13 @@ QWidget* accountDeviceRow(const AccountDevice& device, qreal devicePixelRatio, Q
     layout->addLayout(texts, 1);
     row->setAccessibleName(title->text() + QStringLiteral(", ") + subtitle->text());
     return row;
+}
+
+WakeFacts accountWakeFacts(const DeskClient& client) {
+    return {.accountsOn = client.accountsOn(),
+            .signedIn = client.signedIn(),
+            .online = client.online(),
+            .inSession = client.session().has_value()};
 }
 
 }  // namespace
@@ -171,13 +180,45 @@ void AccountPanel::render() {
     renderDevices();
 }
 
+void AccountPanel::setWakeOnLan(WakeAccess access, RunAction run) {
+    wake_ = std::move(access);
+    run_ = std::move(run);
+    shownDevices_.clear();
+    render();
+}
+
+QString AccountPanel::devicesKey(const QList<AccountDevice>& devices) const {
+    QString key = QStringLiteral("error:") + client_.accountState().accountError;
+    const WakeFacts facts = accountWakeFacts(client_);
+    for (const AccountDevice& device : devices) {
+        key += QStringLiteral("|%1|%2|%3|%4|%5|%6")
+                   .arg(device.deviceId, device.name, device.platform, device.status,
+                        device.lastSeen.value_or(QString()))
+                   .arg(wake_ && WakeDeskAction::shows(*wake_, facts, device));
+    }
+    return key;
+}
+
 void AccountPanel::renderDevices() {
     const QList<AccountDevice> devices = client_.otherAccountDevices();
+    const QString key = devicesKey(devices);
+    if (key == shownDevices_) {
+        for (WakeDeskAction* action : wakeActions_) {
+            const auto it = std::find_if(devices.begin(), devices.end(), [action](const AccountDevice& d) {
+                return action->objectName() == QStringLiteral("wake-") + d.deviceId;
+            });
+            if (it != devices.end()) {
+                action->render(accountWakeFacts(client_), *it);
+            }
+        }
+        return;
+    }
+    shownDevices_ = key;
+    wakeActions_.clear();
     const auto shownLine = devicesLine(client_.accountState().accountError, devices.isEmpty());
-    const QString key = !client_.accountState().accountError.isEmpty()
-                            ? QStringLiteral("account-devices-error")
-                            : QStringLiteral("account-devices-empty");
-    devicesLine_->setObjectName(key);
+    devicesLine_->setObjectName(!client_.accountState().accountError.isEmpty()
+                                    ? QStringLiteral("account-devices-error")
+                                    : QStringLiteral("account-devices-empty"));
     devicesLine_->setText(shownLine.value_or(QString()));
     devicesLine_->setAccessibleName(shownLine.value_or(QString()));
     devicesLine_->setVisible(shownLine.has_value());
@@ -189,8 +230,16 @@ void AccountPanel::renderDevices() {
     if (shownLine) {
         return;
     }
+    const WakeFacts facts = accountWakeFacts(client_);
     for (const AccountDevice& device : devices) {
         deviceLayout_->addWidget(accountDeviceRow(device, devicePixelRatioF(), deviceRows_));
+        if (wake_ && WakeDeskAction::shows(*wake_, facts, device)) {
+            auto* action = new WakeDeskAction(*wake_, run_, device, {}, deviceRows_);
+            action->setContentsMargins(22, 0, 0, 4);  // its icon under the row's text
+            action->render(facts, device);
+            deviceLayout_->addWidget(action);
+            wakeActions_.append(action);
+        }
     }
 }
 

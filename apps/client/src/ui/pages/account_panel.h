@@ -4,8 +4,11 @@
 // account. It keeps nothing of its own and is rebuilt from the hub.
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "ui/elements/card.h"
+#include "ui/run_action.h"
+#include "ui/wake/wake_access.h"
 
 class QLabel;
 class QPushButton;
@@ -17,6 +20,8 @@ class DeskClient;
 
 namespace corvane::ui {
 
+class WakeDeskAction;
+
 class AccountPanel : public Card {
     Q_OBJECT
 public:
@@ -24,11 +29,16 @@ public:
     AccountPanel(DeskClient& client, std::function<void()> onSignOut, std::function<void()> onDelete,
                  QWidget* parent = nullptr);
     void render();
+    // The wake action under each sleeping device, from the moment the client hands over its
+    // WakeOnLan.
+    void setWakeOnLan(WakeAccess access, RunAction run);
 
 private:
     QWidget* signedOutPart();
     QWidget* signedInPart();
     void renderDevices();
+    // The devices and which of them have a wake action, so the rows are rebuilt when that changes.
+    QString devicesKey(const QList<AccountDevice>& devices) const;
 
     DeskClient& client_;
     std::function<void()> onSignOut_;
@@ -39,6 +49,10 @@ private:
     QLabel* devicesLine_;
     QWidget* deviceRows_;
     QVBoxLayout* deviceLayout_;
+    QString shownDevices_;
+    std::optional<WakeAccess> wake_;
+    RunAction run_;
+    QList<WakeDeskAction*> wakeActions_;
     QPushButton* signOut_;
     QLabel* twoStep_;
     QPushButton* delete_;

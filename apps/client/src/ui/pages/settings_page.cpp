@@ -61,6 +61,7 @@ void SettingsPage::attachAppSettings(AppSettings& settings, PresenceSync& presen
 
 void SettingsPage::setWakeOnLan(WakeAccess access) {
     delete wakeOnLan_;
+    account_->setWakeOnLan(access, state_.runAction());
     wakeOnLan_ = new WakeOnLanSettings(std::move(access), state_.runAction(), this);
     place();
 }

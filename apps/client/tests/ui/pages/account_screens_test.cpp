@@ -131,6 +131,43 @@ TEST_F(AccountScreens, SignedInThePanelShowsTheAccountAndItsOtherDevices) {
     EXPECT_TRUE(w->find<QWidget>(row)->accessibleName().startsWith("Laptop, Desk ID "));
 }
 
+TEST_F(AccountScreens, ASleepingDeviceOfTheAccountOffersItsWakeButton) {
+    auto w = window("Front desk");
+    signIn(*w, "ana@example.org");
+    auto other = window("Laptop");
+    QTest::qWait(1100);  // the service's wait before a new code to the same address
+    runTask(other->hub().startSignIn("ana@example.org"));
+    runTask(other->hub().verifySignIn(mailedCode("ana@example.org", "sign_in")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hub().boundToAccount(); }, 20000));
+    const QString deviceId = other->hub().deviceId();
+    const Json target = {{"macs", Json::array({"02:77:00:00:00:02"})}, {"network", "192.168.1.0/24"}};
+    runTask(other->hub().api("POST", "/v1/devices/me/wol", target));
+    runTask(other->hub().goOffline(false));
+
+    const QString button = "wake-button-" + deviceId;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        runTask(w->hub().refreshAccount());
+        QCoreApplication::processEvents();
+        return shown(*w, button);
+    }));
+    auto* wake = w->find<QPushButton>(button);
+    EXPECT_EQ(wake->text().trimmed(), "Wake up");
+    EXPECT_EQ(wake->accessibleName(), "Wake up — Laptop");
+    EXPECT_TRUE(wake->isEnabled());
+    EXPECT_FALSE(shown(*w, "wake-text-" + deviceId));
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w->shell().settingsPage()), "");
+
+    // No desk of the account on the sleeper's network can send the signal: the service says so
+    // under the button, which offers the next try.
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(wake, QAccessibleActionInterface::pressAction()));
+    const QString text = "wake-text-" + deviceId;
+    const QString refused =
+        "No other desk of your account is online on the same network to send the wake signal.";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*w, text) && w->find<QLabel>(text)->text() == refused; }))
+        << w->find<QLabel>(text)->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wake->isEnabled(); }));
+}
+
 TEST_F(AccountScreens, SigningOutAsksFirst) {
     auto w = window("Front desk");
     signIn(*w, "ana@example.org");

@@ -130,6 +130,23 @@ bool account(const QString& theme, const QDir& folder) {
     w.state().selectPage(3);
     ok = saveWindow(w, folder, QStringLiteral("account-panel-") + theme) && ok;
 
+    // The other desk lets itself be woken and goes to sleep: its row offers the wake button.
+    const Json target = {{"macs", Json::array({"02:77:00:00:00:02"})}, {"network", "192.168.1.0/24"}};
+    corvane::testing::runTask(other.hub().api("POST", QStringLiteral("/v1/devices/me/wol"), target));
+    corvane::testing::runTask(other.hub().goOffline(false));
+    if (!QTest::qWaitFor(
+            [&] {
+                corvane::testing::runTask(w.hub().refreshAccount());
+                return w.window.findChild<QWidget*>(QStringLiteral("wake-") + other.hub().deviceId()) !=
+                       nullptr;
+            },
+            10000)) {
+        std::fprintf(stderr, "the sleeping desk has no wake button (%s)\n", qPrintable(theme));
+        return false;
+    }
+    QTest::qWait(200);  // the rows' new layout settles
+    ok = saveWindow(w, folder, QStringLiteral("account-panel-wake-") + theme) && ok;
+
     auto* dialog = new ui::DeleteAccountDialog(w.hub(), &w.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
