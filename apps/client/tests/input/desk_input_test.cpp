@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "input/native_input.h"
 #include "rtc/capture_sources.h"
 #include "rtc/video_renderer.h"
@@ -333,19 +335,26 @@ TEST_F(DeskInputTest, AnUnverifiedPartnerGetsNothingMoreAfterTheCheckAndItsInput
     corvane::testing::FakeBackEnd fake;
     startDesks();
     // Once both descriptions went through, the service answers slowly: the host's end report then
-    // waits seconds for it, which must not matter.
-    bool answered = false;
-    service_->setSignalRewrite([this, &answered](const std::string& kind, service::Json& payload) {
+    // waits seconds for it, which must not matter. (The rewrite outlives this body when an
+    // assertion returns early, so it holds its flag itself.)
+    auto answered = std::make_shared<bool>(false);
+    service_->setSignalRewrite([this, answered](const std::string& kind, service::Json& payload) {
         // A party in the middle puts another certificate's fingerprint into the controller's offer,
-        // so the desk that reaches the host is not the one the host was told of.
+        // so the desk that reaches the host is not the one the host was told of. Its first byte is
+        // inverted, so it differs whatever the real one was.
         if (kind == "offer") {
-            static const QRegularExpression fingerprint("a=fingerprint:sha-256 [0-9A-F]{2}");
-            payload["sdp"] = QString::fromStdString(payload["sdp"].get<std::string>())
-                                 .replace(fingerprint, "a=fingerprint:sha-256 00")
-                                 .toStdString();
+            static const QRegularExpression fingerprint("(a=fingerprint:sha-256 )([0-9A-F]{2})");
+            QString sdp = QString::fromStdString(payload["sdp"].get<std::string>());
+            for (auto match = fingerprint.match(sdp); match.hasMatch();
+                 match = fingerprint.match(sdp, match.capturedEnd())) {
+                const int inverted = 0xFF ^ match.captured(2).toInt(nullptr, 16);
+                sdp.replace(match.capturedStart(2), 2,
+                            QStringLiteral("%1").arg(inverted, 2, 16, QLatin1Char('0')).toUpper());
+            }
+            payload["sdp"] = sdp.toStdString();
         } else if (kind == "answer") {
-            answered = true;
-        } else if (answered) {
+            *answered = true;
+        } else if (*answered) {
             service_->setAnswerDelay(2500);
         }
     });
@@ -354,7 +363,8 @@ TEST_F(DeskInputTest, AnUnverifiedPartnerGetsNothingMoreAfterTheCheckAndItsInput
     corvane::testing::ScreenPainter screen;
     ASSERT_TRUE(screen.paint(qRgb(0, 0, 255)));
     int redPictures = 0;
-    QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, [&] {
+    QObject watching;
+    QObject::connect(controller_->videoRenderer(), &rtc::VideoRenderer::frameChanged, &watching, [&] {
         redPictures += corvane::testing::showsColour(controller_->videoRenderer()->latestFrame(), afterCheck);
     });
     startControlledSession();
