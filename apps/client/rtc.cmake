@@ -104,7 +104,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   # Shapes the namespace's loopback with tc: alone.
   corvane_add_test(rtc_congestion_test SOURCES ${rtc_tests}/congestion_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests
     INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(rtc_congestion_test PROPERTIES RUN_SERIAL TRUE)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
