@@ -54,6 +54,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/session_description_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/report_interval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_negotiation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_media.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/renegotiation.cpp

@@ -259,6 +259,36 @@ TEST_F(CongestionTest, TheEncoderSendsNoMoreThanACongestedLinkCarries) {
     EXPECT_EQ(loop.governor()->level, 0);
 }
 
+TEST_F(CongestionTest, TheControllersReportsReachTheHostEverySecondOrSo) {
+    ScreenSession session;
+    ASSERT_TRUE(session.connected());
+    const auto roundTrip = [&]() -> std::optional<double> {
+        const StatsReports reports = runTask(session.pair.host->stats());
+        const Json* remote = reportOf(reports, "remote-inbound-rtp", "video");
+        if (remote == nullptr || !remote->value("roundTripTime", Json()).is_number()) {
+            return std::nullopt;
+        }
+        return (*remote)["roundTripTime"].get<double>();
+    };
+    // The first report that measured one, then each later one brings a new round-trip time; at the
+    // engine's default of one every 2.5 to 7.5 s, 8 s see three at most.
+    std::optional<double> last;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            last = roundTrip();
+            return last && *last > 0;
+        },
+        10000));
+    int arrived = 0;
+    for (int look = 0; look < 32; ++look) {
+        waitUntil([] { return false; }, 250);
+        const std::optional<double> now = roundTrip();
+        arrived += now && *now != *last ? 1 : 0;
+        last = now.value_or(*last);
+    }
+    EXPECT_GE(arrived, 5);
+}
+
 TEST_F(CongestionTest, TheGovernorLowersThePictureForBandwidthWhileNothingIsLost) {
     ScreenSession session;
     ASSERT_TRUE(session.connected());
