@@ -8,6 +8,12 @@
 // loopback's way out would still count its packets against the sender's socket send buffer
 // (some 200 KB), so a deep one fills that buffer and the sender's own system refuses datagrams
 // (SndbufErrors): a loss that no real network shows, and that hides the queue's growing delay.
+//
+// Both peers share the loopback, so a queue on it would also hold the controller's reports and
+// congestion feedback behind the host's video, which on a real link travel the other way, through
+// a queue of their own. RTCP (its packet types 200..207 sit in the second byte of the UDP payload;
+// SRTP leaves that header readable) therefore passes freely (a filter that matches without an
+// action lets it through); RTP, DTLS and STUN queue.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -40,6 +46,12 @@ inline void openLink() {
     ip({"link", "del", kNarrowLinkDevice});
 }
 
+// A filter of the given priority for UDP arriving on the loopback; its matches and action follow.
+inline QStringList udpArriving(const char* priority) {
+    return {"filter", "add",    "dev", "lo",    "parent", "ffff:",    "protocol", "ip",
+            "prio",   priority, "u32", "match", "ip",     "protocol", "17",       "0xff"};
+}
+
 // UDP through `kbps` with a queue of `packets`; what does not fit is dropped.
 inline bool narrowLink(int kbps, int packets) {
     openLink();
@@ -52,9 +64,9 @@ inline bool narrowLink(int kbps, int packets) {
            tc({"qdisc", "add", "dev", device, "parent", "1:20", "handle", "20:", "pfifo", "limit",
                QString::number(packets)}) &&
            tc({"qdisc", "add", "dev", "lo", "handle", "ffff:", "ingress"}) &&
-           tc({"filter", "add",    "dev",    "lo",       "parent", "ffff:",    "protocol", "ip",
-               "prio",   "1",      "u32",    "match",    "ip",     "protocol", "17",       "0xff",
-               "action", "mirred", "egress", "redirect", "dev",    device});
+           tc(udpArriving("1") +
+              QStringList{"match", "u8", "0xc8", "0xf8", "at", "29", "flowid", "ffff:1"}) &&
+           tc(udpArriving("2") + QStringList{"action", "mirred", "egress", "redirect", "dev", device});
 }
 
 // The packets the link's queue dropped so far, or -1 when tc does not say.
