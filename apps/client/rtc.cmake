@@ -54,6 +54,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/session_description_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/report_interval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_negotiation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_media.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/renegotiation.cpp
@@ -104,7 +105,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   # Shapes the namespace's loopback with tc: alone.
   corvane_add_test(rtc_congestion_test SOURCES ${rtc_tests}/congestion_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests
     INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(rtc_congestion_test PROPERTIES RUN_SERIAL TRUE)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp

@@ -1,11 +1,13 @@
 // The quality governor against a narrow link. Two desks in this process hold a live session over
 // the harness's loopback while a corner of the screen changes many times a second (more than a
 // narrow link carries at full quality). UDP on the loopback (the media) is then limited with tc
-// (HTB) for a while, then freed again: first with a short queue (what does not fit is dropped),
-// then with deep queues that hold a second of the link's rate, where a sender that sends too much
-// sees its delay grow long before it loses a packet. Figures, from the host's "quality.state" as
-// the controller sees it:
+// (HTB, queued on the way in as a router would: corvane/testing/narrow_link.h) for a while, then freed again:
+// first with a short queue (what does not fit is dropped), then with deep queues that hold a second of the
+// link's rate, where a sender that sends too much sees its delay grow long before it loses a packet. Figures,
+// from the host's "quality.state" as the controller sees it:
 //   <phase>.first_step_s   limit on → the first level change
+//   <phase>.refused_datagrams, .link_drops  packets this computer's sockets could not send (their
+//                          send buffer was full) and packets the link's queue dropped
 //   <phase>.settled_s      limit on → the last level change of the phase
 //   <phase>.settled        1 when no level changed in the last 30 s of the phase
 //   <phase>.level, .width, .fps, .cap_kbps  where it ended (picture as the controller receives it)
@@ -20,7 +22,6 @@
 // 90) [--lift-seconds N] (default 180) [--only short|deep]
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "corvane/testing/narrow_link.h"
 #include "quality/quality_governor.h"
 #include "rtc/screen_painter.h"
 #include "rtc/video_renderer.h"
@@ -55,28 +57,13 @@ int fail(const char* what) {
     return 1;
 }
 
-bool tc(const QStringList& arguments) {
-    QProcess process;
-    process.start("tc", arguments);
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-// UDP on the loopback through a class of `kbps` whose queue holds `packets`; the service's TCP passes.
+// UDP on the loopback through `kbps` with a queue of `packets` on the way in; 0 lifts the limit.
 bool limitMedia(int kbps, int packets = 30) {
-    tc({"qdisc", "del", "dev", "lo", "root"});
     if (kbps <= 0) {
+        testing::openLink();
         return true;
     }
-    const QString rate = QString::number(kbps) + "kbit";
-    return tc({"qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10"}) &&
-           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "1gbit"}) &&
-           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:20", "htb", "rate", rate, "ceil",
-               rate}) &&
-           tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit",
-               QString::number(packets)}) &&
-           tc({"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
-               "ip", "protocol", "17", "0xff", "flowid", "1:20"});
+    return testing::narrowLink(kbps, packets);
 }
 
 // A queue that holds a second of the link's rate in packets of the media's size.
@@ -359,8 +346,12 @@ int main(int argc, char** argv) {
             return fail("tc could not shape the loopback");
         }
         const double limitedAt = now();
+        const long long refusedBefore = testing::refusedDatagrams();
         const Phase narrow = watch(c, phaseSeconds);
         report(link.name, narrow, c, phaseSeconds);
+        figure(link.name + ".refused_datagrams",
+               static_cast<double>(testing::refusedDatagrams() - refusedBefore), "count");
+        figure(link.name + ".link_drops", static_cast<double>(testing::linkDrops()), "count");
         limitMedia(0);
         const Phase lifted = watch(c, liftSeconds, [](const Heard& now) { return now.level == 0; });
         const double recovered = heard(c).level == 0 ? std::max(lifted.lastStepS, 0.0) : -1;

@@ -20,6 +20,11 @@ constexpr double kHoldingLoss = 0.02;
 constexpr double kShrinkingLoss = 0.1;
 // Below this a picture is hardly one; a window that saw a burst go slowly says no less.
 constexpr int kLowestKbps = 100;
+// Under a ceiling the encoder gets at most this share of what the link carried: its own overshoot
+// then still fits.
+constexpr double kCeilingShare = 0.9;
+// How long a clear link keeps the ceiling before the estimate grows past it.
+constexpr std::int64_t kCeilingMs = 10000;
 
 }  // namespace
 
@@ -37,7 +42,11 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
     if (reading.loss && *reading.loss >= kHoldingLoss) {
         return estimateKbps;
     }
-    const int grown = static_cast<int>(std::lround(*estimateKbps * kGrowth));
+    int grown = static_cast<int>(std::lround(*estimateKbps * kGrowth));
+    if (reading.ceilingKbps) {
+        const int highest = static_cast<int>(std::lround(*reading.ceilingKbps * kCeilingShare / kVideoShare));
+        grown = std::max(*estimateKbps, std::min(grown, highest));
+    }
     if (followedKbps(grown, levelKbps) >= levelKbps) {
         return std::nullopt;
     }
@@ -49,6 +58,17 @@ int followedKbps(std::optional<int> estimateKbps, int levelKbps) {
         return levelKbps;
     }
     return std::min(levelKbps, static_cast<int>(std::lround(*estimateKbps * kVideoShare)));
+}
+
+std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
+                                       std::int64_t now) {
+    if (reading.congestedKbps) {
+        return LinkCeiling{std::max(kLowestKbps, *reading.congestedKbps), now};
+    }
+    if (ceiling && now - ceiling->at >= kCeilingMs) {
+        return std::nullopt;
+    }
+    return ceiling;
 }
 
 }  // namespace corvane

@@ -8,6 +8,12 @@
 // room for sound and packet headers and to let the queue drain), never more than the level's own
 // bitrate. Once the congestion clears the estimate grows back by a step per sample (not while the
 // receiver still reports loss), and when it reaches the level's bitrate it holds nothing any more.
+//
+// A queue that grows slowly shows late: an encoder a few per cent above the link fills a deep queue
+// for seconds before the delay grows fast enough to tell. So for a while after the link was last
+// congested the estimate grows only up to what lets the encoder send a little less than the link
+// then carried (its ceiling); after that it grows on, to find out whether the link has widened.
+#include <cstdint>
 #include <optional>
 
 namespace corvane {
@@ -21,10 +27,22 @@ struct LinkReading {
     // The receiver reported packets lost since the previous reading: a loss figure stays until the
     // next report, and must shrink the estimate only once.
     bool lostMore = false;
+    // What the link carried when it was last congested, while that still holds (linkCeiling).
+    std::optional<int> ceilingKbps;
 };
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
 
 // The encoder's target bitrate under the estimate: the level's own bitrate without one.
 int followedKbps(std::optional<int> estimateKbps, int levelKbps);
+
+// The bitrate the link carried when it was last congested, and when (ms).
+struct LinkCeiling {
+    int kbps = 0;
+    std::int64_t at = 0;
+};
+// The ceiling after a reading at now: a congested reading sets it, and it lapses once the link has
+// been clear for a while.
+std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
+                                       std::int64_t now);
 
 }  // namespace corvane

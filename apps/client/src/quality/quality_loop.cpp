@@ -118,9 +118,10 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     auto [counters, sample] = senderQualitySample(stats, senderCounters_, now);
     senderCounters_ = std::move(counters);
     const int freezes = std::exchange(reportedFreezes_, 0);
-    // While the link holds the encoder below the level, that is the bitrate available to it.
+    // Between congestions the bitrate available is what the link carried when it last was, while
+    // that holds; else what the link holds the encoder to, while it holds it below the level.
     if (!sample.availableKbps) {
-        sample.availableKbps = linkKbps_;
+        sample.availableKbps = ceiling_ ? std::optional<int>(ceiling_->kbps) : linkKbps_;
     }
     const GovernorResult result = governorStep(governorNow(now), sample.withFreezes(freezes));
     state_ = result.state;
@@ -163,6 +164,10 @@ QCoro::Task<> QualityLoop::follow() {
             reading.lostMore = lostSoFar_ && lost > *lostSoFar_;
             lostSoFar_ = lost;
         }
+    }
+    ceiling_ = linkCeiling(ceiling_, reading, qualityNowMs());
+    if (ceiling_) {
+        reading.ceilingKbps = ceiling_->kbps;
     }
     linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));
     if (const rtc::SenderParameters parameters = senderParameters(settings); parameters != given_) {

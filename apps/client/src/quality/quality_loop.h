@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
+#include "quality/link_follow.h"
 #include "quality/quality_governor.h"
 #include "quality/quality_stats.h"
 #include "rtc/sender_parameters.h"
@@ -106,6 +107,8 @@ private:
     bool capped_ = false;
     // The bitrate a congested link carries, while it holds the encoder below the level's.
     std::optional<int> linkKbps_;
+    // What the link carried when it was last congested, while the estimate stays below it.
+    std::optional<LinkCeiling> ceiling_;
     std::optional<std::int64_t> lostSoFar_;  // the receiver's count of lost video packets
     std::optional<rtc::SenderParameters> given_;
     std::optional<StatCounters> senderCounters_;

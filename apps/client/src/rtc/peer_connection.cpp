@@ -18,6 +18,7 @@
 #include "rtc/remote_pad.h"
 #include "rtc/remote_streams.h"
 #include "rtc/remote_video.h"
+#include "rtc/report_interval.h"
 #include "rtc/rtc_error.h"
 #include "rtc/thread_relay.h"
 #include "rtc/video_sender.h"
@@ -120,6 +121,7 @@ PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* 
         g_object_set(webrtc_.get(), "ice-transport-policy", GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY, nullptr);
     }
     disableUpnp();
+    quickenReports(webrtc_.get());
     applyIceServers(configuration);
     connectEngine();
     busWatch_ = std::make_unique<PipelineBusWatch>(

@@ -44,6 +44,20 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
         {"clear at a capped level: grows towards the cap", 930, clear, 1500, 977, 782},
         {"just below the level's bitrate: still held", 1189, clear, 1000, 1248, 998},
         {"the level's bitrate reached: nothing is held", 1190, clear, 1000, std::nullopt, 1000},
+        {"clear under a ceiling: grows", 930, {std::nullopt, 0.0, false, 1000}, 8000, 977, 782},
+        {"near the ceiling: up to 0.9 of what the link carried",
+         1100,
+         {std::nullopt, 0.0, false, 1000},
+         8000,
+         1125,
+         900},
+        {"above the ceiling already: not lowered by it",
+         1300,
+         {std::nullopt, 0.0, false, 1000},
+         8000,
+         1300,
+         1040},
+        {"congested under a ceiling: the new figure", 1125, {980, 0.0, false, 1000}, 8000, 980, 784},
     };
     for (const Case& c : cases) {
         const auto next = followLink(c.estimate, c.reading, c.level);
@@ -62,4 +76,55 @@ TEST(LinkFollow, ALinkThatWidensGivesTheEncoderItsLevelBackWithinHalfAMinute) {
     }
     EXPECT_FALSE(estimate);
     EXPECT_LE(samples * 500, 30000);
+}
+
+TEST(LinkFollow, TheCeilingIsWhatTheLinkLastCarriedUntilItHasBeenClearForTenSeconds) {
+    const LinkReading clear{std::nullopt, 0.0, false};
+    const auto congested = [](int kbps) { return LinkReading{kbps, 0.0, false}; };
+    struct Case {
+        const char* name;
+        std::optional<LinkCeiling> ceiling;
+        LinkReading reading;
+        std::int64_t now;
+        std::optional<int> kbps;
+    };
+    const Case cases[] = {
+        {"none while the link keeps up", std::nullopt, clear, 5000, std::nullopt},
+        {"a congested reading sets it", std::nullopt, congested(930), 5000, 930},
+        {"another one replaces it", LinkCeiling{930, 0}, congested(1200), 5000, 1200},
+        {"a burst that went slowly says no less than a picture", std::nullopt, congested(12), 5000, 100},
+        {"clear for less than 10 s: kept", LinkCeiling{930, 0}, clear, 9999, 930},
+        {"clear for 10 s: lapses", LinkCeiling{930, 0}, clear, 10000, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto next = linkCeiling(c.ceiling, c.reading, c.now);
+        EXPECT_EQ(next ? std::optional<int>(next->kbps) : std::nullopt, c.kbps) << c.name;
+        if (next && c.reading.congestedKbps) {
+            EXPECT_EQ(next->at, c.now) << c.name;
+        }
+    }
+}
+
+TEST(LinkFollow, ALinkThatStaysNarrowIsNotOverrunBetweenItsCongestions) {
+    // A 1 Mbit/s link: it shows congestion only once the encoder sends a fifth more than it
+    // carries (before that its queue grows too slowly to tell), and then it tells what it carries.
+    // A reading every 500 ms, for 30 s after it first showed.
+    constexpr int kLink = 1000;
+    std::optional<int> estimate;
+    std::optional<LinkCeiling> ceiling;
+    int overrun = 0;  // readings with the encoder above the link
+    for (std::int64_t now = 0; now < 30000; now += 500) {
+        LinkReading reading{std::nullopt, 0.0, false};
+        if (now == 0 || followedKbps(estimate, 8000) > kLink * 6 / 5) {
+            reading.congestedKbps = kLink;
+        }
+        ceiling = linkCeiling(ceiling, reading, now);
+        if (ceiling) {
+            reading.ceilingKbps = ceiling->kbps;
+        }
+        estimate = followLink(estimate, reading, 8000);
+        overrun += followedKbps(estimate, 8000) > kLink ? 1 : 0;
+    }
+    // Only while it looks whether the link has widened, after 10 s clear: a few readings each time.
+    EXPECT_LE(overrun, 12);
 }

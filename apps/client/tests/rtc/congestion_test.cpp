@@ -1,18 +1,20 @@
-// Transport-wide congestion control on a link that queues: the namespace's loopback limited for UDP
-// to 1 Mbit/s with a queue that holds seconds of it, while a corner of the host's screen changes
-// faster than that carries. No packet is lost for the first seconds, yet the host's statistics tell
-// the link is narrow (an available outgoing bitrate, the limitation "bandwidth"), which is what
-// lets its quality governor lower the picture. On the open link they tell nothing. With the quality
-// loop running, the encoder sends about what the link carries, so the host's own send buffer
-// refuses a small share of what it used to. Only inside the harness's network namespace.
+// Transport-wide congestion control on a link that queues: UDP limited to 1 Mbit/s with a queue
+// that holds seconds of it, while a corner of the host's screen changes faster than that carries.
+// No packet is lost for the first seconds, yet the host's statistics tell the link is narrow (an
+// available outgoing bitrate, the limitation "bandwidth"), which is what lets its quality governor
+// lower the picture. On the open link they tell nothing. With the queue on this computer's own way
+// out, the encoder, following the link, sends about what it carries, so the host's own send buffer
+// refuses a small share of what it used to; with the queue in a router on the way, where nothing
+// is lost, the governor lowers the picture for bandwidth. Only inside the harness's network
+// namespace.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "corvane/testing/narrow_link.h"
 #include "peer_pair.h"
 #include "quality/quality_loop.h"
 #include "rtc/remote_video.h"
@@ -23,6 +25,7 @@
 
 using namespace corvane::rtc;
 using corvane::rtc::testing::PeerPair;
+using corvane::testing::refusedDatagrams;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 using Json = nlohmann::ordered_json;
@@ -36,7 +39,8 @@ bool tc(const QStringList& arguments) {
            process.exitCode() == 0;
 }
 
-// UDP through 1 Mbit/s with a queue of 10000 packets; 0 lifts it.
+// UDP through 1 Mbit/s with a queue of 10000 packets on the loopback's way out, where they still
+// count against the sending socket's buffer: as when this computer's own uplink is the narrow part.
 bool limitMedia(bool on) {
     tc({"qdisc", "del", "dev", "lo", "root"});
     if (!on) {
@@ -61,29 +65,6 @@ int queueDrops() {
     const auto match = QRegularExpression(QStringLiteral("dropped (\\d+)"))
                            .match(QString::fromUtf8(process.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// The datagrams this namespace's sockets could not send because their send buffer was full, or -1
-// when the kernel does not say.
-long long refusedDatagrams() {
-    QFile snmp(QStringLiteral("/proc/net/snmp"));
-    if (!snmp.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    // Read whole: a file of /proc has no size to tell its end by.
-    QStringList names;
-    for (const QString& line : QString::fromUtf8(snmp.readAll()).split('\n')) {
-        const QStringList fields = line.simplified().split(' ');
-        if (fields.value(0) != QLatin1String("Udp:")) {
-            continue;
-        }
-        if (names.isEmpty()) {
-            names = fields;
-        } else if (const qsizetype at = names.indexOf(QStringLiteral("SndbufErrors")); at > 0) {
-            return fields.value(at).toLongLong();
-        }
-    }
-    return -1;
 }
 
 const Json* reportOf(const StatsReports& reports, const char* type, const char* kind = nullptr) {
@@ -122,7 +103,10 @@ protected:
                          [this] { painter_.paint(noise_[next_++ % noise_.size()]); });
         painting_.start(50);
     }
-    void TearDown() override { limitMedia(false); }
+    void TearDown() override {
+        limitMedia(false);
+        corvane::testing::openLink();
+    }
 
     // The host's quality loop over the pair, as a session's controller that announced "quality".
     static corvane::QualityPort hostPort(PeerPair& pair, VideoSender* sender) {
@@ -209,6 +193,13 @@ TEST_F(CongestionTest, ALinkThatQueuesShowsAsBandwidthBeforeAnyPacketIsLost) {
     runTask(pair.host->close());
 }
 
+// The video's packets the controller reported lost (below 0 when some came twice), or 0 before its
+// first report.
+std::int64_t reportedLost(const StatsReports& reports) {
+    const Json* remote = reportOf(reports, "remote-inbound-rtp", "video");
+    return remote != nullptr ? remote->value("packetsLost", std::int64_t(0)) : 0;
+}
+
 // A session of the host's screen video, and sound, to a controller.
 struct ScreenSession {
     ScreenSession() : capture(CaptureTarget::display("screen", QRect())) {
@@ -266,4 +257,51 @@ TEST_F(CongestionTest, TheEncoderSendsNoMoreThanACongestedLinkCarries) {
     // on noise still costs some.
     EXPECT_LE(refused * 2, sent) << refused << " refused of " << sent;
     EXPECT_EQ(loop.governor()->level, 0);
+}
+
+TEST_F(CongestionTest, TheControllersReportsReachTheHostEverySecondOrSo) {
+    ScreenSession session;
+    ASSERT_TRUE(session.connected());
+    const auto roundTrip = [&]() -> std::optional<double> {
+        const StatsReports reports = runTask(session.pair.host->stats());
+        const Json* remote = reportOf(reports, "remote-inbound-rtp", "video");
+        if (remote == nullptr || !remote->value("roundTripTime", Json()).is_number()) {
+            return std::nullopt;
+        }
+        return (*remote)["roundTripTime"].get<double>();
+    };
+    // The first report that measured one, then each later one brings a new round-trip time; at the
+    // engine's default of one every 2.5 to 7.5 s, 8 s see three at most.
+    std::optional<double> last;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            last = roundTrip();
+            return last && *last > 0;
+        },
+        10000));
+    int arrived = 0;
+    for (int look = 0; look < 32; ++look) {
+        waitUntil([] { return false; }, 250);
+        const std::optional<double> now = roundTrip();
+        arrived += now && *now != *last ? 1 : 0;
+        last = now.value_or(*last);
+    }
+    EXPECT_GE(arrived, 5);
+}
+
+TEST_F(CongestionTest, TheGovernorLowersThePictureForBandwidthWhileNothingIsLost) {
+    ScreenSession session;
+    ASSERT_TRUE(session.connected());
+    corvane::QualityLoop loop(hostPort(session.pair, session.sender));
+    loop.start();
+
+    // The queue of a router on the way, seconds deep: the host's sockets let every packet go, and
+    // the link delivers them all, later and later.
+    ASSERT_TRUE(corvane::testing::narrowLink(1000, 10000));
+    const long long refusedBefore = refusedDatagrams();
+    ASSERT_TRUE(waitUntil([&] { return loop.governor()->level > 0; }, 45000));
+    EXPECT_EQ(loop.governor()->cause, QStringLiteral("bandwidth"));
+    EXPECT_EQ(corvane::testing::linkDrops(), 0);
+    EXPECT_EQ(refusedDatagrams() - refusedBefore, 0);
+    EXPECT_LE(reportedLost(runTask(session.pair.host->stats())), 0);
 }
