@@ -81,6 +81,7 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/sdp_transport_test.cpp
       ${rtc_tests}/sdp_media_test.cpp
       ${rtc_tests}/video_codec_test.cpp
+      ${rtc_tests}/sample_clock_test.cpp
       ${rtc_tests}/link_congestion_test.cpp
       ${rtc_tests}/ice_servers_test.cpp
       ${rtc_tests}/certificate_fingerprint_test.cpp

@@ -237,7 +237,9 @@ struct VideoSender::Branch {
 
     // On the capture's streaming thread.
     void push(GstSample* sample) {
-        GstBuffer* buffer = bufferForPipeline(sample, pipeline.get());
+        // The capture's first picture may have been taken just before the connection's pipeline
+        // started; dropped, the encoder would set itself up only on the next one.
+        GstBuffer* buffer = bufferForPipeline(sample, pipeline.get(), EarlySample::AtStart);
         if (buffer == nullptr) {
             return;
         }
