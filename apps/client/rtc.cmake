@@ -39,6 +39,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sound_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_pads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_codec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_codec_elements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/audio_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_pad.cpp
@@ -79,6 +81,8 @@ if(CORVANE_BUILD_TESTS)
     SOURCES
       ${rtc_tests}/sdp_transport_test.cpp
       ${rtc_tests}/sdp_media_test.cpp
+      ${rtc_tests}/video_codec_test.cpp
+      ${rtc_tests}/sample_clock_test.cpp
       ${rtc_tests}/link_congestion_test.cpp
       ${rtc_tests}/ice_servers_test.cpp
       ${rtc_tests}/certificate_fingerprint_test.cpp

@@ -1,18 +1,22 @@
 // Screen change → decoded frame latency over a loopback WebRTC connection, at 1080p30 and 1080p60:
 // a patch painted on the Xvfb root window is captured (the X screen reader, on the change's damage
-// report), encoded (VP8), sent through webrtcbin, decoded and found in the controller's frames. The
-// figure does not include the display. The screen changes five times a second, so the delivered
-// frame rate counts those changes and the reader's occasional refresh, not the frame-rate cap; the
-// ".busy" figures measure the same while another corner of the screen changes all the time (a
-// playing video), where every frame the rate allows should be delivered; the ".stepping" figures
+// report), encoded (the codec the controller offers first, or the one --codec names), sent through
+// webrtcbin, decoded and found in the controller's frames. The figure does not include the display.
+// The screen changes five times a second, so the delivered frame rate counts those changes and the
+// reader's occasional refresh, not the frame-rate cap; the ".busy" figures measure the same while
+// a small corner of the screen changes all the time, where every frame the rate allows should be
+// delivered; the ".moving" figures while a 640×360 moving picture plays; the ".stepping" figures
 // while the quality governor's settings change every second (levels 0, 1, 2, 1, …: bitrate, frame
 // rate and picture size), which should add no latency. Both peers run in this process, so the CPU
 // figure covers capture, encode, both webrtcbins and decode.
 //
+// Usage: bench_rtc_frame_latency [--seconds N] [--fps 30|60] [--codec h264|vp8]; with --codec
+// the controller offers that codec alone, and each figure's name ends in "." and the codec.
+//
 // Built a second time as bench_rtc_frame_stages, it breaks the path down instead, at 1080p60 with a
-// few changes a second and with the screen busy: rtc.stage_ms_p50.<stage> for the capture (screen
-// change → the capture's frame) and for each element of both peers (GStreamer's latency tracer:
-// videoscale, videoconvert on both sides, the encoder and decoder, payloader and depayloader, the
+// few changes a second, with the screen busy and with a moving picture: rtc.stage_ms_p50.<stage> for the
+// capture (screen change → the capture's frame) and for each element of both peers (GStreamer's latency
+// tracer: videoscale, videoconvert on both sides, the encoder and decoder, payloader and depayloader, the
 // jitter buffer, …), beside the whole (".frame"), all medians per frame.
 #include <gst/video/video.h>
 
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,7 @@
 #include "rtc/remote_video.h"
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
+#include "rtc/video_codec.h"
 #include "rtc/video_sender.h"
 #include "screen_painter.h"
 
@@ -94,13 +100,40 @@ struct Probe {
     }
 };
 
-enum class Load { Changes, Busy, Stepping };
+enum class Load { Changes, Busy, Moving, Stepping };
 
-bool measure(int fps, int seconds, Load load) {
-    const char* name = load == Load::Busy ? ".busy" : load == Load::Stepping ? ".stepping" : "";
-    const std::string suffix = name + std::string(".1080p") + std::to_string(fps);
+const char* loadName(Load load) {
+    switch (load) {
+        case Load::Busy:
+            return ".busy";
+        case Load::Moving:
+            return ".moving";
+        case Load::Stepping:
+            return ".stepping";
+        case Load::Changes:
+            break;
+    }
+    return "";
+}
+
+struct Options {
+    int seconds = 10;
+    std::vector<int> rates = {30, 60};
+    std::optional<rtc::VideoCodec> codec;  // none: what a controller offers
+};
+
+bool measure(const Options& options, int fps, Load load) {
+    const int seconds = options.seconds;
+    std::string suffix = loadName(load) + std::string(".1080p") + std::to_string(fps);
+    if (options.codec) {
+        suffix += "." + rtc::encodingName(*options.codec).toLower().toStdString();
+    }
     bench::LoopbackPeers peers;
-    peers.controller->addReceiveOnly(rtc::MediaKind::Video);
+    if (options.codec) {
+        peers.controller->addReceiveOnly(rtc::MediaKind::Video, std::span(&*options.codec, 1));
+    } else {
+        peers.controller->addReceiveOnly(rtc::MediaKind::Video);
+    }
     peers.controller->addReceiveOnly(rtc::MediaKind::Audio);
     rtc::ScreenCapture capture(rtc::CaptureTarget::display("screen", QRect()),
                                rtc::ScreenCaptureOptions{fps, false, QString()});
@@ -151,6 +184,12 @@ bool measure(int fps, int seconds, Load load) {
     if (load == Load::Busy) {
         stirring.start(4);
     }
+    QTimer playing;
+    playing.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&playing, &QTimer::timeout, [&] { painter.play(++step); });
+    if (load == Load::Moving) {
+        playing.start(1000 / 60);
+    }
     constexpr int kLevels[] = {0, 1, 2, 1};
     std::size_t change = 0;
     QTimer stepping;
@@ -164,6 +203,7 @@ bool measure(int fps, int seconds, Load load) {
     bench::spinUntil([] { return false; }, seconds * 1000);
     painting.stop();
     stirring.stop();
+    playing.stop();
     stepping.stop();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::processCpuSeconds() - cpuBefore;
@@ -209,10 +249,18 @@ int main(int argc, char** argv) {
     bench::enableFrameStages();
 #endif
     QCoreApplication app(argc, argv);
-    int seconds = 10;
+    Options options;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0) {
-            seconds = std::max(1, std::atoi(argv[i + 1]));
+            options.seconds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--fps") == 0) {
+            options.rates = {std::atoi(argv[i + 1]) == 30 ? 30 : 60};
+        } else if (std::strcmp(argv[i], "--codec") == 0) {
+            options.codec = rtc::codecNamed(QString::fromUtf8(argv[i + 1]));
+            if (!options.codec) {
+                std::fprintf(stderr, "bench_rtc_frame_latency: no codec %s (h264, vp8)\n", argv[i + 1]);
+                return 1;
+            }
         }
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -222,13 +270,13 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
 #ifdef CORVANE_FRAME_STAGES
-    for (Load load : {Load::Changes, Load::Busy}) {
-        ok = measure(60, seconds, load) && ok;
+    for (Load load : {Load::Changes, Load::Busy, Load::Moving}) {
+        ok = measure(options, 60, load) && ok;
     }
 #else
-    for (int fps : {30, 60}) {
-        for (Load load : {Load::Changes, Load::Busy, Load::Stepping}) {
-            ok = measure(fps, seconds, load) && ok;
+    for (int fps : options.rates) {
+        for (Load load : {Load::Changes, Load::Busy, Load::Moving, Load::Stepping}) {
+            ok = measure(options, fps, load) && ok;
         }
     }
 #endif

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -29,11 +30,16 @@ public:
     // screen keeps changing (a playing video) while the patch is measured.
     void stir(std::size_t step);
 
+    // Shows frame `step` of a 640×360 moving picture (a textured scene panning sideways) away from
+    // the measured patch, as a video playing in a window.
+    void play(std::size_t step);
+
     // The index of the colour nearest to (r, g, b), or -1 when none is near.
     static int classify(int r, int g, int b);
 
 private:
     Display* display_ = nullptr;
+    std::vector<std::uint32_t> scene_;  // twice the picture's width, panned across
 };
 
 }  // namespace corvane::bench

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "rtc/gst_ref.h"
@@ -28,6 +29,7 @@
 #include "rtc/sdp_media.h"
 #include "rtc/signaling_values.h"
 #include "rtc/stats_report.h"
+#include "rtc/video_codec.h"
 
 namespace corvane::rtc {
 
@@ -69,8 +71,9 @@ public:
     std::optional<QString> localDescription() const;
     std::optional<QString> remoteDescription() const;
 
-    // The controller's receive-only sections (video VP8, audio Opus), before its offer.
-    void addReceiveOnly(MediaKind kind);
+    // The controller's receive-only sections (video in videoCodecs, best first; audio Opus),
+    // before its offer.
+    void addReceiveOnly(MediaKind kind, std::span<const VideoCodec> videoCodecs = kReceivedVideoCodecs);
     // An ordered, reliable channel the offer will carry (protocol "sctp", not pre-negotiated).
     DataChannel* createDataChannel(const QString& label);
     // The host's senders, owned by the connection. Each is bound to the first section of its kind

@@ -13,6 +13,7 @@
 #include "rtc/remote_video.h"
 #include "rtc/rtc_error.h"
 #include "rtc/stats_shaping.h"
+#include "rtc/video_codec_elements.h"
 #include "rtc/video_sender.h"
 #include "rtc/webrtc_pads.h"
 #include "rtc/webrtc_transport.h"
@@ -21,8 +22,6 @@ namespace corvane::rtc {
 
 namespace {
 
-constexpr const char* kVideoCaps =
-    "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
 constexpr const char* kAudioCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2";
 // The id this side offers the transport-wide congestion control extension under.
@@ -30,12 +29,20 @@ constexpr int kTransportCcExtensionId = 3;
 
 }  // namespace
 
-void PeerConnection::addReceiveOnly(MediaKind kind) {
+void PeerConnection::addReceiveOnly(MediaKind kind, std::span<const VideoCodec> videoCodecs) {
     ensureOpen();
-    // The video offers transport-wide congestion control, so the host can tell a narrow link before
-    // it loses packets.
-    GstCaps* caps = kind == MediaKind::Audio ? gst_caps_from_string(kAudioCaps)
-                                             : withTransportCc(kVideoCaps, kTransportCcExtensionId);
+    // The video lists its codecs best first and offers transport-wide congestion control, so the
+    // host can tell a narrow link before it loses packets.
+    GstCaps* caps = nullptr;
+    if (kind == MediaKind::Audio) {
+        caps = gst_caps_from_string(kAudioCaps);
+    } else {
+        std::string codecs;
+        for (VideoCodec codec : videoCodecs) {
+            codecs += (codecs.empty() ? "" : ";") + offeredRtpCaps(codec);
+        }
+        caps = withTransportCc(codecs.c_str(), kTransportCcExtensionId);
+    }
     GstWebRTCRTPTransceiver* transceiver = nullptr;
     g_signal_emit_by_name(webrtc(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
                           &transceiver);

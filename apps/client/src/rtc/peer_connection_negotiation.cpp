@@ -9,6 +9,7 @@
 #include "rtc/remote_video.h"
 #include "rtc/rtc_error.h"
 #include "rtc/session_description_text.h"
+#include "rtc/video_codec.h"
 #include "rtc/video_sender.h"
 #include "rtc/webrtc_pads.h"
 
@@ -41,6 +42,10 @@ QCoro::Task<SessionDescription> PeerConnection::createDescription(const char* si
         throw RtcError(QStringLiteral("the connection closed"));
     }
     description.sdp = withStream(description.sdp, self->localStreamId_, self->sentTracks_);
+    if (type == SessionDescription::Type::Answer) {
+        description.sdp =
+            withOfferedH264Profiles(description.sdp, self->remoteDescription().value_or(QString()));
+    }
     co_return description;
 }
 
@@ -125,16 +130,18 @@ std::optional<QString> PeerConnection::remoteDescription() const {
     return descriptionProperty("remote-description");
 }
 
-// A sender goes to the first section of its kind that the peer offered; the video sender uses
-// transport-wide congestion control when the offer asks for it.
+// A sender goes to the first section of its kind that the peer offered; the video sender sends
+// the first codec of that section it can, and uses transport-wide congestion control when the offer
+// asks for it. A video section listing no codec this side sends gets no sender.
 void PeerConnection::bindSenders() {
     const QString offer = remoteDescription().value_or(QString());
     const auto sections = mediaSections(offer);
     const auto video = firstSectionOf(sections, MediaKind::Video);
     const auto audio = firstSectionOf(sections, MediaKind::Audio);
     for (auto& sender : videoSenders_) {
-        if (!sender->bound() && video) {
-            sender->bind(webrtc(), *video, transportCcExtension(offer, *video));
+        const auto format = video ? sendableVideoFormat(offer, *video) : std::nullopt;
+        if (!sender->bound() && format) {
+            sender->bind(webrtc(), *video, *format, transportCcExtension(offer, *video));
             sendsOn(*video);
         }
     }

@@ -14,6 +14,7 @@ RemotePadInfo remotePadInfo(GstPad* pad) {
     if (caps != nullptr && !gst_caps_is_empty(caps)) {
         const GstStructure* structure = gst_caps_get_structure(caps, 0);
         info.media = QString::fromUtf8(gst_structure_get_string(structure, "media"));
+        info.encodingName = QString::fromUtf8(gst_structure_get_string(structure, "encoding-name"));
         guint ssrc = 0;
         if (gst_structure_get_uint(structure, "ssrc", &ssrc)) {
             info.ssrc = ssrc;

@@ -9,7 +9,8 @@
 namespace corvane::rtc {
 
 struct RemotePadInfo {
-    QString media;  // "video", "audio"
+    QString media;         // "video", "audio"
+    QString encodingName;  // "VP8", "H264", "OPUS", …
     std::uint32_t ssrc = 0;
     std::optional<int> section;  // m-line index of the pad's transceiver
 };

@@ -11,8 +11,10 @@
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
 #include "rtc/remote_pad.h"
+#include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/sample_tap.h"
+#include "rtc/video_codec_elements.h"
 
 namespace corvane::rtc {
 
@@ -26,16 +28,23 @@ struct RemoteVideo::Output {
 };
 
 RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_shared<Output>()) {
-    ssrc_ = remotePadInfo(pad).ssrc;
-    auto elements = makeElements({"queue", "rtpvp8depay", "vp8dec", "videoconvert"});
+    const RemotePadInfo info = remotePadInfo(pad);
+    ssrc_ = info.ssrc;
+    const auto codec = codecNamed(info.encodingName);
+    if (!codec) {
+        throw RtcError(
+            QStringLiteral("received video in %1, which this system does not decode")
+                .arg(info.encodingName.isEmpty() ? QStringLiteral("no known codec") : info.encodingName));
+    }
+    const auto decoding = makeVideoDecoding(*codec);
+    auto elements = makeElements({"queue"});
+    elements.insert(elements.end(), decoding.begin(), decoding.end());
+    GstElement* convert = makeElements({"videoconvert"}).front();
+    g_object_set(convert, "n-threads", codecThreads(), nullptr);
+    elements.push_back(convert);
     elements.push_back(capsFilter("video/x-raw,format=BGRx"));
-    auto sinkElements = makeElements({"appsink"});
-    GstElement* sink = sinkElements.front();
+    GstElement* sink = makeElements({"appsink"}).front();
     elements.push_back(sink);
-    const int threads = codecThreads();
-    g_object_set(elements[1], "request-keyframe", TRUE, "wait-for-keyframe", TRUE, nullptr);
-    g_object_set(elements[2], "threads", threads, nullptr);
-    g_object_set(elements[3], "n-threads", threads, nullptr);
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {

@@ -16,15 +16,15 @@ void publishWithClockTime(SampleTap& tap, GstSample* sample, GstClockTime baseTi
     gst_sample_unref(carried);
 }
 
-GstBuffer* bufferForPipeline(GstSample* sample, GstElement* pipeline) {
+GstBuffer* bufferForPipeline(GstSample* sample, GstElement* pipeline, EarlySample early) {
     GstBuffer* original = gst_sample_get_buffer(sample);
     const GstClockTime baseTime = gst_element_get_base_time(pipeline);
     if (original == nullptr || !GST_BUFFER_PTS_IS_VALID(original) || baseTime == 0 ||
-        GST_BUFFER_PTS(original) < baseTime) {
+        (GST_BUFFER_PTS(original) < baseTime && early == EarlySample::Drop)) {
         return nullptr;
     }
     GstBuffer* buffer = gst_buffer_copy(original);
-    GST_BUFFER_PTS(buffer) = GST_BUFFER_PTS(original) - baseTime;
+    GST_BUFFER_PTS(buffer) = GST_BUFFER_PTS(original) > baseTime ? GST_BUFFER_PTS(original) - baseTime : 0;
     GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
     return buffer;
 }

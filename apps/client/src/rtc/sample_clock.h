@@ -11,9 +11,13 @@ namespace corvane::rtc {
 // baseTime). The buffer's memory is shared, not copied.
 void publishWithClockTime(SampleTap& tap, GstSample* sample, GstClockTime baseTime);
 
+// What becomes of a sample taken before the pipeline started: dropped, or stamped at its start (a
+// screen's picture is still the current one then, and the first one an encoder sets itself up on).
+enum class EarlySample { Drop, AtStart };
+
 // A buffer for pipeline: sample's buffer (memory shared) stamped with pipeline's running time for
-// the sample's absolute clock time; none when the pipeline has no base time yet or the time lies
-// before it.
-GstBuffer* bufferForPipeline(GstSample* sample, GstElement* pipeline);
+// the sample's absolute clock time; none when the pipeline has no base time yet, nor, unless early
+// says otherwise, when the time lies before it.
+GstBuffer* bufferForPipeline(GstSample* sample, GstElement* pipeline, EarlySample early = EarlySample::Drop);
 
 }  // namespace corvane::rtc

@@ -6,6 +6,7 @@
 #include <gst/video/video.h>
 
 #include <QDateTime>
+#include <condition_variable>
 #include <mutex>
 
 #include "rtc/capture_demand.h"
@@ -14,16 +15,15 @@
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
 #include "rtc/gst_runtime.h"
+#include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/screen_capture.h"
+#include "rtc/video_codec_elements.h"
 #include "rtc/webrtc_pads.h"
 
 namespace corvane::rtc {
 
 namespace {
-
-constexpr const char* kVideoRtpCaps =
-    "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
 
 std::int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -56,7 +56,7 @@ void addEncoderProbe(GstElement* encoder, const char* pad, const EncodedRef& enc
 }
 
 // Both probes run on the encoder's streaming thread: a frame goes in at its sink pad and, with no
-// frames held back (lag-in-frames 0), comes out at its source pad within the same call.
+// frames held back, comes out at its source pad within the same call.
 void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
     addEncoderProbe(encoder, "sink", encoded, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
         auto& frames = **static_cast<EncodedRef*>(data);
@@ -132,11 +132,13 @@ struct VideoSender::Branch {
     GstRef<GstElement> pipeline;
     GstRef<GstElement> appsrc;
     GstRef<GstElement> size;
-    GstRef<GstElement> encoder;
-    GstRef<GstElement> payloader;
+    GstRef<GstElement> queue;
     GstRef<GstElement> rtpCaps;
 
     std::mutex mutex;  // guards everything below
+    VideoCodec codec = kFirstSentVideoCodec;
+    GstRef<GstElement> encoder;
+    GstRef<GstElement> payloader;
     SenderParameters parameters;
     QSize sourceSize;
     double sourceFps = 0;  // 0: the source does not say
@@ -164,7 +166,7 @@ struct VideoSender::Branch {
             return;
         }
         if (!applied || settings.targetBitrateBps != applied->targetBitrateBps) {
-            g_object_set(encoder.get(), "target-bitrate", settings.targetBitrateBps, nullptr);
+            setEncoderBitrate(encoder.get(), codec, settings.targetBitrateBps);
         }
         // The reader takes no more frames than this, so none is read only to be dropped here.
         demand->limit(settings.maxFramerate);
@@ -181,9 +183,63 @@ struct VideoSender::Branch {
         applied = settings;
     }
 
+    // Puts a new encoder and payloader for `next` between the queue and the RTP caps, in place of
+    // the ones there, keeping the bitrate; the RTP caps become `sent`. Call with mutex held, while
+    // no frame leaves the queue.
+    void replaceEncodingLocked(VideoCodec next, GstCaps* sent) {
+        gst_element_unlink_many(queue.get(), encoder.get(), payloader.get(), rtpCaps.get(), nullptr);
+        g_object_set(rtpCaps.get(), "caps", sent, nullptr);
+        for (GstElement* old : {encoder.get(), payloader.get()}) {
+            gst_element_set_state(old, GST_STATE_NULL);
+            gst_bin_remove(GST_BIN(pipeline.get()), old);
+        }
+        const VideoEncoding encoding = makeVideoEncoding(next);
+        encoder = GstRef<GstElement>::share(encoding.encoder);
+        payloader = GstRef<GstElement>::share(encoding.payloader);
+        codec = next;
+        watch();
+        if (applied) {
+            setEncoderBitrate(encoder.get(), codec, applied->targetBitrateBps);
+        }
+        gst_bin_add_many(GST_BIN(pipeline.get()), encoding.encoder, encoding.payloader, nullptr);
+        // Downstream first and running before the queue is linked, so the stream's caps find the
+        // new elements ready to take them.
+        if (!gst_element_link_many(encoding.encoder, encoding.payloader, rtpCaps.get(), nullptr)) {
+            throw RtcError(QStringLiteral("the %1 encoder could not be linked").arg(encodingName(next)));
+        }
+        gst_element_sync_state_with_parent(encoding.payloader);
+        gst_element_sync_state_with_parent(encoding.encoder);
+        if (!gst_element_link(queue.get(), encoding.encoder)) {
+            throw RtcError(QStringLiteral("the %1 encoder could not be linked").arg(encodingName(next)));
+        }
+        // The stream's caps and segment, given to the new encoder here: the queue's thread may be
+        // between sending an event to the old encoder and marking it sent, and would then not send
+        // it again.
+        GstPad* from = gst_element_get_static_pad(queue.get(), "src");
+        GstPad* to = gst_element_get_static_pad(encoding.encoder, "sink");
+        gst_pad_sticky_events_foreach(
+            from,
+            [](GstPad*, GstEvent** event, gpointer sink) -> gboolean {
+                gst_pad_send_event(static_cast<GstPad*>(sink), gst_event_ref(*event));
+                return TRUE;
+            },
+            to);
+        gst_object_unref(to);
+        gst_object_unref(from);
+    }
+
+    // The encoder's frames are counted and timed for the statistics webrtcbin cannot give, and its
+    // key frame requests reach the capture.
+    void watch() {
+        watchEncoder(encoder.get(), encoded);
+        watchKeyFrameRequests(encoder.get(), demand);
+    }
+
     // On the capture's streaming thread.
     void push(GstSample* sample) {
-        GstBuffer* buffer = bufferForPipeline(sample, pipeline.get());
+        // The capture's first picture may have been taken just before the connection's pipeline
+        // started; dropped, the encoder would set itself up only on the next one.
+        GstBuffer* buffer = bufferForPipeline(sample, pipeline.get(), EarlySample::AtStart);
         if (buffer == nullptr) {
             return;
         }
@@ -208,45 +264,37 @@ struct VideoSender::Branch {
     }
 };
 
-VideoSender::VideoSender(GstElement* pipeline)
+VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec)
     : branch_(std::make_shared<Branch>()),
       feed_([branch = branch_](GstSample* sample) { branch->push(sample); }) {
-    auto elements =
-        makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue", "vp8enc", "rtpvp8pay"});
-    elements.push_back(capsFilter(kVideoRtpCaps));
-    const int threads = codecThreads();
+    auto elements = makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue"});
+    const VideoEncoding encoding = makeVideoEncoding(codec);
+    const VideoFormat format{codec, offeredPayloadType(codec)};
+    g_object_set(encoding.payloader, "pt", guint(format.payloadType), nullptr);
+    elements.push_back(encoding.encoder);
+    elements.push_back(encoding.payloader);
+    elements.push_back(capsFilter(sentRtpCaps(format).c_str()));
     GstElement* appsrc = elements[0];
     g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(2), "leaky-type",
                  2 /* downstream */, "block", FALSE, nullptr);
-    g_object_set(elements[3], "n-threads", threads, "dither", 0 /* none */, nullptr);
+    g_object_set(elements[3], "n-threads", codecThreads(), "dither", 0 /* none */, nullptr);
     g_object_set(elements[4], "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
                  "leaky", 2 /* downstream */, nullptr);
-    gst_util_set_object_arg(G_OBJECT(elements[5]), "end-usage", "cbr");
-    gst_util_set_object_arg(G_OBJECT(elements[5]), "error-resilient", "default");
-    // The static threshold skips unchanged blocks, which on a desktop are most of them. One encoder
-    // thread: the VP8 encoder's threads wait for each other row by row, and on a busy processor
-    // each wait can last a scheduler slice, so two threads delivered 2-3 frames a second at 1080p
-    // where one keeps the full rate (bench_rtc_frame_latency under a load of 20 on 8 cores).
-    g_object_set(elements[5], "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "threads", 1,
-                 "static-threshold", 100, "keyframe-max-dist", 3000, "buffer-size", 1000,
-                 "buffer-initial-size", 500, "buffer-optimal-size", 600, nullptr);
-    gst_util_set_object_arg(G_OBJECT(elements[6]), "picture-id-mode", "15-bit");
-    g_object_set(elements[6], "pt", 96u, "mtu", 1200u, nullptr);
 
     Branch& branch = *branch_;
     branch.pipeline = GstRef<GstElement>::share(pipeline);
     branch.appsrc = GstRef<GstElement>::share(appsrc);
     branch.size = GstRef<GstElement>::share(elements[2]);
-    branch.encoder = GstRef<GstElement>::share(elements[5]);
-    branch.payloader = GstRef<GstElement>::share(elements[6]);
+    branch.queue = GstRef<GstElement>::share(elements[4]);
     branch.rtpCaps = GstRef<GstElement>::share(elements[7]);
     {
         std::lock_guard lock(branch.mutex);
+        branch.codec = codec;
+        branch.encoder = GstRef<GstElement>::share(encoding.encoder);
+        branch.payloader = GstRef<GstElement>::share(encoding.payloader);
         branch.applyLocked();
+        branch.watch();
     }
-    // The encoder's frames are counted and timed for the statistics webrtcbin cannot give.
-    watchEncoder(elements[5], branch.encoded);
-    watchKeyFrameRequests(elements[5], branch.demand);
     GstPad* rtpOut = gst_element_get_static_pad(elements[7], "src");
     gst_pad_add_probe(
         rtpOut, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
@@ -259,24 +307,87 @@ VideoSender::VideoSender(GstElement* pipeline)
     gst_object_unref(rtpOut);
     addLinked(GST_BIN(pipeline), elements);
     // Frames are encoded from the moment there is a source, before the peer's offer: the encoder
-    // sets itself up on its first frame, which takes a large part of a second at 1080p, and the
+    // sets itself up on its first frame, which takes a good part of a second at 1080p, and the
     // first picture must not wait for that once the connection is up.
     feed_.bind();
 }
 
 VideoSender::~VideoSender() = default;
 
-void VideoSender::bind(GstElement* webrtc, int mline, std::optional<int> transportCc) {
-    if (transportCc) {
-        // The payloader adds the extension named in the caps it sends; the engine then counts the
-        // packets and reads the peer's feedback on them.
-        GstCaps* caps = withTransportCc(kVideoRtpCaps, *transportCc);
+void VideoSender::bind(GstElement* webrtc, int mline, VideoFormat format, std::optional<int> transportCc) {
+    const std::string sent = sentRtpCaps(format);
+    // With the transport-wide congestion control extension in the caps, the payloader adds it to
+    // each packet; the engine then counts the packets and reads the peer's feedback on them.
+    GstCaps* caps =
+        transportCc ? withTransportCc(sent.c_str(), *transportCc) : gst_caps_from_string(sent.c_str());
+    if (format.codec == codec()) {
         g_object_set(branch_->rtpCaps.get(), "caps", caps, nullptr);
-        gst_caps_unref(caps);
+    } else {
+        // The encoder is replaced between two frames: the queue's thread is held before the next one
+        // (at once, when no frame is on its way), and the new encoder starts from a fresh key frame.
+        struct Swap {
+            std::shared_ptr<Branch> branch;
+            VideoCodec codec;
+            GstCaps* caps = nullptr;
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+            std::exception_ptr failure;
+            ~Swap() { gst_clear_caps(&caps); }
+        };
+        auto swap = std::make_shared<Swap>();
+        swap->branch = branch_;
+        swap->codec = format.codec;
+        swap->caps = gst_caps_ref(caps);
+        GstPad* queueOut = gst_element_get_static_pad(branch_->queue.get(), "src");
+        gst_pad_add_probe(
+            queueOut, GST_PAD_PROBE_TYPE_IDLE,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) {
+                Swap& swap = **static_cast<std::shared_ptr<Swap>*>(data);
+                std::exception_ptr failure;
+                try {
+                    std::lock_guard lock(swap.branch->mutex);
+                    swap.branch->replaceEncodingLocked(swap.codec, swap.caps);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                std::lock_guard lock(swap.mutex);
+                swap.finished = true;
+                swap.failure = failure;
+                swap.done.notify_all();
+                return GST_PAD_PROBE_REMOVE;
+            },
+            new std::shared_ptr<Swap>(swap),
+            [](gpointer data) { delete static_cast<std::shared_ptr<Swap>*>(data); });
+        gst_object_unref(queueOut);
+        std::unique_lock lock(swap->mutex);
+        // A frame in the old encoder finishes first; its very first one sets the encoder up, which
+        // at 1080p takes a good part of a second.
+        const bool finished =
+            swap->done.wait_for(lock, std::chrono::seconds(5), [&] { return swap->finished; });
+        if (!finished || swap->failure) {
+            gst_caps_unref(caps);
+            if (!finished) {
+                throw RtcError(QStringLiteral("the video encoder could not be replaced"));
+            }
+            std::rethrow_exception(swap->failure);
+        }
+        lock.unlock();
+        sendKeyFrame();
+    }
+    gst_caps_unref(caps);
+    {
+        std::lock_guard lock(branch_->mutex);
+        g_object_set(branch_->payloader.get(), "pt", guint(format.payloadType), nullptr);
     }
     linkSendOnly(webrtc, mline, branch_->rtpCaps.get());
     branch_->gate->bound = true;
     bound_ = true;
+}
+
+VideoCodec VideoSender::codec() const {
+    std::lock_guard lock(branch_->mutex);
+    return branch_->codec;
 }
 
 void VideoSender::setSource(const ScreenCapture* capture) {
@@ -296,7 +407,12 @@ void VideoSender::setSource(const ScreenCapture* capture) {
 void VideoSender::sendKeyFrame() {
     // Travels the way a receiver's request does, so the request watch above also asks the capture
     // for the frame to make it from.
-    GstPad* pad = gst_element_get_static_pad(branch_->encoder.get(), "src");
+    GstRef<GstElement> encoder;
+    {
+        std::lock_guard lock(branch_->mutex);
+        encoder = branch_->encoder;
+    }
+    GstPad* pad = gst_element_get_static_pad(encoder.get(), "src");
     gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
     gst_object_unref(pad);
 }
@@ -316,11 +432,18 @@ StreamFigures VideoSender::figures() const {
     StreamFigures figures;
     figures.kind = MediaKind::Video;
     figures.outbound = true;
-    figures.ssrc = payloaderSsrc(branch_->payloader.get());
+    GstRef<GstElement> encoder;
+    GstRef<GstElement> payloader;
+    {
+        std::lock_guard lock(branch_->mutex);
+        encoder = branch_->encoder;
+        payloader = branch_->payloader;
+    }
+    figures.ssrc = payloaderSsrc(payloader.get());
     if (!feed_.trackId().isEmpty()) {
         figures.trackIdentifier = feed_.trackId();
     }
-    GstPad* encoderSink = gst_element_get_static_pad(branch_->encoder.get(), "sink");
+    GstPad* encoderSink = gst_element_get_static_pad(encoder.get(), "sink");
     if (GstCaps* caps = gst_pad_get_current_caps(encoderSink)) {
         GstVideoInfo info;
         if (gst_video_info_from_caps(&info, caps)) {

@@ -1,10 +1,10 @@
 #pragma once
 // The host's video sender: takes the frames of a screen capture into the peer's pipeline and
-// encodes them with VP8 for one webrtcbin send stream.
+// encodes them with H.264 or VP8 for one webrtcbin send stream.
 //
 // webrtcbin 1.22 has no sender encoding parameters, so this branch realises them itself:
 //   appsrc → videoscale → caps (scaled size) → videoconvert (I420)
-//   → leaky queue → vp8enc (target bitrate, realtime) → rtpvp8pay → webrtcbin sink_<m-line>
+//   → leaky queue → encoder (target bitrate, real-time) → payloader → webrtcbin sink_<m-line>
 // The leaky queue drops a frame rather than letting a slow encoder build up delay. The frame rate is
 // the capture's: the branch asks the capture's reader for it (capture_demand.h), so a change the
 // reader took is never dropped here for coming too soon.
@@ -17,6 +17,7 @@
 #include "rtc/sender_parameters.h"
 #include "rtc/stats_shaping.h"
 #include "rtc/tap_feed.h"
+#include "rtc/video_codec.h"
 
 namespace corvane::rtc {
 
@@ -25,18 +26,21 @@ class ScreenCapture;
 
 class VideoSender {
 public:
-    // Builds the branch inside pipeline. It encodes as soon as it is given a source, and sends
-    // once bound.
-    VideoSender(GstElement* pipeline);
+    // Builds the branch inside pipeline with an encoder for codec. It encodes as soon as it is
+    // given a source, and sends once bound.
+    explicit VideoSender(GstElement* pipeline, VideoCodec codec = kFirstSentVideoCodec);
     ~VideoSender();
     VideoSender(const VideoSender&) = delete;
     VideoSender& operator=(const VideoSender&) = delete;
 
-    // Connects the branch to webrtcbin as the send-only sender of m-line `mline`; with the id the
-    // peer gave the transport-wide congestion control extension, its packets carry it. Throws
+    // Connects the branch to webrtcbin as the send-only sender of m-line `mline` in format (the
+    // encoder is replaced first when the peer takes another codec than the one set up); with the id
+    // the peer gave the transport-wide congestion control extension, its packets carry it. Throws
     // RtcError when webrtcbin refuses the pad.
-    void bind(GstElement* webrtc, int mline, std::optional<int> transportCc = std::nullopt);
+    void bind(GstElement* webrtc, int mline, VideoFormat format,
+              std::optional<int> transportCc = std::nullopt);
     bool bound() const { return bound_; }
+    VideoCodec codec() const;
 
     // What is sent: the capture's frames, or nothing (none). The capture may go away first.
     void setSource(const ScreenCapture* capture);

@@ -18,9 +18,12 @@
 #include "rtc/sdp_media.h"
 #include "rtc/sdp_transport.h"
 #include "rtc/sound_capture.h"
+#include "rtc/video_codec.h"
+#include "rtc/video_codec_elements.h"
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 #include "rtc/x_screen_reader.h"
+#include "video_payloads.h"
 
 using namespace corvane::rtc;
 using corvane::rtc::testing::PeerPair;
@@ -190,6 +193,47 @@ TEST_F(MediaTest, TransportCcIsNegotiatedOnTheVideoWhenOfferedAndFedBack) {
             return false;
         };
         EXPECT_EQ(waitUntil(fedBack, c.offered ? 10000 : 2000), c.offered);
+        sender->setSource(nullptr);
+        runTask(fresh.controller->close());
+        runTask(fresh.host->close());
+    }
+}
+
+// The host sends the first codec of the offer it can, and the controller decodes it: what this
+// controller offers, a peer offering VP8 alone (the host replaces the encoder it set up) and one
+// offering H.264 alone.
+TEST_F(MediaTest, FramesArriveInTheFirstCodecOfTheOfferTheHostCanSend) {
+    struct Case {
+        const char* name;
+        QString payloads;  // the video payloads left in the offer; empty: all
+        VideoCodec sent;
+    };
+    const std::vector<Case> cases = {
+        {"as this controller offers", QString(), kReceivedVideoCodecs[0]},
+        {"VP8 alone", QString::number(offeredPayloadType(VideoCodec::Vp8)), VideoCodec::Vp8},
+        {"H.264 alone", QString::number(offeredPayloadType(VideoCodec::H264)), VideoCodec::H264},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeerPair fresh;
+        fresh.controller->addReceiveOnly(MediaKind::Video);
+        RemoteVideo* received = nullptr;
+        QObject::connect(fresh.controller.get(), &PeerConnection::remoteVideo,
+                         [&](RemoteVideo* video) { received = video; });
+        VideoSender* sender = fresh.host->addVideoSender();
+        sender->setSource(&capture);
+        runTask(fresh.negotiate([&](QString offer) {
+            return c.payloads.isEmpty() ? offer : corvane::rtc::testing::withVideoPayloads(offer, c.payloads);
+        }));
+        const QString answer = *fresh.controller->remoteDescription();
+        EXPECT_EQ(sendableVideoFormat(answer, 0), (VideoFormat{c.sent, offeredPayloadType(c.sent)}))
+            << answer.toStdString();
+        EXPECT_EQ(sender->codec(), c.sent);
+        ASSERT_TRUE(waitUntil([&] { return received != nullptr; }));
+        VideoRenderer renderer;
+        renderer.setSource(received->frames());
+        ASSERT_TRUE(waitUntil([&] { return renderer.frameSize() == QSize(1920, 1080); }));
+        EXPECT_FALSE(renderer.latestFrame().isNull());
         sender->setSource(nullptr);
         runTask(fresh.controller->close());
         runTask(fresh.host->close());

@@ -9,6 +9,7 @@
 #include "rtc/sdp_media.h"
 #include "rtc/sdp_transport.h"
 #include "standard_sdp.h"
+#include "video_payloads.h"
 
 using namespace corvane::rtc;
 using corvane::rtc::testing::standardSdp;
@@ -26,6 +27,17 @@ QString payloadsOf(const QString& sdp, const QString& media) {
     for (const QString& line : sdp.split(QStringLiteral("\r\n"))) {
         if (line.startsWith(QStringLiteral("m=") + media + u' ')) {
             return line.section(u' ', 3);
+        }
+    }
+    return QString();
+}
+
+// The a=fmtp parameters of a payload type, empty when it has none.
+QString fmtpOf(const QString& sdp, const QString& payload) {
+    const QString prefix = "a=fmtp:" + payload + u' ';
+    for (const QString& line : sdp.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size());
         }
     }
     return QString();
@@ -76,6 +88,51 @@ TEST_F(StandardPeerTest, TheHostAnswersAStandardOfferWithItsTracksInOneStream) {
     // The engine took the answer as it was sent, stream and all, and the offer with its candidates.
     EXPECT_EQ(mediaSections(host.localDescription().value_or(QString())), sections);
     EXPECT_EQ(host.remoteDescription().value_or(QString()).count(QStringLiteral("a=candidate:")), 20);
+}
+
+// The host answers the first codec of the offer it can send: the standard offer as a browser
+// writes it with its video payloads cut down or reordered, as other peers offer them.
+TEST_F(StandardPeerTest, TheHostAnswersTheFirstVideoCodecItCanSend) {
+    struct Case {
+        const char* name;
+        QString payloads;    // the offer's video payloads, in order; empty: as the fixture has them
+        QString answered;    // the answer's video payloads; empty: the host sends no video
+        QString parameters;  // the answer's a=fmtp of that payload, when it has one
+    };
+    const QString constrainedBaseline =
+        "packetization-mode=1;level-asymmetry-allowed=1;profile-level-id=42e01f";
+    const std::vector<Case> cases = {
+        {"as the fixture lists them, VP8 first", QString(), "96", QString()},
+        {"VP8 alone", "96 97", "96", QString()},
+        {"H.264 constrained baseline first, then VP8", "106 107 96 97", "106", constrainedBaseline},
+        {"H.264 baseline alone", "102 103", "102",
+         "packetization-mode=1;level-asymmetry-allowed=1;profile-level-id=42001f"},
+        {"H.264 in packetization mode 0 first, then mode 1", "108 106", "106", constrainedBaseline},
+        {"H.264 main first, then VP8", "127 125 96 97", "96", QString()},
+        {"H.264 main alone", "127 125", QString(), QString()},
+        {"H.264 in packetization mode 0 alone", "104 105", QString(), QString()},
+    };
+    const QString fixture = standardSdp("standard_offer.sdp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString offer =
+            c.payloads.isEmpty() ? fixture : corvane::rtc::testing::withVideoPayloads(fixture, c.payloads);
+        PeerConnection host(PeerConfiguration{});
+        host.addVideoSender();
+        host.addAudioSender();
+        runTask(host.setRemoteDescription({SessionDescription::Type::Offer, offer}));
+        const SessionDescription answer = runTask(host.createAnswer());
+        runTask(host.setLocalDescription(answer));
+        const std::vector<MediaSection> sections = mediaSections(answer.sdp);
+        ASSERT_EQ(sections.size(), 3u);
+        if (c.answered.isEmpty()) {
+            EXPECT_NE(sections[0].direction, MediaDirection::SendOnly) << answer.sdp.toStdString();
+            continue;
+        }
+        EXPECT_EQ(sections[0].direction, MediaDirection::SendOnly);
+        EXPECT_EQ(payloadsOf(answer.sdp, "video"), c.answered) << answer.sdp.toStdString();
+        EXPECT_EQ(fmtpOf(answer.sdp, c.answered), c.parameters);
+    }
 }
 
 TEST_F(StandardPeerTest, TheControllerTakesAStandardAnswer) {
