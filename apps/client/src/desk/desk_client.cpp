@@ -12,6 +12,7 @@
 #include "peer/session_media.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
+#include "presence/presence_flows.h"
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
@@ -46,6 +47,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       rest_(restPort()),
       videoRenderer_(new rtc::VideoRenderer(this)),
       peer_(makePeerSession()) {
+    setUpPresenceFlows();
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);

@@ -94,6 +94,7 @@ enum class PeerState;
 }  // namespace rtc
 
 struct SessionMedia;
+class PresenceFlows;
 class PeerSession;
 class Autostart;
 struct EnrollCandidate;
@@ -606,16 +607,13 @@ private:
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
 
-    // signalling (presence/signaling_link.h): the link's state, and the flows that reach the sessions
+    // signalling (presence/signaling_link.h) and the flows of the presence (presence/presence_flows.h)
     SignalingLinkPort signalingPort();
+    void setUpPresenceFlows();
     LinkState& link() { return signaling_.state(); }
     const LinkState& link() const { return signaling_.state(); }
     void setDisplay(const QString& text) { link().display = text; }
-    QCoro::Task<> openLink(int attempt, bool held);
-    QCoro::Task<> registerForLink();
-    QCoro::Task<> failedConnect(std::exception_ptr failure);
     void linkMessage(std::optional<Json> message, int attempt);
-    QCoro::Task<> socketClosed(int attempt, int code, QString reason);
     // Hands one server message to the part of the client that owns it (desk/server_messages.cpp).
     QCoro::Task<> event(Json message);
     // Both answer false when the message ends without the closing notification.
@@ -630,9 +628,7 @@ private:
     int reconnectAttempts() const { return signaling_.timers().reconnectAttempts(); }
     int holdAttempts() const { return signaling_.timers().holdAttempts(); }
     void resetHoldAttempts() { signaling_.timers().resetHoldAttempts(); }
-    void replacedElsewhere();
-    // Whether the hub or any of its tabs passes the test.
-    bool anyTab(bool (DeskClient::*test)() const) const;
+    // Whether the hub or any of its tabs holds a session, or has a live one.
     bool anySessionHeld() const;
     bool anySessionLive() const;
     QString readableError(std::exception_ptr failure) const;
@@ -641,9 +637,6 @@ private:
     void adoptHub();
     bool cancelClosedRequest(const Json& message);
     void noteClosedRequest(const QString& requestId);
-    QCoro::Task<> hubAuthenticated(Json message);
-    void hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
-                 std::optional<milliseconds> lastIncoming);
     void dropTab();
 
     // account and lists: the component's set-up, and forwards for the other parts of the client
@@ -668,18 +661,11 @@ private:
     void setUpPermissions();
     void setUpEnding();
     // The slot's facts other parts of the client read and write.
-    std::optional<SessionRecord>& sessionRecord() { return slot_->record; }
-    const std::optional<SessionRecord>& sessionRecord() const { return slot_->record; }
-    std::optional<Json>& sessionObject() { return slot_->session; }
-    RefusalMemory& refusals() { return slot_->refusals; }
-    void noteControlSeen() { slot_->controlSeen = true; }
+    void noteControlSeen() { slot_->noteControlSeen(); }
     void setEndReason(const QString& reason) { slot_->endReason = reason; }
     bool ownRequestPending() const { return slot_->ownRequestPending.has_value(); }
     void forgetOwnRequest() { slot_->forgetOwnRequest(); }
-    std::optional<PeerDisconnect> takeRecentPeerDisconnect() {
-        return std::exchange(slot_->recentPeerDisconnect, std::nullopt);
-    }
-    bool hasSession() const { return slot_->session.has_value(); }
+    bool hasSession() const { return slot_->hasSession(); }
     QString sessionId() const;
     QString viewerRole() const;
     std::optional<QString> peerRawName() const;
@@ -721,8 +707,6 @@ private:
     void dropPendingCapture();
     void sendStop(const QString& reason, const EndOptions& options);
     void announce();
-    // The session's own grant of "audio.listen" (on) or its withdrawal, asked of the service.
-    QCoro::Task<> grantAudio(QString id, bool on);
     // A control message that a feature other than the connection handles.
     QCoro::Task<> dispatchControl(Json message, QString type);
 
@@ -812,6 +796,7 @@ private:
     Notices notices_;
     DeskIdentity identity_;
     SignalingLink signaling_;
+    std::unique_ptr<PresenceFlows> flows_;
     Hub hub_;
     std::unique_ptr<ServiceLists> lists_;
     std::unique_ptr<Account> account_;

@@ -9,8 +9,8 @@ namespace corvane {
 
 void DeskClient::setUpHold() {
     HoldPort port;
-    port.hasSession = [this] { return slot_->session.has_value(); };
-    port.live = [this] { return slot_->session.has_value() && !pending(); };
+    port.hasSession = [this] { return hasSession(); };
+    port.live = [this] { return hasSession() && !pending(); };
     port.hosting = [this] { return host(); };
     port.partnerName = [this] { return peerRawName(); };
     port.peerInterrupted = [this] { return peerInterrupted(); };
@@ -112,7 +112,7 @@ bool DeskClient::reconnectingByItself() const {
 void DeskClient::onPeerConnected() {
     stopPeerInterruption();
     link().display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
-    if (peerConnected() || !slot_->session) {
+    if (peerConnected() || !hasSession()) {
         emit changed();
         return;
     }

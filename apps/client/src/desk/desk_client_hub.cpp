@@ -1,9 +1,7 @@
 // The hub and its satellites: one extra client per session tab, sharing the hub's socket.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "wire/desk_ids.h"
 #include "wire/endpoints.h"
-#include "wire/names.h"
 
 namespace corvane {
 
@@ -128,70 +126,20 @@ void DeskClient::noteClosedRequest(const QString& requestId) {
     hub_.closedRequests.note(requestId, now());
 }
 
-QCoro::Task<> DeskClient::hubAuthenticated(Json message) {
-    if (!isSatellite()) {
-        co_return;
-    }
-    QPointer<DeskClient> guard(this);
-    adoptHub();
-    link().online = true;
-    const bool held = heldSessionId().has_value();
-    bool resumed = false;
-    if (held) {
-        const std::optional<Json> answer =
-            resumeAnswerFor(message, hub()->link().resumeClaims, heldSessionId());
-        resumed = co_await finishHold(answer);
-        if (!guard) {
-            co_return;
-        }
-    }
-    co_await retryPendingEndReport();
-    if (!guard) {
-        co_return;
-    }
-    if (hasSession() && !pending() && (!held || resumed)) {
-        link().display = peerInterrupted()
-                             ? QStringLiteral("The connection was interrupted. Waiting for it to come back…")
-                             : QStringLiteral("Connected");
-    }
-    emit changed();
-}
-
-void DeskClient::hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
-                         std::optional<milliseconds> lastIncoming) {
-    link().online = false;
-    if (lastIncoming) {
-        link().lastIncoming = lastIncoming;
-    }
-    if (hasSession()) {
-        if (mayHold && (heldSessionId() || (wasOnline && canHold(code)))) {
-            if (!heldSessionId()) {
-                startHold(code);
-            }
-            setDisplay(holdingDisplay());
-        } else if (!ending()) {
-            end(QStringLiteral("connection_lost"));
-        }
-    }
-    emit changed();
-}
-
 bool DeskClient::multiOffered() const {
     return hub()->link().serverFeatures.contains(QStringLiteral("session.multi"));
 }
 
 bool DeskClient::canOpenSession() const {
     const DeskClient* h = hub();
-    const bool hubHosts =
-        h->slot_->session && textMember(*h->slot_->session, "hostDeviceId") == h->identity().deviceId;
+    const bool hubHosts = h->host();
     return h->link().online && multiOffered() && !updateRequired() && !hubHosts &&
            controllerSessionCount() < kMaxTabs && h->hub_.satellites.size() < kMaxTabs;
 }
 
 int DeskClient::controllerSessionCount() const {
     const DeskClient* h = hub();
-    int count =
-        h->slot_->session && textMember(*h->slot_->session, "hostDeviceId") != h->identity().deviceId ? 1 : 0;
+    int count = h->hasSession() && !h->host() ? 1 : 0;
     for (const DeskClient* tab : h->hub_.satellites) {
         count += tab->hasSession() ? 1 : 0;
     }
@@ -199,23 +147,7 @@ int DeskClient::controllerSessionCount() const {
 }
 
 QString DeskClient::tabLabel() const {
-    if (slot_->session) {
-        const bool hosting = textMember(*slot_->session, "hostDeviceId") == identity().deviceId;
-        const Json* name = json::member(*slot_->session, hosting ? "controllerName" : "hostName");
-        const QString shown = displayName(name != nullptr ? *name : Json());
-        if (!shown.isEmpty()) {
-            return shown;
-        }
-        if (auto id = textMember(*session(), hosting ? "controllerPublicId" : "hostPublicId")) {
-            const QString formatted = formatDeskId(*id);
-            if (!formatted.isEmpty()) {
-                return formatted;
-            }
-        }
-    }
-    // Before the session is known (or when it names no desk ID): the desk this tab asked for.
-    const QString asked = formatDeskId(lastTarget());
-    return asked.isEmpty() ? QStringLiteral("New session") : asked;
+    return slot_->tabLabel();
 }
 
 }  // namespace corvane

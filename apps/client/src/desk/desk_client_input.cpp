@@ -38,19 +38,9 @@ void DeskClient::setUpInput() {
                 },
             .changed = [this] { emit changed(); },
             .refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); },
-            .sessionCapabilities = [this] { return stringsOf(*slot_->session, "capabilities"); },
+            .sessionCapabilities = [this] { return slot_->capabilityList(); },
             .recordControlGrant =
-                [this](bool granted) {
-                    const QString control = QStringLiteral("input.control");
-                    if (!slot_->record) {
-                        return;
-                    }
-                    if (!granted) {
-                        slot_->record->granted.removeAll(control);
-                    } else if (!slot_->record->granted.contains(control)) {
-                        slot_->record->granted << control;
-                    }
-                },
+                [this](bool granted) { slot_->recordGrant(QStringLiteral("input.control"), granted); },
             .postPermissions = [this](
                                    QString id, QStringList capabilities,
                                    bool narrowing) { return postPermissions(id, capabilities, narrowing); },

@@ -75,21 +75,12 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .peerFeaturesArrived = [this] { quality().peerFeaturesArrived(); },
         .nextControlSeq = [this] { return nextControlSeq(); },
         .refuseWidening = [this] { refuseWideningWhileHolding(); },
-        .grantAudio = [this](QString id, bool on) { return grantAudio(std::move(id), on); },
+        .grantAudio = [this](QString id, bool on) { return permissions_->grantAudio(std::move(id), on); },
         .openSound = [this]() -> std::unique_ptr<rtc::SoundCapture> {
             return openSound ? openSound() : nullptr;
         },
     };
     return std::make_unique<PeerSession>(std::move(port), videoRenderer_, this);
-}
-
-QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
-    const QStringList updated = slot_->withAudio(on);
-    if (!on) {
-        // Silent at once: the narrowing stops feeding the sender.
-        narrowLocally({QStringLiteral("audio.listen")});
-    }
-    co_await postPermissions(std::move(id), updated, !on);
 }
 
 void DeskClient::setRelayOnly(bool value) {
@@ -98,9 +89,7 @@ void DeskClient::setRelayOnly(bool value) {
 
 void DeskClient::dropPendingCapture() {
     peer_->dropCapture();
-    if (slot_->record) {
-        slot_->record->granted.clear();
-    }
+    slot_->clearGrant();
     emit changed();
 }
 

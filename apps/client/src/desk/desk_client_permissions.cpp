@@ -31,7 +31,7 @@ bool DeskClient::hostAuthorized() const {
 }
 
 bool DeskClient::awaitingAuth() const {
-    return slot_->session && !host() && sessionUnattended() &&
+    return hasSession() && !host() && sessionUnattended() &&
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
@@ -107,13 +107,13 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = slot_->session && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
+    status.live = hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = slot_->session ? textOf(*slot_->session, "hostPublicId") : QString();
+    status.hostPublicId = hasSession() ? textOf(*session(), "hostPublicId") : QString();
     status.canControl = canControl();
     status.controlSeen = slot_->controlSeen;
     status.offered = slot_->offeredCapabilities;

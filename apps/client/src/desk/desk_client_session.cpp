@@ -47,8 +47,7 @@ void DeskClient::setUpRequests() {
             .refreshAccount = [this] { quietly(refreshAccount()); },
             .isSatellite = [this] { return isSatellite(); },
             .rememberOwnRequest = [this](const QString& requestId) { rememberOwnRequest(requestId); },
-            .ownRequestKnown =
-                [this](const QString& requestId) { return hub_.keys.madeRequest(requestId); },
+            .ownRequestKnown = [this](const QString& requestId) { return hub_.keys.madeRequest(requestId); },
             .tabRequest = [this] { return hub_.tabRequestId; },
             .setTabRequest =
                 [this](std::optional<QString> requestId) { hub_.tabRequestId = std::move(requestId); },
@@ -136,7 +135,7 @@ QSet<QString> DeskClient::capabilities() const {
 }
 
 bool DeskClient::canControl() const {
-    return slot_->session && !pending() && !host() && !awaitingAuth() &&
+    return hasSession() && !pending() && !host() && !awaitingAuth() &&
            capabilities().contains(QStringLiteral("input.control"));
 }
 

@@ -1,6 +1,5 @@
 // DeskClient: the controller's unattended sign-in (unattended/UnattendedController), what it needs
 // of the desk and its session, and the routes to it.
-#include <QRegularExpression>
 
 #include "desk/desk_client.h"
 #include "unattended/unattended_controller.h"
@@ -12,12 +11,10 @@ using namespace unattended;
 void DeskClient::setUpUnattendedController() {
     UnattendedControllerPort port;
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
-    port.acceptedId = [this] {
-        return slot_->record ? std::optional<QString>(slot_->record->id) : std::nullopt;
-    };
+    port.acceptedId = [this] { return slot_->acceptedId(); };
     port.hosting = [this] { return host(); };
     port.sessionUnattended = [this] { return sessionUnattended(); };
-    port.requestedUnattended = [this] { return slot_->unattendedRequest; };
+    port.requestedUnattended = [this] { return lastUnattended(); };
     port.peerName = [this] { return peerName(); };
     port.identity = [this] { return deviceIdentity(); };
     port.transcript = [this](QString nonce, QString purpose) {
@@ -32,17 +29,7 @@ void DeskClient::setUpUnattendedController() {
         }
         announce();
     };
-    port.lockedOut = [this](int seconds) {
-        QString desk = textOf(*slot_->session, "hostPublicId");
-        if (desk.isEmpty()) {
-            desk = slot_->lastTarget;
-        }
-        desk.remove(QRegularExpression(QStringLiteral("\\s")));
-        if (!desk.isEmpty()) {
-            slot_->refusals.addLockout(desk, now() + std::chrono::seconds(seconds));
-            scheduleWaitExpiry();
-        }
-    };
+    port.lockedOut = [this](int seconds) { slot_->lockOut(std::chrono::seconds(seconds)); };
     port.changed = [this] { emit changed(); };
     unattendedController_ = std::make_unique<UnattendedController>(std::move(port), this);
 }

@@ -38,7 +38,7 @@ void DeskClient::setUpUnattended() {
     port.hosting = [this] { return host(); };
     port.active = [this] { return active(); };
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
-    port.record = [this]() -> const SessionRecord* { return sessionRecord() ? &*sessionRecord() : nullptr; };
+    port.record = [this] { return slot_->acceptedRecord(); };
     port.session = [this]() -> const Json* { return hasSession() ? &*session() : nullptr; };
     port.sessionUnattended = [this] { return sessionUnattended(); };
     port.hostAuthorized = [this] { return hostAuthorized(); };
@@ -74,12 +74,8 @@ void DeskClient::setUpUnattended() {
     };
     port.followControlDisplay = [this] { setControlEligible(controlDisplayId().has_value()); };
     port.consentControl = [this] { return consentControl(true); };
-    port.setGrant = [this](const QStringList& grant) { sessionRecord()->granted = grant; };
-    port.narrowToGrant = [this] {
-        const QStringList narrowed = sessionRecord()->narrow((*sessionObject())["capabilities"]);
-        (*sessionObject())["capabilities"] = jsonList(narrowed);
-        return narrowed;
-    };
+    port.setGrant = [this](const QStringList& grant) { slot_->setGrant(grant); };
+    port.narrowToGrant = [this] { return slot_->narrowToGrant(); };
     port.showPicture = [this] {
         if (media().videoSender != nullptr && media().screen) {
             media().videoSender->setSource(media().screen.get());
@@ -191,10 +187,11 @@ QString DeskClient::enrollStatus() const {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
-    if (!media().connection || !sessionRecord() || sessionId() != sessionRecord()->id) {
+    const SessionRecord* accepted = slot_->acceptedRecord();
+    if (!media().connection || accepted == nullptr || sessionId() != accepted->id) {
         return noTranscript();
     }
-    const SessionRecord& record = *sessionRecord();
+    const SessionRecord& record = *accepted;
     rtc::PeerConnection* connection = media().connection.get();
     const bool hosting = deviceId() == record.hostDeviceId || hub()->deviceId() == record.hostDeviceId;
     return connectionTranscript(connection, record, hosting, std::move(nonce), std::move(purpose),
