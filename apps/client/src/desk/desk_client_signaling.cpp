@@ -3,6 +3,7 @@
 // forwards of the calls that connect and disconnect.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "presence/presence_flows.h"
 #include "update/update_glue.h"
 #include "wake_on_lan/wake_on_lan.h"
@@ -41,31 +42,31 @@ SignalingLinkPort DeskClient::signalingPort() {
     };
     port.failed = [this](const QString& reason) { disconnect(reason); };
     port.closed = [this](int attempt, int code, const QString& reason) {
-        flows_->socketClosed(attempt, code, reason);
+        parts_->flows->socketClosed(attempt, code, reason);
     };
     port.reconnect = [this] { connect(true); };
     return port;
 }
 
 void DeskClient::setUpPresenceFlows() {
-    flows_ = std::make_unique<PresenceFlows>(
-        signaling_, identity_,
+    parts_->flows = std::make_unique<PresenceFlows>(
+        parts_->signaling, parts_->identity,
         PresenceFlowsPort{
             .now = [this] { return now(); },
             .changed = [this] { emit changed(); },
             .setError = [this](const QString& text) { error_ = text; },
             .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
             .clientInfo = [this] { return setup_.clientInfo.toJson(); },
-            .hub = [this]() -> PresenceFlows& { return *hub()->flows_; },
+            .hub = [this]() -> PresenceFlows& { return *hub()->parts_->flows; },
             .tabs =
                 [this] {
                     QList<PresenceFlows*> tabs;
-                    for (DeskClient* tab : hub_.satellites) {
-                        tabs << tab->flows_.get();
+                    for (DeskClient* tab : parts_->hub.satellites) {
+                        tabs << tab->parts_->flows.get();
                     }
                     return tabs;
                 },
-            .eventsBusy = [this] { return eventChain_.busy(); },
+            .eventsBusy = [this] { return parts_->eventChain.busy(); },
             .adoptHub = [this] { adoptHub(); },
             .signInBlocking = [this] { return signInBlocking(); },
             .waitForSignIn = [this] { waitForSignIn(); },
@@ -105,7 +106,7 @@ void DeskClient::setUpPresenceFlows() {
             .permissionsUnsynced = [this] { return permissionsUnsynced(); },
             .syncPermissions = [this] { return syncPermissions(); },
             .requestEchoLost = [this] { ownRequestSeen(std::nullopt); },
-            .takeRecentPeerDisconnect = [this] { return slot_->takeRecentPeerDisconnect(); },
+            .takeRecentPeerDisconnect = [this] { return parts_->slot->takeRecentPeerDisconnect(); },
             .hostNotice = [this] { return notices_.hostNotice; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .setEndReason = [this](const QString& reason) { setEndReason(reason); },
@@ -121,59 +122,59 @@ void DeskClient::setUpPresenceFlows() {
 }
 
 milliseconds DeskClient::heartbeatPeriod() const {
-    return signaling_.timers().heartbeatPeriod();
+    return parts_->signaling.timers().heartbeatPeriod();
 }
 
 milliseconds DeskClient::watchdogLimit() const {
-    return signaling_.timers().watchdogLimit();
+    return parts_->signaling.timers().watchdogLimit();
 }
 
 bool DeskClient::anySessionHeld() const {
-    return flows_->anySessionHeld();
+    return parts_->flows->anySessionHeld();
 }
 
 bool DeskClient::anySessionLive() const {
-    return flows_->anySessionLive();
+    return parts_->flows->anySessionLive();
 }
 
 QString DeskClient::connectErrorMessage(const std::exception& error) const {
-    return flows_->connectErrorMessage(error);
+    return parts_->flows->connectErrorMessage(error);
 }
 
 QString DeskClient::readableError(std::exception_ptr failure) const {
-    return flows_->readableError(std::move(failure));
+    return parts_->flows->readableError(std::move(failure));
 }
 
 QCoro::Task<> DeskClient::connect(bool automatic) {
-    return flows_->connect(automatic);
+    return parts_->flows->connect(automatic);
 }
 
 QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<int> code) {
-    return flows_->disconnect(std::move(message), retry, code);
+    return parts_->flows->disconnect(std::move(message), retry, code);
 }
 
 QCoro::Task<> DeskClient::goOffline(bool remember) {
-    return flows_->goOffline(remember);
+    return parts_->flows->goOffline(remember);
 }
 
 void DeskClient::armWatchdog() {
-    flows_->armWatchdog();
+    parts_->flows->armWatchdog();
 }
 
 void DeskClient::scheduleReconnect() {
-    flows_->scheduleReconnect();
+    parts_->flows->scheduleReconnect();
 }
 
 QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
-    return flows_->authenticated(message);
+    return parts_->flows->authenticated(message);
 }
 
 QCoro::Task<bool> DeskClient::serviceError(Json message) {
-    return flows_->serviceError(std::move(message));
+    return parts_->flows->serviceError(std::move(message));
 }
 
 void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
-    flows_->eventFailed(std::move(failure), message);
+    parts_->flows->eventFailed(std::move(failure), message);
 }
 
 void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
@@ -195,7 +196,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
             throw FormatError(QStringLiteral("The service sent an unreadable message"));
         }
         DeskClient* h = client.hub();
-        if (&client != h && !h->hub_.satellites.contains(&client)) {
+        if (&client != h && !h->parts_->hub.satellites.contains(&client)) {
             h->cancelClosedRequest(m);  // the tab closed while the message waited
             co_return;
         }
@@ -205,7 +206,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
         client.eventFailed(failure, m);
     };
     runQueued(QPointer<DeskClient>(this), QPointer<DeskClient>(target), std::move(message), attempt, handle,
-              failed, &target->eventChain_);
+              failed, &target->parts_->eventChain);
 }
 
 void DeskClient::send(const Json& message) {
@@ -213,7 +214,7 @@ void DeskClient::send(const Json& message) {
         (heldSessionId() || partnerAwayReported())) {
         return;
     }
-    hub()->signaling_.send(QString::fromStdString(message.dump()));
+    hub()->parts_->signaling.send(QString::fromStdString(message.dump()));
 }
 
 }  // namespace corvane
