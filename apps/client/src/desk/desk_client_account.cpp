@@ -2,7 +2,6 @@
 // and what leaving an account asks of the session and the identity.
 #include "account/account.h"
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "platform/preferences.h"
 #include "presence/retryable.h"
 #include "wire/endpoint.h"
@@ -11,8 +10,8 @@
 namespace corvane {
 
 void DeskClient::setUpAccount() {
-    parts_->account = std::make_unique<Account>(AccountPort{
-        .hub = [this]() -> Account& { return *hub()->parts_->account; },
+    account_ = std::make_unique<Account>(AccountPort{
+        .hub = [this]() -> Account& { return *hub()->account_; },
         .endpoint = [this] { return identity().endpoint; },
         .now = [this] { return now(); },
         .api =
@@ -28,10 +27,10 @@ void DeskClient::setUpAccount() {
         .keyringRemove = [this](QString key) { return keyringRemove(std::move(key)); },
         .online = [this] { return link().online; },
         .connecting = [this] { return link().connecting; },
-        .socketOpen = [this] { return parts_->signaling.socketOpen(); },
+        .socketOpen = [this] { return signaling_.socketOpen(); },
         .connectedOrTrying =
             [this] {
-                return link().online || link().connecting || parts_->signaling.socketOpen() ||
+                return link().online || link().connecting || signaling_.socketOpen() ||
                        reconnectScheduled() || anySessionHeld();
             },
         .stopReconnect = [this] { stopReconnect(); },
@@ -78,101 +77,101 @@ void DeskClient::setUpAccount() {
 }
 
 const AccountState& DeskClient::accountState() const {
-    return hub()->parts_->account->state();
+    return hub()->account_->state();
 }
 AccountsMode DeskClient::accountsMode() const {
-    return parts_->account->accountsMode();
+    return account_->accountsMode();
 }
 bool DeskClient::accountsOn() const {
-    return parts_->account->accountsOn();
+    return account_->accountsOn();
 }
 bool DeskClient::signedIn() const {
-    return parts_->account->signedIn();
+    return account_->signedIn();
 }
 std::optional<AccountInfo> DeskClient::account() const {
-    return parts_->account->account();
+    return account_->account();
 }
 QList<AccountDevice> DeskClient::accountDevices() const {
-    return parts_->account->accountDevices();
+    return account_->accountDevices();
 }
 bool DeskClient::signInBlocking() const {
-    return parts_->account->signInBlocking();
+    return account_->signInBlocking();
 }
 bool DeskClient::showSignIn() const {
-    return parts_->account->showSignIn();
+    return account_->showSignIn();
 }
 bool DeskClient::canSkipSignIn() const {
-    return parts_->account->canSkipSignIn();
+    return account_->canSkipSignIn();
 }
 int DeskClient::signInResendWait() const {
-    return parts_->account->signInResendWait();
+    return account_->signInResendWait();
 }
 int DeskClient::deletionResendWait() const {
-    return parts_->account->deletionResendWait();
+    return account_->deletionResendWait();
 }
 QCoro::Task<> DeskClient::loadAccount() {
-    return parts_->account->load();
+    return account_->load();
 }
 QCoro::Task<> DeskClient::startSignIn(QString email) {
-    return parts_->account->startSignIn(std::move(email));
+    return account_->startSignIn(std::move(email));
 }
 QCoro::Task<> DeskClient::verifySignIn(QString code) {
-    return parts_->account->verifySignIn(std::move(code));
+    return account_->verifySignIn(std::move(code));
 }
 QCoro::Task<> DeskClient::verifyTwoStep(QString code) {
-    return parts_->account->verifyTwoStep(std::move(code));
+    return account_->verifyTwoStep(std::move(code));
 }
 void DeskClient::restartSignIn() {
-    parts_->account->restartSignIn();
+    account_->restartSignIn();
 }
 void DeskClient::skipSignIn() {
-    parts_->account->skipSignIn();
+    account_->skipSignIn();
 }
 void DeskClient::requestSignIn() {
-    parts_->account->requestSignIn();
+    account_->requestSignIn();
 }
 QCoro::Task<> DeskClient::refreshAccount() {
-    return parts_->account->refresh();
+    return account_->refresh();
 }
 QCoro::Task<> DeskClient::signOut() {
-    return parts_->account->signOut();
+    return account_->signOut();
 }
 QCoro::Task<> DeskClient::requestDeletionCode() {
-    return parts_->account->requestDeletionCode();
+    return account_->requestDeletionCode();
 }
 QCoro::Task<int> DeskClient::deleteAccount(QString code) {
-    return parts_->account->deleteAccount(std::move(code));
+    return account_->deleteAccount(std::move(code));
 }
 void DeskClient::cancelDeletion() {
-    parts_->account->cancelDeletion();
+    account_->cancelDeletion();
 }
 QString DeskClient::signInErrorText(const std::exception& error) const {
-    return parts_->account->signInErrorText(error);
+    return account_->signInErrorText(error);
 }
 
 ApiAuth DeskClient::registerAuth() const {
-    return parts_->account->registerAuth();
+    return account_->registerAuth();
 }
 void DeskClient::signInRequired(bool disconnectNow) {
-    parts_->account->signInRequired(disconnectNow);
+    account_->signInRequired(disconnectNow);
 }
 void DeskClient::resumeAfterSignIn() {
-    parts_->account->resumeAfterSignIn();
+    account_->resumeAfterSignIn();
 }
 void DeskClient::waitForSignIn() {
-    parts_->account->waitForSignIn();
+    account_->waitForSignIn();
 }
 void DeskClient::clearSignInDemand() {
-    parts_->account->clearSignInDemand();
+    account_->clearSignInDemand();
 }
 QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
-    return parts_->account->loadAuthConfig(firstByteLimit);
+    return account_->loadAuthConfig(firstByteLimit);
 }
 QCoro::Task<> DeskClient::loadStoredAccount() {
-    return parts_->account->loadStoredAccount();
+    return account_->loadStoredAccount();
 }
 QCoro::Task<> DeskClient::bindAccount() {
-    return parts_->account->bindAccount();
+    return account_->bindAccount();
 }
 
 QCoro::Task<> DeskClient::endOwnSession() {

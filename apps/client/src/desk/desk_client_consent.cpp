@@ -1,7 +1,6 @@
 // The host consent's place in the desk client (session_slot/host_consent.h): its port and the
 // forward of the screens' answer.
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "peer/session_media.h"
 #include "rtc/screen_capture.h"
 #include "rtc/sound_capture.h"
@@ -10,8 +9,8 @@
 namespace corvane {
 
 void DeskClient::setUpConsent() {
-    parts_->consent = std::make_unique<HostConsent>(
-        *parts_->slot,
+    consent_ = std::make_unique<HostConsent>(
+        *slot_,
         ConsentPort{
             .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
             .updateRequired = [this] { return updateRequired(); },
@@ -41,7 +40,7 @@ void DeskClient::setUpConsent() {
 
 QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId, ConsentChoice choice,
                                   std::optional<QString> displayId) {
-    return parts_->consent->consent(accept, std::move(sessionId), choice, std::move(displayId));
+    return consent_->consent(accept, std::move(sessionId), choice, std::move(displayId));
 }
 
 }  // namespace corvane

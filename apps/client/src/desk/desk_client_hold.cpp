@@ -1,7 +1,6 @@
 // The hold's place in the desk client (hold/session_hold.h, hold/held_session.h): the ports, the
 // forwards, and the lines that read the link and the peer connection.
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "hold/held_session.h"
 #include "hold/session_hold.h"
 #include "quality/quality_loop.h"
@@ -10,17 +9,17 @@ namespace corvane {
 
 void DeskClient::setUpHold() {
     HoldPort port;
-    port.hasSession = [this] { return hasSession(); };
-    port.live = [this] { return hasSession() && !pending(); };
+    port.hasSession = [this] { return slot_->session.has_value(); };
+    port.live = [this] { return slot_->session.has_value() && !pending(); };
     port.hosting = [this] { return host(); };
     port.partnerName = [this] { return peerRawName(); };
     port.peerInterrupted = [this] { return peerInterrupted(); };
     port.sendControl = [this](const Json& message) { sendControl(message); };
-    port.expired = [this](const QString& id) { parts_->held->holdExpired(id); };
+    port.expired = [this](const QString& id) { held_->holdExpired(id); };
     port.changed = [this] { emit changed(); };
-    parts_->hold = std::make_unique<SessionHold>(*clock_, std::move(port));
-    parts_->held = std::make_unique<HeldSession>(
-        *parts_->slot, *parts_->hold, *clock_,
+    hold_ = std::make_unique<SessionHold>(*clock_, std::move(port));
+    held_ = std::make_unique<HeldSession>(
+        *slot_, *hold_, *clock_,
         HeldSessionPort{
             .resumeOffered =
                 [this] { return hub()->link().serverFeatures.contains(QStringLiteral("session.resume")); },
@@ -43,58 +42,58 @@ void DeskClient::setUpHold() {
 }
 
 bool DeskClient::liveTimers() const {
-    return parts_->held->liveTimers();
+    return held_->liveTimers();
 }
 
 bool DeskClient::canHold(std::optional<int> code) const {
-    return parts_->held->canHold(code);
+    return held_->canHold(code);
 }
 
 void DeskClient::startHold(std::optional<int> code) {
-    parts_->held->startHold(code);
+    held_->startHold(code);
 }
 
 QString DeskClient::holdingDisplay() const {
-    return parts_->hold->holdingDisplay();
+    return hold_->holdingDisplay();
 }
 
 void DeskClient::clearHold() {
-    parts_->held->clearHold();
+    held_->clearHold();
 }
 
 void DeskClient::forgetPeerState() {
     clearHold();
     setPeerConnected(false);
     stopPeerInterruption();
-    parts_->hold->forgetPartner();
+    hold_->forgetPartner();
 }
 
 QCoro::Task<> DeskClient::endHeld() {
-    return parts_->held->endHeld();
+    return held_->endHeld();
 }
 
 QCoro::Task<bool> DeskClient::finishHold(std::optional<Json> answer) {
-    return parts_->held->finishHold(std::move(answer));
+    return held_->finishHold(std::move(answer));
 }
 
 void DeskClient::partnerSignaling(const Json& message) {
-    parts_->hold->partnerSignaling(message);
+    hold_->partnerSignaling(message);
 }
 
 void DeskClient::sessionPeer(const Json& message) {
-    parts_->held->sessionPeer(message);
+    held_->sessionPeer(message);
 }
 
 std::optional<QString> DeskClient::holdLine() const {
-    return parts_->hold->holdLine();
+    return hold_->holdLine();
 }
 
 std::optional<QString> DeskClient::partnerAwayLine() const {
-    return parts_->hold->partnerAwayLine();
+    return hold_->partnerAwayLine();
 }
 
 bool DeskClient::reconnectedRecently() const {
-    return parts_->hold->reconnectedRecently();
+    return hold_->reconnectedRecently();
 }
 
 bool DeskClient::reconnectingByItself() const {
@@ -104,7 +103,7 @@ bool DeskClient::reconnectingByItself() const {
     if (reconnectScheduled()) {
         return true;
     }
-    if ((!link().connecting && !parts_->signaling.socketOpen()) || !link().automaticConnect) {
+    if ((!link().connecting && !signaling_.socketOpen()) || !link().automaticConnect) {
         return false;
     }
     return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link().everOnline;
@@ -113,7 +112,7 @@ bool DeskClient::reconnectingByItself() const {
 void DeskClient::onPeerConnected() {
     stopPeerInterruption();
     link().display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
-    if (peerConnected() || !hasSession()) {
+    if (peerConnected() || !slot_->session) {
         emit changed();
         return;
     }

@@ -1,6 +1,5 @@
 // The facade of this desk's identity (presence/desk_identity.h): its port, name and endpoint.
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "platform/secure_store.h"
 #include "unattended/device_identity.h"
 #include "unattended/unattended_store.h"
@@ -27,45 +26,45 @@ DeskIdentityPort DeskClient::identityPort() {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::keyringRead(QString key) {
-    return parts_->identity.keyringRead(std::move(key));
+    return identity_.keyringRead(std::move(key));
 }
 
 QCoro::Task<> DeskClient::keyringWrite(QString key, QString value) {
-    return parts_->identity.keyringWrite(std::move(key), std::move(value));
+    return identity_.keyringWrite(std::move(key), std::move(value));
 }
 
 QCoro::Task<> DeskClient::keyringRemove(QString key) {
-    return parts_->identity.keyringRemove(std::move(key));
+    return identity_.keyringRemove(std::move(key));
 }
 
 QString DeskClient::identityKey() const {
-    return parts_->identity.identityKey();
+    return identity_.identityKey();
 }
 
 QCoro::Task<> DeskClient::keepIdentity(QString deviceId, QString token) {
-    return parts_->identity.keepIdentity(std::move(deviceId), std::move(token));
+    return identity_.keepIdentity(std::move(deviceId), std::move(token));
 }
 
 QCoro::Task<> DeskClient::forgetIdentity() {
     wakeOnLan().onSignedOut();
-    return parts_->identity.forgetIdentity();
+    return identity_.forgetIdentity();
 }
 
 Json DeskClient::registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
                               const QString& token, bool unattended) const {
-    return parts_->identity.registerBody(name, capabilities, deviceId, token, unattended);
+    return identity_.registerBody(name, capabilities, deviceId, token, unattended);
 }
 
 void DeskClient::registered(const QString& name, const QStringList& capabilities, ApiAuth auth) {
-    parts_->identity.registered(name, capabilities, auth);
+    identity_.registered(name, capabilities, auth);
 }
 
 QCoro::Task<Json> DeskClient::registerDesk() {
-    return parts_->identity.registerDesk();
+    return identity_.registerDesk();
 }
 
 bool DeskClient::registrationStale() const {
-    return parts_->identity.detailsChanged() || advertiseUnattended() != identity().unattendedAdvertised;
+    return identity_.detailsChanged() || advertiseUnattended() != identity().unattendedAdvertised;
 }
 
 QCoro::Task<> DeskClient::reRegister() {
@@ -73,10 +72,10 @@ QCoro::Task<> DeskClient::reRegister() {
         co_return;
     }
     const bool unattended = advertiseUnattended();
-    if (!unattended && !identity().unattendedAdvertised && !parts_->identity.detailsChanged()) {
+    if (!unattended && !identity().unattendedAdvertised && !identity_.detailsChanged()) {
         co_return;
     }
-    auto registering = parts_->identity.registerAgain(identity().deviceName, unattended);
+    auto registering = identity_.registerAgain(identity().deviceName, unattended);
     co_await std::move(registering);
     setAdvertised(unattended);
 }
@@ -90,7 +89,7 @@ QCoro::Task<> DeskClient::rename(QString name) {
         co_return;
     }
     if (link().online) {
-        auto registering = parts_->identity.registerAgain(name, advertiseUnattended());
+        auto registering = identity_.registerAgain(name, advertiseUnattended());
         co_await std::move(registering);
     }
     identity().deviceName = name;
@@ -129,11 +128,11 @@ void DeskClient::setEndpoint(const QString& text) {
 }
 
 QString DeskClient::webOrigin() const {
-    return parts_->identity.webOrigin();
+    return identity_.webOrigin();
 }
 
 QString DeskClient::derivedWebOrigin() const {
-    return parts_->identity.derivedWebOrigin();
+    return identity_.derivedWebOrigin();
 }
 
 void DeskClient::setWebOrigin(const QString& text) {

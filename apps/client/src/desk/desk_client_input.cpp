@@ -1,7 +1,6 @@
 // Remote input's place in the desk client: the glue (input/desk_input_glue.h) is made here with
 // what it needs of the session, and the screens' calls are handed to it.
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "input/desk_input_glue.h"
 #include "live/live_features.h"
 #include "peer/session_media.h"
@@ -11,7 +10,7 @@
 namespace corvane {
 
 void DeskClient::setUpInput() {
-    parts_->input = std::make_unique<DeskInputGlue>(
+    input_ = std::make_unique<DeskInputGlue>(
         *clock_, secrets_,
         DeskInputPort{
             .sessionId = [this] { return sessionId(); },
@@ -29,7 +28,7 @@ void DeskClient::setUpInput() {
                 }
                 return std::nullopt;
             },
-            .noteActivity = [this] { parts_->live->noteActivity(); },
+            .noteActivity = [this] { live_->noteActivity(); },
             .sendControl = [this](const Json& message) { return sendControl(message); },
             .notify = [this](const QString& text) { notify(text); },
             .showError =
@@ -39,145 +38,154 @@ void DeskClient::setUpInput() {
                 },
             .changed = [this] { emit changed(); },
             .refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); },
-            .sessionCapabilities = [this] { return parts_->slot->capabilityList(); },
+            .sessionCapabilities = [this] { return stringsOf(*slot_->session, "capabilities"); },
             .recordControlGrant =
-                [this](bool granted) { parts_->slot->recordGrant(QStringLiteral("input.control"), granted); },
+                [this](bool granted) {
+                    const QString control = QStringLiteral("input.control");
+                    if (!slot_->record) {
+                        return;
+                    }
+                    if (!granted) {
+                        slot_->record->granted.removeAll(control);
+                    } else if (!slot_->record->granted.contains(control)) {
+                        slot_->record->granted << control;
+                    }
+                },
             .postPermissions = [this](
                                    QString id, QStringList capabilities,
                                    bool narrowing) { return postPermissions(id, capabilities, narrowing); },
             .narrowLocally = [this](const QStringList& removed) { narrowLocally(removed); },
         });
-    QObject::connect(this, &DeskClient::permissionsChanged, parts_->input.get(),
-                     &DeskInputGlue::permissionsChanged);
+    QObject::connect(this, &DeskClient::permissionsChanged, input_.get(), &DeskInputGlue::permissionsChanged);
 }
 
 QCoro::Task<> DeskClient::probeInput() {
-    return parts_->input->probe();
+    return input_->probe();
 }
 
 bool DeskClient::inputSupported() const {
-    return parts_->input->inputSupported();
+    return input_->inputSupported();
 }
 
 QString DeskClient::inputStatus() const {
-    return parts_->input->inputStatus();
+    return input_->inputStatus();
 }
 
 int DeskClient::controlSeq() const {
-    return parts_->input->controlSeq();
+    return input_->controlSeq();
 }
 
 int DeskClient::nextControlSeq() {
-    return parts_->input->nextControlSeq();
+    return input_->nextControlSeq();
 }
 
 bool DeskClient::controlEligible() const {
-    return parts_->input->controlEligible();
+    return input_->controlEligible();
 }
 
 void DeskClient::setControlEligible(bool eligible) {
-    parts_->input->setControlEligible(eligible);
+    input_->setControlEligible(eligible);
 }
 
 std::shared_ptr<DeskInput> DeskClient::deskInput() const {
-    return parts_->input->parts();
+    return input_->parts();
 }
 
 std::optional<QString> DeskClient::controlDisplayId() const {
-    return parts_->input->controlDisplayId();
+    return input_->controlDisplayId();
 }
 
 NativeInput& DeskClient::nativeInput() {
-    return parts_->input->nativeInput();
+    return input_->nativeInput();
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::controlTargetFor(QString displayId) {
-    return parts_->input->controlTargetFor(std::move(displayId));
+    return input_->controlTargetFor(std::move(displayId));
 }
 
 void DeskClient::sendInput(const Json& event) {
-    parts_->input->controller().sendInput(event);
+    input_->controller().sendInput(event);
 }
 
 void DeskClient::typeText(const QString& text) {
-    parts_->input->controller().typeText(text);
+    input_->controller().typeText(text);
 }
 
 void DeskClient::stopTyping() {
-    parts_->input->controller().stopTyping();
+    input_->controller().stopTyping();
 }
 
 void DeskClient::releaseKeys() {
-    parts_->input->controller().releaseKeys();
+    input_->controller().releaseKeys();
 }
 
 bool DeskClient::typing() const {
-    return parts_->input->controller().typing();
+    return input_->controller().typing();
 }
 
 QString DeskClient::typingStatus() const {
-    return parts_->input->controller().typingStatus();
+    return input_->controller().typingStatus();
 }
 
 void DeskClient::clearTypingStatus() {
-    parts_->input->controller().clearTypingStatus();
+    input_->controller().clearTypingStatus();
 }
 
 void DeskClient::inputBlocked(const Json& message) {
-    parts_->input->inputBlocked(message);
+    input_->inputBlocked(message);
 }
 
 QCoro::Task<> DeskClient::remoteInput(Json message, QString sessionId) {
-    return parts_->input->remoteInput(std::move(message), std::move(sessionId));
+    return input_->remoteInput(std::move(message), std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::helperHeartbeat(QString sessionId) {
-    return parts_->input->helperHeartbeat(std::move(sessionId));
+    return input_->helperHeartbeat(std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
                                                 std::optional<QString> sessionId) {
-    return parts_->input->pauseRemoteInputWhile(std::move(action), std::move(sessionId));
+    return input_->pauseRemoteInputWhile(std::move(action), std::move(sessionId));
 }
 
 bool DeskClient::remoteInputPaused() const {
-    return parts_->input->remoteInputPaused();
+    return input_->remoteInputPaused();
 }
 
 bool DeskClient::inputBlockedRecently() const {
-    return parts_->input->inputBlockedRecently();
+    return input_->inputBlockedRecently();
 }
 
 std::optional<QString> DeskClient::consentPrompt() const {
-    return parts_->input->consentPrompt();
+    return input_->consentPrompt();
 }
 
 void DeskClient::hostWindowChanged(bool focused, bool pointerInside) {
-    parts_->input->hostWindowChanged(focused, pointerInside);
+    input_->hostWindowChanged(focused, pointerInside);
 }
 
 QCoro::Task<bool> DeskClient::consentControl(bool chosen) {
-    return parts_->input->consentControl(chosen);
+    return input_->consentControl(chosen);
 }
 
 QCoro::Task<> DeskClient::setControl(bool on) {
-    return parts_->input->setControl(on);
+    return input_->setControl(on);
 }
 
 void DeskClient::inputSessionRequested() {
-    parts_->input->sessionRequested();
+    input_->sessionRequested();
 }
 
 void DeskClient::inputSessionStarted() {
-    parts_->input->sessionStarted();
+    input_->sessionStarted();
 }
 
 void DeskClient::inputSessionEnded() {
-    parts_->input->sessionEnded();
+    input_->sessionEnded();
 }
 
 void DeskClient::followHelperGrant() {
-    parts_->input->followHelperGrant();
+    input_->followHelperGrant();
 }
 
 }  // namespace corvane

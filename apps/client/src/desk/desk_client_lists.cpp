@@ -4,7 +4,6 @@
 
 #include "core/quietly.h"
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "lists/announcements.h"
 #include "lists/service_lists.h"
 #include "platform/preferences.h"
@@ -12,7 +11,7 @@
 namespace corvane {
 
 void DeskClient::setUpLists() {
-    parts_->lists = std::make_unique<ServiceLists>(ServiceListsPort{
+    lists_ = std::make_unique<ServiceLists>(ServiceListsPort{
         .online = [this] { return link().online; },
         .api =
             [this](QByteArray method, QString path, std::optional<Json> body) {
@@ -33,7 +32,7 @@ void DeskClient::setUpLists() {
         .publicId = [this] { return identity().publicId; },
         .changed = [this] { emit changed(); },
     });
-    parts_->announcements = std::make_unique<Announcements>(AnnouncementsPort{
+    announcements_ = std::make_unique<Announcements>(AnnouncementsPort{
         .endpoint = [this] { return identity().endpoint; },
         .webOrigin = [this] { return webOrigin(); },
         .signedIn = [this] { return signedIn(); },
@@ -41,7 +40,7 @@ void DeskClient::setUpLists() {
             [this](QByteArray method, QString path) {
                 return api(std::move(method), std::move(path), std::nullopt, ApiAuth::None);
             },
-        .shownBoard = [this]() -> AnnouncementBoard& { return hub()->parts_->announcements->board(); },
+        .shownBoard = [this]() -> AnnouncementBoard& { return hub()->announcements_->board(); },
         .preference = [this](const QString& key) { return preferences_.value(key); },
         .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
         .openInBrowser =
@@ -53,77 +52,77 @@ void DeskClient::setUpLists() {
 }
 
 const Json& DeskClient::addressBook() const {
-    return parts_->lists->addressBook();
+    return lists_->addressBook();
 }
 const Json& DeskClient::history() const {
-    return parts_->lists->history();
+    return lists_->history();
 }
 const QList<MissedRequest>& DeskClient::missed() const {
-    return parts_->lists->missed();
+    return lists_->missed();
 }
 int DeskClient::refreshCount() const {
-    return parts_->lists->refreshCount();
+    return lists_->refreshCount();
 }
 bool DeskClient::addressBookStale() const {
-    return parts_->lists->addressBookStale();
+    return lists_->addressBookStale();
 }
 bool DeskClient::addressBookLoaded() const {
-    return parts_->lists->addressBookLoaded();
+    return lists_->addressBookLoaded();
 }
 QCoro::Task<> DeskClient::refresh() {
-    return parts_->lists->refresh();
+    return lists_->refresh();
 }
 QCoro::Task<> DeskClient::saveDevice(QString publicId, QString name) {
-    return parts_->lists->saveDevice(std::move(publicId), std::move(name));
+    return lists_->saveDevice(std::move(publicId), std::move(name));
 }
 QCoro::Task<> DeskClient::updateDevice(QString id, QString publicId, QString name) {
-    return parts_->lists->updateDevice(std::move(id), std::move(publicId), std::move(name));
+    return lists_->updateDevice(std::move(id), std::move(publicId), std::move(name));
 }
 QCoro::Task<> DeskClient::removeDevice(QString id) {
-    return parts_->lists->removeDevice(std::move(id));
+    return lists_->removeDevice(std::move(id));
 }
 std::optional<QString> DeskClient::deskName(const QString& deskId) const {
-    return parts_->lists->deskName(deskId);
+    return lists_->deskName(deskId);
 }
 QList<AccountDevice> DeskClient::otherAccountDevices() const {
-    return parts_->lists->otherAccountDevices();
+    return lists_->otherAccountDevices();
 }
 std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) const {
-    return parts_->lists->accountDeskById(deskId);
+    return lists_->accountDeskById(deskId);
 }
 QCoro::Task<> DeskClient::dismissMissed() {
-    return parts_->lists->dismissMissed();
+    return lists_->dismissMissed();
 }
 void DeskClient::setMissed(QList<MissedRequest> missed) {
-    parts_->lists->setMissed(std::move(missed));
+    lists_->setMissed(std::move(missed));
 }
 void DeskClient::adoptHubLists() {
-    parts_->lists->adopt(*hub()->parts_->lists);
+    lists_->adopt(*hub()->lists_);
 }
 
 std::optional<Announcement> DeskClient::announcement() const {
-    return parts_->announcements->shown();
+    return announcements_->shown();
 }
 void DeskClient::startAnnouncementPoll() {
-    parts_->announcements->startPoll();
+    announcements_->startPoll();
 }
 QCoro::Task<> DeskClient::refreshAnnouncement() {
-    return parts_->announcements->refresh();
+    return announcements_->refresh();
 }
 void DeskClient::dismissAnnouncement() {
-    parts_->announcements->dismiss();
+    announcements_->dismiss();
 }
 void DeskClient::openAnnouncement() {
-    parts_->announcements->open();
+    announcements_->open();
 }
 void DeskClient::announcementFromConfig(const Json* value) {
-    parts_->announcements->fromConfig(value);
+    announcements_->fromConfig(value);
 }
 void DeskClient::announcementFromSocket(const Json* value) {
-    parts_->announcements->fromSocket(value);
+    announcements_->fromSocket(value);
 }
 void DeskClient::loadDismissals() {
-    parts_->announcements->loadDismissals();
+    announcements_->loadDismissals();
 }
 
 }  // namespace corvane

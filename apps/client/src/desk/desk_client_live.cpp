@@ -1,7 +1,6 @@
 // The live-session features (live/live_features.h) in the desk client: their port, the quality
 // loop of the session's media, and the forwards of the screens' calls.
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "live/live_features.h"
 #include "peer/session_media.h"
 #include "platform/preferences.h"
@@ -39,7 +38,7 @@ void DeskClient::setUpLiveFeatures() {
         .remoteInputPaused = [this] { return remoteInputPaused(); },
         .quality = [this]() -> QualityLoop& { return quality(); },
         .runningQuality = [this] { return media().quality.get(); },
-        .hubFeatures = [this]() -> LiveFeatures& { return *hub()->parts_->live; },
+        .hubFeatures = [this]() -> LiveFeatures& { return *hub()->live_; },
         .send = [this](const Json& message) { return sendControl(message); },
         .end =
             [this](QString reason, std::optional<QString> display) {
@@ -75,13 +74,13 @@ void DeskClient::setUpLiveFeatures() {
         },
         .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
     };
-    parts_->live = std::make_unique<LiveFeatures>(*clock_,
-                                                  LiveSetup{
-                                                      .clipboard = setup_.clipboard,
-                                                      .inactivityMinute = setup_.inactivityMinute,
-                                                      .soundCheck = setup_.soundCheck,
-                                                  },
-                                                  std::move(port));
+    live_ = std::make_unique<LiveFeatures>(*clock_,
+                                           LiveSetup{
+                                               .clipboard = setup_.clipboard,
+                                               .inactivityMinute = setup_.inactivityMinute,
+                                               .soundCheck = setup_.soundCheck,
+                                           },
+                                           std::move(port));
 }
 
 QualityLoop& DeskClient::quality() {
@@ -105,7 +104,7 @@ QualityLoop& DeskClient::quality() {
                 [self] {
                     return self->media().sound ? QStringList{self->media().sound->trackId()} : QStringList();
                 },
-            .foreignSound = [self] { self->parts_->live->foreignSound(); },
+            .foreignSound = [self] { self->live_->foreignSound(); },
             .changed = [self] { emit self->changed(); },
         });
     }
@@ -114,132 +113,132 @@ QualityLoop& DeskClient::quality() {
 
 // Forwards for the other parts of the client.
 void DeskClient::loadInactivitySetting() {
-    parts_->live->loadInactivitySetting();
+    live_->loadInactivitySetting();
 }
 void DeskClient::loadQualitySetting() {
-    parts_->live->loadQualitySetting();
+    live_->loadQualitySetting();
 }
 void DeskClient::startQualityMode() {
-    parts_->live->startQualityMode();
+    live_->startQualityMode();
 }
 bool DeskClient::receivingVideo() const {
-    return parts_->live->receivingVideo();
+    return live_->receivingVideo();
 }
 QCoro::Task<> DeskClient::probeSound() {
-    return parts_->live->probeSound();
+    return live_->probeSound();
 }
 void DeskClient::liveSessionRequested() {
-    parts_->live->sessionRequested();
+    live_->sessionRequested();
 }
 void DeskClient::liveSessionAuthorized() {
-    parts_->live->sessionAuthorized();
+    live_->sessionAuthorized();
 }
 void DeskClient::liveCapabilitiesChanged() {
-    parts_->live->capabilitiesChanged();
+    live_->capabilitiesChanged();
 }
 void DeskClient::minimizeSessionEnded() {
-    parts_->live->minimizeSessionEnded();
+    live_->minimizeSessionEnded();
 }
 void DeskClient::clearMinimizeNote() {
-    parts_->live->clearMinimizeNote();
+    live_->clearMinimizeNote();
 }
 
 // The screens' calls.
 bool DeskClient::canChat() const {
-    return parts_->live->canChat();
+    return live_->canChat();
 }
 bool DeskClient::chat(const QString& text) {
-    return parts_->live->chat(text);
+    return live_->chat(text);
 }
 const QList<ChatEntry>& DeskClient::chatMessages() const {
-    return parts_->live->chatMessages();
+    return live_->chatMessages();
 }
 int DeskClient::chatUnread() const {
-    return parts_->live->chatUnread();
+    return live_->chatUnread();
 }
 bool DeskClient::chatVisible() const {
-    return parts_->live->chatVisible();
+    return live_->chatVisible();
 }
 void DeskClient::setChatVisible(bool visible) {
-    parts_->live->setChatVisible(visible);
+    live_->setChatVisible(visible);
 }
 bool DeskClient::clipboardDirection(bool sending) const {
-    return parts_->live->clipboardDirection(sending);
+    return live_->clipboardDirection(sending);
 }
 QString DeskClient::clipboardStatus() const {
-    return parts_->live->clipboardStatus();
+    return live_->clipboardStatus();
 }
 void DeskClient::requestClipboard() {
-    parts_->live->requestClipboard();
+    live_->requestClipboard();
 }
 void DeskClient::sendClipboard() {
-    parts_->live->sendClipboard();
+    live_->sendClipboard();
 }
 int DeskClient::inactivityMinutes() const {
-    return parts_->live->inactivityMinutes();
+    return live_->inactivityMinutes();
 }
 void DeskClient::setInactivityMinutes(int minutes) {
-    parts_->live->setInactivityMinutes(minutes);
+    live_->setInactivityMinutes(minutes);
 }
 void DeskClient::keepSession() {
-    parts_->live->keepSession();
+    live_->keepSession();
 }
 std::optional<QDateTime> DeskClient::inactivityEndsAt() const {
-    return parts_->live->inactivityEndsAt();
+    return live_->inactivityEndsAt();
 }
 void DeskClient::minimizeHostApp() {
-    parts_->live->minimizeHostApp();
+    live_->minimizeHostApp();
 }
 QString DeskClient::minimizeNotice() const {
-    return parts_->live->minimizeNotice();
+    return live_->minimizeNotice();
 }
 QString DeskClient::qualityMode() const {
-    return parts_->live->qualityMode();
+    return live_->qualityMode();
 }
 void DeskClient::setQualityMode(const QString& mode) {
-    parts_->live->setQualityMode(mode);
+    live_->setQualityMode(mode);
 }
 QString DeskClient::qualityText() const {
-    return parts_->live->qualityText();
+    return live_->qualityText();
 }
 std::optional<Json> DeskClient::peerQuality() const {
-    return parts_->live->peerQuality();
+    return live_->peerQuality();
 }
 bool DeskClient::canShareAudio() const {
-    return parts_->live->canShareAudio();
+    return live_->canShareAudio();
 }
 QString DeskClient::audioUnavailableReason() const {
-    return parts_->live->audioUnavailableReason();
+    return live_->audioUnavailableReason();
 }
 bool DeskClient::hostAnswersSound() const {
-    return parts_->live->hostAnswersSound();
+    return live_->hostAnswersSound();
 }
 QString DeskClient::soundRequestBlocked() const {
-    return parts_->live->soundRequestBlocked();
+    return live_->soundRequestBlocked();
 }
 bool DeskClient::canRequestSound() const {
-    return parts_->live->canRequestSound();
+    return live_->canRequestSound();
 }
 bool DeskClient::requestSound() {
-    return parts_->live->requestSound();
+    return live_->requestSound();
 }
 std::optional<SoundRequest> DeskClient::soundRequest() const {
-    return parts_->live->soundRequest();
+    return live_->soundRequest();
 }
 bool DeskClient::remoteAudioMuted() const {
-    return parts_->live->remoteAudioMuted();
+    return live_->remoteAudioMuted();
 }
 void DeskClient::toggleRemoteAudio() {
-    parts_->live->toggleRemoteAudio();
+    live_->toggleRemoteAudio();
 }
 std::optional<HostSoundRequest> DeskClient::hostSoundRequest() const {
-    return parts_->live->hostSoundRequest();
+    return live_->hostSoundRequest();
 }
 QCoro::Task<> DeskClient::answerSoundRequest(bool allow, QString id, QString reason) {
-    return parts_->live->answerSoundRequest(allow, std::move(id), std::move(reason));
+    return live_->answerSoundRequest(allow, std::move(id), std::move(reason));
 }
 bool DeskClient::audioOnlyAtAccept() const {
-    return parts_->live->audioOnlyAtAccept();
+    return live_->audioOnlyAtAccept();
 }
 
 }  // namespace corvane

@@ -1,6 +1,5 @@
 // The session's peer connection (peer/): its port, and the forwards of the client's calls.
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 #include "files/files_link.h"
 #include "live/live_features.h"
@@ -32,7 +31,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 setPreference(QStringLiteral("relayOnly"), value);
             },
         .canShareAudio = [this] { return canShareAudio(); },
-        .soundAvailability = [this] { return parts_->live->hostSoundAvailability(); },
+        .soundAvailability = [this] { return live_->hostSoundAvailability(); },
         .remoteAudioMuted = [this] { return remoteAudioMuted(); },
         .hasDeviceKey = [this] { return deviceIdentity() != nullptr; },
         .now = [this] { return now(); },
@@ -60,11 +59,11 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .hostControlOpened = [this](const QString& id) { startHostSignIn(id); },
         .filesChannel =
             [this](rtc::DataChannel* channel, const QString& id) {
-                parts_->files->attach(new files::ChannelLink(channel, channel), id);
+                files_->attach(new files::ChannelLink(channel, channel), id);
             },
         .inputEnded = [this] { inputSessionEnded(); },
-        .liveEnded = [this] { parts_->live->sessionEnded(); },
-        .activity = [this] { parts_->live->noteActivity(); },
+        .liveEnded = [this] { live_->sessionEnded(); },
+        .activity = [this] { live_->noteActivity(); },
         .sendInstead = [this](const Json& message) -> std::optional<bool> {
             if (controlSender) {
                 return controlSender(message);
@@ -76,8 +75,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .peerFeaturesArrived = [this] { quality().peerFeaturesArrived(); },
         .nextControlSeq = [this] { return nextControlSeq(); },
         .refuseWidening = [this] { refuseWideningWhileHolding(); },
-        .grantAudio = [this](QString id,
-                             bool on) { return parts_->permissions->grantAudio(std::move(id), on); },
+        .grantAudio = [this](QString id, bool on) { return grantAudio(std::move(id), on); },
         .openSound = [this]() -> std::unique_ptr<rtc::SoundCapture> {
             return openSound ? openSound() : nullptr;
         },
@@ -85,118 +83,129 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
     return std::make_unique<PeerSession>(std::move(port), videoRenderer_, this);
 }
 
+QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
+    const QStringList updated = slot_->withAudio(on);
+    if (!on) {
+        // Silent at once: the narrowing stops feeding the sender.
+        narrowLocally({QStringLiteral("audio.listen")});
+    }
+    co_await postPermissions(std::move(id), updated, !on);
+}
+
 void DeskClient::setRelayOnly(bool value) {
-    parts_->peer->setRelayOnly(value);
+    peer_->setRelayOnly(value);
 }
 
 void DeskClient::dropPendingCapture() {
-    parts_->peer->dropCapture();
-    parts_->slot->clearGrant();
+    peer_->dropCapture();
+    if (slot_->record) {
+        slot_->record->granted.clear();
+    }
     emit changed();
 }
 
 void DeskClient::sendStop(const QString& reason, const EndOptions& options) {
-    parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
+    peer_->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
 }
 
 SessionMedia& DeskClient::media() const {
-    return parts_->peer->media();
+    return peer_->media();
 }
 bool DeskClient::peerConnected() const {
-    return parts_->peer->connected();
+    return peer_->connected();
 }
 bool DeskClient::peerInterrupted() const {
-    return parts_->peer->interrupted();
+    return peer_->interrupted();
 }
 void DeskClient::setPeerConnected(bool connected) {
-    parts_->peer->setConnected(connected);
+    peer_->setConnected(connected);
 }
 void DeskClient::stopPeerInterruption() {
-    parts_->peer->stopInterruption();
+    peer_->stopInterruption();
 }
 void DeskClient::peerStateChanged(rtc::PeerState state) {
-    parts_->peer->stateChanged(state);
+    peer_->stateChanged(state);
 }
 std::optional<rtc::ConnectionRoute> DeskClient::route() const {
-    return parts_->peer->route();
+    return peer_->route();
 }
 rtc::RemoteAudio* DeskClient::remoteAudio() const {
-    return parts_->peer->remoteAudio();
+    return peer_->remoteAudio();
 }
 rtc::DataChannel* DeskClient::controlChannel() const {
-    return parts_->peer->controlChannel();
+    return peer_->controlChannel();
 }
 int DeskClient::pendingCandidateCount() const {
-    return parts_->peer->pendingCandidateCount();
+    return peer_->pendingCandidateCount();
 }
 bool DeskClient::screenMayBeShared() const {
-    return parts_->peer->screenMayBeShared();
+    return peer_->screenMayBeShared();
 }
 bool DeskClient::hasLocalStream() const {
-    return parts_->peer->hasLocalStream();
+    return peer_->hasLocalStream();
 }
 const PeerFeatures& DeskClient::peerFeatures() const {
-    return parts_->peer->peerFeatures();
+    return peer_->peerFeatures();
 }
 bool DeskClient::featuresAnnounced() const {
-    return parts_->peer->featuresAnnounced();
+    return peer_->featuresAnnounced();
 }
 bool DeskClient::enrolPossible() const {
-    return parts_->peer->enrolPossible();
+    return peer_->enrolPossible();
 }
 bool DeskClient::peerRecording() const {
-    return parts_->peer->peerRecording();
+    return peer_->peerRecording();
 }
 std::optional<qint64> DeskClient::peerHeartbeatSeq() const {
-    return parts_->peer->peerHeartbeatSeq();
+    return peer_->peerHeartbeatSeq();
 }
 QCoro::Task<> DeskClient::receiveControl(Json message, QString sessionId) {
-    return parts_->peer->receiveControl(std::move(message), std::move(sessionId));
+    return peer_->receiveControl(std::move(message), std::move(sessionId));
 }
 void DeskClient::controlHeartbeat() {
-    parts_->peer->controlHeartbeat();
+    peer_->controlHeartbeat();
 }
 QCoro::Task<> DeskClient::startSound() {
-    return parts_->peer->startSound();
+    return peer_->startSound();
 }
 QCoro::Task<> DeskClient::setAudio(bool on) {
-    return parts_->peer->setAudio(on);
+    return peer_->setAudio(on);
 }
 bool DeskClient::canStartSoundLater() const {
-    return parts_->peer->canStartSoundLater();
+    return peer_->canStartSoundLater();
 }
 bool DeskClient::sharingAudio() const {
-    return parts_->peer->sharingAudio();
+    return peer_->sharingAudio();
 }
 QCoro::Task<> DeskClient::startPeerConnection() {
-    return parts_->peer->start();
+    return peer_->start();
 }
 QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, bool audio) {
-    return parts_->peer->capture(std::move(displayId), audio);
+    return peer_->capture(std::move(displayId), audio);
 }
 QCoro::Task<> DeskClient::signal(Json message) {
-    return parts_->peer->signal(std::move(message));
+    return peer_->signal(std::move(message));
 }
 bool DeskClient::peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const {
-    return parts_->peer->current(connection, sessionId);
+    return peer_->current(connection, sessionId);
 }
 void DeskClient::releasePeer(const QString& endedId) {
-    parts_->peer->release(endedId);
+    peer_->release(endedId);
 }
 void DeskClient::stopSharing() {
-    parts_->peer->stopSharing();
+    peer_->stopSharing();
 }
 bool DeskClient::sendControl(const Json& message) {
-    return parts_->peer->sendControl(message);
+    return peer_->sendControl(message);
 }
 void DeskClient::announce() {
-    parts_->peer->announce();
+    peer_->announce();
 }
 void DeskClient::applyLocalAudio() {
-    parts_->peer->applyLocalAudio();
+    peer_->applyLocalAudio();
 }
 void DeskClient::applyRemoteAudio() {
-    parts_->peer->applyRemoteAudio();
+    peer_->applyRemoteAudio();
 }
 
 }  // namespace corvane

@@ -2,7 +2,6 @@
 // lines that tell each side what the session allows now.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "rtc/connection_route.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
@@ -19,7 +18,7 @@ const QString kControl = QStringLiteral("input.control");
 }  // namespace
 
 QSet<QString> DeskClient::requestedCaps() const {
-    return parts_->slot->requestedCapabilities();
+    return slot_->requestedCapabilities();
 }
 
 bool DeskClient::hostAuthorized() const {
@@ -32,13 +31,13 @@ bool DeskClient::hostAuthorized() const {
 }
 
 bool DeskClient::awaitingAuth() const {
-    return hasSession() && !host() && sessionUnattended() &&
+    return slot_->session && !host() && sessionUnattended() &&
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
 void DeskClient::setUpPermissions() {
-    parts_->permissions = std::make_unique<PermissionChanges>(
-        *parts_->slot,
+    permissions_ = std::make_unique<PermissionChanges>(
+        *slot_,
         PermissionPort{
             .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
             .held = [this] { return heldSessionId().has_value(); },
@@ -66,31 +65,31 @@ void DeskClient::setUpPermissions() {
 }
 
 void DeskClient::refuseWideningWhileHolding() const {
-    parts_->permissions->refuseWideningWhileHolding();
+    permissions_->refuseWideningWhileHolding();
 }
 
 QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
-    return parts_->permissions->setPermission(std::move(capability), on, std::move(sessionId));
+    return permissions_->setPermission(std::move(capability), on, std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
-    return parts_->permissions->postPermissions(std::move(id), std::move(capabilities), narrowing);
+    return permissions_->postPermissions(std::move(id), std::move(capabilities), narrowing);
 }
 
 void DeskClient::narrowLocally(const QStringList& removed) {
-    parts_->permissions->narrowLocally(removed);
+    permissions_->narrowLocally(removed);
 }
 
 void DeskClient::applyPermissions(const Json& message) {
-    parts_->permissions->applyPermissions(message);
+    permissions_->applyPermissions(message);
 }
 
 void DeskClient::receivePermissionHint(const Json& message) {
-    parts_->permissions->receivePermissionHint(message);
+    permissions_->receivePermissionHint(message);
 }
 
 QCoro::Task<> DeskClient::syncPermissions() {
-    return parts_->permissions->syncPermissions();
+    return permissions_->syncPermissions();
 }
 
 bool DeskClient::remoteControlLive() const {
@@ -108,16 +107,16 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
+    status.live = slot_->session && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = hasSession() ? textOf(*session(), "hostPublicId") : QString();
+    status.hostPublicId = slot_->session ? textOf(*slot_->session, "hostPublicId") : QString();
     status.canControl = canControl();
-    status.controlSeen = parts_->slot->controlSeen;
-    status.offered = parts_->slot->offeredCapabilities;
+    status.controlSeen = slot_->controlSeen;
+    status.offered = slot_->offeredCapabilities;
     if (const auto known = route()) {
         status.routeLabel = known->label();
     }

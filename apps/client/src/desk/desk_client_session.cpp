@@ -2,7 +2,6 @@
 // wired, and the forwards of the calls that reach them.
 #include "core/quietly.h"
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 #include "session_slot/host_consent.h"
 #include "session_slot/session_requests.h"
@@ -19,7 +18,7 @@ void DeskClient::setUpSlot() {
     };
     port.requestExpired = [this] { end(QStringLiteral("request_timeout")); };
     port.changed = [this] { emit changed(); };
-    parts_->slot = std::make_unique<SessionSlot>(*clock_, std::move(port));
+    slot_ = std::make_unique<SessionSlot>(*clock_, std::move(port));
     setUpRequests();
     setUpConsent();
     setUpPermissions();
@@ -27,8 +26,8 @@ void DeskClient::setUpSlot() {
 }
 
 void DeskClient::setUpRequests() {
-    parts_->requests = std::make_unique<SessionRequests>(
-        *parts_->slot, *clock_,
+    requests_ = std::make_unique<SessionRequests>(
+        *slot_, *clock_,
         RequestPort{
             .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
             .deviceId = [this] { return identity().deviceId; },
@@ -49,11 +48,11 @@ void DeskClient::setUpRequests() {
             .isSatellite = [this] { return isSatellite(); },
             .rememberOwnRequest = [this](const QString& requestId) { rememberOwnRequest(requestId); },
             .ownRequestKnown =
-                [this](const QString& requestId) { return parts_->hub.keys.madeRequest(requestId); },
-            .tabRequest = [this] { return parts_->hub.tabRequestId; },
+                [this](const QString& requestId) { return hub_.keys.madeRequest(requestId); },
+            .tabRequest = [this] { return hub_.tabRequestId; },
             .setTabRequest =
-                [this](std::optional<QString> requestId) { parts_->hub.tabRequestId = std::move(requestId); },
-            .tabSession = [this](const QString& sessionId) { parts_->hub.keys.noteSession(sessionId); },
+                [this](std::optional<QString> requestId) { hub_.tabRequestId = std::move(requestId); },
+            .tabSession = [this](const QString& sessionId) { hub_.keys.noteSession(sessionId); },
             .requesting =
                 [this] {
                     unattendedRequested();
@@ -64,7 +63,7 @@ void DeskClient::setUpRequests() {
                     resetUnattendedExchange(ownUnattended);
                     inputSessionRequested();
                     liveSessionRequested();
-                    parts_->files->sessionStarted();
+                    files_->sessionStarted();
                 },
             .inputStarted = [this] { inputSessionStarted(); },
             .startPeer = [this]() -> QCoro::Task<> {
@@ -93,100 +92,100 @@ milliseconds DeskClient::requestWindow(const Json& session) {
 }
 
 QString DeskClient::sessionId() const {
-    return parts_->slot->sessionId();
+    return slot_->sessionId();
 }
 
 bool DeskClient::host() const {
-    return parts_->slot->host();
+    return slot_->host();
 }
 
 bool DeskClient::pending() const {
-    return parts_->slot->pending();
+    return slot_->pending();
 }
 
 bool DeskClient::sessionUnattended() const {
-    return parts_->slot->unattended();
+    return slot_->unattended();
 }
 
 QString DeskClient::viewerRole() const {
-    return parts_->slot->viewerRole();
+    return slot_->viewerRole();
 }
 
 std::optional<QString> DeskClient::peerRawName() const {
-    return parts_->slot->peerRawName();
+    return slot_->peerRawName();
 }
 
 QString DeskClient::peerName() const {
-    return parts_->slot->peerName();
+    return slot_->peerName();
 }
 
 QString DeskClient::ownStopCode() const {
-    return parts_->slot->ownStopCode();
+    return slot_->ownStopCode();
 }
 
 QString DeskClient::requestTarget() const {
-    return parts_->slot->requestTarget();
+    return slot_->requestTarget();
 }
 
 int DeskClient::epoch() const {
-    return parts_->slot->epoch();
+    return slot_->epoch();
 }
 
 QSet<QString> DeskClient::capabilities() const {
-    return parts_->slot->capabilities();
+    return slot_->capabilities();
 }
 
 bool DeskClient::canControl() const {
-    return hasSession() && !pending() && !host() && !awaitingAuth() &&
+    return slot_->session && !pending() && !host() && !awaitingAuth() &&
            capabilities().contains(QStringLiteral("input.control"));
 }
 
 QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
-    return parts_->requests->request(std::move(deskId), unattended);
+    return requests_->request(std::move(deskId), unattended);
 }
 
 std::optional<milliseconds> DeskClient::waitFor(const QString& deskId, bool unattended) const {
-    return parts_->slot->waitFor(deskId, unattended);
+    return slot_->waitFor(deskId, unattended);
 }
 
 bool DeskClient::waitIsLockout(const QString& deskId, bool unattended) const {
-    return parts_->slot->waitIsLockout(deskId, unattended);
+    return slot_->waitIsLockout(deskId, unattended);
 }
 
 std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unattended) const {
-    return parts_->slot->waitUntil(deskId, unattended);
+    return slot_->waitUntil(deskId, unattended);
 }
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
-    return parts_->slot->waitText(deskId, unattended);
+    return slot_->waitText(deskId, unattended);
 }
 
 void DeskClient::scheduleWaitExpiry() {
-    parts_->slot->scheduleWaitExpiry();
+    slot_->scheduleWaitExpiry();
 }
 
 void DeskClient::ownRequestSeen(std::optional<QString> id) {
-    parts_->slot->ownRequestSeen(std::move(id));
+    slot_->ownRequestSeen(std::move(id));
 }
 
 QCoro::Task<> DeskClient::tampered() {
-    return parts_->requests->tampered();
+    return requests_->tampered();
 }
 
 QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
-    return parts_->requests->sessionRequested(message);
+    return requests_->sessionRequested(message);
 }
 
 QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
-    return parts_->requests->sessionAccepted(message);
+    return requests_->sessionAccepted(message);
 }
 
 QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
-    return parts_->requests->sessionClosed(message);
+    return requests_->sessionClosed(message);
 }
 
 void DeskClient::refusalsFromHistory() {
-    parts_->slot->refusalsFromHistory(history());
+    slot_->refusalsFromHistory(history());
 }
 
 }  // namespace corvane

@@ -1,8 +1,8 @@
 // DeskClient: the controller's unattended sign-in (unattended/UnattendedController), what it needs
 // of the desk and its session, and the routes to it.
+#include <QRegularExpression>
 
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "unattended/unattended_controller.h"
 
 namespace corvane {
@@ -12,10 +12,12 @@ using namespace unattended;
 void DeskClient::setUpUnattendedController() {
     UnattendedControllerPort port;
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
-    port.acceptedId = [this] { return parts_->slot->acceptedId(); };
+    port.acceptedId = [this] {
+        return slot_->record ? std::optional<QString>(slot_->record->id) : std::nullopt;
+    };
     port.hosting = [this] { return host(); };
     port.sessionUnattended = [this] { return sessionUnattended(); };
-    port.requestedUnattended = [this] { return lastUnattended(); };
+    port.requestedUnattended = [this] { return slot_->unattendedRequest; };
     port.peerName = [this] { return peerName(); };
     port.identity = [this] { return deviceIdentity(); };
     port.transcript = [this](QString nonce, QString purpose) {
@@ -30,69 +32,79 @@ void DeskClient::setUpUnattendedController() {
         }
         announce();
     };
-    port.lockedOut = [this](int seconds) { parts_->slot->lockOut(std::chrono::seconds(seconds)); };
+    port.lockedOut = [this](int seconds) {
+        QString desk = textOf(*slot_->session, "hostPublicId");
+        if (desk.isEmpty()) {
+            desk = slot_->lastTarget;
+        }
+        desk.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (!desk.isEmpty()) {
+            slot_->refusals.addLockout(desk, now() + std::chrono::seconds(seconds));
+            scheduleWaitExpiry();
+        }
+    };
     port.changed = [this] { emit changed(); };
-    parts_->unattendedController = std::make_unique<UnattendedController>(std::move(port), this);
+    unattendedController_ = std::make_unique<UnattendedController>(std::move(port), this);
 }
 
 QCoro::Task<> DeskClient::controllerChallenge(Json message) {
-    return parts_->unattendedController->challenge(std::move(message));
+    return unattendedController_->challenge(std::move(message));
 }
 
 void DeskClient::controllerCodeRequest(const Json& message) {
-    parts_->unattendedController->codeRequest(message);
+    unattendedController_->codeRequest(message);
 }
 
 void DeskClient::controllerResult(const Json& message) {
-    parts_->unattendedController->result(message);
+    unattendedController_->result(message);
 }
 
 void DeskClient::submitPassword(const QString& password) {
-    parts_->unattendedController->submitPassword(password);
+    unattendedController_->submitPassword(password);
 }
 
 void DeskClient::submitCode(const QString& code) {
-    parts_->unattendedController->submitCode(code);
+    unattendedController_->submitCode(code);
 }
 
 QCoro::Task<> DeskClient::answerEnroll(bool accept) {
-    return parts_->unattendedController->answerEnroll(accept);
+    return unattendedController_->answerEnroll(accept);
 }
 
 ControllerAuthState DeskClient::controllerAuth() const {
-    return parts_->unattendedController->state();
+    return unattendedController_->state();
 }
 
 QString DeskClient::authStatus() const {
-    return parts_->unattendedController->status();
+    return unattendedController_->status();
 }
 
 bool DeskClient::passwordRequested() const {
-    return parts_->unattendedController->passwordRequested();
+    return unattendedController_->passwordRequested();
 }
 
 bool DeskClient::codeRequested() const {
-    return parts_->unattendedController->codeRequested();
+    return unattendedController_->codeRequested();
 }
 
 std::optional<QDateTime> DeskClient::passwordDeadline() const {
-    return parts_->unattendedController->passwordDeadline();
+    return unattendedController_->passwordDeadline();
 }
 
 std::optional<QDateTime> DeskClient::codeDeadline() const {
-    return parts_->unattendedController->codeDeadline();
+    return unattendedController_->codeDeadline();
 }
 
 const EnrollRequest* DeskClient::enrollRequest() const {
-    return parts_->unattendedController->enrollRequest();
+    return unattendedController_->enrollRequest();
 }
 
 QString DeskClient::trustNotice() const {
-    return parts_->unattendedController->trustNotice();
+    return unattendedController_->trustNotice();
 }
 
 void DeskClient::unattendedRequested() {
-    parts_->unattendedController->requested();
+    unattendedController_->requested();
 }
 
 }  // namespace corvane

@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "input/desk_input.h"
 #include "peer/session_media.h"
 #include "rtc/data_channel.h"
@@ -39,7 +38,7 @@ void DeskClient::setUpUnattended() {
     port.hosting = [this] { return host(); };
     port.active = [this] { return active(); };
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
-    port.record = [this] { return parts_->slot->acceptedRecord(); };
+    port.record = [this]() -> const SessionRecord* { return sessionRecord() ? &*sessionRecord() : nullptr; };
     port.session = [this]() -> const Json* { return hasSession() ? &*session() : nullptr; };
     port.sessionUnattended = [this] { return sessionUnattended(); };
     port.hostAuthorized = [this] { return hostAuthorized(); };
@@ -75,8 +74,12 @@ void DeskClient::setUpUnattended() {
     };
     port.followControlDisplay = [this] { setControlEligible(controlDisplayId().has_value()); };
     port.consentControl = [this] { return consentControl(true); };
-    port.setGrant = [this](const QStringList& grant) { parts_->slot->setGrant(grant); };
-    port.narrowToGrant = [this] { return parts_->slot->narrowToGrant(); };
+    port.setGrant = [this](const QStringList& grant) { sessionRecord()->granted = grant; };
+    port.narrowToGrant = [this] {
+        const QStringList narrowed = sessionRecord()->narrow((*sessionObject())["capabilities"]);
+        (*sessionObject())["capabilities"] = jsonList(narrowed);
+        return narrowed;
+    };
     port.showPicture = [this] {
         if (media().videoSender != nullptr && media().screen) {
             media().videoSender->setSource(media().screen.get());
@@ -102,98 +105,96 @@ void DeskClient::setUpUnattended() {
     port.clearMinimizeNote = [this] { clearMinimizeNote(); };
     port.windowWanted = [this] { emit windowWanted(); };
     port.changed = [this] { emit changed(); };
-    parts_->unattendedHost =
-        std::make_unique<UnattendedHost>(*parts_->unattendedSettings, std::move(port), this);
+    unattendedHost_ = std::make_unique<UnattendedHost>(*unattendedSettings_, std::move(port), this);
 }
 
 void DeskClient::resetUnattendedExchange(bool ownUnattendedRequest) {
-    parts_->unattendedHost->reset();
-    parts_->unattendedController->newSession(ownUnattendedRequest);
+    unattendedHost_->reset();
+    unattendedController_->newSession(ownUnattendedRequest);
 }
 
 void DeskClient::unattendedSessionEnded(const QString& reason) {
-    parts_->unattendedHost->sessionEnded();
-    parts_->unattendedController->sessionEnded(reason);
+    unattendedHost_->sessionEnded();
+    unattendedController_->sessionEnded(reason);
 }
 
 QCoro::Task<> DeskClient::consentUnattended() {
-    return parts_->unattendedHost->consent();
+    return unattendedHost_->consent();
 }
 
 void DeskClient::startHostSignIn(const QString& id) {
-    parts_->unattendedHost->startSignIn(id);
+    unattendedHost_->startSignIn(id);
 }
 
 QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
-    return parts_->unattendedHost->authResponse(std::move(message), std::move(id));
+    return unattendedHost_->authResponse(std::move(message), std::move(id));
 }
 
 QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
-    return parts_->unattendedHost->authCode(std::move(message), std::move(id));
+    return unattendedHost_->authCode(std::move(message), std::move(id));
 }
 
 void DeskClient::hostAuthUnsupported(const Json& message) {
-    parts_->unattendedHost->authUnsupported(message);
+    unattendedHost_->authUnsupported(message);
 }
 
 bool DeskClient::answersAuthenticated(const Json& message) {
-    return parts_->unattendedHost->answersAuthenticated(message);
+    return unattendedHost_->answersAuthenticated(message);
 }
 
 bool DeskClient::unattendedSignedIn() const {
-    return parts_->unattendedHost->signedIn();
+    return unattendedHost_->signedIn();
 }
 
 QString DeskClient::unattendedGrantKey() const {
-    return parts_->unattendedHost->grantKey();
+    return unattendedHost_->grantKey();
 }
 
 QCoro::Task<> DeskClient::endRevoked(bool all, std::optional<QString> revoked) {
-    return parts_->unattendedHost->endRevoked(all, std::move(revoked));
+    return unattendedHost_->endRevoked(all, std::move(revoked));
 }
 
 bool DeskClient::canEnroll() const {
-    return parts_->unattendedHost->canEnroll();
+    return unattendedHost_->canEnroll();
 }
 
 bool DeskClient::enrollInProgress() const {
-    return parts_->unattendedHost->enrollInProgress();
+    return unattendedHost_->enrollInProgress();
 }
 
 bool DeskClient::peerTrusted() const {
-    return parts_->unattendedHost->peerTrusted();
+    return unattendedHost_->peerTrusted();
 }
 
 QCoro::Task<> DeskClient::startEnroll() {
-    return parts_->unattendedHost->startEnroll();
+    return unattendedHost_->startEnroll();
 }
 
 void DeskClient::cancelEnroll() {
-    parts_->unattendedHost->cancelEnroll();
+    unattendedHost_->cancelEnroll();
 }
 
 QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
-    return parts_->unattendedHost->confirmEnroll(std::move(capabilities));
+    return unattendedHost_->confirmEnroll(std::move(capabilities));
 }
 
 const EnrollCandidate* DeskClient::enrollCandidate() const {
-    return parts_->unattendedHost->enrollCandidate();
+    return unattendedHost_->enrollCandidate();
 }
 
 void DeskClient::enrollOutlived() {
-    parts_->unattendedHost->enrollOutlived();
+    unattendedHost_->enrollOutlived();
 }
 
 QString DeskClient::enrollStatus() const {
-    return parts_->unattendedHost->enrollStatus();
+    return unattendedHost_->enrollStatus();
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
-    const SessionRecord* accepted = parts_->slot->acceptedRecord();
-    if (!media().connection || accepted == nullptr || sessionId() != accepted->id) {
+    if (!media().connection || !sessionRecord() || sessionId() != sessionRecord()->id) {
         return noTranscript();
     }
-    const SessionRecord& record = *accepted;
+    const SessionRecord& record = *sessionRecord();
     rtc::PeerConnection* connection = media().connection.get();
     const bool hosting = deviceId() == record.hostDeviceId || hub()->deviceId() == record.hostDeviceId;
     return connectionTranscript(connection, record, hosting, std::move(nonce), std::move(purpose),

@@ -2,7 +2,6 @@
 // and the screens' routes to them.
 #include "clipboard/clipboard_rules.h"
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "input/desk_input.h"
 #include "unattended/unattended_host.h"
 #include "unattended/unattended_settings.h"
@@ -31,115 +30,115 @@ void DeskClient::setUpUnattendedSettings() {
             co_await connect(false);
         }
     };
-    port.dropEnrollment = [this] { parts_->unattendedHost->dropEnrollment(); };
+    port.dropEnrollment = [this] { unattendedHost_->dropEnrollment(); };
     port.serviceError = [this](const QString& text) { error_ = text; };
     port.changed = [this] { emit changed(); };
-    parts_->unattendedSettings =
+    unattendedSettings_ =
         std::make_unique<UnattendedSettings>(secrets_, setup_.autostart, std::move(port), this);
 }
 
 QCoro::Task<> DeskClient::loadUnattended() {
-    return parts_->unattendedSettings->load();
+    return unattendedSettings_->load();
 }
 
 QCoro::Task<> DeskClient::retryLoadUnattended() {
-    return parts_->unattendedSettings->retryLoad();
+    return unattendedSettings_->retryLoad();
 }
 
 QString DeskClient::autostartProblem() const {
-    return parts_->unattendedSettings->autostartProblem();
+    return unattendedSettings_->autostartProblem();
 }
 
 QString DeskClient::identityProblem() const {
-    return hub()->parts_->unattendedSettings->identityProblem();
+    return hub()->unattendedSettings_->identityProblem();
 }
 
 int DeskClient::policyRetries() const {
-    return parts_->unattendedSettings->policyRetries();
+    return unattendedSettings_->policyRetries();
 }
 
 bool DeskClient::advertiseUnattended() const {
-    return hub()->parts_->unattendedSettings->advertisedAt(endpoint());
+    return hub()->unattendedSettings_->advertisedAt(endpoint());
 }
 
 const UnattendedPolicy& DeskClient::policy() const {
-    return parts_->unattendedSettings->policy();
+    return unattendedSettings_->policy();
 }
 
 const UnattendedAuthenticator& DeskClient::authenticator() const {
-    return parts_->unattendedSettings->authenticator();
+    return unattendedSettings_->authenticator();
 }
 
 const DeviceIdentity* DeskClient::deviceIdentity() const {
-    return hub()->parts_->unattendedSettings->deviceIdentity();
+    return hub()->unattendedSettings_->deviceIdentity();
 }
 
 bool DeskClient::policyUnreadable() const {
-    return parts_->unattendedSettings->policyUnreadable();
+    return unattendedSettings_->policyUnreadable();
 }
 
 QString DeskClient::unattendedError() const {
-    return parts_->unattendedSettings->error();
+    return unattendedSettings_->error();
 }
 
 QCoro::Task<> DeskClient::enableUnattended() {
-    return parts_->unattendedSettings->enable();
+    return unattendedSettings_->enable();
 }
 
 QCoro::Task<> DeskClient::disableUnattended() {
-    return parts_->unattendedSettings->disable();
+    return unattendedSettings_->disable();
 }
 
 QCoro::Task<> DeskClient::pauseUnattended() {
-    return parts_->unattendedSettings->pause();
+    return unattendedSettings_->pause();
 }
 
 QCoro::Task<> DeskClient::resumeUnattended() {
-    return parts_->unattendedSettings->resume();
+    return unattendedSettings_->resume();
 }
 
 QCoro::Task<> DeskClient::setUnattendedPassword(QString password, bool recordConsent) {
-    return parts_->unattendedSettings->setPassword(std::move(password), recordConsent);
+    return unattendedSettings_->setPassword(std::move(password), recordConsent);
 }
 
 QCoro::Task<> DeskClient::removeUnattendedPassword() {
-    return parts_->unattendedSettings->removePassword();
+    return unattendedSettings_->removePassword();
 }
 
 QCoro::Task<> DeskClient::setPasswordCapabilities(QStringList capabilities) {
-    return parts_->unattendedSettings->setPasswordCapabilities(std::move(capabilities));
+    return unattendedSettings_->setPasswordCapabilities(std::move(capabilities));
 }
 
 QCoro::Task<> DeskClient::removeGrant(QString deviceId) {
-    return parts_->unattendedSettings->removeGrant(std::move(deviceId));
+    return unattendedSettings_->removeGrant(std::move(deviceId));
 }
 
 QCoro::Task<> DeskClient::setGrantCapabilities(QString deviceId, QStringList capabilities) {
-    return parts_->unattendedSettings->setGrantCapabilities(std::move(deviceId), std::move(capabilities));
+    return unattendedSettings_->setGrantCapabilities(std::move(deviceId), std::move(capabilities));
 }
 
 QCoro::Task<bool> DeskClient::enableTotp(QString secret, QString code) {
-    return parts_->unattendedSettings->enableTotp(std::move(secret), std::move(code));
+    return unattendedSettings_->enableTotp(std::move(secret), std::move(code));
 }
 
 QCoro::Task<> DeskClient::disableTotp() {
-    return parts_->unattendedSettings->disableTotp();
+    return unattendedSettings_->disableTotp();
 }
 
 QCoro::Task<> DeskClient::setUnattendedMonitor(std::optional<QString> monitor) {
-    return parts_->unattendedSettings->setMonitor(std::move(monitor));
+    return unattendedSettings_->setMonitor(std::move(monitor));
 }
 
 QCoro::Task<> DeskClient::clearLockouts() {
-    return parts_->unattendedSettings->clearLockouts();
+    return unattendedSettings_->clearLockouts();
 }
 
 QCoro::Task<> DeskClient::recordUnattendedConsent() {
-    return parts_->unattendedSettings->recordConsent();
+    return unattendedSettings_->recordConsent();
 }
 
 QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
-    return parts_->unattendedSettings->setStartAtLogin(on);
+    return unattendedSettings_->setStartAtLogin(on);
 }
 
 QString DeskClient::newTotpSecret() {
@@ -147,11 +146,11 @@ QString DeskClient::newTotpSecret() {
 }
 
 QString DeskClient::totpUri(const QString& secret) const {
-    return parts_->unattendedSettings->totpUri(secret);
+    return unattendedSettings_->totpUri(secret);
 }
 
 QString DeskClient::authenticatorSecretNow() const {
-    return hub()->parts_->unattendedSettings->authenticatorSecret();
+    return hub()->unattendedSettings_->authenticatorSecret();
 }
 
 bool DeskClient::holdsAuthenticatorKey(const QString& text) const {

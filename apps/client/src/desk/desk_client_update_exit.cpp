@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "desk/desk_client.h"
-#include "desk/desk_client_parts.h"
 #include "update/install/close_for_exit.h"
 
 namespace corvane {
@@ -14,8 +13,7 @@ QCoro::Task<> DeskClient::exitForUpdate() {
     if (!exit) {
         exit = [](int code) { QCoreApplication::exit(code); };
     }
-    co_await h->parts_->updateExit.leave([h] { h->beginExitForUpdate(); }, [h] { return h->closeForExit(); },
-                                         exit);
+    co_await h->updateExit_.leave([h] { h->beginExitForUpdate(); }, [h] { return h->closeForExit(); }, exit);
 }
 
 namespace {
@@ -57,14 +55,14 @@ QCoro::Task<> DeskClient::closeForExit() {
 }
 
 bool DeskClient::exitingForUpdate() const {
-    return hub()->parts_->updateExit.exiting();
+    return hub()->updateExit_.exiting();
 }
 
 void DeskClient::updateQuitting(bool quitting) {
     if (quitting) {
         hub()->beginExitForUpdate();
     } else {
-        hub()->parts_->updateExit.setExiting(false);
+        hub()->updateExit_.setExiting(false);
     }
 }
 
@@ -77,21 +75,21 @@ void DeskClient::rememberLeftover(const QString& path) {
 }
 
 void DeskClient::beginExitForUpdate() {
-    parts_->updateExit.begin([this](const QString& id) { declineOnQuit(id); });
+    updateExit_.begin([this](const QString& id) { declineOnQuit(id); });
 }
 
 void DeskClient::declineOnQuit(const QString& id) {
-    hub()->parts_->updateExit.decline(
+    hub()->updateExit_.decline(
         id, hasSession() && sessionId() == id,
         [client = QPointer<DeskClient>(this), id] { return declineAppClosed(client, id); });
 }
 
 void DeskClient::noteQueuedRequest(const Json& message) {
-    hub()->parts_->updateExit.noteQueued(message);
+    hub()->updateExit_.noteQueued(message);
 }
 
 void DeskClient::requestLeftQueue(const QString& id) {
-    hub()->parts_->updateExit.queuedRequestIds.remove(id);
+    hub()->updateExit_.queuedRequestIds.remove(id);
 }
 
 }  // namespace corvane

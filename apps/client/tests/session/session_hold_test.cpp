@@ -10,7 +10,6 @@
 #include <QWebSocketServer>
 #include <algorithm>
 
-#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "support/stand_in_helper.h"
 
