@@ -10,6 +10,7 @@
 #include <QWebSocketServer>
 #include <algorithm>
 
+#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "support/stand_in_helper.h"
 

@@ -17,6 +17,7 @@
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "session/description_text.h"
+#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "support/screen_colour.h"
 #include "support/test_window.h"
