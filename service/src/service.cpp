@@ -346,6 +346,10 @@ std::size_t Service::liveSessions() const {
     return parts_ ? parts_->sessions.liveCount() : 0;
 }
 
+bool Service::holdsConnectedSession(const std::string& deviceId) const {
+    return parts_ && parts_->sessions.holdsConnectedSession(deviceId);
+}
+
 void Service::runDueWork() {
     if (!parts_) {
         return;

@@ -65,6 +65,9 @@ public:
 
     std::size_t desksOnline() const;
     std::size_t liveSessions() const;
+    // The desk has told the service that the peer connection of one of its sessions is up, so a
+    // restart holds that session for its grace.
+    bool holdsConnectedSession(const std::string& deviceId) const;
     // Runs the timed work (expiries, graces, silent desks) now; a timer also runs it twice a second.
     void runDueWork();
 

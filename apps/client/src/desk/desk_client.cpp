@@ -1,5 +1,6 @@
 // Construction, start-up and notices of the desk client.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 
 #include <QHostInfo>
@@ -12,6 +13,7 @@
 #include "peer/session_media.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
+#include "presence/presence_flows.h"
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
@@ -41,11 +43,10 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       clock_(setup.clock),
       servicesEnabled_(setup.servicesEnabled.value_or(defaultServicesEnabled())),
       background_(setup.background),
-      identity_(secrets_, identityPort()),
-      signaling_(signalingPort()),
-      rest_(restPort()),
       videoRenderer_(new rtc::VideoRenderer(this)),
-      peer_(makePeerSession()) {
+      parts_(std::make_unique<Parts>(*this)) {
+    parts_->peer = makePeerSession();
+    setUpPresenceFlows();
     startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
         return client.captureLocal(std::move(displayId), audio);
@@ -68,9 +69,9 @@ DeskClient::~DeskClient() {
     // tells no one of the changes that makes: those listening may be gone before this client.
     {
         const QSignalBlocker quiet(this);
-        rest_.closeAll();
+        parts_->rest.closeAll();
     }
-    qDeleteAll(hub_.satellites);
+    qDeleteAll(parts_->hub.satellites);
 }
 
 QCoro::Task<> DeskClient::initialize() {

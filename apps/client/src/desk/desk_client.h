@@ -2,64 +2,34 @@
 // The desk client: this desk's link to the service (REST and the signalling WebSocket), its
 // identity, and one session slot. One instance per session tab: the hub keeps the socket and the
 // identity, satellites (extra tabs) share them. Observable: changed() follows every change a
-// person can see. Operations live in one source file per feature (desk_client_*.cpp).
+// person can see. Operations live in one source file per feature (desk_client_*.cpp); the
+// components they go to are held in DeskClient::Parts (desk/desk_client_parts.h), which only the
+// desk client's own sources include.
 #include <QCoroTask>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
-#include <QSslCertificate>
 #include <QStringList>
-#include <QTimer>
-#include <QUrl>
-#include <QWebSocket>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "account/account.h"
+#include "account/account_state.h"
 #include "chat/chat.h"
 #include "core/errors.h"
-#include "corvane/async/serial_chain.h"
-#include "corvane/time/monotonic_clock.h"
 #include "desk/desk_client_setup.h"
-#include "hold/held_session.h"
-#include "hold/session_hold.h"
 #include "lists/announcement.h"
-#include "lists/announcements.h"
 #include "lists/missed_requests.h"
-#include "lists/service_lists.h"
-#include "presence/client_info.h"
-#include "presence/desk_identity.h"
-#include "presence/identity_record.h"
-#include "presence/rest_exchanges.h"
-#include "presence/service_rest.h"
-#include "presence/signaling_link.h"
-#include "presence/tab_routing.h"
 #include "rtc/connection_route.h"
 #include "session/capabilities.h"
-#include "session/peer_disconnect.h"
 #include "session/peer_features.h"
-#include "session/refusal_memory.h"
-#include "session/resume.h"
-#include "session/session_record.h"
 #include "session_slot/end_options.h"
-#include "session_slot/host_consent.h"
-#include "session_slot/permission_changes.h"
-#include "session_slot/session_ending.h"
-#include "session_slot/session_requests.h"
-#include "session_slot/session_slot.h"
 #include "sound/sound_exchange.h"
-#include "update/install/update_exit.h"
-#include "wake_on_lan/wake_on_lan.h"
-#include "window/window_control.h"
+#include "wire/refusal.h"
 
 namespace corvane {
 
@@ -77,11 +47,9 @@ class Clipboard;
 class Preferences;
 class SecureStore;
 }  // namespace platform
-class LiveFeatures;
 class NativeInput;
 class QualityLoop;
 struct DeskInput;
-class DeskInputGlue;
 
 namespace rtc {
 class DataChannel;
@@ -94,6 +62,15 @@ enum class PeerState;
 }  // namespace rtc
 
 struct SessionMedia;
+struct DeskIdentityPort;
+struct IdentityState;
+struct LinkState;
+struct ServiceRestPort;
+struct SignalingLinkPort;
+
+namespace wol {
+class WakeOnLan;
+}
 class PeerSession;
 class Autostart;
 struct EnrollCandidate;
@@ -151,12 +128,12 @@ public:
     bool deviceBlocked() const { return !blockedNotice().isEmpty(); }
 
     // ---- identity and endpoint ------------------------------------------------------------------
-    QString endpoint() const { return identity().endpoint; }
-    QString deviceName() const { return identity().deviceName; }
-    QString publicId() const { return identity().publicId; }
-    QString deviceId() const { return identity().deviceId; }
-    int keyringWaits() const { return identity().keyringWaits; }
-    bool relayOnly() const { return identity().relayOnly; }
+    QString endpoint() const;
+    QString deviceName() const;
+    QString publicId() const;
+    QString deviceId() const;
+    int keyringWaits() const;
+    bool relayOnly() const;
     // This desk offers unattended access at the current service.
     bool advertiseUnattended() const;
     QString webOrigin() const;
@@ -174,20 +151,20 @@ public:
     QCoro::Task<> disconnect(QString message, bool retry = true, std::optional<int> code = std::nullopt);
     QCoro::Task<> goOffline(bool remember = true);
     void send(const Json& message);
-    QString display() const { return link().display; }
-    bool online() const { return link().online; }
+    QString display() const;
+    bool online() const;
     // Online at least once in this run.
-    bool everOnline() const { return link().everOnline; }
-    bool connecting() const { return link().connecting; }
-    bool replaced() const { return link().replaced; }
+    bool everOnline() const;
+    bool connecting() const;
+    bool replaced() const;
     // An automatic reconnect is scheduled.
-    bool reconnectScheduled() const { return signaling_.timers().reconnectScheduled(); }
-    bool offlineChosen() const { return link().offlineChosen; }
-    QString connectProblem() const { return link().connectProblem; }
-    const QStringList& serverFeatures() const { return link().serverFeatures; }
-    int graceSeconds() const { return link().graceSeconds; }
-    std::optional<bool> relayAvailable() const { return link().relayAvailable; }
-    int generation() const { return link().generation; }
+    bool reconnectScheduled() const;
+    bool offlineChosen() const;
+    QString connectProblem() const;
+    const QStringList& serverFeatures() const;
+    int graceSeconds() const;
+    std::optional<bool> relayAvailable() const;
+    int generation() const;
     milliseconds heartbeatPeriod() const;
     milliseconds watchdogLimit() const;
     QString connectErrorMessage(const std::exception& error) const;
@@ -195,10 +172,10 @@ public:
     // ---- hub and satellites ---------------------------------------------------------------------
     DeskClient* openSession();
     QCoro::Task<> closeSession(DeskClient* tab);
-    bool isSatellite() const { return hub_.hubClient != nullptr; }
-    DeskClient* hub() { return hub_.hubClient != nullptr ? hub_.hubClient.data() : this; }
-    const DeskClient* hub() const { return hub_.hubClient != nullptr ? hub_.hubClient.data() : this; }
-    const QList<DeskClient*>& satellites() const { return hub_.satellites; }
+    bool isSatellite() const;
+    DeskClient* hub();
+    const DeskClient* hub() const;
+    const QList<DeskClient*>& satellites() const;
     bool canOpenSession() const;
     bool multiOffered() const;
     int controllerSessionCount() const;
@@ -215,7 +192,7 @@ public:
     bool signedIn() const;
     std::optional<AccountInfo> account() const;
     QList<AccountDevice> accountDevices() const;
-    bool boundToAccount() const { return identity().boundToAccount; }
+    bool boundToAccount() const;
     bool signInBlocking() const;
     bool showSignIn() const;
     bool canSkipSignIn() const;
@@ -259,7 +236,7 @@ public:
     void openAnnouncement();
 
     // ---- session slot (session_slot/: SessionRequests, HostConsent, PermissionChanges, SessionEnding)
-    const std::optional<Json>& session() const { return slot_->session; }
+    const std::optional<Json>& session() const;
     QCoro::Task<> request(QString deskId, bool unattended = false);
     QCoro::Task<> consent(bool accept, std::optional<QString> sessionId = std::nullopt,
                           ConsentChoice choice = ConsentChoice(),
@@ -269,9 +246,9 @@ public:
 
     bool host() const;
     bool pending() const;
-    bool active() const { return slot_->session.has_value() && !pending(); }
+    bool active() const;
     // The session is ending: nothing of it is shown, sent or controlled any more.
-    bool ending() const { return slot_->ending; }
+    bool ending() const;
     bool sessionUnattended() const;
     QString peerName() const;
     QString ownStopCode() const;
@@ -291,7 +268,7 @@ public:
     // Controller: the session's one-line status, and the banner's summary built on it.
     QString controllerStatusLine() const;
     QString controllerSummary() const;
-    bool requesting() const { return slot_->requesting; }
+    bool requesting() const;
     // The service said this version can no longer connect or accept requests.
     bool updateRequired() const;
     // The update advice, the updater and the user's update actions; the hub's, for every tab.
@@ -310,13 +287,13 @@ public:
     // Keeps the path of an old app folder for its removal at the next start.
     void rememberLeftover(const QString& path);
     std::function<void(int)> exitProcess;
-    QString lastTarget() const { return slot_->lastTarget; }
-    bool lastUnattended() const { return slot_->unattendedRequest; }
-    std::optional<QString> refusalAction() const { return slot_->refusalAction; }
-    QString endReason() const { return slot_->endReason; }
-    std::optional<QDateTime> requestDeadline() const { return slot_->requestDeadline; }
-    bool permissionsUnsynced() const { return slot_->permissionsUnsynced; }
-    OwnRefusal ownRefusal(const QString& deskId) const { return slot_->refusals.ownRefusal(deskId); }
+    QString lastTarget() const;
+    bool lastUnattended() const;
+    std::optional<QString> refusalAction() const;
+    QString endReason() const;
+    std::optional<QDateTime> requestDeadline() const;
+    bool permissionsUnsynced() const;
+    OwnRefusal ownRefusal(const QString& deskId) const;
     std::optional<milliseconds> waitFor(const QString& deskId, bool unattended) const;
     // When that wait ends, on the wall clock.
     std::optional<QDateTime> waitUntil(const QString& deskId, bool unattended) const;
@@ -350,9 +327,9 @@ public:
     void peerStateChanged(rtc::PeerState state);
 
     // ---- hold through a short loss of the service (hold/: SessionHold, HeldSession) -------------
-    std::optional<QString> heldSessionId() const { return hold_->heldSessionId(); }
-    bool holdsSession() const { return hold_->heldSessionId().has_value(); }
-    bool serviceRestarting() const { return hold_->serviceRestarting(); }
+    std::optional<QString> heldSessionId() const;
+    bool holdsSession() const;
+    bool serviceRestarting() const;
     // The status lines while this desk or its partner is away from the service.
     std::optional<QString> holdLine() const;
     std::optional<QString> partnerAwayLine() const;
@@ -453,7 +430,7 @@ public:
 
     // ---- file transfer (src/files/; routed in desk_client_files.cpp) -----------------------------
     // The session's files: offers, the queue, received and kept files. Screens read and call it.
-    files::FileTransfer& files() { return *files_; }
+    files::FileTransfer& files();
     // ---- unattended access (unattended/: UnattendedSettings, UnattendedHost, UnattendedController;
     // desk_client_unattended*.cpp) ---------------------------------------------------------------
     QCoro::Task<> loadUnattended();
@@ -564,15 +541,6 @@ private:
         std::optional<QDateTime> hostNoticeAt;
     };
 
-    struct Hub {
-        QPointer<DeskClient> hubClient;
-        QList<DeskClient*> satellites;
-        // This tab's sessions and requests (presence/tab_routing.h).
-        TabKeys keys;
-        std::optional<QString> tabRequestId;
-        ClosedRequests closedRequests;
-    };
-
     // core
     void loadStoredSettings();
     milliseconds now() const { return clock_->now(); }
@@ -585,12 +553,10 @@ private:
 
     // identity, secure store and registration (presence/desk_identity.h)
     DeskIdentityPort identityPort();
-    IdentityState& identity() { return identity_.state(); }
-    const IdentityState& identity() const { return identity_.state(); }
+    IdentityState& identity();
+    const IdentityState& identity() const;
     template <typename T>
-    QCoro::Task<T> keyringWait(QCoro::Task<T> operation) {
-        return identity_.keyringWait(std::move(operation));
-    }
+    QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
     QCoro::Task<std::optional<QString>> keyringRead(QString key);
     QCoro::Task<> keyringWrite(QString key, QString value);
     QCoro::Task<> keyringRemove(QString key);
@@ -606,16 +572,13 @@ private:
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
 
-    // signalling (presence/signaling_link.h): the link's state, and the flows that reach the sessions
+    // signalling (presence/signaling_link.h) and the flows of the presence (presence/presence_flows.h)
     SignalingLinkPort signalingPort();
-    LinkState& link() { return signaling_.state(); }
-    const LinkState& link() const { return signaling_.state(); }
-    void setDisplay(const QString& text) { link().display = text; }
-    QCoro::Task<> openLink(int attempt, bool held);
-    QCoro::Task<> registerForLink();
-    QCoro::Task<> failedConnect(std::exception_ptr failure);
+    void setUpPresenceFlows();
+    LinkState& link();
+    const LinkState& link() const;
+    void setDisplay(const QString& text);
     void linkMessage(std::optional<Json> message, int attempt);
-    QCoro::Task<> socketClosed(int attempt, int code, QString reason);
     // Hands one server message to the part of the client that owns it (desk/server_messages.cpp).
     QCoro::Task<> event(Json message);
     // Both answer false when the message ends without the closing notification.
@@ -626,13 +589,11 @@ private:
     // heartbeat, watchdog and reconnect (presence/link_timers.h)
     void armWatchdog();
     void scheduleReconnect();
-    void stopReconnect() { signaling_.timers().stopReconnect(); }
-    int reconnectAttempts() const { return signaling_.timers().reconnectAttempts(); }
-    int holdAttempts() const { return signaling_.timers().holdAttempts(); }
-    void resetHoldAttempts() { signaling_.timers().resetHoldAttempts(); }
-    void replacedElsewhere();
-    // Whether the hub or any of its tabs passes the test.
-    bool anyTab(bool (DeskClient::*test)() const) const;
+    void stopReconnect();
+    int reconnectAttempts() const;
+    int holdAttempts() const;
+    void resetHoldAttempts();
+    // Whether the hub or any of its tabs holds a session, or has a live one.
     bool anySessionHeld() const;
     bool anySessionLive() const;
     QString readableError(std::exception_ptr failure) const;
@@ -641,9 +602,6 @@ private:
     void adoptHub();
     bool cancelClosedRequest(const Json& message);
     void noteClosedRequest(const QString& requestId);
-    QCoro::Task<> hubAuthenticated(Json message);
-    void hubLost(std::optional<int> code, bool mayHold, bool wasOnline,
-                 std::optional<milliseconds> lastIncoming);
     void dropTab();
 
     // account and lists: the component's set-up, and forwards for the other parts of the client
@@ -668,18 +626,11 @@ private:
     void setUpPermissions();
     void setUpEnding();
     // The slot's facts other parts of the client read and write.
-    std::optional<SessionRecord>& sessionRecord() { return slot_->record; }
-    const std::optional<SessionRecord>& sessionRecord() const { return slot_->record; }
-    std::optional<Json>& sessionObject() { return slot_->session; }
-    RefusalMemory& refusals() { return slot_->refusals; }
-    void noteControlSeen() { slot_->controlSeen = true; }
-    void setEndReason(const QString& reason) { slot_->endReason = reason; }
-    bool ownRequestPending() const { return slot_->ownRequestPending.has_value(); }
-    void forgetOwnRequest() { slot_->forgetOwnRequest(); }
-    std::optional<PeerDisconnect> takeRecentPeerDisconnect() {
-        return std::exchange(slot_->recentPeerDisconnect, std::nullopt);
-    }
-    bool hasSession() const { return slot_->session.has_value(); }
+    void noteControlSeen();
+    void setEndReason(const QString& reason);
+    bool ownRequestPending() const;
+    void forgetOwnRequest();
+    bool hasSession() const;
     QString sessionId() const;
     QString viewerRole() const;
     std::optional<QString> peerRawName() const;
@@ -721,8 +672,6 @@ private:
     void dropPendingCapture();
     void sendStop(const QString& reason, const EndOptions& options);
     void announce();
-    // The session's own grant of "audio.listen" (on) or its withdrawal, asked of the service.
-    QCoro::Task<> grantAudio(QString id, bool on);
     // A control message that a feature other than the connection handles.
     QCoro::Task<> dispatchControl(Json message, QString type);
 
@@ -738,8 +687,8 @@ private:
     void sessionPeer(const Json& message);
     void setUpHold();
     // The service said the partner is away.
-    bool partnerAwayReported() const { return hold_->partnerAwayReported(); }
-    void stopHoldLines() { hold_->stopLines(); }
+    bool partnerAwayReported() const;
+    void stopHoldLines();
 
     // remote input
     void setUpInput();
@@ -810,34 +759,11 @@ private:
     bool initializing_ = true;
     QString error_;
     Notices notices_;
-    DeskIdentity identity_;
-    SignalingLink signaling_;
-    Hub hub_;
-    std::unique_ptr<ServiceLists> lists_;
-    std::unique_ptr<Account> account_;
-    std::unique_ptr<Announcements> announcements_;
-    mutable std::unique_ptr<update::UpdateGlue> updates_;  // the hub's, made on first use
-    std::optional<QString> updateBlockedReason() const;
-    std::unique_ptr<SessionSlot> slot_;
-    std::unique_ptr<PermissionChanges> permissions_;
-    std::unique_ptr<SessionRequests> requests_;
-    std::unique_ptr<HostConsent> consent_;
-    std::unique_ptr<SessionEnding> ending_;
-    std::unique_ptr<DeskInputGlue> input_;
-    std::unique_ptr<SessionHold> hold_;
-    std::unique_ptr<HeldSession> held_;
-    SerialChain eventChain_;
-    // The REST exchanges this client awaits (on the hub's manager); closed first as it goes.
-    ServiceRest rest_;
     rtc::VideoRenderer* videoRenderer_;
-    std::unique_ptr<PeerSession> peer_;
-    std::unique_ptr<files::FileTransfer> files_;
-    std::unique_ptr<unattended::UnattendedSettings> unattendedSettings_;
-    std::unique_ptr<unattended::UnattendedController> unattendedController_;
-    std::unique_ptr<unattended::UnattendedHost> unattendedHost_;
-    std::unique_ptr<LiveFeatures> live_;
-    mutable std::unique_ptr<wol::WakeOnLan> wol_;
-    update::UpdateExit updateExit_;  // the hub's
+    // The components and the state of the hub and its tabs (desk/desk_client_parts.h).
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    std::optional<QString> updateBlockedReason() const;
     void beginExitForUpdate();
     void declineOnQuit(const QString& id);
     // A session request left the queue of server messages.

@@ -2,6 +2,7 @@
 // and what leaving an account asks of the session and the identity.
 #include "account/account.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "platform/preferences.h"
 #include "presence/retryable.h"
 #include "wire/endpoint.h"
@@ -10,8 +11,8 @@
 namespace corvane {
 
 void DeskClient::setUpAccount() {
-    account_ = std::make_unique<Account>(AccountPort{
-        .hub = [this]() -> Account& { return *hub()->account_; },
+    parts_->account = std::make_unique<Account>(AccountPort{
+        .hub = [this]() -> Account& { return *hub()->parts_->account; },
         .endpoint = [this] { return identity().endpoint; },
         .now = [this] { return now(); },
         .api =
@@ -27,10 +28,10 @@ void DeskClient::setUpAccount() {
         .keyringRemove = [this](QString key) { return keyringRemove(std::move(key)); },
         .online = [this] { return link().online; },
         .connecting = [this] { return link().connecting; },
-        .socketOpen = [this] { return signaling_.socketOpen(); },
+        .socketOpen = [this] { return parts_->signaling.socketOpen(); },
         .connectedOrTrying =
             [this] {
-                return link().online || link().connecting || signaling_.socketOpen() ||
+                return link().online || link().connecting || parts_->signaling.socketOpen() ||
                        reconnectScheduled() || anySessionHeld();
             },
         .stopReconnect = [this] { stopReconnect(); },
@@ -77,101 +78,101 @@ void DeskClient::setUpAccount() {
 }
 
 const AccountState& DeskClient::accountState() const {
-    return hub()->account_->state();
+    return hub()->parts_->account->state();
 }
 AccountsMode DeskClient::accountsMode() const {
-    return account_->accountsMode();
+    return parts_->account->accountsMode();
 }
 bool DeskClient::accountsOn() const {
-    return account_->accountsOn();
+    return parts_->account->accountsOn();
 }
 bool DeskClient::signedIn() const {
-    return account_->signedIn();
+    return parts_->account->signedIn();
 }
 std::optional<AccountInfo> DeskClient::account() const {
-    return account_->account();
+    return parts_->account->account();
 }
 QList<AccountDevice> DeskClient::accountDevices() const {
-    return account_->accountDevices();
+    return parts_->account->accountDevices();
 }
 bool DeskClient::signInBlocking() const {
-    return account_->signInBlocking();
+    return parts_->account->signInBlocking();
 }
 bool DeskClient::showSignIn() const {
-    return account_->showSignIn();
+    return parts_->account->showSignIn();
 }
 bool DeskClient::canSkipSignIn() const {
-    return account_->canSkipSignIn();
+    return parts_->account->canSkipSignIn();
 }
 int DeskClient::signInResendWait() const {
-    return account_->signInResendWait();
+    return parts_->account->signInResendWait();
 }
 int DeskClient::deletionResendWait() const {
-    return account_->deletionResendWait();
+    return parts_->account->deletionResendWait();
 }
 QCoro::Task<> DeskClient::loadAccount() {
-    return account_->load();
+    return parts_->account->load();
 }
 QCoro::Task<> DeskClient::startSignIn(QString email) {
-    return account_->startSignIn(std::move(email));
+    return parts_->account->startSignIn(std::move(email));
 }
 QCoro::Task<> DeskClient::verifySignIn(QString code) {
-    return account_->verifySignIn(std::move(code));
+    return parts_->account->verifySignIn(std::move(code));
 }
 QCoro::Task<> DeskClient::verifyTwoStep(QString code) {
-    return account_->verifyTwoStep(std::move(code));
+    return parts_->account->verifyTwoStep(std::move(code));
 }
 void DeskClient::restartSignIn() {
-    account_->restartSignIn();
+    parts_->account->restartSignIn();
 }
 void DeskClient::skipSignIn() {
-    account_->skipSignIn();
+    parts_->account->skipSignIn();
 }
 void DeskClient::requestSignIn() {
-    account_->requestSignIn();
+    parts_->account->requestSignIn();
 }
 QCoro::Task<> DeskClient::refreshAccount() {
-    return account_->refresh();
+    return parts_->account->refresh();
 }
 QCoro::Task<> DeskClient::signOut() {
-    return account_->signOut();
+    return parts_->account->signOut();
 }
 QCoro::Task<> DeskClient::requestDeletionCode() {
-    return account_->requestDeletionCode();
+    return parts_->account->requestDeletionCode();
 }
 QCoro::Task<int> DeskClient::deleteAccount(QString code) {
-    return account_->deleteAccount(std::move(code));
+    return parts_->account->deleteAccount(std::move(code));
 }
 void DeskClient::cancelDeletion() {
-    account_->cancelDeletion();
+    parts_->account->cancelDeletion();
 }
 QString DeskClient::signInErrorText(const std::exception& error) const {
-    return account_->signInErrorText(error);
+    return parts_->account->signInErrorText(error);
 }
 
 ApiAuth DeskClient::registerAuth() const {
-    return account_->registerAuth();
+    return parts_->account->registerAuth();
 }
 void DeskClient::signInRequired(bool disconnectNow) {
-    account_->signInRequired(disconnectNow);
+    parts_->account->signInRequired(disconnectNow);
 }
 void DeskClient::resumeAfterSignIn() {
-    account_->resumeAfterSignIn();
+    parts_->account->resumeAfterSignIn();
 }
 void DeskClient::waitForSignIn() {
-    account_->waitForSignIn();
+    parts_->account->waitForSignIn();
 }
 void DeskClient::clearSignInDemand() {
-    account_->clearSignInDemand();
+    parts_->account->clearSignInDemand();
 }
 QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
-    return account_->loadAuthConfig(firstByteLimit);
+    return parts_->account->loadAuthConfig(firstByteLimit);
 }
 QCoro::Task<> DeskClient::loadStoredAccount() {
-    return account_->loadStoredAccount();
+    return parts_->account->loadStoredAccount();
 }
 QCoro::Task<> DeskClient::bindAccount() {
-    return account_->bindAccount();
+    return parts_->account->bindAccount();
 }
 
 QCoro::Task<> DeskClient::endOwnSession() {

@@ -1,6 +1,7 @@
 // The host consent's place in the desk client (session_slot/host_consent.h): its port and the
 // forward of the screens' answer.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "peer/session_media.h"
 #include "rtc/screen_capture.h"
 #include "rtc/sound_capture.h"
@@ -9,8 +10,8 @@
 namespace corvane {
 
 void DeskClient::setUpConsent() {
-    consent_ = std::make_unique<HostConsent>(
-        *slot_,
+    parts_->consent = std::make_unique<HostConsent>(
+        *parts_->slot,
         ConsentPort{
             .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
             .updateRequired = [this] { return updateRequired(); },
@@ -40,7 +41,7 @@ void DeskClient::setUpConsent() {
 
 QCoro::Task<> DeskClient::consent(bool accept, std::optional<QString> sessionId, ConsentChoice choice,
                                   std::optional<QString> displayId) {
-    return consent_->consent(accept, std::move(sessionId), choice, std::move(displayId));
+    return parts_->consent->consent(accept, std::move(sessionId), choice, std::move(displayId));
 }
 
 }  // namespace corvane

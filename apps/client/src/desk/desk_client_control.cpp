@@ -2,6 +2,7 @@
 // each goes to the feature that handles it.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "live/live_features.h"
 #include "wire/end_reasons.h"
 
@@ -44,7 +45,7 @@ QCoro::Task<> DeskClient::dispatchControl(Json message, QString type) {
     } else if (type == QLatin1String("auth.result")) {
         controllerResult(message);
     } else {
-        live_->dispatch(message, type);
+        parts_->live->dispatch(message, type);
     }
 }
 

@@ -1,14 +1,15 @@
 // The session ending's place in the desk client (session_slot/session_ending.h): its port and the
 // forwards of the calls that end a session or report an end.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 #include "session_slot/session_ending.h"
 
 namespace corvane {
 
 void DeskClient::setUpEnding() {
-    ending_ = std::make_unique<SessionEnding>(
-        *slot_, *clock_,
+    parts_->ending = std::make_unique<SessionEnding>(
+        *parts_->slot, *clock_,
         EndingPort{
             .post =
                 [this](QString path, Json body, milliseconds limit) {
@@ -17,7 +18,7 @@ void DeskClient::setUpEnding() {
             .online = [this] { return link().online; },
             .generation = [this] { return hub()->link().generation; },
             .graceSeconds = [this] { return hub()->link().graceSeconds; },
-            .partnerLost = [this] { return hold_->partnerLost(); },
+            .partnerLost = [this] { return parts_->hold->partnerLost(); },
             .display = [this] { return link().display; },
             .setDisplay = [this](const QString& text) { link().display = text; },
             .hostNotice = [this] { return notices_.hostNotice; },
@@ -28,7 +29,7 @@ void DeskClient::setUpEnding() {
                 [this] {
                     stopSharing();
                     inputSessionEnded();
-                    files_->sessionEnded();
+                    parts_->files->sessionEnded();
                     minimizeSessionEnded();
                 },
             .sendStop = [this](const QString& reason,
@@ -41,15 +42,15 @@ void DeskClient::setUpEnding() {
 }
 
 QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
-    return ending_->end(std::move(reason), std::move(options));
+    return parts_->ending->end(std::move(reason), std::move(options));
 }
 
 QCoro::Task<> DeskClient::retryPendingEndReport() {
-    return ending_->retryPendingEndReport();
+    return parts_->ending->retryPendingEndReport();
 }
 
 QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
-    return ending_->confirmForwardedEnds(std::move(history), count);
+    return parts_->ending->confirmForwardedEnds(std::move(history), count);
 }
 
 }  // namespace corvane

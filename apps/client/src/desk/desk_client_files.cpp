@@ -1,6 +1,7 @@
 // File transfer's place in the desk client: it follows the client's session, reads the session's
 // files channel and hears of changed capabilities; the screens reach it through files().
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "files/disk_files.h"
 #include "files/file_dialogs.h"
 #include "files/file_transfer.h"
@@ -20,19 +21,19 @@ void DeskClient::setUpFiles() {
         .capabilities = [this] { return capabilities(); },
         .peerRawName = [this] { return peerRawName(); },
         .peerName = [this] { return peerName(); },
-        .noteActivity = [this] { live_->noteActivity(); },
+        .noteActivity = [this] { parts_->live->noteActivity(); },
         .notify = [this](const QString& text) { notify(text); },
         .localNotify = [this](const QString& text) { localNotify(text); },
         .changed = [this] { emit changed(); },
         .grantAllowsFiles = [this] { return files::grantTakesFilesFor(policy(), unattendedGrantKey()); },
     };
-    files_ = std::make_unique<files::FileTransfer>(std::move(port), *clock_);
-    files_->downloadsDirectory = files::downloadsFolder;
-    files_->freeBytes = files::freeBytesOf;
-    files_->markSaved = files::markDownloaded;
-    files_->pickFiles = files::pickFilesWithDialog;
-    files_->chooseSaveLocation = files::saveLocationWithDialog;
-    QObject::connect(this, &DeskClient::permissionsChanged, files_.get(),
+    parts_->files = std::make_unique<files::FileTransfer>(std::move(port), *clock_);
+    parts_->files->downloadsDirectory = files::downloadsFolder;
+    parts_->files->freeBytes = files::freeBytesOf;
+    parts_->files->markSaved = files::markDownloaded;
+    parts_->files->pickFiles = files::pickFilesWithDialog;
+    parts_->files->chooseSaveLocation = files::saveLocationWithDialog;
+    QObject::connect(this, &DeskClient::permissionsChanged, parts_->files.get(),
                      &files::FileTransfer::permissionsChanged);
 }
 

@@ -1,6 +1,7 @@
 // The hold's place in the desk client (hold/session_hold.h, hold/held_session.h): the ports, the
 // forwards, and the lines that read the link and the peer connection.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "hold/held_session.h"
 #include "hold/session_hold.h"
 #include "quality/quality_loop.h"
@@ -9,17 +10,17 @@ namespace corvane {
 
 void DeskClient::setUpHold() {
     HoldPort port;
-    port.hasSession = [this] { return slot_->session.has_value(); };
-    port.live = [this] { return slot_->session.has_value() && !pending(); };
+    port.hasSession = [this] { return hasSession(); };
+    port.live = [this] { return hasSession() && !pending(); };
     port.hosting = [this] { return host(); };
     port.partnerName = [this] { return peerRawName(); };
     port.peerInterrupted = [this] { return peerInterrupted(); };
     port.sendControl = [this](const Json& message) { sendControl(message); };
-    port.expired = [this](const QString& id) { held_->holdExpired(id); };
+    port.expired = [this](const QString& id) { parts_->held->holdExpired(id); };
     port.changed = [this] { emit changed(); };
-    hold_ = std::make_unique<SessionHold>(*clock_, std::move(port));
-    held_ = std::make_unique<HeldSession>(
-        *slot_, *hold_, *clock_,
+    parts_->hold = std::make_unique<SessionHold>(*clock_, std::move(port));
+    parts_->held = std::make_unique<HeldSession>(
+        *parts_->slot, *parts_->hold, *clock_,
         HeldSessionPort{
             .resumeOffered =
                 [this] { return hub()->link().serverFeatures.contains(QStringLiteral("session.resume")); },
@@ -42,58 +43,58 @@ void DeskClient::setUpHold() {
 }
 
 bool DeskClient::liveTimers() const {
-    return held_->liveTimers();
+    return parts_->held->liveTimers();
 }
 
 bool DeskClient::canHold(std::optional<int> code) const {
-    return held_->canHold(code);
+    return parts_->held->canHold(code);
 }
 
 void DeskClient::startHold(std::optional<int> code) {
-    held_->startHold(code);
+    parts_->held->startHold(code);
 }
 
 QString DeskClient::holdingDisplay() const {
-    return hold_->holdingDisplay();
+    return parts_->hold->holdingDisplay();
 }
 
 void DeskClient::clearHold() {
-    held_->clearHold();
+    parts_->held->clearHold();
 }
 
 void DeskClient::forgetPeerState() {
     clearHold();
     setPeerConnected(false);
     stopPeerInterruption();
-    hold_->forgetPartner();
+    parts_->hold->forgetPartner();
 }
 
 QCoro::Task<> DeskClient::endHeld() {
-    return held_->endHeld();
+    return parts_->held->endHeld();
 }
 
 QCoro::Task<bool> DeskClient::finishHold(std::optional<Json> answer) {
-    return held_->finishHold(std::move(answer));
+    return parts_->held->finishHold(std::move(answer));
 }
 
 void DeskClient::partnerSignaling(const Json& message) {
-    hold_->partnerSignaling(message);
+    parts_->hold->partnerSignaling(message);
 }
 
 void DeskClient::sessionPeer(const Json& message) {
-    held_->sessionPeer(message);
+    parts_->held->sessionPeer(message);
 }
 
 std::optional<QString> DeskClient::holdLine() const {
-    return hold_->holdLine();
+    return parts_->hold->holdLine();
 }
 
 std::optional<QString> DeskClient::partnerAwayLine() const {
-    return hold_->partnerAwayLine();
+    return parts_->hold->partnerAwayLine();
 }
 
 bool DeskClient::reconnectedRecently() const {
-    return hold_->reconnectedRecently();
+    return parts_->hold->reconnectedRecently();
 }
 
 bool DeskClient::reconnectingByItself() const {
@@ -103,7 +104,7 @@ bool DeskClient::reconnectingByItself() const {
     if (reconnectScheduled()) {
         return true;
     }
-    if ((!link().connecting && !signaling_.socketOpen()) || !link().automaticConnect) {
+    if ((!link().connecting && !parts_->signaling.socketOpen()) || !link().automaticConnect) {
         return false;
     }
     return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link().everOnline;
@@ -112,7 +113,7 @@ bool DeskClient::reconnectingByItself() const {
 void DeskClient::onPeerConnected() {
     stopPeerInterruption();
     link().display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
-    if (peerConnected() || !slot_->session) {
+    if (peerConnected() || !hasSession()) {
         emit changed();
         return;
     }

@@ -1,5 +1,6 @@
 // The facade of this desk's identity (presence/desk_identity.h): its port, name and endpoint.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "platform/secure_store.h"
 #include "unattended/device_identity.h"
 #include "unattended/unattended_store.h"
@@ -26,45 +27,45 @@ DeskIdentityPort DeskClient::identityPort() {
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::keyringRead(QString key) {
-    return identity_.keyringRead(std::move(key));
+    return parts_->identity.keyringRead(std::move(key));
 }
 
 QCoro::Task<> DeskClient::keyringWrite(QString key, QString value) {
-    return identity_.keyringWrite(std::move(key), std::move(value));
+    return parts_->identity.keyringWrite(std::move(key), std::move(value));
 }
 
 QCoro::Task<> DeskClient::keyringRemove(QString key) {
-    return identity_.keyringRemove(std::move(key));
+    return parts_->identity.keyringRemove(std::move(key));
 }
 
 QString DeskClient::identityKey() const {
-    return identity_.identityKey();
+    return parts_->identity.identityKey();
 }
 
 QCoro::Task<> DeskClient::keepIdentity(QString deviceId, QString token) {
-    return identity_.keepIdentity(std::move(deviceId), std::move(token));
+    return parts_->identity.keepIdentity(std::move(deviceId), std::move(token));
 }
 
 QCoro::Task<> DeskClient::forgetIdentity() {
     wakeOnLan().onSignedOut();
-    return identity_.forgetIdentity();
+    return parts_->identity.forgetIdentity();
 }
 
 Json DeskClient::registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
                               const QString& token, bool unattended) const {
-    return identity_.registerBody(name, capabilities, deviceId, token, unattended);
+    return parts_->identity.registerBody(name, capabilities, deviceId, token, unattended);
 }
 
 void DeskClient::registered(const QString& name, const QStringList& capabilities, ApiAuth auth) {
-    identity_.registered(name, capabilities, auth);
+    parts_->identity.registered(name, capabilities, auth);
 }
 
 QCoro::Task<Json> DeskClient::registerDesk() {
-    return identity_.registerDesk();
+    return parts_->identity.registerDesk();
 }
 
 bool DeskClient::registrationStale() const {
-    return identity_.detailsChanged() || advertiseUnattended() != identity().unattendedAdvertised;
+    return parts_->identity.detailsChanged() || advertiseUnattended() != identity().unattendedAdvertised;
 }
 
 QCoro::Task<> DeskClient::reRegister() {
@@ -72,10 +73,10 @@ QCoro::Task<> DeskClient::reRegister() {
         co_return;
     }
     const bool unattended = advertiseUnattended();
-    if (!unattended && !identity().unattendedAdvertised && !identity_.detailsChanged()) {
+    if (!unattended && !identity().unattendedAdvertised && !parts_->identity.detailsChanged()) {
         co_return;
     }
-    auto registering = identity_.registerAgain(identity().deviceName, unattended);
+    auto registering = parts_->identity.registerAgain(identity().deviceName, unattended);
     co_await std::move(registering);
     setAdvertised(unattended);
 }
@@ -89,7 +90,7 @@ QCoro::Task<> DeskClient::rename(QString name) {
         co_return;
     }
     if (link().online) {
-        auto registering = identity_.registerAgain(name, advertiseUnattended());
+        auto registering = parts_->identity.registerAgain(name, advertiseUnattended());
         co_await std::move(registering);
     }
     identity().deviceName = name;
@@ -128,11 +129,11 @@ void DeskClient::setEndpoint(const QString& text) {
 }
 
 QString DeskClient::webOrigin() const {
-    return identity_.webOrigin();
+    return parts_->identity.webOrigin();
 }
 
 QString DeskClient::derivedWebOrigin() const {
-    return identity_.derivedWebOrigin();
+    return parts_->identity.derivedWebOrigin();
 }
 
 void DeskClient::setWebOrigin(const QString& text) {

@@ -1,6 +1,7 @@
 // Remote input's place in the desk client: the glue (input/desk_input_glue.h) is made here with
 // what it needs of the session, and the screens' calls are handed to it.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "input/desk_input_glue.h"
 #include "live/live_features.h"
 #include "peer/session_media.h"
@@ -10,7 +11,7 @@
 namespace corvane {
 
 void DeskClient::setUpInput() {
-    input_ = std::make_unique<DeskInputGlue>(
+    parts_->input = std::make_unique<DeskInputGlue>(
         *clock_, secrets_,
         DeskInputPort{
             .sessionId = [this] { return sessionId(); },
@@ -28,7 +29,7 @@ void DeskClient::setUpInput() {
                 }
                 return std::nullopt;
             },
-            .noteActivity = [this] { live_->noteActivity(); },
+            .noteActivity = [this] { parts_->live->noteActivity(); },
             .sendControl = [this](const Json& message) { return sendControl(message); },
             .notify = [this](const QString& text) { notify(text); },
             .showError =
@@ -38,154 +39,145 @@ void DeskClient::setUpInput() {
                 },
             .changed = [this] { emit changed(); },
             .refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); },
-            .sessionCapabilities = [this] { return stringsOf(*slot_->session, "capabilities"); },
+            .sessionCapabilities = [this] { return parts_->slot->capabilityList(); },
             .recordControlGrant =
-                [this](bool granted) {
-                    const QString control = QStringLiteral("input.control");
-                    if (!slot_->record) {
-                        return;
-                    }
-                    if (!granted) {
-                        slot_->record->granted.removeAll(control);
-                    } else if (!slot_->record->granted.contains(control)) {
-                        slot_->record->granted << control;
-                    }
-                },
+                [this](bool granted) { parts_->slot->recordGrant(QStringLiteral("input.control"), granted); },
             .postPermissions = [this](
                                    QString id, QStringList capabilities,
                                    bool narrowing) { return postPermissions(id, capabilities, narrowing); },
             .narrowLocally = [this](const QStringList& removed) { narrowLocally(removed); },
         });
-    QObject::connect(this, &DeskClient::permissionsChanged, input_.get(), &DeskInputGlue::permissionsChanged);
+    QObject::connect(this, &DeskClient::permissionsChanged, parts_->input.get(),
+                     &DeskInputGlue::permissionsChanged);
 }
 
 QCoro::Task<> DeskClient::probeInput() {
-    return input_->probe();
+    return parts_->input->probe();
 }
 
 bool DeskClient::inputSupported() const {
-    return input_->inputSupported();
+    return parts_->input->inputSupported();
 }
 
 QString DeskClient::inputStatus() const {
-    return input_->inputStatus();
+    return parts_->input->inputStatus();
 }
 
 int DeskClient::controlSeq() const {
-    return input_->controlSeq();
+    return parts_->input->controlSeq();
 }
 
 int DeskClient::nextControlSeq() {
-    return input_->nextControlSeq();
+    return parts_->input->nextControlSeq();
 }
 
 bool DeskClient::controlEligible() const {
-    return input_->controlEligible();
+    return parts_->input->controlEligible();
 }
 
 void DeskClient::setControlEligible(bool eligible) {
-    input_->setControlEligible(eligible);
+    parts_->input->setControlEligible(eligible);
 }
 
 std::shared_ptr<DeskInput> DeskClient::deskInput() const {
-    return input_->parts();
+    return parts_->input->parts();
 }
 
 std::optional<QString> DeskClient::controlDisplayId() const {
-    return input_->controlDisplayId();
+    return parts_->input->controlDisplayId();
 }
 
 NativeInput& DeskClient::nativeInput() {
-    return input_->nativeInput();
+    return parts_->input->nativeInput();
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::controlTargetFor(QString displayId) {
-    return input_->controlTargetFor(std::move(displayId));
+    return parts_->input->controlTargetFor(std::move(displayId));
 }
 
 void DeskClient::sendInput(const Json& event) {
-    input_->controller().sendInput(event);
+    parts_->input->controller().sendInput(event);
 }
 
 void DeskClient::typeText(const QString& text) {
-    input_->controller().typeText(text);
+    parts_->input->controller().typeText(text);
 }
 
 void DeskClient::stopTyping() {
-    input_->controller().stopTyping();
+    parts_->input->controller().stopTyping();
 }
 
 void DeskClient::releaseKeys() {
-    input_->controller().releaseKeys();
+    parts_->input->controller().releaseKeys();
 }
 
 bool DeskClient::typing() const {
-    return input_->controller().typing();
+    return parts_->input->controller().typing();
 }
 
 QString DeskClient::typingStatus() const {
-    return input_->controller().typingStatus();
+    return parts_->input->controller().typingStatus();
 }
 
 void DeskClient::clearTypingStatus() {
-    input_->controller().clearTypingStatus();
+    parts_->input->controller().clearTypingStatus();
 }
 
 void DeskClient::inputBlocked(const Json& message) {
-    input_->inputBlocked(message);
+    parts_->input->inputBlocked(message);
 }
 
 QCoro::Task<> DeskClient::remoteInput(Json message, QString sessionId) {
-    return input_->remoteInput(std::move(message), std::move(sessionId));
+    return parts_->input->remoteInput(std::move(message), std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::helperHeartbeat(QString sessionId) {
-    return input_->helperHeartbeat(std::move(sessionId));
+    return parts_->input->helperHeartbeat(std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::pauseRemoteInputWhile(std::function<QCoro::Task<>()> action,
                                                 std::optional<QString> sessionId) {
-    return input_->pauseRemoteInputWhile(std::move(action), std::move(sessionId));
+    return parts_->input->pauseRemoteInputWhile(std::move(action), std::move(sessionId));
 }
 
 bool DeskClient::remoteInputPaused() const {
-    return input_->remoteInputPaused();
+    return parts_->input->remoteInputPaused();
 }
 
 bool DeskClient::inputBlockedRecently() const {
-    return input_->inputBlockedRecently();
+    return parts_->input->inputBlockedRecently();
 }
 
 std::optional<QString> DeskClient::consentPrompt() const {
-    return input_->consentPrompt();
+    return parts_->input->consentPrompt();
 }
 
 void DeskClient::hostWindowChanged(bool focused, bool pointerInside) {
-    input_->hostWindowChanged(focused, pointerInside);
+    parts_->input->hostWindowChanged(focused, pointerInside);
 }
 
 QCoro::Task<bool> DeskClient::consentControl(bool chosen) {
-    return input_->consentControl(chosen);
+    return parts_->input->consentControl(chosen);
 }
 
 QCoro::Task<> DeskClient::setControl(bool on) {
-    return input_->setControl(on);
+    return parts_->input->setControl(on);
 }
 
 void DeskClient::inputSessionRequested() {
-    input_->sessionRequested();
+    parts_->input->sessionRequested();
 }
 
 void DeskClient::inputSessionStarted() {
-    input_->sessionStarted();
+    parts_->input->sessionStarted();
 }
 
 void DeskClient::inputSessionEnded() {
-    input_->sessionEnded();
+    parts_->input->sessionEnded();
 }
 
 void DeskClient::followHelperGrant() {
-    input_->followHelperGrant();
+    parts_->input->followHelperGrant();
 }
 
 }  // namespace corvane

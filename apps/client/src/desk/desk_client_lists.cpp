@@ -4,6 +4,7 @@
 
 #include "core/quietly.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "lists/announcements.h"
 #include "lists/service_lists.h"
 #include "platform/preferences.h"
@@ -11,7 +12,7 @@
 namespace corvane {
 
 void DeskClient::setUpLists() {
-    lists_ = std::make_unique<ServiceLists>(ServiceListsPort{
+    parts_->lists = std::make_unique<ServiceLists>(ServiceListsPort{
         .online = [this] { return link().online; },
         .api =
             [this](QByteArray method, QString path, std::optional<Json> body) {
@@ -32,7 +33,7 @@ void DeskClient::setUpLists() {
         .publicId = [this] { return identity().publicId; },
         .changed = [this] { emit changed(); },
     });
-    announcements_ = std::make_unique<Announcements>(AnnouncementsPort{
+    parts_->announcements = std::make_unique<Announcements>(AnnouncementsPort{
         .endpoint = [this] { return identity().endpoint; },
         .webOrigin = [this] { return webOrigin(); },
         .signedIn = [this] { return signedIn(); },
@@ -40,7 +41,7 @@ void DeskClient::setUpLists() {
             [this](QByteArray method, QString path) {
                 return api(std::move(method), std::move(path), std::nullopt, ApiAuth::None);
             },
-        .shownBoard = [this]() -> AnnouncementBoard& { return hub()->announcements_->board(); },
+        .shownBoard = [this]() -> AnnouncementBoard& { return hub()->parts_->announcements->board(); },
         .preference = [this](const QString& key) { return preferences_.value(key); },
         .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
         .openInBrowser =
@@ -52,77 +53,77 @@ void DeskClient::setUpLists() {
 }
 
 const Json& DeskClient::addressBook() const {
-    return lists_->addressBook();
+    return parts_->lists->addressBook();
 }
 const Json& DeskClient::history() const {
-    return lists_->history();
+    return parts_->lists->history();
 }
 const QList<MissedRequest>& DeskClient::missed() const {
-    return lists_->missed();
+    return parts_->lists->missed();
 }
 int DeskClient::refreshCount() const {
-    return lists_->refreshCount();
+    return parts_->lists->refreshCount();
 }
 bool DeskClient::addressBookStale() const {
-    return lists_->addressBookStale();
+    return parts_->lists->addressBookStale();
 }
 bool DeskClient::addressBookLoaded() const {
-    return lists_->addressBookLoaded();
+    return parts_->lists->addressBookLoaded();
 }
 QCoro::Task<> DeskClient::refresh() {
-    return lists_->refresh();
+    return parts_->lists->refresh();
 }
 QCoro::Task<> DeskClient::saveDevice(QString publicId, QString name) {
-    return lists_->saveDevice(std::move(publicId), std::move(name));
+    return parts_->lists->saveDevice(std::move(publicId), std::move(name));
 }
 QCoro::Task<> DeskClient::updateDevice(QString id, QString publicId, QString name) {
-    return lists_->updateDevice(std::move(id), std::move(publicId), std::move(name));
+    return parts_->lists->updateDevice(std::move(id), std::move(publicId), std::move(name));
 }
 QCoro::Task<> DeskClient::removeDevice(QString id) {
-    return lists_->removeDevice(std::move(id));
+    return parts_->lists->removeDevice(std::move(id));
 }
 std::optional<QString> DeskClient::deskName(const QString& deskId) const {
-    return lists_->deskName(deskId);
+    return parts_->lists->deskName(deskId);
 }
 QList<AccountDevice> DeskClient::otherAccountDevices() const {
-    return lists_->otherAccountDevices();
+    return parts_->lists->otherAccountDevices();
 }
 std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) const {
-    return lists_->accountDeskById(deskId);
+    return parts_->lists->accountDeskById(deskId);
 }
 QCoro::Task<> DeskClient::dismissMissed() {
-    return lists_->dismissMissed();
+    return parts_->lists->dismissMissed();
 }
 void DeskClient::setMissed(QList<MissedRequest> missed) {
-    lists_->setMissed(std::move(missed));
+    parts_->lists->setMissed(std::move(missed));
 }
 void DeskClient::adoptHubLists() {
-    lists_->adopt(*hub()->lists_);
+    parts_->lists->adopt(*hub()->parts_->lists);
 }
 
 std::optional<Announcement> DeskClient::announcement() const {
-    return announcements_->shown();
+    return parts_->announcements->shown();
 }
 void DeskClient::startAnnouncementPoll() {
-    announcements_->startPoll();
+    parts_->announcements->startPoll();
 }
 QCoro::Task<> DeskClient::refreshAnnouncement() {
-    return announcements_->refresh();
+    return parts_->announcements->refresh();
 }
 void DeskClient::dismissAnnouncement() {
-    announcements_->dismiss();
+    parts_->announcements->dismiss();
 }
 void DeskClient::openAnnouncement() {
-    announcements_->open();
+    parts_->announcements->open();
 }
 void DeskClient::announcementFromConfig(const Json* value) {
-    announcements_->fromConfig(value);
+    parts_->announcements->fromConfig(value);
 }
 void DeskClient::announcementFromSocket(const Json* value) {
-    announcements_->fromSocket(value);
+    parts_->announcements->fromSocket(value);
 }
 void DeskClient::loadDismissals() {
-    announcements_->loadDismissals();
+    parts_->announcements->loadDismissals();
 }
 
 }  // namespace corvane

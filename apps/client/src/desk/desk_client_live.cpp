@@ -1,6 +1,7 @@
 // The live-session features (live/live_features.h) in the desk client: their port, the quality
 // loop of the session's media, and the forwards of the screens' calls.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "live/live_features.h"
 #include "peer/session_media.h"
 #include "platform/preferences.h"
@@ -38,7 +39,7 @@ void DeskClient::setUpLiveFeatures() {
         .remoteInputPaused = [this] { return remoteInputPaused(); },
         .quality = [this]() -> QualityLoop& { return quality(); },
         .runningQuality = [this] { return media().quality.get(); },
-        .hubFeatures = [this]() -> LiveFeatures& { return *hub()->live_; },
+        .hubFeatures = [this]() -> LiveFeatures& { return *hub()->parts_->live; },
         .send = [this](const Json& message) { return sendControl(message); },
         .end =
             [this](QString reason, std::optional<QString> display) {
@@ -74,13 +75,13 @@ void DeskClient::setUpLiveFeatures() {
         },
         .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
     };
-    live_ = std::make_unique<LiveFeatures>(*clock_,
-                                           LiveSetup{
-                                               .clipboard = setup_.clipboard,
-                                               .inactivityMinute = setup_.inactivityMinute,
-                                               .soundCheck = setup_.soundCheck,
-                                           },
-                                           std::move(port));
+    parts_->live = std::make_unique<LiveFeatures>(*clock_,
+                                                  LiveSetup{
+                                                      .clipboard = setup_.clipboard,
+                                                      .inactivityMinute = setup_.inactivityMinute,
+                                                      .soundCheck = setup_.soundCheck,
+                                                  },
+                                                  std::move(port));
 }
 
 QualityLoop& DeskClient::quality() {
@@ -104,7 +105,7 @@ QualityLoop& DeskClient::quality() {
                 [self] {
                     return self->media().sound ? QStringList{self->media().sound->trackId()} : QStringList();
                 },
-            .foreignSound = [self] { self->live_->foreignSound(); },
+            .foreignSound = [self] { self->parts_->live->foreignSound(); },
             .changed = [self] { emit self->changed(); },
         });
     }
@@ -113,132 +114,132 @@ QualityLoop& DeskClient::quality() {
 
 // Forwards for the other parts of the client.
 void DeskClient::loadInactivitySetting() {
-    live_->loadInactivitySetting();
+    parts_->live->loadInactivitySetting();
 }
 void DeskClient::loadQualitySetting() {
-    live_->loadQualitySetting();
+    parts_->live->loadQualitySetting();
 }
 void DeskClient::startQualityMode() {
-    live_->startQualityMode();
+    parts_->live->startQualityMode();
 }
 bool DeskClient::receivingVideo() const {
-    return live_->receivingVideo();
+    return parts_->live->receivingVideo();
 }
 QCoro::Task<> DeskClient::probeSound() {
-    return live_->probeSound();
+    return parts_->live->probeSound();
 }
 void DeskClient::liveSessionRequested() {
-    live_->sessionRequested();
+    parts_->live->sessionRequested();
 }
 void DeskClient::liveSessionAuthorized() {
-    live_->sessionAuthorized();
+    parts_->live->sessionAuthorized();
 }
 void DeskClient::liveCapabilitiesChanged() {
-    live_->capabilitiesChanged();
+    parts_->live->capabilitiesChanged();
 }
 void DeskClient::minimizeSessionEnded() {
-    live_->minimizeSessionEnded();
+    parts_->live->minimizeSessionEnded();
 }
 void DeskClient::clearMinimizeNote() {
-    live_->clearMinimizeNote();
+    parts_->live->clearMinimizeNote();
 }
 
 // The screens' calls.
 bool DeskClient::canChat() const {
-    return live_->canChat();
+    return parts_->live->canChat();
 }
 bool DeskClient::chat(const QString& text) {
-    return live_->chat(text);
+    return parts_->live->chat(text);
 }
 const QList<ChatEntry>& DeskClient::chatMessages() const {
-    return live_->chatMessages();
+    return parts_->live->chatMessages();
 }
 int DeskClient::chatUnread() const {
-    return live_->chatUnread();
+    return parts_->live->chatUnread();
 }
 bool DeskClient::chatVisible() const {
-    return live_->chatVisible();
+    return parts_->live->chatVisible();
 }
 void DeskClient::setChatVisible(bool visible) {
-    live_->setChatVisible(visible);
+    parts_->live->setChatVisible(visible);
 }
 bool DeskClient::clipboardDirection(bool sending) const {
-    return live_->clipboardDirection(sending);
+    return parts_->live->clipboardDirection(sending);
 }
 QString DeskClient::clipboardStatus() const {
-    return live_->clipboardStatus();
+    return parts_->live->clipboardStatus();
 }
 void DeskClient::requestClipboard() {
-    live_->requestClipboard();
+    parts_->live->requestClipboard();
 }
 void DeskClient::sendClipboard() {
-    live_->sendClipboard();
+    parts_->live->sendClipboard();
 }
 int DeskClient::inactivityMinutes() const {
-    return live_->inactivityMinutes();
+    return parts_->live->inactivityMinutes();
 }
 void DeskClient::setInactivityMinutes(int minutes) {
-    live_->setInactivityMinutes(minutes);
+    parts_->live->setInactivityMinutes(minutes);
 }
 void DeskClient::keepSession() {
-    live_->keepSession();
+    parts_->live->keepSession();
 }
 std::optional<QDateTime> DeskClient::inactivityEndsAt() const {
-    return live_->inactivityEndsAt();
+    return parts_->live->inactivityEndsAt();
 }
 void DeskClient::minimizeHostApp() {
-    live_->minimizeHostApp();
+    parts_->live->minimizeHostApp();
 }
 QString DeskClient::minimizeNotice() const {
-    return live_->minimizeNotice();
+    return parts_->live->minimizeNotice();
 }
 QString DeskClient::qualityMode() const {
-    return live_->qualityMode();
+    return parts_->live->qualityMode();
 }
 void DeskClient::setQualityMode(const QString& mode) {
-    live_->setQualityMode(mode);
+    parts_->live->setQualityMode(mode);
 }
 QString DeskClient::qualityText() const {
-    return live_->qualityText();
+    return parts_->live->qualityText();
 }
 std::optional<Json> DeskClient::peerQuality() const {
-    return live_->peerQuality();
+    return parts_->live->peerQuality();
 }
 bool DeskClient::canShareAudio() const {
-    return live_->canShareAudio();
+    return parts_->live->canShareAudio();
 }
 QString DeskClient::audioUnavailableReason() const {
-    return live_->audioUnavailableReason();
+    return parts_->live->audioUnavailableReason();
 }
 bool DeskClient::hostAnswersSound() const {
-    return live_->hostAnswersSound();
+    return parts_->live->hostAnswersSound();
 }
 QString DeskClient::soundRequestBlocked() const {
-    return live_->soundRequestBlocked();
+    return parts_->live->soundRequestBlocked();
 }
 bool DeskClient::canRequestSound() const {
-    return live_->canRequestSound();
+    return parts_->live->canRequestSound();
 }
 bool DeskClient::requestSound() {
-    return live_->requestSound();
+    return parts_->live->requestSound();
 }
 std::optional<SoundRequest> DeskClient::soundRequest() const {
-    return live_->soundRequest();
+    return parts_->live->soundRequest();
 }
 bool DeskClient::remoteAudioMuted() const {
-    return live_->remoteAudioMuted();
+    return parts_->live->remoteAudioMuted();
 }
 void DeskClient::toggleRemoteAudio() {
-    live_->toggleRemoteAudio();
+    parts_->live->toggleRemoteAudio();
 }
 std::optional<HostSoundRequest> DeskClient::hostSoundRequest() const {
-    return live_->hostSoundRequest();
+    return parts_->live->hostSoundRequest();
 }
 QCoro::Task<> DeskClient::answerSoundRequest(bool allow, QString id, QString reason) {
-    return live_->answerSoundRequest(allow, std::move(id), std::move(reason));
+    return parts_->live->answerSoundRequest(allow, std::move(id), std::move(reason));
 }
 bool DeskClient::audioOnlyAtAccept() const {
-    return live_->audioOnlyAtAccept();
+    return parts_->live->audioOnlyAtAccept();
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 // The session's peer connection (peer/): its port, and the forwards of the client's calls.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 #include "files/files_link.h"
 #include "live/live_features.h"
@@ -31,7 +32,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 setPreference(QStringLiteral("relayOnly"), value);
             },
         .canShareAudio = [this] { return canShareAudio(); },
-        .soundAvailability = [this] { return live_->hostSoundAvailability(); },
+        .soundAvailability = [this] { return parts_->live->hostSoundAvailability(); },
         .remoteAudioMuted = [this] { return remoteAudioMuted(); },
         .hasDeviceKey = [this] { return deviceIdentity() != nullptr; },
         .now = [this] { return now(); },
@@ -59,11 +60,11 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .hostControlOpened = [this](const QString& id) { startHostSignIn(id); },
         .filesChannel =
             [this](rtc::DataChannel* channel, const QString& id) {
-                files_->attach(new files::ChannelLink(channel, channel), id);
+                parts_->files->attach(new files::ChannelLink(channel, channel), id);
             },
         .inputEnded = [this] { inputSessionEnded(); },
-        .liveEnded = [this] { live_->sessionEnded(); },
-        .activity = [this] { live_->noteActivity(); },
+        .liveEnded = [this] { parts_->live->sessionEnded(); },
+        .activity = [this] { parts_->live->noteActivity(); },
         .sendInstead = [this](const Json& message) -> std::optional<bool> {
             if (controlSender) {
                 return controlSender(message);
@@ -75,7 +76,8 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .peerFeaturesArrived = [this] { quality().peerFeaturesArrived(); },
         .nextControlSeq = [this] { return nextControlSeq(); },
         .refuseWidening = [this] { refuseWideningWhileHolding(); },
-        .grantAudio = [this](QString id, bool on) { return grantAudio(std::move(id), on); },
+        .grantAudio = [this](QString id,
+                             bool on) { return parts_->permissions->grantAudio(std::move(id), on); },
         .openSound = [this]() -> std::unique_ptr<rtc::SoundCapture> {
             return openSound ? openSound() : nullptr;
         },
@@ -83,129 +85,118 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
     return std::make_unique<PeerSession>(std::move(port), videoRenderer_, this);
 }
 
-QCoro::Task<> DeskClient::grantAudio(QString id, bool on) {
-    const QStringList updated = slot_->withAudio(on);
-    if (!on) {
-        // Silent at once: the narrowing stops feeding the sender.
-        narrowLocally({QStringLiteral("audio.listen")});
-    }
-    co_await postPermissions(std::move(id), updated, !on);
-}
-
 void DeskClient::setRelayOnly(bool value) {
-    peer_->setRelayOnly(value);
+    parts_->peer->setRelayOnly(value);
 }
 
 void DeskClient::dropPendingCapture() {
-    peer_->dropCapture();
-    if (slot_->record) {
-        slot_->record->granted.clear();
-    }
+    parts_->peer->dropCapture();
+    parts_->slot->clearGrant();
     emit changed();
 }
 
 void DeskClient::sendStop(const QString& reason, const EndOptions& options) {
-    peer_->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
+    parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
 }
 
 SessionMedia& DeskClient::media() const {
-    return peer_->media();
+    return parts_->peer->media();
 }
 bool DeskClient::peerConnected() const {
-    return peer_->connected();
+    return parts_->peer->connected();
 }
 bool DeskClient::peerInterrupted() const {
-    return peer_->interrupted();
+    return parts_->peer->interrupted();
 }
 void DeskClient::setPeerConnected(bool connected) {
-    peer_->setConnected(connected);
+    parts_->peer->setConnected(connected);
 }
 void DeskClient::stopPeerInterruption() {
-    peer_->stopInterruption();
+    parts_->peer->stopInterruption();
 }
 void DeskClient::peerStateChanged(rtc::PeerState state) {
-    peer_->stateChanged(state);
+    parts_->peer->stateChanged(state);
 }
 std::optional<rtc::ConnectionRoute> DeskClient::route() const {
-    return peer_->route();
+    return parts_->peer->route();
 }
 rtc::RemoteAudio* DeskClient::remoteAudio() const {
-    return peer_->remoteAudio();
+    return parts_->peer->remoteAudio();
 }
 rtc::DataChannel* DeskClient::controlChannel() const {
-    return peer_->controlChannel();
+    return parts_->peer->controlChannel();
 }
 int DeskClient::pendingCandidateCount() const {
-    return peer_->pendingCandidateCount();
+    return parts_->peer->pendingCandidateCount();
 }
 bool DeskClient::screenMayBeShared() const {
-    return peer_->screenMayBeShared();
+    return parts_->peer->screenMayBeShared();
 }
 bool DeskClient::hasLocalStream() const {
-    return peer_->hasLocalStream();
+    return parts_->peer->hasLocalStream();
 }
 const PeerFeatures& DeskClient::peerFeatures() const {
-    return peer_->peerFeatures();
+    return parts_->peer->peerFeatures();
 }
 bool DeskClient::featuresAnnounced() const {
-    return peer_->featuresAnnounced();
+    return parts_->peer->featuresAnnounced();
 }
 bool DeskClient::enrolPossible() const {
-    return peer_->enrolPossible();
+    return parts_->peer->enrolPossible();
 }
 bool DeskClient::peerRecording() const {
-    return peer_->peerRecording();
+    return parts_->peer->peerRecording();
 }
 std::optional<qint64> DeskClient::peerHeartbeatSeq() const {
-    return peer_->peerHeartbeatSeq();
+    return parts_->peer->peerHeartbeatSeq();
 }
 QCoro::Task<> DeskClient::receiveControl(Json message, QString sessionId) {
-    return peer_->receiveControl(std::move(message), std::move(sessionId));
+    return parts_->peer->receiveControl(std::move(message), std::move(sessionId));
 }
 void DeskClient::controlHeartbeat() {
-    peer_->controlHeartbeat();
+    parts_->peer->controlHeartbeat();
 }
 QCoro::Task<> DeskClient::startSound() {
-    return peer_->startSound();
+    return parts_->peer->startSound();
 }
 QCoro::Task<> DeskClient::setAudio(bool on) {
-    return peer_->setAudio(on);
+    return parts_->peer->setAudio(on);
 }
 bool DeskClient::canStartSoundLater() const {
-    return peer_->canStartSoundLater();
+    return parts_->peer->canStartSoundLater();
 }
 bool DeskClient::sharingAudio() const {
-    return peer_->sharingAudio();
+    return parts_->peer->sharingAudio();
 }
 QCoro::Task<> DeskClient::startPeerConnection() {
-    return peer_->start();
+    return parts_->peer->start();
 }
 QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, bool audio) {
-    return peer_->capture(std::move(displayId), audio);
+    return parts_->peer->capture(std::move(displayId), audio);
 }
 QCoro::Task<> DeskClient::signal(Json message) {
-    return peer_->signal(std::move(message));
+    return parts_->peer->signal(std::move(message));
 }
 bool DeskClient::peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const {
-    return peer_->current(connection, sessionId);
+    return parts_->peer->current(connection, sessionId);
 }
 void DeskClient::releasePeer(const QString& endedId) {
-    peer_->release(endedId);
+    parts_->peer->release(endedId);
 }
 void DeskClient::stopSharing() {
-    peer_->stopSharing();
+    parts_->peer->stopSharing();
 }
 bool DeskClient::sendControl(const Json& message) {
-    return peer_->sendControl(message);
+    return parts_->peer->sendControl(message);
 }
 void DeskClient::announce() {
-    peer_->announce();
+    parts_->peer->announce();
 }
 void DeskClient::applyLocalAudio() {
-    peer_->applyLocalAudio();
+    parts_->peer->applyLocalAudio();
 }
 void DeskClient::applyRemoteAudio() {
-    peer_->applyRemoteAudio();
+    parts_->peer->applyRemoteAudio();
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 // lines that tell each side what the session allows now.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "rtc/connection_route.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
@@ -18,7 +19,7 @@ const QString kControl = QStringLiteral("input.control");
 }  // namespace
 
 QSet<QString> DeskClient::requestedCaps() const {
-    return slot_->requestedCapabilities();
+    return parts_->slot->requestedCapabilities();
 }
 
 bool DeskClient::hostAuthorized() const {
@@ -31,13 +32,13 @@ bool DeskClient::hostAuthorized() const {
 }
 
 bool DeskClient::awaitingAuth() const {
-    return slot_->session && !host() && sessionUnattended() &&
+    return hasSession() && !host() && sessionUnattended() &&
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
 void DeskClient::setUpPermissions() {
-    permissions_ = std::make_unique<PermissionChanges>(
-        *slot_,
+    parts_->permissions = std::make_unique<PermissionChanges>(
+        *parts_->slot,
         PermissionPort{
             .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
             .held = [this] { return heldSessionId().has_value(); },
@@ -65,31 +66,31 @@ void DeskClient::setUpPermissions() {
 }
 
 void DeskClient::refuseWideningWhileHolding() const {
-    permissions_->refuseWideningWhileHolding();
+    parts_->permissions->refuseWideningWhileHolding();
 }
 
 QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
-    return permissions_->setPermission(std::move(capability), on, std::move(sessionId));
+    return parts_->permissions->setPermission(std::move(capability), on, std::move(sessionId));
 }
 
 QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
-    return permissions_->postPermissions(std::move(id), std::move(capabilities), narrowing);
+    return parts_->permissions->postPermissions(std::move(id), std::move(capabilities), narrowing);
 }
 
 void DeskClient::narrowLocally(const QStringList& removed) {
-    permissions_->narrowLocally(removed);
+    parts_->permissions->narrowLocally(removed);
 }
 
 void DeskClient::applyPermissions(const Json& message) {
-    permissions_->applyPermissions(message);
+    parts_->permissions->applyPermissions(message);
 }
 
 void DeskClient::receivePermissionHint(const Json& message) {
-    permissions_->receivePermissionHint(message);
+    parts_->permissions->receivePermissionHint(message);
 }
 
 QCoro::Task<> DeskClient::syncPermissions() {
-    return permissions_->syncPermissions();
+    return parts_->permissions->syncPermissions();
 }
 
 bool DeskClient::remoteControlLive() const {
@@ -107,16 +108,16 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = slot_->session && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
+    status.live = hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = slot_->session ? textOf(*slot_->session, "hostPublicId") : QString();
+    status.hostPublicId = hasSession() ? textOf(*session(), "hostPublicId") : QString();
     status.canControl = canControl();
-    status.controlSeen = slot_->controlSeen;
-    status.offered = slot_->offeredCapabilities;
+    status.controlSeen = parts_->slot->controlSeen;
+    status.offered = parts_->slot->offeredCapabilities;
     if (const auto known = route()) {
         status.routeLabel = known->label();
     }

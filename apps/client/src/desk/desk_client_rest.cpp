@@ -1,5 +1,6 @@
 // The facade of the REST requests (presence/service_rest.h) and the blocked-desk state.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 
 namespace corvane {
 
@@ -26,12 +27,12 @@ QCoro::Task<Json> DeskClient::api(QByteArray method, QString path, std::optional
 
 QCoro::Task<Json> DeskClient::apiAs(QByteArray method, QString path, std::optional<Json> body, ApiAuth auth,
                                     milliseconds firstByteLimit) {
-    return rest_.send(hub()->rest_, std::move(method), std::move(path), std::move(body), auth,
-                      firstByteLimit);
+    return parts_->rest.send(hub()->parts_->rest, std::move(method), std::move(path), std::move(body), auth,
+                             firstByteLimit);
 }
 
 void DeskClient::blocked(const QString& text) {
-    identity_.block(text);
+    parts_->identity.block(text);
     error_ = text;
     link().connectProblem.clear();
     stopReconnect();
@@ -39,7 +40,7 @@ void DeskClient::blocked(const QString& text) {
 }
 
 QString DeskClient::blockedNotice() const {
-    return identity_.blockedNotice();
+    return parts_->identity.blockedNotice();
 }
 
 }  // namespace corvane

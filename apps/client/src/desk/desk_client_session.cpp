@@ -2,6 +2,7 @@
 // wired, and the forwards of the calls that reach them.
 #include "core/quietly.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 #include "session_slot/host_consent.h"
 #include "session_slot/session_requests.h"
@@ -18,7 +19,7 @@ void DeskClient::setUpSlot() {
     };
     port.requestExpired = [this] { end(QStringLiteral("request_timeout")); };
     port.changed = [this] { emit changed(); };
-    slot_ = std::make_unique<SessionSlot>(*clock_, std::move(port));
+    parts_->slot = std::make_unique<SessionSlot>(*clock_, std::move(port));
     setUpRequests();
     setUpConsent();
     setUpPermissions();
@@ -26,8 +27,8 @@ void DeskClient::setUpSlot() {
 }
 
 void DeskClient::setUpRequests() {
-    requests_ = std::make_unique<SessionRequests>(
-        *slot_, *clock_,
+    parts_->requests = std::make_unique<SessionRequests>(
+        *parts_->slot, *clock_,
         RequestPort{
             .post = [this](QString path, Json body) { return api("POST", std::move(path), std::move(body)); },
             .deviceId = [this] { return identity().deviceId; },
@@ -48,11 +49,11 @@ void DeskClient::setUpRequests() {
             .isSatellite = [this] { return isSatellite(); },
             .rememberOwnRequest = [this](const QString& requestId) { rememberOwnRequest(requestId); },
             .ownRequestKnown =
-                [this](const QString& requestId) { return hub_.keys.madeRequest(requestId); },
-            .tabRequest = [this] { return hub_.tabRequestId; },
+                [this](const QString& requestId) { return parts_->hub.keys.madeRequest(requestId); },
+            .tabRequest = [this] { return parts_->hub.tabRequestId; },
             .setTabRequest =
-                [this](std::optional<QString> requestId) { hub_.tabRequestId = std::move(requestId); },
-            .tabSession = [this](const QString& sessionId) { hub_.keys.noteSession(sessionId); },
+                [this](std::optional<QString> requestId) { parts_->hub.tabRequestId = std::move(requestId); },
+            .tabSession = [this](const QString& sessionId) { parts_->hub.keys.noteSession(sessionId); },
             .requesting =
                 [this] {
                     unattendedRequested();
@@ -63,7 +64,7 @@ void DeskClient::setUpRequests() {
                     resetUnattendedExchange(ownUnattended);
                     inputSessionRequested();
                     liveSessionRequested();
-                    files_->sessionStarted();
+                    parts_->files->sessionStarted();
                 },
             .inputStarted = [this] { inputSessionStarted(); },
             .startPeer = [this]() -> QCoro::Task<> {
@@ -92,100 +93,100 @@ milliseconds DeskClient::requestWindow(const Json& session) {
 }
 
 QString DeskClient::sessionId() const {
-    return slot_->sessionId();
+    return parts_->slot->sessionId();
 }
 
 bool DeskClient::host() const {
-    return slot_->host();
+    return parts_->slot->host();
 }
 
 bool DeskClient::pending() const {
-    return slot_->pending();
+    return parts_->slot->pending();
 }
 
 bool DeskClient::sessionUnattended() const {
-    return slot_->unattended();
+    return parts_->slot->unattended();
 }
 
 QString DeskClient::viewerRole() const {
-    return slot_->viewerRole();
+    return parts_->slot->viewerRole();
 }
 
 std::optional<QString> DeskClient::peerRawName() const {
-    return slot_->peerRawName();
+    return parts_->slot->peerRawName();
 }
 
 QString DeskClient::peerName() const {
-    return slot_->peerName();
+    return parts_->slot->peerName();
 }
 
 QString DeskClient::ownStopCode() const {
-    return slot_->ownStopCode();
+    return parts_->slot->ownStopCode();
 }
 
 QString DeskClient::requestTarget() const {
-    return slot_->requestTarget();
+    return parts_->slot->requestTarget();
 }
 
 int DeskClient::epoch() const {
-    return slot_->epoch();
+    return parts_->slot->epoch();
 }
 
 QSet<QString> DeskClient::capabilities() const {
-    return slot_->capabilities();
+    return parts_->slot->capabilities();
 }
 
 bool DeskClient::canControl() const {
-    return slot_->session && !pending() && !host() && !awaitingAuth() &&
+    return hasSession() && !pending() && !host() && !awaitingAuth() &&
            capabilities().contains(QStringLiteral("input.control"));
 }
 
 QCoro::Task<> DeskClient::request(QString deskId, bool unattended) {
-    return requests_->request(std::move(deskId), unattended);
+    return parts_->requests->request(std::move(deskId), unattended);
 }
 
 std::optional<milliseconds> DeskClient::waitFor(const QString& deskId, bool unattended) const {
-    return slot_->waitFor(deskId, unattended);
+    return parts_->slot->waitFor(deskId, unattended);
 }
 
 bool DeskClient::waitIsLockout(const QString& deskId, bool unattended) const {
-    return slot_->waitIsLockout(deskId, unattended);
+    return parts_->slot->waitIsLockout(deskId, unattended);
 }
 
 std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unattended) const {
-    return slot_->waitUntil(deskId, unattended);
+    return parts_->slot->waitUntil(deskId, unattended);
 }
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
-    return slot_->waitText(deskId, unattended);
+    return parts_->slot->waitText(deskId, unattended);
 }
 
 void DeskClient::scheduleWaitExpiry() {
-    slot_->scheduleWaitExpiry();
+    parts_->slot->scheduleWaitExpiry();
 }
 
 void DeskClient::ownRequestSeen(std::optional<QString> id) {
-    slot_->ownRequestSeen(std::move(id));
+    parts_->slot->ownRequestSeen(std::move(id));
 }
 
 QCoro::Task<> DeskClient::tampered() {
-    return requests_->tampered();
+    return parts_->requests->tampered();
 }
 
 QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
-    return requests_->sessionRequested(message);
+    return parts_->requests->sessionRequested(message);
 }
 
 QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
-    return requests_->sessionAccepted(message);
+    return parts_->requests->sessionAccepted(message);
 }
 
 QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
-    return requests_->sessionClosed(message);
+    return parts_->requests->sessionClosed(message);
 }
 
 void DeskClient::refusalsFromHistory() {
-    slot_->refusalsFromHistory(history());
+    parts_->slot->refusalsFromHistory(history());
 }
 
 }  // namespace corvane

@@ -1,34 +1,16 @@
-// The signalling connection: connect with registration, the message dispatcher, heartbeat,
-// watchdog, reconnect and the ways the connection ends.
-#include <QCoroTimer>
-#include <QCoroWebSocket>
-#include <algorithm>
-
+// The signalling link's and the presence flows' place in the desk client (presence/
+// signaling_link.h, presence/presence_flows.h): their ports, the queue of server messages, and the
+// forwards of the calls that connect and disconnect.
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
-#include "locale/language.h"
-#include "presence/close_kind.h"
-#include "presence/retryable.h"
-#include "session/connection_timing.h"
-#include "session/session_record.h"
+#include "desk/desk_client_parts.h"
+#include "presence/presence_flows.h"
 #include "update/update_glue.h"
-#include "wire/end_reason_labels.h"
-#include "wire/endpoint.h"
-#include "wire/endpoints.h"
-#include "wire/features.h"
-#include "wire/session_errors.h"
-#include "wire/user_message.h"
+#include "wake_on_lan/wake_on_lan.h"
 
 namespace corvane {
 
 namespace {
-
-QCoro::Task<> sleepFor(milliseconds delay) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(delay);
-    co_await timer;
-}
 
 // Runs one server message on its client's chain, unless the connection changed meanwhile.
 QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, Json message, int attempt,
@@ -60,206 +42,139 @@ SignalingLinkPort DeskClient::signalingPort() {
     };
     port.failed = [this](const QString& reason) { disconnect(reason); };
     port.closed = [this](int attempt, int code, const QString& reason) {
-        socketClosed(attempt, code, reason);
+        parts_->flows->socketClosed(attempt, code, reason);
     };
     port.reconnect = [this] { connect(true); };
     return port;
 }
 
+void DeskClient::setUpPresenceFlows() {
+    parts_->flows = std::make_unique<PresenceFlows>(
+        parts_->signaling, parts_->identity,
+        PresenceFlowsPort{
+            .now = [this] { return now(); },
+            .changed = [this] { emit changed(); },
+            .setError = [this](const QString& text) { error_ = text; },
+            .setPreference = [this](const QString& key, const QVariant& value) { setPreference(key, value); },
+            .clientInfo = [this] { return setup_.clientInfo.toJson(); },
+            .hub = [this]() -> PresenceFlows& { return *hub()->parts_->flows; },
+            .tabs =
+                [this] {
+                    QList<PresenceFlows*> tabs;
+                    for (DeskClient* tab : parts_->hub.satellites) {
+                        tabs << tab->parts_->flows.get();
+                    }
+                    return tabs;
+                },
+            .eventsBusy = [this] { return parts_->eventChain.busy(); },
+            .adoptHub = [this] { adoptHub(); },
+            .signInBlocking = [this] { return signInBlocking(); },
+            .waitForSignIn = [this] { waitForSignIn(); },
+            .resumeAfterSignIn = [this] { resumeAfterSignIn(); },
+            .signInRequired = [this](bool disconnectNow) { signInRequired(disconnectNow); },
+            .loadStoredAccount = [this] { return loadStoredAccount(); },
+            .loadAuthConfig = [this] { return loadAuthConfig(); },
+            .signedIn = [this] { return accountsOn() && signedIn(); },
+            .bindAccount = [this] { bindAccount(); },
+            .advertiseUnattended = [this] { return advertiseUnattended(); },
+            .setAdvertised = [this](bool advertised) { setAdvertised(advertised); },
+            .blocked = [this](const QString& text) { blocked(text); },
+            .registrationStale = [this] { return registrationStale(); },
+            .reRegister = [this] { return reRegister(); },
+            .hasSession = [this] { return hasSession(); },
+            .pending = [this] { return pending(); },
+            .ending = [this] { return ending(); },
+            .host = [this] { return host(); },
+            .ownStopCode = [this] { return ownStopCode(); },
+            .end = [this](QString reason) { return end(std::move(reason)); },
+            .endUnderWay =
+                [this](QString message) {
+                    EndOptions leftovers;
+                    leftovers.display = message;
+                    leftovers.remote = true;
+                    return end(std::move(message), leftovers);
+                },
+            .heldSessionId = [this] { return heldSessionId(); },
+            .canHold = [this](std::optional<int> code) { return canHold(code); },
+            .startHold = [this](std::optional<int> code) { startHold(code); },
+            .holdingDisplay = [this] { return holdingDisplay(); },
+            .endHeld = [this] { return endHeld(); },
+            .finishHold = [this](std::optional<Json> answer) { return finishHold(std::move(answer)); },
+            .liveTimers = [this] { return liveTimers(); },
+            .peerInterrupted = [this] { return peerInterrupted(); },
+            .retryPendingEndReport = [this] { return retryPendingEndReport(); },
+            .permissionsUnsynced = [this] { return permissionsUnsynced(); },
+            .syncPermissions = [this] { return syncPermissions(); },
+            .requestEchoLost = [this] { ownRequestSeen(std::nullopt); },
+            .takeRecentPeerDisconnect = [this] { return parts_->slot->takeRecentPeerDisconnect(); },
+            .hostNotice = [this] { return notices_.hostNotice; },
+            .setHostNotice = [this](const QString& text) { setHostNotice(text); },
+            .setEndReason = [this](const QString& reason) { setEndReason(reason); },
+            .sessionId = [this] { return sessionId(); },
+            .answersAuthenticated = [this](const Json& message) { return answersAuthenticated(message); },
+            .updateHint = [this](const Json& hint) { updates().setHint(hint); },
+            .announcement = [this](const Json* value) { announcementFromSocket(value); },
+            .missed = [this](const Json& missed) { setMissed(parseMissed(missed)); },
+            .wakeAuthenticated = [this](const Json& message) { return wakeAuthenticated(message); },
+            .wakeOffline = [this] { wakeOnLan().onOffline(); },
+            .refresh = [this] { return refresh(); },
+        });
+}
+
 milliseconds DeskClient::heartbeatPeriod() const {
-    return signaling_.timers().heartbeatPeriod();
+    return parts_->signaling.timers().heartbeatPeriod();
 }
 
 milliseconds DeskClient::watchdogLimit() const {
-    return signaling_.timers().watchdogLimit();
-}
-
-bool DeskClient::anyTab(bool (DeskClient::*test)() const) const {
-    const DeskClient* h = hub();
-    return (h->*test)() || std::any_of(h->hub_.satellites.begin(), h->hub_.satellites.end(),
-                                       [test](const DeskClient* tab) { return (tab->*test)(); });
+    return parts_->signaling.timers().watchdogLimit();
 }
 
 bool DeskClient::anySessionHeld() const {
-    return anyTab(&DeskClient::holdsSession);
+    return parts_->flows->anySessionHeld();
 }
 
 bool DeskClient::anySessionLive() const {
-    return anyTab(&DeskClient::liveTimers);
+    return parts_->flows->anySessionLive();
 }
 
 QString DeskClient::connectErrorMessage(const std::exception& error) const {
-    if (dynamic_cast<const NetworkError*>(&error) == nullptr) {
-        return userMessage(error);
-    }
-    const QUrl url(identity().endpoint);
-    QString host;
-    if (!url.host().isEmpty()) {
-        host = url.host() + (url.port() >= 0 ? QStringLiteral(":%1").arg(url.port()) : QString());
-    }
-    const QString where = host.isEmpty()
-                              ? QString()
-                              : corvane::tr(QStringLiteral(" at {host}"), {{QStringLiteral("host"), host}});
-    return corvane::tr(
-        QStringLiteral("Cannot reach the Corvane service{where}. Check the address and your connection."),
-        {{QStringLiteral("where"), where}});
+    return parts_->flows->connectErrorMessage(error);
 }
 
 QString DeskClient::readableError(std::exception_ptr failure) const {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return connectErrorMessage(error);
-    } catch (...) {
-        return corvane::tr(QStringLiteral("Connection error"));
-    }
+    return parts_->flows->readableError(std::move(failure));
 }
 
 QCoro::Task<> DeskClient::connect(bool automatic) {
-    if ((automatic && (link().replaced || deviceBlocked())) || isSatellite() || link().connecting ||
-        link().online || signaling_.socketOpen()) {
-        co_return;
-    }
-    if (signInBlocking()) {
-        waitForSignIn();
-        emit changed();
-        co_return;
-    }
-    identity().blockedText.clear();
-    const bool held = anySessionHeld();
-    const int attempt = signaling_.beginAttempt(automatic, held);
-    error_.clear();
-    emit changed();
-
-    QPointer<DeskClient> guard(this);
-    std::exception_ptr failure;
-    bool superseded = false;
-    try {
-        co_await openLink(attempt, held);
-    } catch (const LinkSuperseded&) {
-        superseded = true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) {
-        co_return;
-    }
-    if (failure && link().generation == attempt) {
-        co_await failedConnect(failure);
-    }
-    if (superseded || link().generation == attempt || failure) {
-        link().connecting = false;
-        emit changed();
-    }
+    return parts_->flows->connect(automatic);
 }
 
-QCoro::Task<> DeskClient::failedConnect(std::exception_ptr failure) {
-    std::optional<QString> code;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError& error) {
-        code = error.code;
-    } catch (...) {
-    }
-    if (code == QLatin1String("SIGN_IN_REQUIRED")) {
-        waitForSignIn();
-        co_await disconnect(QStringLiteral("Offline"), false);
-        resumeAfterSignIn();
-    } else if (code == QLatin1String("DEVICE_BLOCKED")) {
-        co_await disconnect(QStringLiteral("Offline"), false);
-        error_ = blockedNotice();
-    } else {
-        const bool retryable = retryableConnectError(failure);
-        co_await disconnect(QStringLiteral("Offline"), retryable);
-        const QString text = readableError(failure);
-        if (!retryable) {
-            error_ = text;
-        } else {
-            link().connectProblem = text;
-            if (!link().automaticConnect && link().everOnline) {
-                error_ = text;
-            }
-        }
-    }
+QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<int> code) {
+    return parts_->flows->disconnect(std::move(message), retry, code);
 }
 
-QCoro::Task<> DeskClient::openLink(int attempt, bool held) {
-    QPointer<DeskClient> guard(this);
-    if (!validEndpoint(identity().endpoint)) {
-        throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
-    }
-    link().connectedWhileHeld = held;
-    if (!held) {
-        co_await registerForLink();
-        if (!guard || link().generation != attempt) {
-            throw LinkSuperseded{};
-        }
-    }
-    co_await signaling_.open(signalingUrl(identity().endpoint),
-                             held ? milliseconds(5000) : milliseconds(12000), attempt);
-    QStringList heldIds;
-    if (auto id = heldSessionId()) {
-        heldIds << *id;
-    }
-    for (const DeskClient* tab : hub_.satellites) {
-        if (auto id = tab->heldSessionId()) {
-            heldIds << *id;
-        }
-    }
-    signaling_.authenticate(identity().deviceToken, heldIds, setup_.clientInfo.toJson());
+QCoro::Task<> DeskClient::goOffline(bool remember) {
+    return parts_->flows->goOffline(remember);
 }
 
-// Before the socket opens: the stored settings, the account and the desk's registration.
-QCoro::Task<> DeskClient::registerForLink() {
-    QPointer<DeskClient> guard(this);
-    const int attempt = link().generation;
-    auto stillCurrent = [&] {
-        if (!guard || link().generation != attempt) {
-            throw LinkSuperseded{};
-        }
-    };
-    identity().endpoint = endpointKey(identity().endpoint);
-    setPreference(QStringLiteral("endpoint"), identity().endpoint);
-    setPreference(QStringLiteral("name"), identity().deviceName);
-    if (!link().automaticConnect) {
-        link().offlineChosen = false;
-        setPreference(QStringLiteral("offlineChosen"), false);
-    }
-    co_await loadStoredAccount();
-    stillCurrent();
-    co_await loadAuthConfig();
-    stillCurrent();
-    if (signInBlocking()) {
-        waitForSignIn();
-        co_await disconnect(QStringLiteral("Offline"), false);
-        resumeAfterSignIn();
-        throw LinkSuperseded{};
-    }
-    const bool unattended = advertiseUnattended();
-    const Json registration = co_await registerDesk();
-    stillCurrent();
-    const QString deviceId = QString::fromStdString(json::text(registration, "deviceId", 4096).value_or(""));
-    const QString token = QString::fromStdString(json::text(registration, "token", 4096).value_or(""));
-    const QString publicId = QString::fromStdString(json::text(registration, "publicId", 64).value_or(""));
-    co_await keepIdentity(deviceId, token);
-    stillCurrent();
-    if (identity().reRegistered) {
-        identity().reRegistered = false;
-        error_ = identity().otherAccount
-                     ? QStringLiteral(
-                           "This device belongs to another account. This device was "
-                           "registered again, so its Corvane ID changed.")
-                     : QStringLiteral("This device was registered again, so its Corvane ID changed.");
-        identity().otherAccount = false;
-    }
-    identity().deviceId = deviceId;
-    identity().publicId = publicId;
-    identity().deviceToken = token;
-    identity().storedPublicId = publicId;
-    identity().storedPublicIdEndpoint = identity().endpoint;
-    setPreference(QStringLiteral("publicId"), publicId);
-    setPreference(QStringLiteral("publicIdEndpoint"), identity().endpoint);
-    setAdvertised(unattended);
+void DeskClient::armWatchdog() {
+    parts_->flows->armWatchdog();
+}
+
+void DeskClient::scheduleReconnect() {
+    parts_->flows->scheduleReconnect();
+}
+
+QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
+    return parts_->flows->authenticated(message);
+}
+
+QCoro::Task<bool> DeskClient::serviceError(Json message) {
+    return parts_->flows->serviceError(std::move(message));
+}
+
+void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
+    parts_->flows->eventFailed(std::move(failure), message);
 }
 
 void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
@@ -281,7 +196,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
             throw FormatError(QStringLiteral("The service sent an unreadable message"));
         }
         DeskClient* h = client.hub();
-        if (&client != h && !h->hub_.satellites.contains(&client)) {
+        if (&client != h && !h->parts_->hub.satellites.contains(&client)) {
             h->cancelClosedRequest(m);  // the tab closed while the message waited
             co_return;
         }
@@ -291,149 +206,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
         client.eventFailed(failure, m);
     };
     runQueued(QPointer<DeskClient>(this), QPointer<DeskClient>(target), std::move(message), attempt, handle,
-              failed, &target->eventChain_);
-}
-
-QCoro::Task<> DeskClient::socketClosed(int attempt, int code, QString reason) {
-    QPointer<DeskClient> guard(this);
-    // Let handlers of frames that arrived before the close finish first, for at most 2 s.
-    for (int waited = 0; eventChain_.busy() && waited < 2000; waited += 20) {
-        co_await sleepFor(milliseconds(20));
-        if (!guard) {
-            co_return;
-        }
-    }
-    if (link().generation != attempt) {
-        co_return;
-    }
-    // A request still waiting for its echo will not hear it on this socket.
-    ownRequestSeen(std::nullopt);
-    for (DeskClient* tab : hub_.satellites) {
-        tab->ownRequestSeen(std::nullopt);
-    }
-    const CloseKind kind = classifyClose(code, reason);
-    if (!link().online && reason.contains(QLatin1String("DEVICE_UNKNOWN"))) {
-        co_await endHeld();
-        co_await forgetIdentity();
-    } else if (kind == CloseKind::SignedOut) {
-        co_await endHeld();
-        signInRequired(false);
-    } else if (kind == CloseKind::DeskBlocked) {
-        co_await endHeld();
-        blocked(QStringLiteral("This desk is blocked. Write to %1.").arg(supportEmail()));
-    }
-    if (!guard || link().generation != attempt) {
-        co_return;
-    }
-    if (kind == CloseKind::Replaced) {
-        replacedElsewhere();
-    } else {
-        co_await disconnect(QStringLiteral("Signaling disconnected"), true, code);
-    }
-}
-
-void DeskClient::armWatchdog() {
-    if (isSatellite()) {
-        if (hub()->link().online) {
-            hub()->armWatchdog();
-        }
-        return;
-    }
-    signaling_.armWatchdog();
-}
-
-void DeskClient::scheduleReconnect() {
-    if (signInBlocking() || deviceBlocked()) {
-        signaling_.timers().stopReconnect();
-        return;
-    }
-    signaling_.timers().scheduleReconnect(anySessionHeld());
-}
-
-QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<int> code) {
-    if (isSatellite()) {
-        hubLost(code, false, link().online, std::nullopt);
-        co_return;
-    }
-    const bool wasOnline = signaling_.drop();
-    wakeOnLan().onOffline();
-    const bool mayHold =
-        retry && !link().stayOffline && !signInBlocking() && !deviceBlocked() && code != 4409;
-    const bool heldBefore = anySessionHeld();
-    for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
-        tab->hubLost(code, mayHold, wasOnline, link().lastIncoming);
-    }
-    if (!heldBefore && anySessionHeld() && !heldSessionId()) {
-        resetHoldAttempts();
-    }
-    // The peer connection does not need the service: a live session is held while it reconnects.
-    if (retry && !link().stayOffline && hasSession() && (heldSessionId() || (wasOnline && canHold(code)))) {
-        if (!heldSessionId()) {
-            startHold(code);
-        }
-        signaling_.closeSocket();
-        scheduleReconnect();
-        setDisplay(holdingDisplay());
-        emit changed();
-        co_return;
-    }
-    const bool sessionWasRunning = hasSession();
-    const std::optional<QString> keptLine = signaling_.reconnectLine();
-    if (sessionWasRunning) {
-        end(QStringLiteral("connection_lost"));
-    } else {
-        // No session, but a request or capture of one may have been under way.
-        QPointer<DeskClient> guard(this);
-        EndOptions leftovers;
-        leftovers.display = message;
-        leftovers.remote = true;
-        co_await end(message, leftovers);
-        if (!guard) {
-            co_return;
-        }
-    }
-    signaling_.closeSocket();
-    const bool retrying = !link().stayOffline && retry && !signInBlocking() && !deviceBlocked();
-    if (retrying) {
-        scheduleReconnect();
-    }
-    signaling_.showLoss(message, retrying, sessionWasRunning, keptLine);
-    emit changed();
-    co_return;
-}
-
-QCoro::Task<> DeskClient::goOffline(bool remember) {
-    signaling_.stayOffline();
-    if (remember) {
-        link().offlineChosen = true;
-        setPreference(QStringLiteral("offlineChosen"), true);
-    }
-    if (hasSession() && !ending()) {
-        co_await end(remember ? ownStopCode() : QStringLiteral("app_closed"));
-    }
-    for (DeskClient* tab : QList<DeskClient*>(hub_.satellites)) {
-        if (tab->hasSession() && !tab->ending()) {
-            co_await tab->end(remember ? tab->ownStopCode() : QStringLiteral("app_closed"));
-        }
-    }
-    co_await disconnect(QStringLiteral("Offline"));
-}
-
-void DeskClient::replacedElsewhere() {
-    signaling_.markReplaced();
-    const auto record = takeRecentPeerDisconnect();
-    const bool explained =
-        record && explainsReplacement(*record, link().generation, now(), notices_.hostNotice, link().display);
-    const bool hadSession = hasSession() || explained;
-    disconnect(SignalingLink::kReplacedText, false, 4409);
-    const QString label = endReasonLabel(QStringLiteral("connection_lost"), QStringLiteral("host"));
-    if (explained && record->host) {
-        setHostNotice(label);
-        setEndReason(QStringLiteral("connection_lost"));
-    }
-    setDisplay(hadSession ? label + QStringLiteral(". ") + SignalingLink::kReplacedText
-                          : SignalingLink::kReplacedText);
-    emit changed();
+              failed, &target->parts_->eventChain);
 }
 
 void DeskClient::send(const Json& message) {
@@ -441,7 +214,7 @@ void DeskClient::send(const Json& message) {
         (heldSessionId() || partnerAwayReported())) {
         return;
     }
-    hub()->signaling_.send(QString::fromStdString(message.dump()));
+    hub()->parts_->signaling.send(QString::fromStdString(message.dump()));
 }
 
 }  // namespace corvane

@@ -1,8 +1,8 @@
 // DeskClient: the controller's unattended sign-in (unattended/UnattendedController), what it needs
 // of the desk and its session, and the routes to it.
-#include <QRegularExpression>
 
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "unattended/unattended_controller.h"
 
 namespace corvane {
@@ -12,12 +12,10 @@ using namespace unattended;
 void DeskClient::setUpUnattendedController() {
     UnattendedControllerPort port;
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
-    port.acceptedId = [this] {
-        return slot_->record ? std::optional<QString>(slot_->record->id) : std::nullopt;
-    };
+    port.acceptedId = [this] { return parts_->slot->acceptedId(); };
     port.hosting = [this] { return host(); };
     port.sessionUnattended = [this] { return sessionUnattended(); };
-    port.requestedUnattended = [this] { return slot_->unattendedRequest; };
+    port.requestedUnattended = [this] { return lastUnattended(); };
     port.peerName = [this] { return peerName(); };
     port.identity = [this] { return deviceIdentity(); };
     port.transcript = [this](QString nonce, QString purpose) {
@@ -32,79 +30,69 @@ void DeskClient::setUpUnattendedController() {
         }
         announce();
     };
-    port.lockedOut = [this](int seconds) {
-        QString desk = textOf(*slot_->session, "hostPublicId");
-        if (desk.isEmpty()) {
-            desk = slot_->lastTarget;
-        }
-        desk.remove(QRegularExpression(QStringLiteral("\\s")));
-        if (!desk.isEmpty()) {
-            slot_->refusals.addLockout(desk, now() + std::chrono::seconds(seconds));
-            scheduleWaitExpiry();
-        }
-    };
+    port.lockedOut = [this](int seconds) { parts_->slot->lockOut(std::chrono::seconds(seconds)); };
     port.changed = [this] { emit changed(); };
-    unattendedController_ = std::make_unique<UnattendedController>(std::move(port), this);
+    parts_->unattendedController = std::make_unique<UnattendedController>(std::move(port), this);
 }
 
 QCoro::Task<> DeskClient::controllerChallenge(Json message) {
-    return unattendedController_->challenge(std::move(message));
+    return parts_->unattendedController->challenge(std::move(message));
 }
 
 void DeskClient::controllerCodeRequest(const Json& message) {
-    unattendedController_->codeRequest(message);
+    parts_->unattendedController->codeRequest(message);
 }
 
 void DeskClient::controllerResult(const Json& message) {
-    unattendedController_->result(message);
+    parts_->unattendedController->result(message);
 }
 
 void DeskClient::submitPassword(const QString& password) {
-    unattendedController_->submitPassword(password);
+    parts_->unattendedController->submitPassword(password);
 }
 
 void DeskClient::submitCode(const QString& code) {
-    unattendedController_->submitCode(code);
+    parts_->unattendedController->submitCode(code);
 }
 
 QCoro::Task<> DeskClient::answerEnroll(bool accept) {
-    return unattendedController_->answerEnroll(accept);
+    return parts_->unattendedController->answerEnroll(accept);
 }
 
 ControllerAuthState DeskClient::controllerAuth() const {
-    return unattendedController_->state();
+    return parts_->unattendedController->state();
 }
 
 QString DeskClient::authStatus() const {
-    return unattendedController_->status();
+    return parts_->unattendedController->status();
 }
 
 bool DeskClient::passwordRequested() const {
-    return unattendedController_->passwordRequested();
+    return parts_->unattendedController->passwordRequested();
 }
 
 bool DeskClient::codeRequested() const {
-    return unattendedController_->codeRequested();
+    return parts_->unattendedController->codeRequested();
 }
 
 std::optional<QDateTime> DeskClient::passwordDeadline() const {
-    return unattendedController_->passwordDeadline();
+    return parts_->unattendedController->passwordDeadline();
 }
 
 std::optional<QDateTime> DeskClient::codeDeadline() const {
-    return unattendedController_->codeDeadline();
+    return parts_->unattendedController->codeDeadline();
 }
 
 const EnrollRequest* DeskClient::enrollRequest() const {
-    return unattendedController_->enrollRequest();
+    return parts_->unattendedController->enrollRequest();
 }
 
 QString DeskClient::trustNotice() const {
-    return unattendedController_->trustNotice();
+    return parts_->unattendedController->trustNotice();
 }
 
 void DeskClient::unattendedRequested() {
-    unattendedController_->requested();
+    parts_->unattendedController->requested();
 }
 
 }  // namespace corvane

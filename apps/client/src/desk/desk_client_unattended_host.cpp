@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "input/desk_input.h"
 #include "peer/session_media.h"
 #include "rtc/data_channel.h"
@@ -38,7 +39,7 @@ void DeskClient::setUpUnattended() {
     port.hosting = [this] { return host(); };
     port.active = [this] { return active(); };
     port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
-    port.record = [this]() -> const SessionRecord* { return sessionRecord() ? &*sessionRecord() : nullptr; };
+    port.record = [this] { return parts_->slot->acceptedRecord(); };
     port.session = [this]() -> const Json* { return hasSession() ? &*session() : nullptr; };
     port.sessionUnattended = [this] { return sessionUnattended(); };
     port.hostAuthorized = [this] { return hostAuthorized(); };
@@ -74,12 +75,8 @@ void DeskClient::setUpUnattended() {
     };
     port.followControlDisplay = [this] { setControlEligible(controlDisplayId().has_value()); };
     port.consentControl = [this] { return consentControl(true); };
-    port.setGrant = [this](const QStringList& grant) { sessionRecord()->granted = grant; };
-    port.narrowToGrant = [this] {
-        const QStringList narrowed = sessionRecord()->narrow((*sessionObject())["capabilities"]);
-        (*sessionObject())["capabilities"] = jsonList(narrowed);
-        return narrowed;
-    };
+    port.setGrant = [this](const QStringList& grant) { parts_->slot->setGrant(grant); };
+    port.narrowToGrant = [this] { return parts_->slot->narrowToGrant(); };
     port.showPicture = [this] {
         if (media().videoSender != nullptr && media().screen) {
             media().videoSender->setSource(media().screen.get());
@@ -105,96 +102,98 @@ void DeskClient::setUpUnattended() {
     port.clearMinimizeNote = [this] { clearMinimizeNote(); };
     port.windowWanted = [this] { emit windowWanted(); };
     port.changed = [this] { emit changed(); };
-    unattendedHost_ = std::make_unique<UnattendedHost>(*unattendedSettings_, std::move(port), this);
+    parts_->unattendedHost =
+        std::make_unique<UnattendedHost>(*parts_->unattendedSettings, std::move(port), this);
 }
 
 void DeskClient::resetUnattendedExchange(bool ownUnattendedRequest) {
-    unattendedHost_->reset();
-    unattendedController_->newSession(ownUnattendedRequest);
+    parts_->unattendedHost->reset();
+    parts_->unattendedController->newSession(ownUnattendedRequest);
 }
 
 void DeskClient::unattendedSessionEnded(const QString& reason) {
-    unattendedHost_->sessionEnded();
-    unattendedController_->sessionEnded(reason);
+    parts_->unattendedHost->sessionEnded();
+    parts_->unattendedController->sessionEnded(reason);
 }
 
 QCoro::Task<> DeskClient::consentUnattended() {
-    return unattendedHost_->consent();
+    return parts_->unattendedHost->consent();
 }
 
 void DeskClient::startHostSignIn(const QString& id) {
-    unattendedHost_->startSignIn(id);
+    parts_->unattendedHost->startSignIn(id);
 }
 
 QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
-    return unattendedHost_->authResponse(std::move(message), std::move(id));
+    return parts_->unattendedHost->authResponse(std::move(message), std::move(id));
 }
 
 QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
-    return unattendedHost_->authCode(std::move(message), std::move(id));
+    return parts_->unattendedHost->authCode(std::move(message), std::move(id));
 }
 
 void DeskClient::hostAuthUnsupported(const Json& message) {
-    unattendedHost_->authUnsupported(message);
+    parts_->unattendedHost->authUnsupported(message);
 }
 
 bool DeskClient::answersAuthenticated(const Json& message) {
-    return unattendedHost_->answersAuthenticated(message);
+    return parts_->unattendedHost->answersAuthenticated(message);
 }
 
 bool DeskClient::unattendedSignedIn() const {
-    return unattendedHost_->signedIn();
+    return parts_->unattendedHost->signedIn();
 }
 
 QString DeskClient::unattendedGrantKey() const {
-    return unattendedHost_->grantKey();
+    return parts_->unattendedHost->grantKey();
 }
 
 QCoro::Task<> DeskClient::endRevoked(bool all, std::optional<QString> revoked) {
-    return unattendedHost_->endRevoked(all, std::move(revoked));
+    return parts_->unattendedHost->endRevoked(all, std::move(revoked));
 }
 
 bool DeskClient::canEnroll() const {
-    return unattendedHost_->canEnroll();
+    return parts_->unattendedHost->canEnroll();
 }
 
 bool DeskClient::enrollInProgress() const {
-    return unattendedHost_->enrollInProgress();
+    return parts_->unattendedHost->enrollInProgress();
 }
 
 bool DeskClient::peerTrusted() const {
-    return unattendedHost_->peerTrusted();
+    return parts_->unattendedHost->peerTrusted();
 }
 
 QCoro::Task<> DeskClient::startEnroll() {
-    return unattendedHost_->startEnroll();
+    return parts_->unattendedHost->startEnroll();
 }
 
 void DeskClient::cancelEnroll() {
-    unattendedHost_->cancelEnroll();
+    parts_->unattendedHost->cancelEnroll();
 }
 
 QCoro::Task<> DeskClient::confirmEnroll(QStringList capabilities) {
-    return unattendedHost_->confirmEnroll(std::move(capabilities));
+    return parts_->unattendedHost->confirmEnroll(std::move(capabilities));
 }
 
 const EnrollCandidate* DeskClient::enrollCandidate() const {
-    return unattendedHost_->enrollCandidate();
+    return parts_->unattendedHost->enrollCandidate();
 }
 
 void DeskClient::enrollOutlived() {
-    unattendedHost_->enrollOutlived();
+    parts_->unattendedHost->enrollOutlived();
 }
 
 QString DeskClient::enrollStatus() const {
-    return unattendedHost_->enrollStatus();
+    return parts_->unattendedHost->enrollStatus();
 }
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
-    if (!media().connection || !sessionRecord() || sessionId() != sessionRecord()->id) {
+    const SessionRecord* accepted = parts_->slot->acceptedRecord();
+    if (!media().connection || accepted == nullptr || sessionId() != accepted->id) {
         return noTranscript();
     }
-    const SessionRecord& record = *sessionRecord();
+    const SessionRecord& record = *accepted;
     rtc::PeerConnection* connection = media().connection.get();
     const bool hosting = deviceId() == record.hostDeviceId || hub()->deviceId() == record.hostDeviceId;
     return connectionTranscript(connection, record, hosting, std::move(nonce), std::move(purpose),

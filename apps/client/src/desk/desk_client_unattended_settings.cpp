@@ -2,6 +2,7 @@
 // and the screens' routes to them.
 #include "clipboard/clipboard_rules.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "input/desk_input.h"
 #include "unattended/unattended_host.h"
 #include "unattended/unattended_settings.h"
@@ -30,115 +31,115 @@ void DeskClient::setUpUnattendedSettings() {
             co_await connect(false);
         }
     };
-    port.dropEnrollment = [this] { unattendedHost_->dropEnrollment(); };
+    port.dropEnrollment = [this] { parts_->unattendedHost->dropEnrollment(); };
     port.serviceError = [this](const QString& text) { error_ = text; };
     port.changed = [this] { emit changed(); };
-    unattendedSettings_ =
+    parts_->unattendedSettings =
         std::make_unique<UnattendedSettings>(secrets_, setup_.autostart, std::move(port), this);
 }
 
 QCoro::Task<> DeskClient::loadUnattended() {
-    return unattendedSettings_->load();
+    return parts_->unattendedSettings->load();
 }
 
 QCoro::Task<> DeskClient::retryLoadUnattended() {
-    return unattendedSettings_->retryLoad();
+    return parts_->unattendedSettings->retryLoad();
 }
 
 QString DeskClient::autostartProblem() const {
-    return unattendedSettings_->autostartProblem();
+    return parts_->unattendedSettings->autostartProblem();
 }
 
 QString DeskClient::identityProblem() const {
-    return hub()->unattendedSettings_->identityProblem();
+    return hub()->parts_->unattendedSettings->identityProblem();
 }
 
 int DeskClient::policyRetries() const {
-    return unattendedSettings_->policyRetries();
+    return parts_->unattendedSettings->policyRetries();
 }
 
 bool DeskClient::advertiseUnattended() const {
-    return hub()->unattendedSettings_->advertisedAt(endpoint());
+    return hub()->parts_->unattendedSettings->advertisedAt(endpoint());
 }
 
 const UnattendedPolicy& DeskClient::policy() const {
-    return unattendedSettings_->policy();
+    return parts_->unattendedSettings->policy();
 }
 
 const UnattendedAuthenticator& DeskClient::authenticator() const {
-    return unattendedSettings_->authenticator();
+    return parts_->unattendedSettings->authenticator();
 }
 
 const DeviceIdentity* DeskClient::deviceIdentity() const {
-    return hub()->unattendedSettings_->deviceIdentity();
+    return hub()->parts_->unattendedSettings->deviceIdentity();
 }
 
 bool DeskClient::policyUnreadable() const {
-    return unattendedSettings_->policyUnreadable();
+    return parts_->unattendedSettings->policyUnreadable();
 }
 
 QString DeskClient::unattendedError() const {
-    return unattendedSettings_->error();
+    return parts_->unattendedSettings->error();
 }
 
 QCoro::Task<> DeskClient::enableUnattended() {
-    return unattendedSettings_->enable();
+    return parts_->unattendedSettings->enable();
 }
 
 QCoro::Task<> DeskClient::disableUnattended() {
-    return unattendedSettings_->disable();
+    return parts_->unattendedSettings->disable();
 }
 
 QCoro::Task<> DeskClient::pauseUnattended() {
-    return unattendedSettings_->pause();
+    return parts_->unattendedSettings->pause();
 }
 
 QCoro::Task<> DeskClient::resumeUnattended() {
-    return unattendedSettings_->resume();
+    return parts_->unattendedSettings->resume();
 }
 
 QCoro::Task<> DeskClient::setUnattendedPassword(QString password, bool recordConsent) {
-    return unattendedSettings_->setPassword(std::move(password), recordConsent);
+    return parts_->unattendedSettings->setPassword(std::move(password), recordConsent);
 }
 
 QCoro::Task<> DeskClient::removeUnattendedPassword() {
-    return unattendedSettings_->removePassword();
+    return parts_->unattendedSettings->removePassword();
 }
 
 QCoro::Task<> DeskClient::setPasswordCapabilities(QStringList capabilities) {
-    return unattendedSettings_->setPasswordCapabilities(std::move(capabilities));
+    return parts_->unattendedSettings->setPasswordCapabilities(std::move(capabilities));
 }
 
 QCoro::Task<> DeskClient::removeGrant(QString deviceId) {
-    return unattendedSettings_->removeGrant(std::move(deviceId));
+    return parts_->unattendedSettings->removeGrant(std::move(deviceId));
 }
 
 QCoro::Task<> DeskClient::setGrantCapabilities(QString deviceId, QStringList capabilities) {
-    return unattendedSettings_->setGrantCapabilities(std::move(deviceId), std::move(capabilities));
+    return parts_->unattendedSettings->setGrantCapabilities(std::move(deviceId), std::move(capabilities));
 }
 
 QCoro::Task<bool> DeskClient::enableTotp(QString secret, QString code) {
-    return unattendedSettings_->enableTotp(std::move(secret), std::move(code));
+    return parts_->unattendedSettings->enableTotp(std::move(secret), std::move(code));
 }
 
 QCoro::Task<> DeskClient::disableTotp() {
-    return unattendedSettings_->disableTotp();
+    return parts_->unattendedSettings->disableTotp();
 }
 
 QCoro::Task<> DeskClient::setUnattendedMonitor(std::optional<QString> monitor) {
-    return unattendedSettings_->setMonitor(std::move(monitor));
+    return parts_->unattendedSettings->setMonitor(std::move(monitor));
 }
 
 QCoro::Task<> DeskClient::clearLockouts() {
-    return unattendedSettings_->clearLockouts();
+    return parts_->unattendedSettings->clearLockouts();
 }
 
 QCoro::Task<> DeskClient::recordUnattendedConsent() {
-    return unattendedSettings_->recordConsent();
+    return parts_->unattendedSettings->recordConsent();
 }
 
 QCoro::Task<> DeskClient::setStartAtLogin(bool on) {
-    return unattendedSettings_->setStartAtLogin(on);
+    return parts_->unattendedSettings->setStartAtLogin(on);
 }
 
 QString DeskClient::newTotpSecret() {
@@ -146,11 +147,11 @@ QString DeskClient::newTotpSecret() {
 }
 
 QString DeskClient::totpUri(const QString& secret) const {
-    return unattendedSettings_->totpUri(secret);
+    return parts_->unattendedSettings->totpUri(secret);
 }
 
 QString DeskClient::authenticatorSecretNow() const {
-    return hub()->unattendedSettings_->authenticatorSecret();
+    return hub()->parts_->unattendedSettings->authenticatorSecret();
 }
 
 bool DeskClient::holdsAuthenticatorKey(const QString& text) const {

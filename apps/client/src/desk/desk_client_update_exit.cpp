@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "update/install/close_for_exit.h"
 
 namespace corvane {
@@ -13,7 +14,8 @@ QCoro::Task<> DeskClient::exitForUpdate() {
     if (!exit) {
         exit = [](int code) { QCoreApplication::exit(code); };
     }
-    co_await h->updateExit_.leave([h] { h->beginExitForUpdate(); }, [h] { return h->closeForExit(); }, exit);
+    co_await h->parts_->updateExit.leave([h] { h->beginExitForUpdate(); }, [h] { return h->closeForExit(); },
+                                         exit);
 }
 
 namespace {
@@ -55,14 +57,14 @@ QCoro::Task<> DeskClient::closeForExit() {
 }
 
 bool DeskClient::exitingForUpdate() const {
-    return hub()->updateExit_.exiting();
+    return hub()->parts_->updateExit.exiting();
 }
 
 void DeskClient::updateQuitting(bool quitting) {
     if (quitting) {
         hub()->beginExitForUpdate();
     } else {
-        hub()->updateExit_.setExiting(false);
+        hub()->parts_->updateExit.setExiting(false);
     }
 }
 
@@ -75,21 +77,21 @@ void DeskClient::rememberLeftover(const QString& path) {
 }
 
 void DeskClient::beginExitForUpdate() {
-    updateExit_.begin([this](const QString& id) { declineOnQuit(id); });
+    parts_->updateExit.begin([this](const QString& id) { declineOnQuit(id); });
 }
 
 void DeskClient::declineOnQuit(const QString& id) {
-    hub()->updateExit_.decline(
+    hub()->parts_->updateExit.decline(
         id, hasSession() && sessionId() == id,
         [client = QPointer<DeskClient>(this), id] { return declineAppClosed(client, id); });
 }
 
 void DeskClient::noteQueuedRequest(const Json& message) {
-    hub()->updateExit_.noteQueued(message);
+    hub()->parts_->updateExit.noteQueued(message);
 }
 
 void DeskClient::requestLeftQueue(const QString& id) {
-    hub()->updateExit_.queuedRequestIds.remove(id);
+    hub()->parts_->updateExit.queuedRequestIds.remove(id);
 }
 
 }  // namespace corvane

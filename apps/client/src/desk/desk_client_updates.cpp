@@ -1,6 +1,7 @@
 // The desk client's routes to the update glue: what it tells the glue about this desk and its tabs,
 // and where the glue's changes go.
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
 #include "unattended/policy.h"
 #include "update/release_lookup.h"
@@ -13,7 +14,7 @@ namespace corvane {
 
 update::UpdateGlue& DeskClient::updates() const {
     DeskClient* h = const_cast<DeskClient*>(hub());
-    if (!h->updates_) {
+    if (!h->parts_->updates) {
         update::UpdateLinks links;
         links.endpointKey = [h] { return endpointKey(h->identity().endpoint); };
         links.webOrigin = [h] { return h->webOrigin(); };
@@ -28,11 +29,12 @@ update::UpdateGlue& DeskClient::updates() const {
         links.updaterParts = update::updaterPartsFrom(
             {h->setup_.updateInstaller, h->setup_.clientInfo.version, h->setup_.updateTrust,
              h->setup_.releaseKey, h->setup_.updatesFolder, links.fetchRelease});
-        h->updates_ = std::make_unique<update::UpdateGlue>(std::move(links), h->preferences_);
-        QObject::connect(h->updates_.get(), &update::UpdateGlue::changed, h, &DeskClient::changed);
-        QObject::connect(h, &DeskClient::changed, h->updates_.get(), &update::UpdateGlue::clientChanged);
+        h->parts_->updates = std::make_unique<update::UpdateGlue>(std::move(links), h->preferences_);
+        QObject::connect(h->parts_->updates.get(), &update::UpdateGlue::changed, h, &DeskClient::changed);
+        QObject::connect(h, &DeskClient::changed, h->parts_->updates.get(),
+                         &update::UpdateGlue::clientChanged);
     }
-    return *h->updates_;
+    return *h->parts_->updates;
 }
 
 bool DeskClient::updateRequired() const {
@@ -43,13 +45,13 @@ std::optional<QString> DeskClient::updateBlockedReason() const {
     std::vector<update::BlockFacts> clients;
     const DeskClient* h = hub();
     QList<const DeskClient*> all{h};
-    for (const DeskClient* tab : h->hub_.satellites) {
+    for (const DeskClient* tab : h->parts_->hub.satellites) {
         all << tab;
     }
     for (const DeskClient* client : all) {
         clients.push_back({client->hasSession(), client->hasSession() && client->pending(),
                            client->requesting(), client->ownRequestPending(),
-                           client->files_ != nullptr && client->files_->savingFile()});
+                           client->parts_->files != nullptr && client->parts_->files->savingFile()});
     }
     return update::blockedReason(clients);
 }

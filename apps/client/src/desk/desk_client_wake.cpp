@@ -7,6 +7,7 @@
 
 #include "corvane/json/strict.h"
 #include "desk/desk_client.h"
+#include "desk/desk_client_parts.h"
 #include "wake_on_lan/wol_requests.h"
 #include "wire/endpoints.h"
 
@@ -32,7 +33,7 @@ QCoro::Task<> wakePause(milliseconds delay) {
 
 wol::WakeOnLan& DeskClient::wakeOnLan() const {
     DeskClient* h = const_cast<DeskClient*>(hub());
-    if (!h->wol_) {
+    if (!h->parts_->wol) {
         wol::WakeOnLanPort port;
         port.api = [h](QByteArray method, QString path, std::optional<Json> body, bool account) {
             return h->api(std::move(method), std::move(path), std::move(body),
@@ -42,9 +43,9 @@ wol::WakeOnLan& DeskClient::wakeOnLan() const {
         port.preferences = [h]() -> platform::Preferences& { return h->preferences_; };
         port.now = wakeClockNow;
         port.sleep = wakePause;
-        h->wol_ = std::make_unique<wol::WakeOnLan>(std::move(port));
+        h->parts_->wol = std::make_unique<wol::WakeOnLan>(std::move(port));
     }
-    return *h->wol_;
+    return *h->parts_->wol;
 }
 
 QCoro::Task<> DeskClient::wakeAuthenticated(const Json& message) {
@@ -85,8 +86,9 @@ QCoro::Task<> DeskClient::deleteWolOf(QString token, QString deviceId) {
         if (hubClient == nullptr) {
             throw NetworkError(NetworkError::Kind::Aborted, QStringLiteral("The desk client went away"));
         }
-        const RestResponse answer = co_await hubClient->rest_.sendAuthorized(
-            hubClient->rest_, wol::kDelete, wol::kTargetPath, "Bearer " + token.toUtf8(), kWolDeleteLimit);
+        const RestResponse answer = co_await hubClient->parts_->rest.sendAuthorized(
+            hubClient->parts_->rest, wol::kDelete, wol::kTargetPath, "Bearer " + token.toUtf8(),
+            kWolDeleteLimit);
         if (answer.status >= 400) {
             throw ApiError(answer.status, std::nullopt, QStringLiteral("Not deleted"));
         }

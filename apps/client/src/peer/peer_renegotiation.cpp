@@ -3,6 +3,7 @@
 //
 // webrtcbin cannot roll a description back, so the host applies its own offer only together with
 // the checked answer (rtc/renegotiation.h): a refused or late answer leaves both ends as they were.
+#include "core/errors.h"
 #include "corvane/json/strict.h"
 #include "peer/peer_session.h"
 #include "peer/session_media.h"
@@ -14,6 +15,7 @@
 #include "rtc/sound_capture.h"
 #include "session/description_text.h"
 #include "session/peer_features.h"
+#include "session/session_record.h"
 
 namespace corvane {
 

@@ -69,6 +69,15 @@ QCoro::Task<> PermissionChanges::setPermission(QString capability, bool on,
     co_await postPermissions(slot_.sessionId(), updated, !on);
 }
 
+QCoro::Task<> PermissionChanges::grantAudio(QString id, bool on) {
+    const QStringList updated = slot_.withAudio(on);
+    if (!on) {
+        // Silent at once: the narrowing stops feeding the sender.
+        narrowLocally({QStringLiteral("audio.listen")});
+    }
+    co_await postPermissions(std::move(id), updated, !on);
+}
+
 QCoro::Task<> PermissionChanges::postPermissions(QString id, QStringList capabilities, bool narrowing) {
     if (port_.held()) {
         if (narrowing) {

@@ -56,6 +56,9 @@ public:
     // Tells the service the host's new set; a narrowing the service could not hear of now (held,
     // or a passing network failure) is kept for the next sync.
     QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
+    // The session's own grant of "audio.listen" (on) or its withdrawal, asked of the service; a
+    // withdrawal is silent at once.
+    QCoro::Task<> grantAudio(QString id, bool on);
     // Host: drops capabilities at once and tells the controller with a "permission" hint.
     void narrowLocally(const QStringList& removed);
     // The service's new set for the session.

@@ -74,6 +74,30 @@ public:
     // The session's requestedCapabilities, else its capabilities.
     QSet<QString> requestedCapabilities() const;
 
+    bool hasSession() const { return session.has_value(); }
+    // The session's capabilities as they stand (none without a session).
+    QStringList capabilityList() const;
+    // The accepted session's record: its id, and the record itself (none before an accept).
+    std::optional<QString> acceptedId() const;
+    const SessionRecord* acceptedRecord() const { return record ? &*record : nullptr; }
+    // The desk the session is with as the service names it, else the desk asked for.
+    QString hostDeskId() const;
+    // The tab's title: the partner's name, else its desk ID, else the desk asked for.
+    QString tabLabel() const;
+
+    // The record's grant: one capability on or off, set whole, or emptied; none without a record.
+    void recordGrant(const QString& capability, bool granted);
+    void setGrant(const QStringList& grant);
+    void clearGrant();
+    // Host: the session's set narrowed to the record's grant; answers the narrowed set.
+    QStringList narrowToGrant();
+    // The host locked this desk out for a while: no new request to it until then.
+    void lockOut(milliseconds duration);
+    void noteControlSeen() { controlSeen = true; }
+    std::optional<PeerDisconnect> takeRecentPeerDisconnect() {
+        return std::exchange(recentPeerDisconnect, std::nullopt);
+    }
+
     // The service's new set for the session ("sessionId", "capabilities", "permissionEpoch"); a
     // host keeps only what it granted. Answers the set before, none when the message is of another
     // session.

@@ -15,6 +15,7 @@
 #include "input/native_input.h"
 #include "rtc/capture_sources.h"
 #include "rtc/video_renderer.h"
+#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "support/fake_back_end.h"
 #include "support/screen_colour.h"

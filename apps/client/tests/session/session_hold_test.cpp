@@ -10,6 +10,7 @@
 #include <QWebSocketServer>
 #include <algorithm>
 
+#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "support/stand_in_helper.h"
 
@@ -75,18 +76,19 @@ protected:
         controller.controlSender = [&host](const Json& message) { return deliver(message, host); };
     }
 
-    static void startLiveSession(DeskClient& host, DeskClient& controller) {
+    void startLiveSession(DeskClient& host, DeskClient& controller) {
         runTask(controller.request(host.publicId()));
         ASSERT_TRUE(waitUntil([&] { return host.pending() && controller.pending(); }));
         ConsentChoice withControl;
         withControl.control = true;
         runTask(host.consent(true, std::nullopt, withControl));
         ASSERT_TRUE(waitUntil([&] { return host.peerConnected() && controller.peerConnected(); }));
-        // The service keeps a session through an outage once both desks reported it connected;
-        // give those reports a moment to arrive.
-        QElapsedTimer settle;
-        settle.start();
-        waitUntil([&] { return settle.elapsed() > 300; });
+        // The service keeps a session through an outage once both desks reported it connected.
+        ASSERT_TRUE(waitUntil([&] { return reportedConnected(host) && reportedConnected(controller); }));
+    }
+
+    bool reportedConnected(DeskClient& desk) const {
+        return service_->holdsConnectedSession(desk.deviceId().toStdString());
     }
 
     QString sessionIdOf(DeskClient& desk) {

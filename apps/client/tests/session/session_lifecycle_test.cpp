@@ -10,6 +10,7 @@
 
 #include "peer/session_media.h"
 #include "rtc/peer_connection.h"
+#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "wire/desk_ids.h"
 

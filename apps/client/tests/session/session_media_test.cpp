@@ -17,6 +17,7 @@
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "session/description_text.h"
+#include "session/session_record.h"
 #include "support/desk_fixture.h"
 #include "support/screen_colour.h"
 #include "support/test_window.h"
@@ -390,6 +391,11 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
                           kMediaPatience));
     ASSERT_TRUE(waitUntil([&] { return host_->peerHeartbeatSeq().has_value(); }, 10000));
     const QString id = textOf(*host_->session(), "id");
+    // The service holds the session through its restart once both desks reported it connected.
+    ASSERT_TRUE(waitUntil([&] {
+        return service_->holdsConnectedSession(host_->deviceId().toStdString()) &&
+               service_->holdsConnectedSession(controller_->deviceId().toStdString());
+    }));
 
     service_->restart();
     ASSERT_TRUE(waitUntil([&] { return host_->heldSessionId() && controller_->heldSessionId(); }));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "account/account_fixture.h"
+#include "wake_on_lan/wake_on_lan.h"
 #include "wake_on_lan/wake_texts.h"
 
 using namespace corvane;

@@ -653,6 +653,11 @@ TEST_F(SessionRoad, ASessionThatLosesTheServicePastItsGraceEndsOnBothWindows) {
     startDesks();
     approveControl(ask());
     bothLive();
+    // Each desk tells the service once its peer connection is up; only then is the session held.
+    ASSERT_TRUE(waitUntil([&] {
+        return service_->holdsConnectedSession(host_->hub().deviceId().toStdString()) &&
+               service_->holdsConnectedSession(controller_->hub().deviceId().toStdString());
+    }));
 
     service_->restart();
     // Whichever desk's hold runs out first ends the session and tells the other over the peer
