@@ -111,9 +111,11 @@ TEST_F(AccountScreens, SignedInThePanelShowsTheAccountAndItsOtherDevices) {
     EXPECT_FALSE(shown(*w, "account-sign-in"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*w, "account-devices-empty"); }));
     EXPECT_EQ(w->find<QLabel>("account-devices-empty")->text(), "No other device uses this account yet.");
-    EXPECT_TRUE(w->find<QLabel>("account-two-step")
-                    ->text()
-                    .startsWith("Off: signing in needs only the emailed code."));
+    // Whether two-step sign-in is on comes with the account's own details, apart from its devices.
+    auto* twoStep = w->find<QLabel>("account-two-step");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return twoStep->text().startsWith("Off: signing in needs only the emailed code.");
+    })) << twoStep->text().toStdString();
     EXPECT_EQ(corvane::testing::accessibilityFaults(w->shell().settingsPage()), "");
 
     auto other = window("Laptop");
