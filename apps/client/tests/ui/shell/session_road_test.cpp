@@ -353,12 +353,12 @@ TEST_F(SessionRoad, FullScreenTheRemoteKeyboardAndAScreenshotOfALiveSession) {
 
     // A screenshot is the host's screen at its own resolution, without the view's bars.
     QTest::mouseClick(controller_->find<QPushButton>("toolbar-screenshot"), Qt::LeftButton);
-    QStringList shots;
+    // The picture is written on a worker thread: the file may show before it is whole.
+    QImage shot;
     ASSERT_TRUE(waitUntil([&] {
-        shots = QDir(captures.path()).entryList({"*.png"}, QDir::Files);
-        return !shots.isEmpty();
+        const QStringList shots = QDir(captures.path()).entryList({"*.png"}, QDir::Files);
+        return !shots.isEmpty() && shot.load(QDir(captures.path()).filePath(shots.first()));
     }));
-    const QImage shot(QDir(captures.path()).filePath(shots.first()));
     EXPECT_EQ(shot.size(), kHostScreen);
     for (const QPoint corner : {QPoint(1919, 1079), QPoint(1919, 540), QPoint(960, 1079)}) {
         const QRgb seen = shot.pixel(corner);
