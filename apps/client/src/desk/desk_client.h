@@ -676,19 +676,8 @@ private:
     QCoro::Task<> dispatchControl(Json message, QString type);
 
     // peer connection and hold (hold/held_session.h)
-    bool liveTimers() const;
-    bool canHold(std::optional<int> code) const;
-    void startHold(std::optional<int> code);
-    QString holdingDisplay() const;
-    void clearHold();
     void forgetPeerState();
-    QCoro::Task<bool> finishHold(std::optional<Json> answer);
-    QCoro::Task<> endHeld();
-    void sessionPeer(const Json& message);
     void setUpHold();
-    // The service said the partner is away.
-    bool partnerAwayReported() const;
-    void stopHoldLines();
 
     // remote input
     void setUpInput();

@@ -213,12 +213,4 @@ bool DeskClient::hasSession() const {
     return parts_->slot->hasSession();
 }
 
-bool DeskClient::partnerAwayReported() const {
-    return parts_->hold->partnerAwayReported();
-}
-
-void DeskClient::stopHoldLines() {
-    parts_->hold->stopLines();
-}
-
 }  // namespace corvane

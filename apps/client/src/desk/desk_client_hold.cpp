@@ -42,47 +42,15 @@ void DeskClient::setUpHold() {
         });
 }
 
-bool DeskClient::liveTimers() const {
-    return parts_->held->liveTimers();
-}
-
-bool DeskClient::canHold(std::optional<int> code) const {
-    return parts_->held->canHold(code);
-}
-
-void DeskClient::startHold(std::optional<int> code) {
-    parts_->held->startHold(code);
-}
-
-QString DeskClient::holdingDisplay() const {
-    return parts_->hold->holdingDisplay();
-}
-
-void DeskClient::clearHold() {
-    parts_->held->clearHold();
-}
-
 void DeskClient::forgetPeerState() {
-    clearHold();
+    parts_->held->clearHold();
     setPeerConnected(false);
     stopPeerInterruption();
     parts_->hold->forgetPartner();
 }
 
-QCoro::Task<> DeskClient::endHeld() {
-    return parts_->held->endHeld();
-}
-
-QCoro::Task<bool> DeskClient::finishHold(std::optional<Json> answer) {
-    return parts_->held->finishHold(std::move(answer));
-}
-
 void DeskClient::partnerSignaling(const Json& message) {
     parts_->hold->partnerSignaling(message);
-}
-
-void DeskClient::sessionPeer(const Json& message) {
-    parts_->held->sessionPeer(message);
 }
 
 std::optional<QString> DeskClient::holdLine() const {
@@ -112,7 +80,7 @@ bool DeskClient::reconnectingByItself() const {
 
 void DeskClient::onPeerConnected() {
     stopPeerInterruption();
-    link().display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
+    link().display = heldSessionId() ? parts_->hold->holdingDisplay() : QStringLiteral("Connected");
     if (peerConnected() || !hasSession()) {
         emit changed();
         return;

@@ -56,9 +56,9 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
 }
 
 void DeskClient::dropTab() {
-    clearHold();
+    parts_->held->clearHold();
     forgetOwnRequest();
-    stopHoldLines();
+    parts_->hold->stopLines();
 }
 
 void DeskClient::adoptHub() {

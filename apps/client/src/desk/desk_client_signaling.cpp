@@ -95,12 +95,13 @@ void DeskClient::setUpPresenceFlows() {
                     return end(std::move(message), leftovers);
                 },
             .heldSessionId = [this] { return heldSessionId(); },
-            .canHold = [this](std::optional<int> code) { return canHold(code); },
-            .startHold = [this](std::optional<int> code) { startHold(code); },
-            .holdingDisplay = [this] { return holdingDisplay(); },
-            .endHeld = [this] { return endHeld(); },
-            .finishHold = [this](std::optional<Json> answer) { return finishHold(std::move(answer)); },
-            .liveTimers = [this] { return liveTimers(); },
+            .canHold = [this](std::optional<int> code) { return parts_->held->canHold(code); },
+            .startHold = [this](std::optional<int> code) { parts_->held->startHold(code); },
+            .holdingDisplay = [this] { return parts_->hold->holdingDisplay(); },
+            .endHeld = [this] { return parts_->held->endHeld(); },
+            .finishHold =
+                [this](std::optional<Json> answer) { return parts_->held->finishHold(std::move(answer)); },
+            .liveTimers = [this] { return parts_->held->liveTimers(); },
             .peerInterrupted = [this] { return peerInterrupted(); },
             .retryPendingEndReport = [this] { return retryPendingEndReport(); },
             .permissionsUnsynced = [this] { return permissionsUnsynced(); },
@@ -211,7 +212,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
 
 void DeskClient::send(const Json& message) {
     if (json::text(message, "type", 64) == std::optional<std::string>("signal") &&
-        (heldSessionId() || partnerAwayReported())) {
+        (heldSessionId() || parts_->hold->partnerAwayReported())) {
         return;
     }
     hub()->parts_->signaling.send(QString::fromStdString(message.dump()));

@@ -31,7 +31,7 @@ QCoro::Task<> DeskClient::event(Json message) {
     } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {
         co_await sessionClosed(message);
     } else if (type == QLatin1String("session.peer")) {
-        sessionPeer(message);
+        parts_->held->sessionPeer(message);
     } else if (type == QLatin1String("wol.wake")) {
         wakeOnLan().handleWake(message);  // not awaited: the next message need not wait for the packets
     } else if (type == QLatin1String("error")) {
