@@ -81,10 +81,10 @@ QCoro::Task<> DeskClient::initialize() {
         error_ = userMessage(failure);
     }
     wakeOnLan().load();
-    loadInactivitySetting();
-    loadQualitySetting();
-    co_await probeInput();
-    co_await probeSound();
+    parts_->live->loadInactivitySetting();
+    parts_->live->loadQualitySetting();
+    co_await parts_->input->probe();
+    co_await parts_->live->probeSound();
     co_await loadUnattended();
     if (servicesEnabled_) {
         co_await loadAccount();
@@ -124,7 +124,7 @@ void DeskClient::loadStoredSettings() {
     identity().configuredWebOrigin = text("webOrigin").value_or(QString());
     link().offlineChosen = flag("offlineChosen");
     identity().unattendedAdvertised = flag("unattendedAdvertised");
-    loadDismissals();
+    parts_->announcements->loadDismissals();
 }
 
 void DeskClient::setPreference(const QString& key, const QVariant& value) {

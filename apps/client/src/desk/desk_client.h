@@ -567,7 +567,6 @@ private:
     Json registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
                       const QString& token, bool unattended) const;
     void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
-    ApiAuth registerAuth() const;
     QCoro::Task<> reRegister();
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
@@ -589,10 +588,6 @@ private:
     // heartbeat, watchdog and reconnect (presence/link_timers.h)
     void armWatchdog();
     void scheduleReconnect();
-    void stopReconnect();
-    int reconnectAttempts() const;
-    int holdAttempts() const;
-    void resetHoldAttempts();
     // Whether the hub or any of its tabs holds a session, or has a live one.
     bool anySessionHeld() const;
     bool anySessionLive() const;
@@ -604,19 +599,11 @@ private:
     void noteClosedRequest(const QString& requestId);
     void dropTab();
 
-    // account and lists: the component's set-up, and forwards for the other parts of the client
+    // account and lists: the components' set-up, and what the other parts of the client ask of them
     void setUpAccount();
-    void signInRequired(bool disconnectNow = true);
-    void resumeAfterSignIn();
-    void waitForSignIn();
-    void clearSignInDemand();
-    QCoro::Task<> loadAuthConfig(milliseconds firstByteLimit = milliseconds(12000));
-    QCoro::Task<> loadStoredAccount();
-    QCoro::Task<> bindAccount();
     QCoro::Task<> endOwnSession();
     QCoro::Task<> forgetDesk();
     void setUpLists();
-    void setMissed(QList<MissedRequest> missed);
     void adoptHubLists();
 
     // session slot
@@ -637,25 +624,14 @@ private:
     QCoro::Task<> sessionRequested(const Json& message);
     QCoro::Task<> sessionAccepted(const Json& message);
     QCoro::Task<> sessionClosed(const Json& message);
-    void applyPermissions(const Json& message);
     QCoro::Task<> tampered();
     void ownRequestSeen(std::optional<QString> id);
     void scheduleWaitExpiry();
     void refusalsFromHistory();
-    QCoro::Task<> retryPendingEndReport();
-    // permission changes (session_slot/permission_changes.h)
-    QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
-    void narrowLocally(const QStringList& removed);
-    void receivePermissionHint(const Json& message);
-    void refuseWideningWhileHolding() const;
-    // The session's requestedCapabilities, else its capabilities.
-    QSet<QString> requestedCaps() const;
     // The host's sound is fed to its sender, and the controller plays what it receives, only
     // while "audio.listen" is granted.
     void applyLocalAudio();
     void applyRemoteAudio();
-    QCoro::Task<> syncPermissions();
-    QCoro::Task<bool> confirmForwardedEnds(Json history, int count);
     bool sendControl(const Json& message);
 
     // peer connection (peer/PeerSession): its port, and forwards for the other features
@@ -681,16 +657,6 @@ private:
 
     // remote input
     void setUpInput();
-    QCoro::Task<> probeInput();
-    QCoro::Task<bool> consentControl(bool chosen);
-    void inputSessionRequested();
-    void inputSessionStarted();
-    void inputSessionEnded();
-    void followHelperGrant();
-    int nextControlSeq();
-    bool controlEligible() const;
-    // The input parts, shared with a probe or a helper call that may outlive this client.
-    std::shared_ptr<DeskInput> deskInput() const;
 
     // file transfer
     void setUpFiles();
@@ -719,25 +685,10 @@ private:
     bool answersAuthenticated(const Json& message);
     QString authenticatorSecretNow() const;
 
-    // the live features (live/live_features.h): their set-up, the session media's quality loop
-    // (made at its first need), and forwards for the other parts of the client
+    // the live features (live/live_features.h): their set-up, and the session media's quality loop
+    // (made at its first need)
     void setUpLiveFeatures();
     QualityLoop& quality();
-    void loadInactivitySetting();
-    void loadQualitySetting();
-    QCoro::Task<> probeSound();
-    void liveSessionRequested();
-    void liveSessionAuthorized();
-    void liveCapabilitiesChanged();
-    void startQualityMode();
-    bool receivingVideo() const;
-    void minimizeSessionEnded();
-    void clearMinimizeNote();
-
-    // announcements
-    void announcementFromConfig(const Json* value);
-    void announcementFromSocket(const Json* value);
-    void loadDismissals();
 
     DeskClientSetup setup_;
     platform::Preferences& preferences_;

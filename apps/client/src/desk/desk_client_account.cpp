@@ -34,7 +34,7 @@ void DeskClient::setUpAccount() {
                 return link().online || link().connecting || parts_->signaling.socketOpen() ||
                        reconnectScheduled() || anySessionHeld();
             },
-        .stopReconnect = [this] { stopReconnect(); },
+        .stopReconnect = [this] { parts_->signaling.timers().stopReconnect(); },
         .disconnect = [this](QString message, bool retry) { return disconnect(std::move(message), retry); },
         .connect = [this] { connect(true); },
         .error = [this] { return error_; },
@@ -72,7 +72,7 @@ void DeskClient::setUpAccount() {
         .devicesListed = [this](const QList<AccountDevice>& devices,
                                 milliseconds startedAt) { wakeDevicesListed(devices, startedAt); },
         .endOwnSession = [this] { return endOwnSession(); },
-        .announcement = [this](const Json* value) { announcementFromConfig(value); },
+        .announcement = [this](const Json* value) { parts_->announcements->fromConfig(value); },
         .changed = [this] { emit changed(); },
     });
 }
@@ -148,31 +148,6 @@ void DeskClient::cancelDeletion() {
 }
 QString DeskClient::signInErrorText(const std::exception& error) const {
     return parts_->account->signInErrorText(error);
-}
-
-ApiAuth DeskClient::registerAuth() const {
-    return parts_->account->registerAuth();
-}
-void DeskClient::signInRequired(bool disconnectNow) {
-    parts_->account->signInRequired(disconnectNow);
-}
-void DeskClient::resumeAfterSignIn() {
-    parts_->account->resumeAfterSignIn();
-}
-void DeskClient::waitForSignIn() {
-    parts_->account->waitForSignIn();
-}
-void DeskClient::clearSignInDemand() {
-    parts_->account->clearSignInDemand();
-}
-QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
-    return parts_->account->loadAuthConfig(firstByteLimit);
-}
-QCoro::Task<> DeskClient::loadStoredAccount() {
-    return parts_->account->loadStoredAccount();
-}
-QCoro::Task<> DeskClient::bindAccount() {
-    return parts_->account->bindAccount();
 }
 
 QCoro::Task<> DeskClient::endOwnSession() {

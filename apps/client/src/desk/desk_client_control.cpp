@@ -28,7 +28,7 @@ QCoro::Task<> DeskClient::dispatchControl(Json message, QString type) {
     } else if (type == QLatin1String("signaling")) {
         partnerSignaling(message);
     } else if (type == QLatin1String("permission")) {
-        receivePermissionHint(message);
+        parts_->permissions->receivePermissionHint(message);
     } else if (type == QLatin1String("auth.response")) {
         auto answering = hostAuthResponse(message, sessionId());
         co_await std::move(answering);

@@ -28,9 +28,9 @@ void DeskClient::setUpEnding() {
             .stopAtOnce =
                 [this] {
                     stopSharing();
-                    inputSessionEnded();
+                    parts_->input->sessionEnded();
                     parts_->files->sessionEnded();
-                    minimizeSessionEnded();
+                    parts_->live->minimizeSessionEnded();
                 },
             .sendStop = [this](const QString& reason,
                                const EndOptions& options) { sendStop(reason, options); },
@@ -43,14 +43,6 @@ void DeskClient::setUpEnding() {
 
 QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     return parts_->ending->end(std::move(reason), std::move(options));
-}
-
-QCoro::Task<> DeskClient::retryPendingEndReport() {
-    return parts_->ending->retryPendingEndReport();
-}
-
-QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
-    return parts_->ending->confirmForwardedEnds(std::move(history), count);
 }
 
 }  // namespace corvane

@@ -177,22 +177,6 @@ void DeskClient::setDisplay(const QString& text) {
     link().display = text;
 }
 
-void DeskClient::stopReconnect() {
-    parts_->signaling.timers().stopReconnect();
-}
-
-int DeskClient::reconnectAttempts() const {
-    return parts_->signaling.timers().reconnectAttempts();
-}
-
-int DeskClient::holdAttempts() const {
-    return parts_->signaling.timers().holdAttempts();
-}
-
-void DeskClient::resetHoldAttempts() {
-    parts_->signaling.timers().resetHoldAttempts();
-}
-
 void DeskClient::noteControlSeen() {
     parts_->slot->noteControlSeen();
 }

@@ -30,14 +30,15 @@ void DeskClient::setUpHold() {
             .online = [this] { return link().online; },
             .lastIncoming = [this] { return link().lastIncoming; },
             .peerConnected = [this] { return peerConnected(); },
-            .resetHoldAttempts = [this] { resetHoldAttempts(); },
+            .resetHoldAttempts = [this] { parts_->signaling.timers().resetHoldAttempts(); },
             .setDisplay = [this](const QString& text) { link().display = text; },
             .end = [this](QString reason,
                           EndOptions options) { return end(std::move(reason), std::move(options)); },
             .tampered = [this] { return tampered(); },
             .permissionsChanged = [this] { emit permissionsChanged(); },
-            .syncPermissions = [this] { return syncPermissions(); },
-            .applyPermissions = [this](const Json& message) { applyPermissions(message); },
+            .syncPermissions = [this] { return parts_->permissions->syncPermissions(); },
+            .applyPermissions =
+                [this](const Json& message) { parts_->permissions->applyPermissions(message); },
             .changed = [this] { emit changed(); },
         });
 }
@@ -75,7 +76,8 @@ bool DeskClient::reconnectingByItself() const {
     if ((!link().connecting && !parts_->signaling.socketOpen()) || !link().automaticConnect) {
         return false;
     }
-    return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link().everOnline;
+    return parts_->signaling.timers().reconnectAttempts() > 0 ||
+           parts_->signaling.timers().holdAttempts() > 0 || anySessionHeld() || link().everOnline;
 }
 
 void DeskClient::onPeerConnected() {
@@ -92,7 +94,7 @@ void DeskClient::onPeerConnected() {
         hub()->armWatchdog();
     }
     quality().start();
-    liveSessionAuthorized();
+    parts_->live->sessionAuthorized();
     emit changed();
 }
 

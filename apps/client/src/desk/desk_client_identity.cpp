@@ -17,7 +17,7 @@ DeskIdentityPort DeskClient::identityPort() {
         return api(std::move(method), std::move(path), std::move(body), auth);
     };
     port.capabilities = [this] { return localCapabilities(); };
-    port.registerAuth = [this] { return registerAuth(); };
+    port.registerAuth = [this] { return parts_->account->registerAuth(); };
     port.advertiseUnattended = [this] { return advertiseUnattended(); };
     port.leaveAccount = [this](QString token, QString deviceId) {
         return deleteWolOf(std::move(token), std::move(deviceId));
@@ -107,11 +107,11 @@ void DeskClient::useEndpoint(const QString& text) {
         throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
     }
     restartSignIn();
-    clearSignInDemand();
+    parts_->account->clearSignInDemand();
     setEndpoint(endpoint);
     setPreference(QStringLiteral("endpoint"), endpoint);
     loadAccount();  // not awaited: it never fails, and a connect reads the account itself
-    resumeAfterSignIn();
+    parts_->account->resumeAfterSignIn();
 }
 
 void DeskClient::setEndpoint(const QString& text) {

@@ -23,7 +23,7 @@ void DeskClient::setUpLiveFeatures() {
         .unattended = [this] { return sessionUnattended(); },
         .awaitingAuth = [this] { return awaitingAuth(); },
         .capabilities = [this] { return capabilities(); },
-        .requestedCapabilities = [this] { return requestedCaps(); },
+        .requestedCapabilities = [this] { return parts_->slot->requestedCapabilities(); },
         .localCapabilities = [this] { return localCapabilities(); },
         .partnerName = [this] { return peerName(); },
         .partnerRawName = [this] { return peerRawName(); },
@@ -110,38 +110,6 @@ QualityLoop& DeskClient::quality() {
         });
     }
     return *media().quality;
-}
-
-// Forwards for the other parts of the client.
-void DeskClient::loadInactivitySetting() {
-    parts_->live->loadInactivitySetting();
-}
-void DeskClient::loadQualitySetting() {
-    parts_->live->loadQualitySetting();
-}
-void DeskClient::startQualityMode() {
-    parts_->live->startQualityMode();
-}
-bool DeskClient::receivingVideo() const {
-    return parts_->live->receivingVideo();
-}
-QCoro::Task<> DeskClient::probeSound() {
-    return parts_->live->probeSound();
-}
-void DeskClient::liveSessionRequested() {
-    parts_->live->sessionRequested();
-}
-void DeskClient::liveSessionAuthorized() {
-    parts_->live->sessionAuthorized();
-}
-void DeskClient::liveCapabilitiesChanged() {
-    parts_->live->capabilitiesChanged();
-}
-void DeskClient::minimizeSessionEnded() {
-    parts_->live->minimizeSessionEnded();
-}
-void DeskClient::clearMinimizeNote() {
-    parts_->live->clearMinimizeNote();
 }
 
 // The screens' calls.

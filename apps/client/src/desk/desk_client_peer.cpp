@@ -22,7 +22,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .unattended = [this] { return sessionUnattended(); },
         .hostAuthorized = [this] { return hostAuthorized(); },
         .capabilities = [this] { return capabilities(); },
-        .requestedCapabilities = [this] { return requestedCaps(); },
+        .requestedCapabilities = [this] { return parts_->slot->requestedCapabilities(); },
         .localCapabilities = [this] { return localCapabilities(); },
         .peerName = [this] { return peerName(); },
         .relayOnly = [this] { return relayOnly(); },
@@ -62,7 +62,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
             [this](rtc::DataChannel* channel, const QString& id) {
                 parts_->files->attach(new files::ChannelLink(channel, channel), id);
             },
-        .inputEnded = [this] { inputSessionEnded(); },
+        .inputEnded = [this] { parts_->input->sessionEnded(); },
         .liveEnded = [this] { parts_->live->sessionEnded(); },
         .activity = [this] { parts_->live->noteActivity(); },
         .sendInstead = [this](const Json& message) -> std::optional<bool> {
@@ -74,8 +74,8 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .dispatch = [this](Json message,
                            QString type) { return dispatchControl(std::move(message), std::move(type)); },
         .peerFeaturesArrived = [this] { quality().peerFeaturesArrived(); },
-        .nextControlSeq = [this] { return nextControlSeq(); },
-        .refuseWidening = [this] { refuseWideningWhileHolding(); },
+        .nextControlSeq = [this] { return parts_->input->nextControlSeq(); },
+        .refuseWidening = [this] { parts_->permissions->refuseWideningWhileHolding(); },
         .grantAudio = [this](QString id,
                              bool on) { return parts_->permissions->grantAudio(std::move(id), on); },
         .openSound = [this]() -> std::unique_ptr<rtc::SoundCapture> {

@@ -18,10 +18,6 @@ const QString kControl = QStringLiteral("input.control");
 
 }  // namespace
 
-QSet<QString> DeskClient::requestedCaps() const {
-    return parts_->slot->requestedCapabilities();
-}
-
 bool DeskClient::hostAuthorized() const {
     // An attended session from its start, an unattended one once its sign-in succeeded; neither
     // once its end begins.
@@ -52,45 +48,21 @@ void DeskClient::setUpPermissions() {
                 [this] {
                     // The input gate and the host's queue follow the set at once.
                     emit permissionsChanged();
-                    liveCapabilitiesChanged();
+                    parts_->live->capabilitiesChanged();
                     if (host()) {
                         applyLocalAudio();
                     } else {
                         applyRemoteAudio();
                     }
                 },
-            .followHelperGrant = [this] { followHelperGrant(); },
+            .followHelperGrant = [this] { parts_->input->followHelperGrant(); },
             .notify = [this](const QString& text) { notify(text); },
             .changed = [this] { emit changed(); },
         });
 }
 
-void DeskClient::refuseWideningWhileHolding() const {
-    parts_->permissions->refuseWideningWhileHolding();
-}
-
 QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
     return parts_->permissions->setPermission(std::move(capability), on, std::move(sessionId));
-}
-
-QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
-    return parts_->permissions->postPermissions(std::move(id), std::move(capabilities), narrowing);
-}
-
-void DeskClient::narrowLocally(const QStringList& removed) {
-    parts_->permissions->narrowLocally(removed);
-}
-
-void DeskClient::applyPermissions(const Json& message) {
-    parts_->permissions->applyPermissions(message);
-}
-
-void DeskClient::receivePermissionHint(const Json& message) {
-    parts_->permissions->receivePermissionHint(message);
-}
-
-QCoro::Task<> DeskClient::syncPermissions() {
-    return parts_->permissions->syncPermissions();
 }
 
 bool DeskClient::remoteControlLive() const {
@@ -101,8 +73,8 @@ QStringList DeskClient::hostPermissionChoices() const {
     if (!active() || !hostAuthorized()) {
         return {};
     }
-    return corvane::hostPermissionChoices(requestedCaps(), localCapabilities(),
-                                          inputSupported() && controlEligible(),
+    return corvane::hostPermissionChoices(parts_->slot->requestedCapabilities(), localCapabilities(),
+                                          inputSupported() && parts_->input->controlEligible(),
                                           sharingAudio() || canStartSoundLater());
 }
 
@@ -126,8 +98,9 @@ QString DeskClient::controllerStatusLine() const {
 }
 
 QString DeskClient::controllerSummary() const {
-    return corvane::controllerSummary(
-        controllerStatusLine(), receivingVideo() ? std::optional<QString>(qualityText()) : std::nullopt);
+    return corvane::controllerSummary(controllerStatusLine(), parts_->live->receivingVideo()
+                                                                  ? std::optional<QString>(qualityText())
+                                                                  : std::nullopt);
 }
 
 }  // namespace corvane

@@ -57,16 +57,16 @@ void DeskClient::setUpRequests() {
             .requesting =
                 [this] {
                     unattendedRequested();
-                    startQualityMode();
+                    parts_->live->startQualityMode();
                 },
             .sessionStarting =
                 [this](bool ownUnattended) {
                     resetUnattendedExchange(ownUnattended);
-                    inputSessionRequested();
-                    liveSessionRequested();
+                    parts_->input->sessionRequested();
+                    parts_->live->sessionRequested();
                     parts_->files->sessionStarted();
                 },
-            .inputStarted = [this] { inputSessionStarted(); },
+            .inputStarted = [this] { parts_->input->sessionStarted(); },
             .startPeer = [this]() -> QCoro::Task<> {
                 if (startPeer) {
                     co_await startPeer(*this);

@@ -63,7 +63,7 @@ void DeskClient::setUpUnattended() {
         if (!inputSupported()) {
             co_return std::nullopt;
         }
-        const std::shared_ptr<DeskInput> input = deskInput();
+        const std::shared_ptr<DeskInput> input = parts_->input->parts();
         co_await input->native.probe();
         co_await input->native.close();
         co_return input->native.displays();
@@ -74,7 +74,7 @@ void DeskClient::setUpUnattended() {
         }
     };
     port.followControlDisplay = [this] { setControlEligible(controlDisplayId().has_value()); };
-    port.consentControl = [this] { return consentControl(true); };
+    port.consentControl = [this] { return parts_->input->consentControl(true); };
     port.setGrant = [this](const QStringList& grant) { parts_->slot->setGrant(grant); };
     port.narrowToGrant = [this] { return parts_->slot->narrowToGrant(); };
     port.showPicture = [this] {
@@ -84,12 +84,14 @@ void DeskClient::setUpUnattended() {
         }
     };
     port.narrowAtService = [this](QString id, QStringList capabilities) {
-        return postPermissions(std::move(id), std::move(capabilities), true);
+        return parts_->permissions->postPermissions(std::move(id), std::move(capabilities), true);
     };
-    port.openInputGate = [this](bool control) { deskInput()->host.gate().grant(epoch(), control); };
+    port.openInputGate = [this](bool control) {
+        parts_->input->parts()->host.gate().grant(epoch(), control);
+    };
     port.authorized = [this] {
         applyLocalAudio();
-        liveSessionAuthorized();
+        parts_->live->sessionAuthorized();
     };
     port.end = [this](QString reason, std::optional<QString> display, bool remote) {
         EndOptions options;
@@ -97,9 +99,9 @@ void DeskClient::setUpUnattended() {
         options.remote = remote;
         return end(std::move(reason), options);
     };
-    port.refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); };
+    port.refuseWideningWhileHolding = [this] { parts_->permissions->refuseWideningWhileHolding(); };
     port.showStatus = [this](const QString& text) { link().display = text; };
-    port.clearMinimizeNote = [this] { clearMinimizeNote(); };
+    port.clearMinimizeNote = [this] { parts_->live->clearMinimizeNote(); };
     port.windowWanted = [this] { emit windowWanted(); };
     port.changed = [this] { emit changed(); };
     parts_->unattendedHost =

@@ -162,7 +162,7 @@ QCoro::Task<Json> DeskClient::unattendedMonitors() {
     if (!inputSupported() || hasSession()) {
         co_return Json::array();
     }
-    const std::shared_ptr<DeskInput> input = deskInput();
+    const std::shared_ptr<DeskInput> input = parts_->input->parts();
     co_await input->native.probe();
     Json monitors = input->native.displays();
     co_await input->native.close();

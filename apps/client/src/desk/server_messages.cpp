@@ -27,7 +27,7 @@ QCoro::Task<> DeskClient::event(Json message) {
     } else if (type == QLatin1String("signal")) {
         co_await signal(message);
     } else if (type == QLatin1String("session.permissions")) {
-        applyPermissions(message);
+        parts_->permissions->applyPermissions(message);
     } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {
         co_await sessionClosed(message);
     } else if (type == QLatin1String("session.peer")) {
