@@ -47,9 +47,9 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       parts_(std::make_unique<Parts>(*this)) {
     parts_->peer = makePeerSession();
     setUpPresenceFlows();
-    startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
+    startPeer = [](DeskClient& client) { return client.parts_->peer->start(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
-        return client.captureLocal(std::move(displayId), audio);
+        return client.parts_->peer->capture(std::move(displayId), audio);
     };
     openSound = [] { return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::ComputerSound); };
     identity().endpoint = defaultEndpoint();

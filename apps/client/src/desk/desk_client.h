@@ -557,16 +557,7 @@ private:
     const IdentityState& identity() const;
     template <typename T>
     QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
-    QCoro::Task<std::optional<QString>> keyringRead(QString key);
-    QCoro::Task<> keyringWrite(QString key, QString value);
-    QCoro::Task<> keyringRemove(QString key);
-    QCoro::Task<> keepIdentity(QString deviceId, QString token);
     QCoro::Task<> forgetIdentity();
-    QString identityKey() const;
-    QCoro::Task<Json> registerDesk();
-    Json registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
-                      const QString& token, bool unattended) const;
-    void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
     QCoro::Task<> reRegister();
     bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
@@ -580,18 +571,7 @@ private:
     void linkMessage(std::optional<Json> message, int attempt);
     // Hands one server message to the part of the client that owns it (desk/server_messages.cpp).
     QCoro::Task<> event(Json message);
-    // Both answer false when the message ends without the closing notification.
-    QCoro::Task<bool> authenticated(const Json& message);
-    QCoro::Task<bool> serviceError(Json message);
-    void eventFailed(std::exception_ptr failure, const Json& message);
     void queueEvent(DeskClient* target, Json message, int attempt);
-    // heartbeat, watchdog and reconnect (presence/link_timers.h)
-    void armWatchdog();
-    void scheduleReconnect();
-    // Whether the hub or any of its tabs holds a session, or has a live one.
-    bool anySessionHeld() const;
-    bool anySessionLive() const;
-    QString readableError(std::exception_ptr failure) const;
 
     // hub and satellites
     void adoptHub();
@@ -613,41 +593,15 @@ private:
     void setUpPermissions();
     void setUpEnding();
     // The slot's facts other parts of the client read and write.
-    void noteControlSeen();
     void setEndReason(const QString& reason);
     bool ownRequestPending() const;
-    void forgetOwnRequest();
-    bool hasSession() const;
-    QString sessionId() const;
-    QString viewerRole() const;
-    std::optional<QString> peerRawName() const;
-    QCoro::Task<> sessionRequested(const Json& message);
-    QCoro::Task<> sessionAccepted(const Json& message);
-    QCoro::Task<> sessionClosed(const Json& message);
-    QCoro::Task<> tampered();
-    void ownRequestSeen(std::optional<QString> id);
-    void scheduleWaitExpiry();
     void refusalsFromHistory();
-    // The host's sound is fed to its sender, and the controller plays what it receives, only
-    // while "audio.listen" is granted.
-    void applyLocalAudio();
-    void applyRemoteAudio();
-    bool sendControl(const Json& message);
 
-    // peer connection (peer/PeerSession): its port, and forwards for the other features
+    // peer connection (peer/PeerSession): its port, and what the other features ask of it
     std::unique_ptr<PeerSession> makePeerSession();
     SessionMedia& media() const;
-    void setPeerConnected(bool connected);
-    void stopPeerInterruption();
-    QCoro::Task<> startPeerConnection();
-    QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
-    QCoro::Task<> signal(Json message);
-    bool peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const;
-    void releasePeer(const QString& endedId);
-    void stopSharing();
     void dropPendingCapture();
     void sendStop(const QString& reason, const EndOptions& options);
-    void announce();
     // A control message that a feature other than the connection handles.
     QCoro::Task<> dispatchControl(Json message, QString type);
 
@@ -666,23 +620,9 @@ private:
     void setUpUnattended();
     void resetUnattendedExchange(bool ownUnattendedRequest);
     void unattendedSessionEnded(const QString& reason);
-    QCoro::Task<> consentUnattended();
-    void startHostSignIn(const QString& sessionId);
-    QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
-    QCoro::Task<> hostAuthCode(Json message, QString sessionId);
-    void hostAuthUnsupported(const Json& message);
-    // Host: the controller signed in.
-    bool unattendedSignedIn() const;
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
-    QCoro::Task<> controllerChallenge(Json message);
-    void controllerCodeRequest(const Json& message);
-    void controllerResult(const Json& message);
     void setUpUnattendedSettings();
     void setUpUnattendedController();
-    // This desk asked for an unattended session.
-    void unattendedRequested();
-    QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
-    bool answersAuthenticated(const Json& message);
     QString authenticatorSecretNow() const;
 
     // the live features (live/live_features.h): their set-up, and the session media's quality loop

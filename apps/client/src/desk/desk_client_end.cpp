@@ -27,7 +27,7 @@ void DeskClient::setUpEnding() {
             .refresh = [this] { return refresh(); },
             .stopAtOnce =
                 [this] {
-                    stopSharing();
+                    parts_->peer->stopSharing();
                     parts_->input->sessionEnded();
                     parts_->files->sessionEnded();
                     parts_->live->minimizeSessionEnded();
@@ -36,7 +36,7 @@ void DeskClient::setUpEnding() {
                                const EndOptions& options) { sendStop(reason, options); },
             .unattendedEnded = [this](const QString& reason) { unattendedSessionEnded(reason); },
             .forgetPeerState = [this] { forgetPeerState(); },
-            .releasePeer = [this](const QString& id) { releasePeer(id); },
+            .releasePeer = [this](const QString& id) { parts_->peer->release(id); },
             .changed = [this] { emit changed(); },
         });
 }

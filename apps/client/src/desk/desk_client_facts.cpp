@@ -177,24 +177,12 @@ void DeskClient::setDisplay(const QString& text) {
     link().display = text;
 }
 
-void DeskClient::noteControlSeen() {
-    parts_->slot->noteControlSeen();
-}
-
 void DeskClient::setEndReason(const QString& reason) {
     parts_->slot->endReason = reason;
 }
 
 bool DeskClient::ownRequestPending() const {
     return parts_->slot->ownRequestPending.has_value();
-}
-
-void DeskClient::forgetOwnRequest() {
-    parts_->slot->forgetOwnRequest();
-}
-
-bool DeskClient::hasSession() const {
-    return parts_->slot->hasSession();
 }
 
 }  // namespace corvane

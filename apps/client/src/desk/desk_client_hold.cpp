@@ -10,12 +10,12 @@ namespace corvane {
 
 void DeskClient::setUpHold() {
     HoldPort port;
-    port.hasSession = [this] { return hasSession(); };
-    port.live = [this] { return hasSession() && !pending(); };
+    port.hasSession = [this] { return parts_->slot->hasSession(); };
+    port.live = [this] { return parts_->slot->hasSession() && !pending(); };
     port.hosting = [this] { return host(); };
-    port.partnerName = [this] { return peerRawName(); };
+    port.partnerName = [this] { return parts_->slot->peerRawName(); };
     port.peerInterrupted = [this] { return peerInterrupted(); };
-    port.sendControl = [this](const Json& message) { sendControl(message); };
+    port.sendControl = [this](const Json& message) { parts_->peer->sendControl(message); };
     port.expired = [this](const QString& id) { parts_->held->holdExpired(id); };
     port.changed = [this] { emit changed(); };
     parts_->hold = std::make_unique<SessionHold>(*clock_, std::move(port));
@@ -34,7 +34,7 @@ void DeskClient::setUpHold() {
             .setDisplay = [this](const QString& text) { link().display = text; },
             .end = [this](QString reason,
                           EndOptions options) { return end(std::move(reason), std::move(options)); },
-            .tampered = [this] { return tampered(); },
+            .tampered = [this] { return parts_->requests->tampered(); },
             .permissionsChanged = [this] { emit permissionsChanged(); },
             .syncPermissions = [this] { return parts_->permissions->syncPermissions(); },
             .applyPermissions =
@@ -45,8 +45,8 @@ void DeskClient::setUpHold() {
 
 void DeskClient::forgetPeerState() {
     parts_->held->clearHold();
-    setPeerConnected(false);
-    stopPeerInterruption();
+    parts_->peer->setConnected(false);
+    parts_->peer->stopInterruption();
     parts_->hold->forgetPartner();
 }
 
@@ -77,21 +77,23 @@ bool DeskClient::reconnectingByItself() const {
         return false;
     }
     return parts_->signaling.timers().reconnectAttempts() > 0 ||
-           parts_->signaling.timers().holdAttempts() > 0 || anySessionHeld() || link().everOnline;
+           parts_->signaling.timers().holdAttempts() > 0 || parts_->flows->anySessionHeld() ||
+           link().everOnline;
 }
 
 void DeskClient::onPeerConnected() {
-    stopPeerInterruption();
+    parts_->peer->stopInterruption();
     link().display = heldSessionId() ? parts_->hold->holdingDisplay() : QStringLiteral("Connected");
-    if (peerConnected() || !hasSession()) {
+    if (peerConnected() || !parts_->slot->hasSession()) {
         emit changed();
         return;
     }
-    setPeerConnected(true);
-    const Json connected = {{"type", "session.connected"}, {"sessionId", sessionId().toStdString()}};
+    parts_->peer->setConnected(true);
+    const Json connected = {{"type", "session.connected"},
+                            {"sessionId", parts_->slot->sessionId().toStdString()}};
     send(connected);
     if (hub()->link().online) {
-        hub()->armWatchdog();
+        hub()->parts_->flows->armWatchdog();
     }
     quality().start();
     parts_->live->sessionAuthorized();

@@ -42,10 +42,10 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
     if (!parts_->hub.satellites.contains(tab)) {
         co_return;
     }
-    if (!tab->hasSession() && tab->parts_->hub.tabRequestId) {
+    if (!tab->parts_->slot->hasSession() && tab->parts_->hub.tabRequestId) {
         noteClosedRequest(*tab->parts_->hub.tabRequestId);
     }
-    if (tab->hasSession() && !tab->ending()) {
+    if (tab->parts_->slot->hasSession() && !tab->ending()) {
         co_await tab->end(tab->ownStopCode());
     }
     parts_->hub.satellites.removeOne(tab);
@@ -57,7 +57,7 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
 
 void DeskClient::dropTab() {
     parts_->held->clearHold();
-    forgetOwnRequest();
+    parts_->slot->forgetOwnRequest();
     parts_->hold->stopLines();
 }
 
@@ -140,9 +140,9 @@ bool DeskClient::canOpenSession() const {
 
 int DeskClient::controllerSessionCount() const {
     const DeskClient* h = hub();
-    int count = h->hasSession() && !h->host() ? 1 : 0;
+    int count = h->parts_->slot->hasSession() && !h->host() ? 1 : 0;
     for (const DeskClient* tab : h->parts_->hub.satellites) {
-        count += tab->hasSession() ? 1 : 0;
+        count += tab->parts_->slot->hasSession() ? 1 : 0;
     }
     return count;
 }

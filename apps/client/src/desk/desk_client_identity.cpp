@@ -26,42 +26,9 @@ DeskIdentityPort DeskClient::identityPort() {
     return port;
 }
 
-QCoro::Task<std::optional<QString>> DeskClient::keyringRead(QString key) {
-    return parts_->identity.keyringRead(std::move(key));
-}
-
-QCoro::Task<> DeskClient::keyringWrite(QString key, QString value) {
-    return parts_->identity.keyringWrite(std::move(key), std::move(value));
-}
-
-QCoro::Task<> DeskClient::keyringRemove(QString key) {
-    return parts_->identity.keyringRemove(std::move(key));
-}
-
-QString DeskClient::identityKey() const {
-    return parts_->identity.identityKey();
-}
-
-QCoro::Task<> DeskClient::keepIdentity(QString deviceId, QString token) {
-    return parts_->identity.keepIdentity(std::move(deviceId), std::move(token));
-}
-
 QCoro::Task<> DeskClient::forgetIdentity() {
     wakeOnLan().onSignedOut();
     return parts_->identity.forgetIdentity();
-}
-
-Json DeskClient::registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
-                              const QString& token, bool unattended) const {
-    return parts_->identity.registerBody(name, capabilities, deviceId, token, unattended);
-}
-
-void DeskClient::registered(const QString& name, const QStringList& capabilities, ApiAuth auth) {
-    parts_->identity.registered(name, capabilities, auth);
-}
-
-QCoro::Task<Json> DeskClient::registerDesk() {
-    return parts_->identity.registerDesk();
 }
 
 bool DeskClient::registrationStale() const {

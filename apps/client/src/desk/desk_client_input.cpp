@@ -14,9 +14,9 @@ void DeskClient::setUpInput() {
     parts_->input = std::make_unique<DeskInputGlue>(
         *clock_, secrets_,
         DeskInputPort{
-            .sessionId = [this] { return sessionId(); },
+            .sessionId = [this] { return parts_->slot->sessionId(); },
             .epoch = [this] { return epoch(); },
-            .hasSession = [this] { return hasSession(); },
+            .hasSession = [this] { return parts_->slot->hasSession(); },
             .host = [this] { return host(); },
             .pending = [this] { return pending(); },
             .active = [this] { return active(); },
@@ -30,7 +30,7 @@ void DeskClient::setUpInput() {
                 return std::nullopt;
             },
             .noteActivity = [this] { parts_->live->noteActivity(); },
-            .sendControl = [this](const Json& message) { return sendControl(message); },
+            .sendControl = [this](const Json& message) { return parts_->peer->sendControl(message); },
             .notify = [this](const QString& text) { notify(text); },
             .showError =
                 [this](const QString& text) {

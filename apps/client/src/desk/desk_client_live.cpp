@@ -13,9 +13,9 @@ namespace corvane {
 
 void DeskClient::setUpLiveFeatures() {
     LivePort port{
-        .hasSession = [this] { return hasSession(); },
+        .hasSession = [this] { return parts_->slot->hasSession(); },
         .sessionId = [this]() -> std::optional<QString> {
-            return hasSession() ? std::optional(sessionId()) : std::nullopt;
+            return parts_->slot->hasSession() ? std::optional(parts_->slot->sessionId()) : std::nullopt;
         },
         .host = [this] { return host(); },
         .active = [this] { return active(); },
@@ -26,13 +26,13 @@ void DeskClient::setUpLiveFeatures() {
         .requestedCapabilities = [this] { return parts_->slot->requestedCapabilities(); },
         .localCapabilities = [this] { return localCapabilities(); },
         .partnerName = [this] { return peerName(); },
-        .partnerRawName = [this] { return peerRawName(); },
+        .partnerRawName = [this] { return parts_->slot->peerRawName(); },
         .peerConnected = [this] { return peerConnected(); },
         .peerFeatures = [this]() -> const PeerFeatures& { return peerFeatures(); },
         .sharingAudio = [this] { return sharingAudio(); },
         .canStartSoundLater = [this] { return canStartSoundLater(); },
         .switchSoundOn = [this] { return sharingAudio() ? setAudio(true) : startSound(); },
-        .applyRemoteAudio = [this] { applyRemoteAudio(); },
+        .applyRemoteAudio = [this] { parts_->peer->applyRemoteAudio(); },
         .holdsSession = [this] { return holdsSession(); },
         .canControl = [this] { return canControl(); },
         .remoteControlLive = [this] { return remoteControlLive(); },
@@ -40,7 +40,7 @@ void DeskClient::setUpLiveFeatures() {
         .quality = [this]() -> QualityLoop& { return quality(); },
         .runningQuality = [this] { return media().quality.get(); },
         .hubFeatures = [this]() -> LiveFeatures& { return *hub()->parts_->live; },
-        .send = [this](const Json& message) { return sendControl(message); },
+        .send = [this](const Json& message) { return parts_->peer->sendControl(message); },
         .end =
             [this](QString reason, std::optional<QString> display) {
                 EndOptions options;
@@ -100,7 +100,7 @@ QualityLoop& DeskClient::quality() {
                     }
                     self->media().videoSender->setParameters(parameters);
                 },
-            .send = [self](const Json& message) { return self->sendControl(message); },
+            .send = [self](const Json& message) { return self->parts_->peer->sendControl(message); },
             .ownSoundTracks =
                 [self] {
                     return self->media().sound ? QStringList{self->media().sound->trackId()} : QStringList();

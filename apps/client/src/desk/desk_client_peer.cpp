@@ -14,8 +14,8 @@ namespace corvane {
 
 std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
     PeerPort port{
-        .hasSession = [this] { return hasSession(); },
-        .sessionId = [this] { return sessionId(); },
+        .hasSession = [this] { return parts_->slot->hasSession(); },
+        .sessionId = [this] { return parts_->slot->sessionId(); },
         .host = [this] { return host(); },
         .pending = [this] { return pending(); },
         .active = [this] { return active(); },
@@ -50,14 +50,14 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
                 setHostNotice(QString());
                 setEndReason({});
             },
-        .tampered = [this] { return tampered(); },
+        .tampered = [this] { return parts_->requests->tampered(); },
         .showStatus = [this](const QString& text) { link().display = text; },
         .setError = [this](const QString& text) { error_ = text; },
         .clearError = [this] { error_.clear(); },
         .changed = [this] { emit changed(); },
         .notify = [this](const QString& text) { notify(text); },
         .connected = [this] { onPeerConnected(); },
-        .hostControlOpened = [this](const QString& id) { startHostSignIn(id); },
+        .hostControlOpened = [this](const QString& id) { parts_->unattendedHost->startSignIn(id); },
         .filesChannel =
             [this](rtc::DataChannel* channel, const QString& id) {
                 parts_->files->attach(new files::ChannelLink(channel, channel), id);
@@ -107,12 +107,6 @@ bool DeskClient::peerConnected() const {
 }
 bool DeskClient::peerInterrupted() const {
     return parts_->peer->interrupted();
-}
-void DeskClient::setPeerConnected(bool connected) {
-    parts_->peer->setConnected(connected);
-}
-void DeskClient::stopPeerInterruption() {
-    parts_->peer->stopInterruption();
 }
 void DeskClient::peerStateChanged(rtc::PeerState state) {
     parts_->peer->stateChanged(state);
@@ -168,35 +162,4 @@ bool DeskClient::canStartSoundLater() const {
 bool DeskClient::sharingAudio() const {
     return parts_->peer->sharingAudio();
 }
-QCoro::Task<> DeskClient::startPeerConnection() {
-    return parts_->peer->start();
-}
-QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, bool audio) {
-    return parts_->peer->capture(std::move(displayId), audio);
-}
-QCoro::Task<> DeskClient::signal(Json message) {
-    return parts_->peer->signal(std::move(message));
-}
-bool DeskClient::peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const {
-    return parts_->peer->current(connection, sessionId);
-}
-void DeskClient::releasePeer(const QString& endedId) {
-    parts_->peer->release(endedId);
-}
-void DeskClient::stopSharing() {
-    parts_->peer->stopSharing();
-}
-bool DeskClient::sendControl(const Json& message) {
-    return parts_->peer->sendControl(message);
-}
-void DeskClient::announce() {
-    parts_->peer->announce();
-}
-void DeskClient::applyLocalAudio() {
-    parts_->peer->applyLocalAudio();
-}
-void DeskClient::applyRemoteAudio() {
-    parts_->peer->applyRemoteAudio();
-}
-
 }  // namespace corvane

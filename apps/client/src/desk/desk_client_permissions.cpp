@@ -24,11 +24,11 @@ bool DeskClient::hostAuthorized() const {
     if (!host() || ending()) {
         return false;
     }
-    return !sessionUnattended() || unattendedSignedIn();
+    return !sessionUnattended() || parts_->unattendedHost->signedIn();
 }
 
 bool DeskClient::awaitingAuth() const {
-    return hasSession() && !host() && sessionUnattended() &&
+    return parts_->slot->hasSession() && !host() && sessionUnattended() &&
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
@@ -43,16 +43,16 @@ void DeskClient::setUpPermissions() {
             .localCapabilities = [this] { return localCapabilities(); },
             .setControl = [this](bool on) { return setControl(on); },
             .setAudio = [this](bool on) { return setAudio(on); },
-            .sendControl = [this](const Json& message) { return sendControl(message); },
+            .sendControl = [this](const Json& message) { return parts_->peer->sendControl(message); },
             .followSet =
                 [this] {
                     // The input gate and the host's queue follow the set at once.
                     emit permissionsChanged();
                     parts_->live->capabilitiesChanged();
                     if (host()) {
-                        applyLocalAudio();
+                        parts_->peer->applyLocalAudio();
                     } else {
-                        applyRemoteAudio();
+                        parts_->peer->applyRemoteAudio();
                     }
                 },
             .followHelperGrant = [this] { parts_->input->followHelperGrant(); },
@@ -80,13 +80,14 @@ QStringList DeskClient::hostPermissionChoices() const {
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
+    status.live =
+        parts_->slot->hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = hasSession() ? textOf(*session(), "hostPublicId") : QString();
+    status.hostPublicId = parts_->slot->hasSession() ? textOf(*session(), "hostPublicId") : QString();
     status.canControl = canControl();
     status.controlSeen = parts_->slot->controlSeen;
     status.offered = parts_->slot->offeredCapabilities;

@@ -56,7 +56,7 @@ void DeskClient::setUpRequests() {
             .tabSession = [this](const QString& sessionId) { parts_->hub.keys.noteSession(sessionId); },
             .requesting =
                 [this] {
-                    unattendedRequested();
+                    parts_->unattendedController->requested();
                     parts_->live->startQualityMode();
                 },
             .sessionStarting =
@@ -77,7 +77,7 @@ void DeskClient::setUpRequests() {
                     setup_.window.present();
                     emit incomingRequest();
                 },
-            .consentUnattended = [this] { return consentUnattended(); },
+            .consentUnattended = [this] { return parts_->unattendedHost->consent(); },
             .end = [this](QString reason,
                           EndOptions options) { return end(std::move(reason), std::move(options)); },
             .changed = [this] { emit changed(); },
@@ -92,10 +92,6 @@ milliseconds DeskClient::requestWindow(const Json& session) {
     return SessionSlot::requestWindow(session);
 }
 
-QString DeskClient::sessionId() const {
-    return parts_->slot->sessionId();
-}
-
 bool DeskClient::host() const {
     return parts_->slot->host();
 }
@@ -106,14 +102,6 @@ bool DeskClient::pending() const {
 
 bool DeskClient::sessionUnattended() const {
     return parts_->slot->unattended();
-}
-
-QString DeskClient::viewerRole() const {
-    return parts_->slot->viewerRole();
-}
-
-std::optional<QString> DeskClient::peerRawName() const {
-    return parts_->slot->peerRawName();
 }
 
 QString DeskClient::peerName() const {
@@ -137,7 +125,7 @@ QSet<QString> DeskClient::capabilities() const {
 }
 
 bool DeskClient::canControl() const {
-    return hasSession() && !pending() && !host() && !awaitingAuth() &&
+    return parts_->slot->hasSession() && !pending() && !host() && !awaitingAuth() &&
            capabilities().contains(QStringLiteral("input.control"));
 }
 
@@ -159,30 +147,6 @@ std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unatt
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
     return parts_->slot->waitText(deskId, unattended);
-}
-
-void DeskClient::scheduleWaitExpiry() {
-    parts_->slot->scheduleWaitExpiry();
-}
-
-void DeskClient::ownRequestSeen(std::optional<QString> id) {
-    parts_->slot->ownRequestSeen(std::move(id));
-}
-
-QCoro::Task<> DeskClient::tampered() {
-    return parts_->requests->tampered();
-}
-
-QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
-    return parts_->requests->sessionRequested(message);
-}
-
-QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
-    return parts_->requests->sessionAccepted(message);
-}
-
-QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
-    return parts_->requests->sessionClosed(message);
 }
 
 void DeskClient::refusalsFromHistory() {

@@ -36,7 +36,7 @@ QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, J
 SignalingLinkPort DeskClient::signalingPort() {
     SignalingLinkPort port;
     port.now = [this] { return now(); };
-    port.liveSession = [this] { return anySessionLive(); };
+    port.liveSession = [this] { return parts_->flows->anySessionLive(); };
     port.message = [this](std::optional<Json> message, int attempt) {
         linkMessage(std::move(message), attempt);
     };
@@ -81,7 +81,7 @@ void DeskClient::setUpPresenceFlows() {
             .blocked = [this](const QString& text) { blocked(text); },
             .registrationStale = [this] { return registrationStale(); },
             .reRegister = [this] { return reRegister(); },
-            .hasSession = [this] { return hasSession(); },
+            .hasSession = [this] { return parts_->slot->hasSession(); },
             .pending = [this] { return pending(); },
             .ending = [this] { return ending(); },
             .host = [this] { return host(); },
@@ -106,13 +106,14 @@ void DeskClient::setUpPresenceFlows() {
             .retryPendingEndReport = [this] { return parts_->ending->retryPendingEndReport(); },
             .permissionsUnsynced = [this] { return permissionsUnsynced(); },
             .syncPermissions = [this] { return parts_->permissions->syncPermissions(); },
-            .requestEchoLost = [this] { ownRequestSeen(std::nullopt); },
+            .requestEchoLost = [this] { parts_->slot->ownRequestSeen(std::nullopt); },
             .takeRecentPeerDisconnect = [this] { return parts_->slot->takeRecentPeerDisconnect(); },
             .hostNotice = [this] { return notices_.hostNotice; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .setEndReason = [this](const QString& reason) { setEndReason(reason); },
-            .sessionId = [this] { return sessionId(); },
-            .answersAuthenticated = [this](const Json& message) { return answersAuthenticated(message); },
+            .sessionId = [this] { return parts_->slot->sessionId(); },
+            .answersAuthenticated =
+                [this](const Json& message) { return parts_->unattendedHost->answersAuthenticated(message); },
             .updateHint = [this](const Json& hint) { updates().setHint(hint); },
             .announcement = [this](const Json* value) { parts_->announcements->fromSocket(value); },
             .missed = [this](const Json& missed) { parts_->lists->setMissed(parseMissed(missed)); },
@@ -130,20 +131,8 @@ milliseconds DeskClient::watchdogLimit() const {
     return parts_->signaling.timers().watchdogLimit();
 }
 
-bool DeskClient::anySessionHeld() const {
-    return parts_->flows->anySessionHeld();
-}
-
-bool DeskClient::anySessionLive() const {
-    return parts_->flows->anySessionLive();
-}
-
 QString DeskClient::connectErrorMessage(const std::exception& error) const {
     return parts_->flows->connectErrorMessage(error);
-}
-
-QString DeskClient::readableError(std::exception_ptr failure) const {
-    return parts_->flows->readableError(std::move(failure));
 }
 
 QCoro::Task<> DeskClient::connect(bool automatic) {
@@ -156,26 +145,6 @@ QCoro::Task<> DeskClient::disconnect(QString message, bool retry, std::optional<
 
 QCoro::Task<> DeskClient::goOffline(bool remember) {
     return parts_->flows->goOffline(remember);
-}
-
-void DeskClient::armWatchdog() {
-    parts_->flows->armWatchdog();
-}
-
-void DeskClient::scheduleReconnect() {
-    parts_->flows->scheduleReconnect();
-}
-
-QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
-    return parts_->flows->authenticated(message);
-}
-
-QCoro::Task<bool> DeskClient::serviceError(Json message) {
-    return parts_->flows->serviceError(std::move(message));
-}
-
-void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
-    parts_->flows->eventFailed(std::move(failure), message);
 }
 
 void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
@@ -204,7 +173,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
         co_await client.event(m);
     };
     auto failed = [](DeskClient& client, const Json& m, std::exception_ptr failure) {
-        client.eventFailed(failure, m);
+        client.parts_->flows->eventFailed(failure, m);
     };
     runQueued(QPointer<DeskClient>(this), QPointer<DeskClient>(target), std::move(message), attempt, handle,
               failed, &target->parts_->eventChain);

@@ -19,7 +19,9 @@ void DeskClient::setUpUnattendedSettings() {
     port.endpoint = [this] { return endpoint(); };
     port.publicId = [this] { return publicId(); };
     port.screenShared = [this] { return screenMayBeShared(); };
-    port.endRevoked = [this](bool all, std::optional<QString> revoked) { return endRevoked(all, revoked); };
+    port.endRevoked = [this](bool all, std::optional<QString> revoked) {
+        return parts_->unattendedHost->endRevoked(all, revoked);
+    };
     port.reRegister = [this] { return reRegister(); };
     port.readable = [this]() -> QCoro::Task<> {
         if (link().online) {
@@ -159,7 +161,7 @@ bool DeskClient::holdsAuthenticatorKey(const QString& text) const {
 }
 
 QCoro::Task<Json> DeskClient::unattendedMonitors() {
-    if (!inputSupported() || hasSession()) {
+    if (!inputSupported() || parts_->slot->hasSession()) {
         co_return Json::array();
     }
     const std::shared_ptr<DeskInput> input = parts_->input->parts();

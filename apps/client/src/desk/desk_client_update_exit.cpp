@@ -82,7 +82,7 @@ void DeskClient::beginExitForUpdate() {
 
 void DeskClient::declineOnQuit(const QString& id) {
     hub()->parts_->updateExit.decline(
-        id, hasSession() && sessionId() == id,
+        id, parts_->slot->hasSession() && parts_->slot->sessionId() == id,
         [client = QPointer<DeskClient>(this), id] { return declineAppClosed(client, id); });
 }
 
