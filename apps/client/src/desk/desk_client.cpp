@@ -135,20 +135,45 @@ void DeskClient::setPreference(const QString& key, const QVariant& value) {
     }
 }
 
+QString DeskClient::notice() const {
+    return parts_->notices.notice;
+}
+
+int DeskClient::noticeSeq() const {
+    return parts_->notices.noticeSeq;
+}
+
+QString DeskClient::localNotice() const {
+    return parts_->notices.localNotice;
+}
+
+int DeskClient::localNoticeSeq() const {
+    return parts_->notices.localNoticeSeq;
+}
+
+QString DeskClient::hostNotice() const {
+    return parts_->notices.hostNotice;
+}
+
+std::optional<QDateTime> DeskClient::hostNoticeAt() const {
+    return parts_->notices.hostNoticeAt;
+}
+
 void DeskClient::notify(const QString& text) {
     const milliseconds at = now();
-    if (text == notices_.notice && notices_.noticeAt && at - *notices_.noticeAt < milliseconds(3000)) {
+    if (text == parts_->notices.notice && parts_->notices.noticeAt &&
+        at - *parts_->notices.noticeAt < milliseconds(3000)) {
         return;
     }
-    notices_.notice = text;
-    ++notices_.noticeSeq;
-    notices_.noticeAt = at;
+    parts_->notices.notice = text;
+    ++parts_->notices.noticeSeq;
+    parts_->notices.noticeAt = at;
     emit changed();
 }
 
 void DeskClient::localNotify(const QString& text) {
-    notices_.localNotice = text;
-    ++notices_.localNoticeSeq;
+    parts_->notices.localNotice = text;
+    ++parts_->notices.localNoticeSeq;
 }
 
 void DeskClient::dismissError() {
@@ -162,10 +187,10 @@ void DeskClient::dismissError() {
 }
 
 void DeskClient::setHostNotice(const QString& text) {
-    notices_.hostNotice = text;
-    notices_.hostNoticeAt =
+    parts_->notices.hostNotice = text;
+    parts_->notices.hostNoticeAt =
         text.isEmpty() ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTime());
-    setEndReason({});
+    parts_->slot->endReason = QString();
 }
 
 QStringList DeskClient::localCapabilities() const {

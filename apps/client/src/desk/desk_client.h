@@ -105,12 +105,12 @@ public:
     QString error() const { return error_; }
     // The person dismissed the error line.
     void dismissError();
-    QString notice() const { return notices_.notice; }
-    int noticeSeq() const { return notices_.noticeSeq; }
-    QString localNotice() const { return notices_.localNotice; }
-    int localNoticeSeq() const { return notices_.localNoticeSeq; }
-    QString hostNotice() const { return notices_.hostNotice; }
-    std::optional<QDateTime> hostNoticeAt() const { return notices_.hostNoticeAt; }
+    QString notice() const;
+    int noticeSeq() const;
+    QString localNotice() const;
+    int localNoticeSeq() const;
+    QString hostNotice() const;
+    std::optional<QDateTime> hostNoticeAt() const;
     // A new status note replaces the end reason an older one explained. Does not notify.
     void setHostNotice(const QString& text);
     // The runner minimised the window instead of closing it: while this desk hosts a live session
@@ -503,17 +503,6 @@ public:
     // online with no session or request of its own, connectAfterWake (may be empty) runs.
     QCoro::Task<> wakeDesk(AccountDevice device, std::function<QCoro::Task<>()> connectAfterWake = {});
 
-private:
-    // Tells wake-on-LAN of an "authenticated" message, and of a registration with the account
-    // while online.
-    QCoro::Task<> wakeAuthenticated(const Json& message);
-    QCoro::Task<> wakeBound();
-    // An account refresh that began at startedAt (on now()'s clock) listed these devices.
-    void wakeDevicesListed(const QList<AccountDevice>& devices, milliseconds startedAt);
-    // Deletes the wake target of a device that leaves its account without the account's help,
-    // with the token that device used; never fails.
-    QCoro::Task<> deleteWolOf(QString token, QString deviceId);
-
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
@@ -531,16 +520,6 @@ protected:
     void localNotify(const QString& text);
 
 private:
-    struct Notices {
-        QString notice;
-        int noticeSeq = 0;
-        std::optional<milliseconds> noticeAt;
-        QString localNotice;
-        int localNoticeSeq = 0;
-        QString hostNotice;
-        std::optional<QDateTime> hostNoticeAt;
-    };
-
     // core
     void loadStoredSettings();
     milliseconds now() const { return clock_->now(); }
@@ -555,11 +534,8 @@ private:
     DeskIdentityPort identityPort();
     IdentityState& identity();
     const IdentityState& identity() const;
-    template <typename T>
-    QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
     QCoro::Task<> forgetIdentity();
     QCoro::Task<> reRegister();
-    bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
 
     // signalling (presence/signaling_link.h) and the flows of the presence (presence/presence_flows.h)
@@ -576,7 +552,6 @@ private:
     // hub and satellites
     void adoptHub();
     bool cancelClosedRequest(const Json& message);
-    void noteClosedRequest(const QString& requestId);
     void dropTab();
 
     // account and lists: the components' set-up, and what the other parts of the client ask of them
@@ -584,7 +559,6 @@ private:
     QCoro::Task<> endOwnSession();
     QCoro::Task<> forgetDesk();
     void setUpLists();
-    void adoptHubLists();
 
     // session slot
     void setUpSlot();
@@ -592,16 +566,11 @@ private:
     void setUpConsent();
     void setUpPermissions();
     void setUpEnding();
-    // The slot's facts other parts of the client read and write.
-    void setEndReason(const QString& reason);
-    bool ownRequestPending() const;
-    void refusalsFromHistory();
 
     // peer connection (peer/PeerSession): its port, and what the other features ask of it
     std::unique_ptr<PeerSession> makePeerSession();
     SessionMedia& media() const;
     void dropPendingCapture();
-    void sendStop(const QString& reason, const EndOptions& options);
     // A control message that a feature other than the connection handles.
     QCoro::Task<> dispatchControl(Json message, QString type);
 
@@ -623,12 +592,27 @@ private:
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
     void setUpUnattendedSettings();
     void setUpUnattendedController();
-    QString authenticatorSecretNow() const;
 
     // the live features (live/live_features.h): their set-up, and the session media's quality loop
     // (made at its first need)
     void setUpLiveFeatures();
     QualityLoop& quality();
+
+    // wake-on-LAN (wake_on_lan/)
+    // Tells wake-on-LAN of an "authenticated" message, and of a registration with the account
+    // while online.
+    QCoro::Task<> wakeAuthenticated(const Json& message);
+    QCoro::Task<> wakeBound();
+    // An account refresh that began at startedAt (on now()'s clock) listed these devices.
+    void wakeDevicesListed(const QList<AccountDevice>& devices, milliseconds startedAt);
+    // Deletes the wake target of a device that leaves its account without the account's help,
+    // with the token that device used; never fails.
+    QCoro::Task<> deleteWolOf(QString token, QString deviceId);
+
+    // leaving for an update (update/install)
+    std::optional<QString> updateBlockedReason() const;
+    void beginExitForUpdate();
+    void declineOnQuit(const QString& id);
 
     DeskClientSetup setup_;
     platform::Preferences& preferences_;
@@ -638,18 +622,10 @@ private:
     bool background_;
     bool initializing_ = true;
     QString error_;
-    Notices notices_;
     rtc::VideoRenderer* videoRenderer_;
     // The components and the state of the hub and its tabs (desk/desk_client_parts.h).
     struct Parts;
     std::unique_ptr<Parts> parts_;
-    std::optional<QString> updateBlockedReason() const;
-    void beginExitForUpdate();
-    void declineOnQuit(const QString& id);
-    // A session request left the queue of server messages.
-    void requestLeftQueue(const QString& id);
-    // A session request waits in the queue of server messages until it is handled.
-    void noteQueuedRequest(const Json& message);
 };
 
 }  // namespace corvane

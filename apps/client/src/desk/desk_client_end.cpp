@@ -21,7 +21,7 @@ void DeskClient::setUpEnding() {
             .partnerLost = [this] { return parts_->hold->partnerLost(); },
             .display = [this] { return link().display; },
             .setDisplay = [this](const QString& text) { link().display = text; },
-            .hostNotice = [this] { return notices_.hostNotice; },
+            .hostNotice = [this] { return parts_->notices.hostNotice; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .refreshCount = [this] { return refreshCount(); },
             .refresh = [this] { return refresh(); },
@@ -32,8 +32,10 @@ void DeskClient::setUpEnding() {
                     parts_->files->sessionEnded();
                     parts_->live->minimizeSessionEnded();
                 },
-            .sendStop = [this](const QString& reason,
-                               const EndOptions& options) { sendStop(reason, options); },
+            .sendStop =
+                [this](const QString& reason, const EndOptions& options) {
+                    parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
+                },
             .unattendedEnded = [this](const QString& reason) { unattendedSessionEnded(reason); },
             .forgetPeerState = [this] { forgetPeerState(); },
             .releasePeer = [this](const QString& id) { parts_->peer->release(id); },

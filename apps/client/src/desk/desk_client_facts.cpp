@@ -177,12 +177,4 @@ void DeskClient::setDisplay(const QString& text) {
     link().display = text;
 }
 
-void DeskClient::setEndReason(const QString& reason) {
-    parts_->slot->endReason = reason;
-}
-
-bool DeskClient::ownRequestPending() const {
-    return parts_->slot->ownRequestPending.has_value();
-}
-
 }  // namespace corvane

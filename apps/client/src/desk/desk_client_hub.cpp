@@ -43,7 +43,7 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
         co_return;
     }
     if (!tab->parts_->slot->hasSession() && tab->parts_->hub.tabRequestId) {
-        noteClosedRequest(*tab->parts_->hub.tabRequestId);
+        parts_->hub.closedRequests.note(*tab->parts_->hub.tabRequestId, now());
     }
     if (tab->parts_->slot->hasSession() && !tab->ending()) {
         co_await tab->end(tab->ownStopCode());
@@ -73,7 +73,7 @@ void DeskClient::adoptHub() {
     link().graceSeconds = h->link().graceSeconds;
     link().relayAvailable = h->link().relayAvailable;
     link().everOnline = h->link().everOnline;
-    adoptHubLists();
+    parts_->lists->adopt(*hub()->parts_->lists);
     initializing_ = false;
 }
 
@@ -121,10 +121,6 @@ bool DeskClient::cancelClosedRequest(const Json& message) {
         cancel(this, *sessionId);
     }
     return true;
-}
-
-void DeskClient::noteClosedRequest(const QString& requestId) {
-    parts_->hub.closedRequests.note(requestId, now());
 }
 
 bool DeskClient::multiOffered() const {

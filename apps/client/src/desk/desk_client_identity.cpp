@@ -31,10 +31,6 @@ QCoro::Task<> DeskClient::forgetIdentity() {
     return parts_->identity.forgetIdentity();
 }
 
-bool DeskClient::registrationStale() const {
-    return parts_->identity.detailsChanged() || advertiseUnattended() != identity().unattendedAdvertised;
-}
-
 QCoro::Task<> DeskClient::reRegister() {
     if (!link().online) {
         co_return;

@@ -19,7 +19,7 @@ void DeskClient::setUpLists() {
                 return api(std::move(method), std::move(path), std::move(body));
             },
         .now = [this] { return now(); },
-        .historyArrived = [this] { refusalsFromHistory(); },
+        .historyArrived = [this] { parts_->slot->refusalsFromHistory(history()); },
         .confirmForwardedEnds =
             [this](Json history, int count) {
                 return parts_->ending->confirmForwardedEnds(std::move(history), count);
@@ -95,9 +95,6 @@ std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) 
 }
 QCoro::Task<> DeskClient::dismissMissed() {
     return parts_->lists->dismissMissed();
-}
-void DeskClient::adoptHubLists() {
-    parts_->lists->adopt(*hub()->parts_->lists);
 }
 
 std::optional<Announcement> DeskClient::announcement() const {

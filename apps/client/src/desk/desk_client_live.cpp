@@ -65,7 +65,10 @@ void DeskClient::setUpLiveFeatures() {
                 }
             },
         .authenticatorSecret =
-            [this] { return authenticatorSecret ? authenticatorSecret() : authenticatorSecretNow(); },
+            [this] {
+                return authenticatorSecret ? authenticatorSecret()
+                                           : hub()->parts_->unattendedSettings->authenticatorSecret();
+            },
         .preference = [this](const QString& key) -> std::optional<QVariant> {
             try {
                 return preferences_.value(key);

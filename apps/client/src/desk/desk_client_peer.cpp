@@ -48,7 +48,7 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .forgetEndReason =
             [this] {
                 setHostNotice(QString());
-                setEndReason({});
+                parts_->slot->endReason = QString();
             },
         .tampered = [this] { return parts_->requests->tampered(); },
         .showStatus = [this](const QString& text) { link().display = text; },
@@ -93,10 +93,6 @@ void DeskClient::dropPendingCapture() {
     parts_->peer->dropCapture();
     parts_->slot->clearGrant();
     emit changed();
-}
-
-void DeskClient::sendStop(const QString& reason, const EndOptions& options) {
-    parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
 }
 
 SessionMedia& DeskClient::media() const {

@@ -39,7 +39,8 @@ void DeskClient::setUpRequests() {
             .updateRequired = [this] { return updateRequired(); },
             .exitingForUpdate = [this] { return exitingForUpdate(); },
             .declineOnQuit = [this](const QString& id) { declineOnQuit(id); },
-            .requestDequeued = [this](const QString& id) { requestLeftQueue(id); },
+            .requestDequeued =
+                [this](const QString& id) { hub()->parts_->updateExit.queuedRequestIds.remove(id); },
             .setDisplay = [this](const QString& text) { link().display = text; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .deskName = [this](const QString& deskId) { return deskName(deskId); },
@@ -147,10 +148,6 @@ std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unatt
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
     return parts_->slot->waitText(deskId, unattended);
-}
-
-void DeskClient::refusalsFromHistory() {
-    parts_->slot->refusalsFromHistory(history());
 }
 
 }  // namespace corvane

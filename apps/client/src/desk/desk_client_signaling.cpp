@@ -79,7 +79,11 @@ void DeskClient::setUpPresenceFlows() {
             .advertiseUnattended = [this] { return advertiseUnattended(); },
             .setAdvertised = [this](bool advertised) { setAdvertised(advertised); },
             .blocked = [this](const QString& text) { blocked(text); },
-            .registrationStale = [this] { return registrationStale(); },
+            .registrationStale =
+                [this] {
+                    return parts_->identity.detailsChanged() ||
+                           advertiseUnattended() != identity().unattendedAdvertised;
+                },
             .reRegister = [this] { return reRegister(); },
             .hasSession = [this] { return parts_->slot->hasSession(); },
             .pending = [this] { return pending(); },
@@ -108,9 +112,9 @@ void DeskClient::setUpPresenceFlows() {
             .syncPermissions = [this] { return parts_->permissions->syncPermissions(); },
             .requestEchoLost = [this] { parts_->slot->ownRequestSeen(std::nullopt); },
             .takeRecentPeerDisconnect = [this] { return parts_->slot->takeRecentPeerDisconnect(); },
-            .hostNotice = [this] { return notices_.hostNotice; },
+            .hostNotice = [this] { return parts_->notices.hostNotice; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
-            .setEndReason = [this](const QString& reason) { setEndReason(reason); },
+            .setEndReason = [this](const QString& reason) { parts_->slot->endReason = reason; },
             .sessionId = [this] { return parts_->slot->sessionId(); },
             .answersAuthenticated =
                 [this](const Json& message) { return parts_->unattendedHost->answersAuthenticated(message); },
@@ -155,7 +159,7 @@ void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
     if (cancelClosedRequest(*message)) {
         return;
     }
-    noteQueuedRequest(*message);
+    hub()->parts_->updateExit.noteQueued(*message);
     DeskClient* target = satelliteFor(*message);
     queueEvent(target != nullptr ? target : this, std::move(*message), attempt);
 }

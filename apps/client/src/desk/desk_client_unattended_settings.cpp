@@ -13,9 +13,15 @@ using namespace unattended;
 
 void DeskClient::setUpUnattendedSettings() {
     UnattendedSettingsPort port;
-    port.waitForIdentity = [this](QCoro::Task<DeviceIdentity> read) { return keyringWait(std::move(read)); };
-    port.waitForPolicy = [this](QCoro::Task<LoadedPolicy> read) { return keyringWait(std::move(read)); };
-    port.waitForLockout = [this](QCoro::Task<LockoutState> read) { return keyringWait(std::move(read)); };
+    port.waitForIdentity = [this](QCoro::Task<DeviceIdentity> read) {
+        return parts_->identity.keyringWait(std::move(read));
+    };
+    port.waitForPolicy = [this](QCoro::Task<LoadedPolicy> read) {
+        return parts_->identity.keyringWait(std::move(read));
+    };
+    port.waitForLockout = [this](QCoro::Task<LockoutState> read) {
+        return parts_->identity.keyringWait(std::move(read));
+    };
     port.endpoint = [this] { return endpoint(); };
     port.publicId = [this] { return publicId(); };
     port.screenShared = [this] { return screenMayBeShared(); };
@@ -152,12 +158,8 @@ QString DeskClient::totpUri(const QString& secret) const {
     return parts_->unattendedSettings->totpUri(secret);
 }
 
-QString DeskClient::authenticatorSecretNow() const {
-    return hub()->parts_->unattendedSettings->authenticatorSecret();
-}
-
 bool DeskClient::holdsAuthenticatorKey(const QString& text) const {
-    return corvane::holdsAuthenticatorKey(text, authenticatorSecretNow());
+    return corvane::holdsAuthenticatorKey(text, hub()->parts_->unattendedSettings->authenticatorSecret());
 }
 
 QCoro::Task<Json> DeskClient::unattendedMonitors() {

@@ -86,12 +86,4 @@ void DeskClient::declineOnQuit(const QString& id) {
         [client = QPointer<DeskClient>(this), id] { return declineAppClosed(client, id); });
 }
 
-void DeskClient::noteQueuedRequest(const Json& message) {
-    hub()->parts_->updateExit.noteQueued(message);
-}
-
-void DeskClient::requestLeftQueue(const QString& id) {
-    hub()->parts_->updateExit.queuedRequestIds.remove(id);
-}
-
 }  // namespace corvane

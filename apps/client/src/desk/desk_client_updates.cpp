@@ -51,7 +51,7 @@ std::optional<QString> DeskClient::updateBlockedReason() const {
     for (const DeskClient* client : all) {
         clients.push_back({client->parts_->slot->hasSession(),
                            client->parts_->slot->hasSession() && client->pending(), client->requesting(),
-                           client->ownRequestPending(),
+                           client->parts_->slot->ownRequestPending.has_value(),
                            client->parts_->files != nullptr && client->parts_->files->savingFile()});
     }
     return update::blockedReason(clients);
