@@ -47,9 +47,9 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
       parts_(std::make_unique<Parts>(*this)) {
     parts_->peer = makePeerSession();
     setUpPresenceFlows();
-    startPeer = [](DeskClient& client) { return client.startPeerConnection(); };
+    startPeer = [](DeskClient& client) { return client.parts_->peer->start(); };
     captureScreen = [](DeskClient& client, std::optional<QString> displayId, bool audio) {
-        return client.captureLocal(std::move(displayId), audio);
+        return client.parts_->peer->capture(std::move(displayId), audio);
     };
     openSound = [] { return std::make_unique<rtc::SoundCapture>(rtc::SoundCapture::Source::ComputerSound); };
     identity().endpoint = defaultEndpoint();
@@ -81,10 +81,10 @@ QCoro::Task<> DeskClient::initialize() {
         error_ = userMessage(failure);
     }
     wakeOnLan().load();
-    loadInactivitySetting();
-    loadQualitySetting();
-    co_await probeInput();
-    co_await probeSound();
+    parts_->live->loadInactivitySetting();
+    parts_->live->loadQualitySetting();
+    co_await parts_->input->probe();
+    co_await parts_->live->probeSound();
     co_await loadUnattended();
     if (servicesEnabled_) {
         co_await loadAccount();
@@ -124,7 +124,7 @@ void DeskClient::loadStoredSettings() {
     identity().configuredWebOrigin = text("webOrigin").value_or(QString());
     link().offlineChosen = flag("offlineChosen");
     identity().unattendedAdvertised = flag("unattendedAdvertised");
-    loadDismissals();
+    parts_->announcements->loadDismissals();
 }
 
 void DeskClient::setPreference(const QString& key, const QVariant& value) {
@@ -135,20 +135,45 @@ void DeskClient::setPreference(const QString& key, const QVariant& value) {
     }
 }
 
+QString DeskClient::notice() const {
+    return parts_->notices.notice;
+}
+
+int DeskClient::noticeSeq() const {
+    return parts_->notices.noticeSeq;
+}
+
+QString DeskClient::localNotice() const {
+    return parts_->notices.localNotice;
+}
+
+int DeskClient::localNoticeSeq() const {
+    return parts_->notices.localNoticeSeq;
+}
+
+QString DeskClient::hostNotice() const {
+    return parts_->notices.hostNotice;
+}
+
+std::optional<QDateTime> DeskClient::hostNoticeAt() const {
+    return parts_->notices.hostNoticeAt;
+}
+
 void DeskClient::notify(const QString& text) {
     const milliseconds at = now();
-    if (text == notices_.notice && notices_.noticeAt && at - *notices_.noticeAt < milliseconds(3000)) {
+    if (text == parts_->notices.notice && parts_->notices.noticeAt &&
+        at - *parts_->notices.noticeAt < milliseconds(3000)) {
         return;
     }
-    notices_.notice = text;
-    ++notices_.noticeSeq;
-    notices_.noticeAt = at;
+    parts_->notices.notice = text;
+    ++parts_->notices.noticeSeq;
+    parts_->notices.noticeAt = at;
     emit changed();
 }
 
 void DeskClient::localNotify(const QString& text) {
-    notices_.localNotice = text;
-    ++notices_.localNoticeSeq;
+    parts_->notices.localNotice = text;
+    ++parts_->notices.localNoticeSeq;
 }
 
 void DeskClient::dismissError() {
@@ -162,10 +187,10 @@ void DeskClient::dismissError() {
 }
 
 void DeskClient::setHostNotice(const QString& text) {
-    notices_.hostNotice = text;
-    notices_.hostNoticeAt =
+    parts_->notices.hostNotice = text;
+    parts_->notices.hostNoticeAt =
         text.isEmpty() ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTime());
-    setEndReason({});
+    parts_->slot->endReason = QString();
 }
 
 QStringList DeskClient::localCapabilities() const {

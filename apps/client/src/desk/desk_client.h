@@ -105,12 +105,12 @@ public:
     QString error() const { return error_; }
     // The person dismissed the error line.
     void dismissError();
-    QString notice() const { return notices_.notice; }
-    int noticeSeq() const { return notices_.noticeSeq; }
-    QString localNotice() const { return notices_.localNotice; }
-    int localNoticeSeq() const { return notices_.localNoticeSeq; }
-    QString hostNotice() const { return notices_.hostNotice; }
-    std::optional<QDateTime> hostNoticeAt() const { return notices_.hostNoticeAt; }
+    QString notice() const;
+    int noticeSeq() const;
+    QString localNotice() const;
+    int localNoticeSeq() const;
+    QString hostNotice() const;
+    std::optional<QDateTime> hostNoticeAt() const;
     // A new status note replaces the end reason an older one explained. Does not notify.
     void setHostNotice(const QString& text);
     // The runner minimised the window instead of closing it: while this desk hosts a live session
@@ -503,17 +503,6 @@ public:
     // online with no session or request of its own, connectAfterWake (may be empty) runs.
     QCoro::Task<> wakeDesk(AccountDevice device, std::function<QCoro::Task<>()> connectAfterWake = {});
 
-private:
-    // Tells wake-on-LAN of an "authenticated" message, and of a registration with the account
-    // while online.
-    QCoro::Task<> wakeAuthenticated(const Json& message);
-    QCoro::Task<> wakeBound();
-    // An account refresh that began at startedAt (on now()'s clock) listed these devices.
-    void wakeDevicesListed(const QList<AccountDevice>& devices, milliseconds startedAt);
-    // Deletes the wake target of a device that leaves its account without the account's help,
-    // with the token that device used; never fails.
-    QCoro::Task<> deleteWolOf(QString token, QString deviceId);
-
 signals:
     void changed();
     // A server message finished its handling on this client (its "type", empty when it had none).
@@ -531,16 +520,6 @@ protected:
     void localNotify(const QString& text);
 
 private:
-    struct Notices {
-        QString notice;
-        int noticeSeq = 0;
-        std::optional<milliseconds> noticeAt;
-        QString localNotice;
-        int localNoticeSeq = 0;
-        QString hostNotice;
-        std::optional<QDateTime> hostNoticeAt;
-    };
-
     // core
     void loadStoredSettings();
     milliseconds now() const { return clock_->now(); }
@@ -555,21 +534,8 @@ private:
     DeskIdentityPort identityPort();
     IdentityState& identity();
     const IdentityState& identity() const;
-    template <typename T>
-    QCoro::Task<T> keyringWait(QCoro::Task<T> operation);
-    QCoro::Task<std::optional<QString>> keyringRead(QString key);
-    QCoro::Task<> keyringWrite(QString key, QString value);
-    QCoro::Task<> keyringRemove(QString key);
-    QCoro::Task<> keepIdentity(QString deviceId, QString token);
     QCoro::Task<> forgetIdentity();
-    QString identityKey() const;
-    QCoro::Task<Json> registerDesk();
-    Json registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
-                      const QString& token, bool unattended) const;
-    void registered(const QString& name, const QStringList& capabilities, ApiAuth auth);
-    ApiAuth registerAuth() const;
     QCoro::Task<> reRegister();
-    bool registrationStale() const;
     void setPreference(const QString& key, const QVariant& value);
 
     // signalling (presence/signaling_link.h) and the flows of the presence (presence/presence_flows.h)
@@ -581,43 +547,18 @@ private:
     void linkMessage(std::optional<Json> message, int attempt);
     // Hands one server message to the part of the client that owns it (desk/server_messages.cpp).
     QCoro::Task<> event(Json message);
-    // Both answer false when the message ends without the closing notification.
-    QCoro::Task<bool> authenticated(const Json& message);
-    QCoro::Task<bool> serviceError(Json message);
-    void eventFailed(std::exception_ptr failure, const Json& message);
     void queueEvent(DeskClient* target, Json message, int attempt);
-    // heartbeat, watchdog and reconnect (presence/link_timers.h)
-    void armWatchdog();
-    void scheduleReconnect();
-    void stopReconnect();
-    int reconnectAttempts() const;
-    int holdAttempts() const;
-    void resetHoldAttempts();
-    // Whether the hub or any of its tabs holds a session, or has a live one.
-    bool anySessionHeld() const;
-    bool anySessionLive() const;
-    QString readableError(std::exception_ptr failure) const;
 
     // hub and satellites
     void adoptHub();
     bool cancelClosedRequest(const Json& message);
-    void noteClosedRequest(const QString& requestId);
     void dropTab();
 
-    // account and lists: the component's set-up, and forwards for the other parts of the client
+    // account and lists: the components' set-up, and what the other parts of the client ask of them
     void setUpAccount();
-    void signInRequired(bool disconnectNow = true);
-    void resumeAfterSignIn();
-    void waitForSignIn();
-    void clearSignInDemand();
-    QCoro::Task<> loadAuthConfig(milliseconds firstByteLimit = milliseconds(12000));
-    QCoro::Task<> loadStoredAccount();
-    QCoro::Task<> bindAccount();
     QCoro::Task<> endOwnSession();
     QCoro::Task<> forgetDesk();
     void setUpLists();
-    void setMissed(QList<MissedRequest> missed);
-    void adoptHubLists();
 
     // session slot
     void setUpSlot();
@@ -625,83 +566,20 @@ private:
     void setUpConsent();
     void setUpPermissions();
     void setUpEnding();
-    // The slot's facts other parts of the client read and write.
-    void noteControlSeen();
-    void setEndReason(const QString& reason);
-    bool ownRequestPending() const;
-    void forgetOwnRequest();
-    bool hasSession() const;
-    QString sessionId() const;
-    QString viewerRole() const;
-    std::optional<QString> peerRawName() const;
-    QCoro::Task<> sessionRequested(const Json& message);
-    QCoro::Task<> sessionAccepted(const Json& message);
-    QCoro::Task<> sessionClosed(const Json& message);
-    void applyPermissions(const Json& message);
-    QCoro::Task<> tampered();
-    void ownRequestSeen(std::optional<QString> id);
-    void scheduleWaitExpiry();
-    void refusalsFromHistory();
-    QCoro::Task<> retryPendingEndReport();
-    // permission changes (session_slot/permission_changes.h)
-    QCoro::Task<> postPermissions(QString id, QStringList capabilities, bool narrowing);
-    void narrowLocally(const QStringList& removed);
-    void receivePermissionHint(const Json& message);
-    void refuseWideningWhileHolding() const;
-    // The session's requestedCapabilities, else its capabilities.
-    QSet<QString> requestedCaps() const;
-    // The host's sound is fed to its sender, and the controller plays what it receives, only
-    // while "audio.listen" is granted.
-    void applyLocalAudio();
-    void applyRemoteAudio();
-    QCoro::Task<> syncPermissions();
-    QCoro::Task<bool> confirmForwardedEnds(Json history, int count);
-    bool sendControl(const Json& message);
 
-    // peer connection (peer/PeerSession): its port, and forwards for the other features
+    // peer connection (peer/PeerSession): its port, and what the other features ask of it
     std::unique_ptr<PeerSession> makePeerSession();
     SessionMedia& media() const;
-    void setPeerConnected(bool connected);
-    void stopPeerInterruption();
-    QCoro::Task<> startPeerConnection();
-    QCoro::Task<bool> captureLocal(std::optional<QString> displayId, bool audio);
-    QCoro::Task<> signal(Json message);
-    bool peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const;
-    void releasePeer(const QString& endedId);
-    void stopSharing();
     void dropPendingCapture();
-    void sendStop(const QString& reason, const EndOptions& options);
-    void announce();
     // A control message that a feature other than the connection handles.
     QCoro::Task<> dispatchControl(Json message, QString type);
 
     // peer connection and hold (hold/held_session.h)
-    bool liveTimers() const;
-    bool canHold(std::optional<int> code) const;
-    void startHold(std::optional<int> code);
-    QString holdingDisplay() const;
-    void clearHold();
     void forgetPeerState();
-    QCoro::Task<bool> finishHold(std::optional<Json> answer);
-    QCoro::Task<> endHeld();
-    void sessionPeer(const Json& message);
     void setUpHold();
-    // The service said the partner is away.
-    bool partnerAwayReported() const;
-    void stopHoldLines();
 
     // remote input
     void setUpInput();
-    QCoro::Task<> probeInput();
-    QCoro::Task<bool> consentControl(bool chosen);
-    void inputSessionRequested();
-    void inputSessionStarted();
-    void inputSessionEnded();
-    void followHelperGrant();
-    int nextControlSeq();
-    bool controlEligible() const;
-    // The input parts, shared with a probe or a helper call that may outlive this client.
-    std::shared_ptr<DeskInput> deskInput() const;
 
     // file transfer
     void setUpFiles();
@@ -711,44 +589,30 @@ private:
     void setUpUnattended();
     void resetUnattendedExchange(bool ownUnattendedRequest);
     void unattendedSessionEnded(const QString& reason);
-    QCoro::Task<> consentUnattended();
-    void startHostSignIn(const QString& sessionId);
-    QCoro::Task<> hostAuthResponse(Json message, QString sessionId);
-    QCoro::Task<> hostAuthCode(Json message, QString sessionId);
-    void hostAuthUnsupported(const Json& message);
-    // Host: the controller signed in.
-    bool unattendedSignedIn() const;
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
-    QCoro::Task<> controllerChallenge(Json message);
-    void controllerCodeRequest(const Json& message);
-    void controllerResult(const Json& message);
     void setUpUnattendedSettings();
     void setUpUnattendedController();
-    // This desk asked for an unattended session.
-    void unattendedRequested();
-    QCoro::Task<> endRevoked(bool all, std::optional<QString> revoked);
-    bool answersAuthenticated(const Json& message);
-    QString authenticatorSecretNow() const;
 
-    // the live features (live/live_features.h): their set-up, the session media's quality loop
-    // (made at its first need), and forwards for the other parts of the client
+    // the live features (live/live_features.h): their set-up, and the session media's quality loop
+    // (made at its first need)
     void setUpLiveFeatures();
     QualityLoop& quality();
-    void loadInactivitySetting();
-    void loadQualitySetting();
-    QCoro::Task<> probeSound();
-    void liveSessionRequested();
-    void liveSessionAuthorized();
-    void liveCapabilitiesChanged();
-    void startQualityMode();
-    bool receivingVideo() const;
-    void minimizeSessionEnded();
-    void clearMinimizeNote();
 
-    // announcements
-    void announcementFromConfig(const Json* value);
-    void announcementFromSocket(const Json* value);
-    void loadDismissals();
+    // wake-on-LAN (wake_on_lan/)
+    // Tells wake-on-LAN of an "authenticated" message, and of a registration with the account
+    // while online.
+    QCoro::Task<> wakeAuthenticated(const Json& message);
+    QCoro::Task<> wakeBound();
+    // An account refresh that began at startedAt (on now()'s clock) listed these devices.
+    void wakeDevicesListed(const QList<AccountDevice>& devices, milliseconds startedAt);
+    // Deletes the wake target of a device that leaves its account without the account's help,
+    // with the token that device used; never fails.
+    QCoro::Task<> deleteWolOf(QString token, QString deviceId);
+
+    // leaving for an update (update/install)
+    std::optional<QString> updateBlockedReason() const;
+    void beginExitForUpdate();
+    void declineOnQuit(const QString& id);
 
     DeskClientSetup setup_;
     platform::Preferences& preferences_;
@@ -758,18 +622,10 @@ private:
     bool background_;
     bool initializing_ = true;
     QString error_;
-    Notices notices_;
     rtc::VideoRenderer* videoRenderer_;
     // The components and the state of the hub and its tabs (desk/desk_client_parts.h).
     struct Parts;
     std::unique_ptr<Parts> parts_;
-    std::optional<QString> updateBlockedReason() const;
-    void beginExitForUpdate();
-    void declineOnQuit(const QString& id);
-    // A session request left the queue of server messages.
-    void requestLeftQueue(const QString& id);
-    // A session request waits in the queue of server messages until it is handled.
-    void noteQueuedRequest(const Json& message);
 };
 
 }  // namespace corvane

@@ -22,44 +22,48 @@ void DeskClient::setUpAccount() {
                            ? apiAs(std::move(method), std::move(path), std::move(body), auth, *firstByteLimit)
                            : api(std::move(method), std::move(path), std::move(body), auth);
             },
-        .keyringRead = [this](QString key) { return keyringRead(std::move(key)); },
-        .keyringWrite = [this](QString key,
-                               QString value) { return keyringWrite(std::move(key), std::move(value)); },
-        .keyringRemove = [this](QString key) { return keyringRemove(std::move(key)); },
+        .keyringRead = [this](QString key) { return parts_->identity.keyringRead(std::move(key)); },
+        .keyringWrite =
+            [this](QString key, QString value) {
+                return parts_->identity.keyringWrite(std::move(key), std::move(value));
+            },
+        .keyringRemove = [this](QString key) { return parts_->identity.keyringRemove(std::move(key)); },
         .online = [this] { return link().online; },
         .connecting = [this] { return link().connecting; },
         .socketOpen = [this] { return parts_->signaling.socketOpen(); },
         .connectedOrTrying =
             [this] {
                 return link().online || link().connecting || parts_->signaling.socketOpen() ||
-                       reconnectScheduled() || anySessionHeld();
+                       reconnectScheduled() || parts_->flows->anySessionHeld();
             },
-        .stopReconnect = [this] { stopReconnect(); },
+        .stopReconnect = [this] { parts_->signaling.timers().stopReconnect(); },
         .disconnect = [this](QString message, bool retry) { return disconnect(std::move(message), retry); },
         .connect = [this] { connect(true); },
         .error = [this] { return error_; },
         .setError = [this](const QString& text) { error_ = text; },
         .connectErrorMessage = [this](const std::exception& error) { return connectErrorMessage(error); },
-        .readableError = [this](std::exception_ptr failure) { return readableError(std::move(failure)); },
+        .readableError =
+            [this](std::exception_ptr failure) { return parts_->flows->readableError(std::move(failure)); },
         .deviceToken = [this] { return identity().deviceToken; },
         .deviceId = [this] { return identity().deviceId; },
-        .identityKey = [this] { return identityKey(); },
+        .identityKey = [this] { return parts_->identity.identityKey(); },
         .registration =
             [this] {
                 const QString name = identity().deviceName;
                 const QStringList capabilities = localCapabilities();
-                return AccountRegistration{name, capabilities,
-                                           registerBody(name, capabilities, identity().deviceId,
-                                                        identity().deviceToken, advertiseUnattended())};
+                return AccountRegistration{
+                    name, capabilities,
+                    parts_->identity.registerBody(name, capabilities, identity().deviceId,
+                                                  identity().deviceToken, advertiseUnattended())};
             },
         .keepDeviceToken =
             [this](QString token) {
                 identity().deviceToken = std::move(token);
-                return keepIdentity(identity().deviceId, identity().deviceToken);
+                return parts_->identity.keepIdentity(identity().deviceId, identity().deviceToken);
             },
         .registered =
             [this](const QString& name, const QStringList& capabilities) {
-                registered(name, capabilities, ApiAuth::Account);
+                parts_->identity.registered(name, capabilities, ApiAuth::Account);
             },
         .forgetIdentity = [this] { return forgetIdentity(); },
         .markOtherAccount = [this] { identity().otherAccount = true; },
@@ -72,7 +76,7 @@ void DeskClient::setUpAccount() {
         .devicesListed = [this](const QList<AccountDevice>& devices,
                                 milliseconds startedAt) { wakeDevicesListed(devices, startedAt); },
         .endOwnSession = [this] { return endOwnSession(); },
-        .announcement = [this](const Json* value) { announcementFromConfig(value); },
+        .announcement = [this](const Json* value) { parts_->announcements->fromConfig(value); },
         .changed = [this] { emit changed(); },
     });
 }
@@ -150,33 +154,8 @@ QString DeskClient::signInErrorText(const std::exception& error) const {
     return parts_->account->signInErrorText(error);
 }
 
-ApiAuth DeskClient::registerAuth() const {
-    return parts_->account->registerAuth();
-}
-void DeskClient::signInRequired(bool disconnectNow) {
-    parts_->account->signInRequired(disconnectNow);
-}
-void DeskClient::resumeAfterSignIn() {
-    parts_->account->resumeAfterSignIn();
-}
-void DeskClient::waitForSignIn() {
-    parts_->account->waitForSignIn();
-}
-void DeskClient::clearSignInDemand() {
-    parts_->account->clearSignInDemand();
-}
-QCoro::Task<> DeskClient::loadAuthConfig(milliseconds firstByteLimit) {
-    return parts_->account->loadAuthConfig(firstByteLimit);
-}
-QCoro::Task<> DeskClient::loadStoredAccount() {
-    return parts_->account->loadStoredAccount();
-}
-QCoro::Task<> DeskClient::bindAccount() {
-    return parts_->account->bindAccount();
-}
-
 QCoro::Task<> DeskClient::endOwnSession() {
-    if (!hasSession() || ending()) {
+    if (!parts_->slot->hasSession() || ending()) {
         co_return;
     }
     const QString reason = ownStopCode();

@@ -31,7 +31,7 @@ void DeskClient::setUpConsent() {
                     }
                 },
             .dropPendingCapture = [this] { dropPendingCapture(); },
-            .consentControl = [this](bool chosen) { return consentControl(chosen); },
+            .consentControl = [this](bool chosen) { return parts_->input->consentControl(chosen); },
             .localCapabilities = [this] { return localCapabilities(); },
             .localNotify = [this](const QString& text) { localNotify(text); },
             .end = [this](QString reason,

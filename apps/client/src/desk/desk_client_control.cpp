@@ -10,10 +10,10 @@ namespace corvane {
 
 QCoro::Task<> DeskClient::dispatchControl(Json message, QString type) {
     if (type == QLatin1String("heartbeat")) {
-        auto forwarding = helperHeartbeat(sessionId());
+        auto forwarding = helperHeartbeat(parts_->slot->sessionId());
         co_await std::move(forwarding);
     } else if (type == QLatin1String("input")) {
-        auto admitting = remoteInput(message, sessionId());
+        auto admitting = remoteInput(message, parts_->slot->sessionId());
         co_await std::move(admitting);
     } else if (type == QLatin1String("input.blocked")) {
         inputBlocked(message);
@@ -22,28 +22,28 @@ QCoro::Task<> DeskClient::dispatchControl(Json message, QString type) {
         const QString accepted = peerStopReason(reason != nullptr ? *reason : Json(), !host());
         EndOptions options;
         options.fromPeer = true;
-        options.peerEndedBy = stopEnder(message, viewerRole());
+        options.peerEndedBy = stopEnder(message, parts_->slot->viewerRole());
         auto ending = end(accepted, options);
         co_await std::move(ending);
     } else if (type == QLatin1String("signaling")) {
         partnerSignaling(message);
     } else if (type == QLatin1String("permission")) {
-        receivePermissionHint(message);
+        parts_->permissions->receivePermissionHint(message);
     } else if (type == QLatin1String("auth.response")) {
-        auto answering = hostAuthResponse(message, sessionId());
+        auto answering = parts_->unattendedHost->authResponse(message, parts_->slot->sessionId());
         co_await std::move(answering);
     } else if (type == QLatin1String("auth.code.response")) {
-        auto checking = hostAuthCode(message, sessionId());
+        auto checking = parts_->unattendedHost->authCode(message, parts_->slot->sessionId());
         co_await std::move(checking);
     } else if (type == QLatin1String("auth.unsupported")) {
-        hostAuthUnsupported(message);
+        parts_->unattendedHost->authUnsupported(message);
     } else if (type == QLatin1String("auth.challenge")) {
-        auto answering = controllerChallenge(message);
+        auto answering = parts_->unattendedController->challenge(message);
         co_await std::move(answering);
     } else if (type == QLatin1String("auth.code")) {
-        controllerCodeRequest(message);
+        parts_->unattendedController->codeRequest(message);
     } else if (type == QLatin1String("auth.result")) {
-        controllerResult(message);
+        parts_->unattendedController->result(message);
     } else {
         parts_->live->dispatch(message, type);
     }

@@ -21,36 +21,30 @@ void DeskClient::setUpEnding() {
             .partnerLost = [this] { return parts_->hold->partnerLost(); },
             .display = [this] { return link().display; },
             .setDisplay = [this](const QString& text) { link().display = text; },
-            .hostNotice = [this] { return notices_.hostNotice; },
+            .hostNotice = [this] { return parts_->notices.hostNotice; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .refreshCount = [this] { return refreshCount(); },
             .refresh = [this] { return refresh(); },
             .stopAtOnce =
                 [this] {
-                    stopSharing();
-                    inputSessionEnded();
+                    parts_->peer->stopSharing();
+                    parts_->input->sessionEnded();
                     parts_->files->sessionEnded();
-                    minimizeSessionEnded();
+                    parts_->live->minimizeSessionEnded();
                 },
-            .sendStop = [this](const QString& reason,
-                               const EndOptions& options) { sendStop(reason, options); },
+            .sendStop =
+                [this](const QString& reason, const EndOptions& options) {
+                    parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
+                },
             .unattendedEnded = [this](const QString& reason) { unattendedSessionEnded(reason); },
             .forgetPeerState = [this] { forgetPeerState(); },
-            .releasePeer = [this](const QString& id) { releasePeer(id); },
+            .releasePeer = [this](const QString& id) { parts_->peer->release(id); },
             .changed = [this] { emit changed(); },
         });
 }
 
 QCoro::Task<> DeskClient::end(QString reason, EndOptions options) {
     return parts_->ending->end(std::move(reason), std::move(options));
-}
-
-QCoro::Task<> DeskClient::retryPendingEndReport() {
-    return parts_->ending->retryPendingEndReport();
-}
-
-QCoro::Task<bool> DeskClient::confirmForwardedEnds(Json history, int count) {
-    return parts_->ending->confirmForwardedEnds(std::move(history), count);
 }
 
 }  // namespace corvane

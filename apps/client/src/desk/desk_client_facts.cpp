@@ -177,48 +177,4 @@ void DeskClient::setDisplay(const QString& text) {
     link().display = text;
 }
 
-void DeskClient::stopReconnect() {
-    parts_->signaling.timers().stopReconnect();
-}
-
-int DeskClient::reconnectAttempts() const {
-    return parts_->signaling.timers().reconnectAttempts();
-}
-
-int DeskClient::holdAttempts() const {
-    return parts_->signaling.timers().holdAttempts();
-}
-
-void DeskClient::resetHoldAttempts() {
-    parts_->signaling.timers().resetHoldAttempts();
-}
-
-void DeskClient::noteControlSeen() {
-    parts_->slot->noteControlSeen();
-}
-
-void DeskClient::setEndReason(const QString& reason) {
-    parts_->slot->endReason = reason;
-}
-
-bool DeskClient::ownRequestPending() const {
-    return parts_->slot->ownRequestPending.has_value();
-}
-
-void DeskClient::forgetOwnRequest() {
-    parts_->slot->forgetOwnRequest();
-}
-
-bool DeskClient::hasSession() const {
-    return parts_->slot->hasSession();
-}
-
-bool DeskClient::partnerAwayReported() const {
-    return parts_->hold->partnerAwayReported();
-}
-
-void DeskClient::stopHoldLines() {
-    parts_->hold->stopLines();
-}
-
 }  // namespace corvane

@@ -13,13 +13,16 @@ namespace corvane {
 
 void DeskClient::setUpFiles() {
     files::FileTransferPort port{
-        .sessionId = [this] { return hasSession() && !ending() ? sessionId() : QString(); },
+        .sessionId =
+            [this] {
+                return parts_->slot->hasSession() && !ending() ? parts_->slot->sessionId() : QString();
+            },
         .pending = [this] { return pending(); },
         .host = [this] { return host(); },
         .hostAuthorized = [this] { return hostAuthorized(); },
         .sessionUnattended = [this] { return sessionUnattended(); },
         .capabilities = [this] { return capabilities(); },
-        .peerRawName = [this] { return peerRawName(); },
+        .peerRawName = [this] { return parts_->slot->peerRawName(); },
         .peerName = [this] { return peerName(); },
         .noteActivity = [this] { parts_->live->noteActivity(); },
         .notify = [this](const QString& text) { notify(text); },

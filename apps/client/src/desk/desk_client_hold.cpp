@@ -10,12 +10,12 @@ namespace corvane {
 
 void DeskClient::setUpHold() {
     HoldPort port;
-    port.hasSession = [this] { return hasSession(); };
-    port.live = [this] { return hasSession() && !pending(); };
+    port.hasSession = [this] { return parts_->slot->hasSession(); };
+    port.live = [this] { return parts_->slot->hasSession() && !pending(); };
     port.hosting = [this] { return host(); };
-    port.partnerName = [this] { return peerRawName(); };
+    port.partnerName = [this] { return parts_->slot->peerRawName(); };
     port.peerInterrupted = [this] { return peerInterrupted(); };
-    port.sendControl = [this](const Json& message) { sendControl(message); };
+    port.sendControl = [this](const Json& message) { parts_->peer->sendControl(message); };
     port.expired = [this](const QString& id) { parts_->held->holdExpired(id); };
     port.changed = [this] { emit changed(); };
     parts_->hold = std::make_unique<SessionHold>(*clock_, std::move(port));
@@ -30,59 +30,28 @@ void DeskClient::setUpHold() {
             .online = [this] { return link().online; },
             .lastIncoming = [this] { return link().lastIncoming; },
             .peerConnected = [this] { return peerConnected(); },
-            .resetHoldAttempts = [this] { resetHoldAttempts(); },
+            .resetHoldAttempts = [this] { parts_->signaling.timers().resetHoldAttempts(); },
             .setDisplay = [this](const QString& text) { link().display = text; },
             .end = [this](QString reason,
                           EndOptions options) { return end(std::move(reason), std::move(options)); },
-            .tampered = [this] { return tampered(); },
+            .tampered = [this] { return parts_->requests->tampered(); },
             .permissionsChanged = [this] { emit permissionsChanged(); },
-            .syncPermissions = [this] { return syncPermissions(); },
-            .applyPermissions = [this](const Json& message) { applyPermissions(message); },
+            .syncPermissions = [this] { return parts_->permissions->syncPermissions(); },
+            .applyPermissions =
+                [this](const Json& message) { parts_->permissions->applyPermissions(message); },
             .changed = [this] { emit changed(); },
         });
 }
 
-bool DeskClient::liveTimers() const {
-    return parts_->held->liveTimers();
-}
-
-bool DeskClient::canHold(std::optional<int> code) const {
-    return parts_->held->canHold(code);
-}
-
-void DeskClient::startHold(std::optional<int> code) {
-    parts_->held->startHold(code);
-}
-
-QString DeskClient::holdingDisplay() const {
-    return parts_->hold->holdingDisplay();
-}
-
-void DeskClient::clearHold() {
-    parts_->held->clearHold();
-}
-
 void DeskClient::forgetPeerState() {
-    clearHold();
-    setPeerConnected(false);
-    stopPeerInterruption();
+    parts_->held->clearHold();
+    parts_->peer->setConnected(false);
+    parts_->peer->stopInterruption();
     parts_->hold->forgetPartner();
-}
-
-QCoro::Task<> DeskClient::endHeld() {
-    return parts_->held->endHeld();
-}
-
-QCoro::Task<bool> DeskClient::finishHold(std::optional<Json> answer) {
-    return parts_->held->finishHold(std::move(answer));
 }
 
 void DeskClient::partnerSignaling(const Json& message) {
     parts_->hold->partnerSignaling(message);
-}
-
-void DeskClient::sessionPeer(const Json& message) {
-    parts_->held->sessionPeer(message);
 }
 
 std::optional<QString> DeskClient::holdLine() const {
@@ -107,24 +76,27 @@ bool DeskClient::reconnectingByItself() const {
     if ((!link().connecting && !parts_->signaling.socketOpen()) || !link().automaticConnect) {
         return false;
     }
-    return reconnectAttempts() > 0 || holdAttempts() > 0 || anySessionHeld() || link().everOnline;
+    return parts_->signaling.timers().reconnectAttempts() > 0 ||
+           parts_->signaling.timers().holdAttempts() > 0 || parts_->flows->anySessionHeld() ||
+           link().everOnline;
 }
 
 void DeskClient::onPeerConnected() {
-    stopPeerInterruption();
-    link().display = heldSessionId() ? holdingDisplay() : QStringLiteral("Connected");
-    if (peerConnected() || !hasSession()) {
+    parts_->peer->stopInterruption();
+    link().display = heldSessionId() ? parts_->hold->holdingDisplay() : QStringLiteral("Connected");
+    if (peerConnected() || !parts_->slot->hasSession()) {
         emit changed();
         return;
     }
-    setPeerConnected(true);
-    const Json connected = {{"type", "session.connected"}, {"sessionId", sessionId().toStdString()}};
+    parts_->peer->setConnected(true);
+    const Json connected = {{"type", "session.connected"},
+                            {"sessionId", parts_->slot->sessionId().toStdString()}};
     send(connected);
     if (hub()->link().online) {
-        hub()->armWatchdog();
+        hub()->parts_->flows->armWatchdog();
     }
     quality().start();
-    liveSessionAuthorized();
+    parts_->live->sessionAuthorized();
     emit changed();
 }
 

@@ -42,10 +42,10 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
     if (!parts_->hub.satellites.contains(tab)) {
         co_return;
     }
-    if (!tab->hasSession() && tab->parts_->hub.tabRequestId) {
-        noteClosedRequest(*tab->parts_->hub.tabRequestId);
+    if (!tab->parts_->slot->hasSession() && tab->parts_->hub.tabRequestId) {
+        parts_->hub.closedRequests.note(*tab->parts_->hub.tabRequestId, now());
     }
-    if (tab->hasSession() && !tab->ending()) {
+    if (tab->parts_->slot->hasSession() && !tab->ending()) {
         co_await tab->end(tab->ownStopCode());
     }
     parts_->hub.satellites.removeOne(tab);
@@ -56,9 +56,9 @@ QCoro::Task<> DeskClient::closeSession(DeskClient* tab) {
 }
 
 void DeskClient::dropTab() {
-    clearHold();
-    forgetOwnRequest();
-    stopHoldLines();
+    parts_->held->clearHold();
+    parts_->slot->forgetOwnRequest();
+    parts_->hold->stopLines();
 }
 
 void DeskClient::adoptHub() {
@@ -73,7 +73,7 @@ void DeskClient::adoptHub() {
     link().graceSeconds = h->link().graceSeconds;
     link().relayAvailable = h->link().relayAvailable;
     link().everOnline = h->link().everOnline;
-    adoptHubLists();
+    parts_->lists->adopt(*hub()->parts_->lists);
     initializing_ = false;
 }
 
@@ -123,10 +123,6 @@ bool DeskClient::cancelClosedRequest(const Json& message) {
     return true;
 }
 
-void DeskClient::noteClosedRequest(const QString& requestId) {
-    parts_->hub.closedRequests.note(requestId, now());
-}
-
 bool DeskClient::multiOffered() const {
     return hub()->link().serverFeatures.contains(QStringLiteral("session.multi"));
 }
@@ -140,9 +136,9 @@ bool DeskClient::canOpenSession() const {
 
 int DeskClient::controllerSessionCount() const {
     const DeskClient* h = hub();
-    int count = h->hasSession() && !h->host() ? 1 : 0;
+    int count = h->parts_->slot->hasSession() && !h->host() ? 1 : 0;
     for (const DeskClient* tab : h->parts_->hub.satellites) {
-        count += tab->hasSession() ? 1 : 0;
+        count += tab->parts_->slot->hasSession() ? 1 : 0;
     }
     return count;
 }

@@ -17,7 +17,7 @@ DeskIdentityPort DeskClient::identityPort() {
         return api(std::move(method), std::move(path), std::move(body), auth);
     };
     port.capabilities = [this] { return localCapabilities(); };
-    port.registerAuth = [this] { return registerAuth(); };
+    port.registerAuth = [this] { return parts_->account->registerAuth(); };
     port.advertiseUnattended = [this] { return advertiseUnattended(); };
     port.leaveAccount = [this](QString token, QString deviceId) {
         return deleteWolOf(std::move(token), std::move(deviceId));
@@ -26,46 +26,9 @@ DeskIdentityPort DeskClient::identityPort() {
     return port;
 }
 
-QCoro::Task<std::optional<QString>> DeskClient::keyringRead(QString key) {
-    return parts_->identity.keyringRead(std::move(key));
-}
-
-QCoro::Task<> DeskClient::keyringWrite(QString key, QString value) {
-    return parts_->identity.keyringWrite(std::move(key), std::move(value));
-}
-
-QCoro::Task<> DeskClient::keyringRemove(QString key) {
-    return parts_->identity.keyringRemove(std::move(key));
-}
-
-QString DeskClient::identityKey() const {
-    return parts_->identity.identityKey();
-}
-
-QCoro::Task<> DeskClient::keepIdentity(QString deviceId, QString token) {
-    return parts_->identity.keepIdentity(std::move(deviceId), std::move(token));
-}
-
 QCoro::Task<> DeskClient::forgetIdentity() {
     wakeOnLan().onSignedOut();
     return parts_->identity.forgetIdentity();
-}
-
-Json DeskClient::registerBody(const QString& name, const QStringList& capabilities, const QString& deviceId,
-                              const QString& token, bool unattended) const {
-    return parts_->identity.registerBody(name, capabilities, deviceId, token, unattended);
-}
-
-void DeskClient::registered(const QString& name, const QStringList& capabilities, ApiAuth auth) {
-    parts_->identity.registered(name, capabilities, auth);
-}
-
-QCoro::Task<Json> DeskClient::registerDesk() {
-    return parts_->identity.registerDesk();
-}
-
-bool DeskClient::registrationStale() const {
-    return parts_->identity.detailsChanged() || advertiseUnattended() != identity().unattendedAdvertised;
 }
 
 QCoro::Task<> DeskClient::reRegister() {
@@ -107,11 +70,11 @@ void DeskClient::useEndpoint(const QString& text) {
         throw StateError(QStringLiteral("Use HTTPS, or HTTP on localhost for development"));
     }
     restartSignIn();
-    clearSignInDemand();
+    parts_->account->clearSignInDemand();
     setEndpoint(endpoint);
     setPreference(QStringLiteral("endpoint"), endpoint);
     loadAccount();  // not awaited: it never fails, and a connect reads the account itself
-    resumeAfterSignIn();
+    parts_->account->resumeAfterSignIn();
 }
 
 void DeskClient::setEndpoint(const QString& text) {

@@ -14,9 +14,9 @@ void DeskClient::setUpInput() {
     parts_->input = std::make_unique<DeskInputGlue>(
         *clock_, secrets_,
         DeskInputPort{
-            .sessionId = [this] { return sessionId(); },
+            .sessionId = [this] { return parts_->slot->sessionId(); },
             .epoch = [this] { return epoch(); },
-            .hasSession = [this] { return hasSession(); },
+            .hasSession = [this] { return parts_->slot->hasSession(); },
             .host = [this] { return host(); },
             .pending = [this] { return pending(); },
             .active = [this] { return active(); },
@@ -30,7 +30,7 @@ void DeskClient::setUpInput() {
                 return std::nullopt;
             },
             .noteActivity = [this] { parts_->live->noteActivity(); },
-            .sendControl = [this](const Json& message) { return sendControl(message); },
+            .sendControl = [this](const Json& message) { return parts_->peer->sendControl(message); },
             .notify = [this](const QString& text) { notify(text); },
             .showError =
                 [this](const QString& text) {
@@ -38,21 +38,19 @@ void DeskClient::setUpInput() {
                     emit changed();
                 },
             .changed = [this] { emit changed(); },
-            .refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); },
+            .refuseWideningWhileHolding = [this] { parts_->permissions->refuseWideningWhileHolding(); },
             .sessionCapabilities = [this] { return parts_->slot->capabilityList(); },
             .recordControlGrant =
                 [this](bool granted) { parts_->slot->recordGrant(QStringLiteral("input.control"), granted); },
-            .postPermissions = [this](
-                                   QString id, QStringList capabilities,
-                                   bool narrowing) { return postPermissions(id, capabilities, narrowing); },
-            .narrowLocally = [this](const QStringList& removed) { narrowLocally(removed); },
+            .postPermissions =
+                [this](QString id, QStringList capabilities, bool narrowing) {
+                    return parts_->permissions->postPermissions(id, capabilities, narrowing);
+                },
+            .narrowLocally =
+                [this](const QStringList& removed) { parts_->permissions->narrowLocally(removed); },
         });
     QObject::connect(this, &DeskClient::permissionsChanged, parts_->input.get(),
                      &DeskInputGlue::permissionsChanged);
-}
-
-QCoro::Task<> DeskClient::probeInput() {
-    return parts_->input->probe();
 }
 
 bool DeskClient::inputSupported() const {
@@ -67,20 +65,8 @@ int DeskClient::controlSeq() const {
     return parts_->input->controlSeq();
 }
 
-int DeskClient::nextControlSeq() {
-    return parts_->input->nextControlSeq();
-}
-
-bool DeskClient::controlEligible() const {
-    return parts_->input->controlEligible();
-}
-
 void DeskClient::setControlEligible(bool eligible) {
     parts_->input->setControlEligible(eligible);
-}
-
-std::shared_ptr<DeskInput> DeskClient::deskInput() const {
-    return parts_->input->parts();
 }
 
 std::optional<QString> DeskClient::controlDisplayId() const {
@@ -156,28 +142,8 @@ void DeskClient::hostWindowChanged(bool focused, bool pointerInside) {
     parts_->input->hostWindowChanged(focused, pointerInside);
 }
 
-QCoro::Task<bool> DeskClient::consentControl(bool chosen) {
-    return parts_->input->consentControl(chosen);
-}
-
 QCoro::Task<> DeskClient::setControl(bool on) {
     return parts_->input->setControl(on);
-}
-
-void DeskClient::inputSessionRequested() {
-    parts_->input->sessionRequested();
-}
-
-void DeskClient::inputSessionStarted() {
-    parts_->input->sessionStarted();
-}
-
-void DeskClient::inputSessionEnded() {
-    parts_->input->sessionEnded();
-}
-
-void DeskClient::followHelperGrant() {
-    parts_->input->followHelperGrant();
 }
 
 }  // namespace corvane

@@ -19,9 +19,11 @@ void DeskClient::setUpLists() {
                 return api(std::move(method), std::move(path), std::move(body));
             },
         .now = [this] { return now(); },
-        .historyArrived = [this] { refusalsFromHistory(); },
-        .confirmForwardedEnds = [this](Json history,
-                                       int count) { return confirmForwardedEnds(std::move(history), count); },
+        .historyArrived = [this] { parts_->slot->refusalsFromHistory(history()); },
+        .confirmForwardedEnds =
+            [this](Json history, int count) {
+                return parts_->ending->confirmForwardedEnds(std::move(history), count);
+            },
         .refreshHub =
             [this] {
                 if (isSatellite()) {
@@ -94,12 +96,6 @@ std::optional<AccountDevice> DeskClient::accountDeskById(const QString& deskId) 
 QCoro::Task<> DeskClient::dismissMissed() {
     return parts_->lists->dismissMissed();
 }
-void DeskClient::setMissed(QList<MissedRequest> missed) {
-    parts_->lists->setMissed(std::move(missed));
-}
-void DeskClient::adoptHubLists() {
-    parts_->lists->adopt(*hub()->parts_->lists);
-}
 
 std::optional<Announcement> DeskClient::announcement() const {
     return parts_->announcements->shown();
@@ -116,14 +112,4 @@ void DeskClient::dismissAnnouncement() {
 void DeskClient::openAnnouncement() {
     parts_->announcements->open();
 }
-void DeskClient::announcementFromConfig(const Json* value) {
-    parts_->announcements->fromConfig(value);
-}
-void DeskClient::announcementFromSocket(const Json* value) {
-    parts_->announcements->fromSocket(value);
-}
-void DeskClient::loadDismissals() {
-    parts_->announcements->loadDismissals();
-}
-
 }  // namespace corvane

@@ -13,9 +13,9 @@ namespace corvane {
 
 void DeskClient::setUpLiveFeatures() {
     LivePort port{
-        .hasSession = [this] { return hasSession(); },
+        .hasSession = [this] { return parts_->slot->hasSession(); },
         .sessionId = [this]() -> std::optional<QString> {
-            return hasSession() ? std::optional(sessionId()) : std::nullopt;
+            return parts_->slot->hasSession() ? std::optional(parts_->slot->sessionId()) : std::nullopt;
         },
         .host = [this] { return host(); },
         .active = [this] { return active(); },
@@ -23,16 +23,16 @@ void DeskClient::setUpLiveFeatures() {
         .unattended = [this] { return sessionUnattended(); },
         .awaitingAuth = [this] { return awaitingAuth(); },
         .capabilities = [this] { return capabilities(); },
-        .requestedCapabilities = [this] { return requestedCaps(); },
+        .requestedCapabilities = [this] { return parts_->slot->requestedCapabilities(); },
         .localCapabilities = [this] { return localCapabilities(); },
         .partnerName = [this] { return peerName(); },
-        .partnerRawName = [this] { return peerRawName(); },
+        .partnerRawName = [this] { return parts_->slot->peerRawName(); },
         .peerConnected = [this] { return peerConnected(); },
         .peerFeatures = [this]() -> const PeerFeatures& { return peerFeatures(); },
         .sharingAudio = [this] { return sharingAudio(); },
         .canStartSoundLater = [this] { return canStartSoundLater(); },
         .switchSoundOn = [this] { return sharingAudio() ? setAudio(true) : startSound(); },
-        .applyRemoteAudio = [this] { applyRemoteAudio(); },
+        .applyRemoteAudio = [this] { parts_->peer->applyRemoteAudio(); },
         .holdsSession = [this] { return holdsSession(); },
         .canControl = [this] { return canControl(); },
         .remoteControlLive = [this] { return remoteControlLive(); },
@@ -40,7 +40,7 @@ void DeskClient::setUpLiveFeatures() {
         .quality = [this]() -> QualityLoop& { return quality(); },
         .runningQuality = [this] { return media().quality.get(); },
         .hubFeatures = [this]() -> LiveFeatures& { return *hub()->parts_->live; },
-        .send = [this](const Json& message) { return sendControl(message); },
+        .send = [this](const Json& message) { return parts_->peer->sendControl(message); },
         .end =
             [this](QString reason, std::optional<QString> display) {
                 EndOptions options;
@@ -65,7 +65,10 @@ void DeskClient::setUpLiveFeatures() {
                 }
             },
         .authenticatorSecret =
-            [this] { return authenticatorSecret ? authenticatorSecret() : authenticatorSecretNow(); },
+            [this] {
+                return authenticatorSecret ? authenticatorSecret()
+                                           : hub()->parts_->unattendedSettings->authenticatorSecret();
+            },
         .preference = [this](const QString& key) -> std::optional<QVariant> {
             try {
                 return preferences_.value(key);
@@ -100,7 +103,7 @@ QualityLoop& DeskClient::quality() {
                     }
                     self->media().videoSender->setParameters(parameters);
                 },
-            .send = [self](const Json& message) { return self->sendControl(message); },
+            .send = [self](const Json& message) { return self->parts_->peer->sendControl(message); },
             .ownSoundTracks =
                 [self] {
                     return self->media().sound ? QStringList{self->media().sound->trackId()} : QStringList();
@@ -110,38 +113,6 @@ QualityLoop& DeskClient::quality() {
         });
     }
     return *media().quality;
-}
-
-// Forwards for the other parts of the client.
-void DeskClient::loadInactivitySetting() {
-    parts_->live->loadInactivitySetting();
-}
-void DeskClient::loadQualitySetting() {
-    parts_->live->loadQualitySetting();
-}
-void DeskClient::startQualityMode() {
-    parts_->live->startQualityMode();
-}
-bool DeskClient::receivingVideo() const {
-    return parts_->live->receivingVideo();
-}
-QCoro::Task<> DeskClient::probeSound() {
-    return parts_->live->probeSound();
-}
-void DeskClient::liveSessionRequested() {
-    parts_->live->sessionRequested();
-}
-void DeskClient::liveSessionAuthorized() {
-    parts_->live->sessionAuthorized();
-}
-void DeskClient::liveCapabilitiesChanged() {
-    parts_->live->capabilitiesChanged();
-}
-void DeskClient::minimizeSessionEnded() {
-    parts_->live->minimizeSessionEnded();
-}
-void DeskClient::clearMinimizeNote() {
-    parts_->live->clearMinimizeNote();
 }
 
 // The screens' calls.

@@ -45,6 +45,16 @@ struct DeskClient::Parts {
         std::optional<QString> tabRequestId;
         ClosedRequests closedRequests;
     };
+    // The notices the shell shows, and the host's status note.
+    struct Notices {
+        QString notice;
+        int noticeSeq = 0;
+        std::optional<milliseconds> noticeAt;
+        QString localNotice;
+        int localNoticeSeq = 0;
+        QString hostNotice;
+        std::optional<QDateTime> hostNoticeAt;
+    };
 
     explicit Parts(DeskClient& client)
         : identity(client.secrets_, client.identityPort()),
@@ -56,6 +66,7 @@ struct DeskClient::Parts {
     SignalingLink signaling;
     std::unique_ptr<PresenceFlows> flows;
     Hub hub;
+    Notices notices;
     std::unique_ptr<ServiceLists> lists;
     std::unique_ptr<Account> account;
     std::unique_ptr<Announcements> announcements;
@@ -80,10 +91,5 @@ struct DeskClient::Parts {
     std::unique_ptr<wol::WakeOnLan> wol;  // the hub's, made on first use
     update::UpdateExit updateExit;        // the hub's
 };
-
-template <typename T>
-QCoro::Task<T> DeskClient::keyringWait(QCoro::Task<T> operation) {
-    return parts_->identity.keyringWait(std::move(operation));
-}
 
 }  // namespace corvane

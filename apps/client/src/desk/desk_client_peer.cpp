@@ -14,15 +14,15 @@ namespace corvane {
 
 std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
     PeerPort port{
-        .hasSession = [this] { return hasSession(); },
-        .sessionId = [this] { return sessionId(); },
+        .hasSession = [this] { return parts_->slot->hasSession(); },
+        .sessionId = [this] { return parts_->slot->sessionId(); },
         .host = [this] { return host(); },
         .pending = [this] { return pending(); },
         .active = [this] { return active(); },
         .unattended = [this] { return sessionUnattended(); },
         .hostAuthorized = [this] { return hostAuthorized(); },
         .capabilities = [this] { return capabilities(); },
-        .requestedCapabilities = [this] { return requestedCaps(); },
+        .requestedCapabilities = [this] { return parts_->slot->requestedCapabilities(); },
         .localCapabilities = [this] { return localCapabilities(); },
         .peerName = [this] { return peerName(); },
         .relayOnly = [this] { return relayOnly(); },
@@ -48,21 +48,21 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .forgetEndReason =
             [this] {
                 setHostNotice(QString());
-                setEndReason({});
+                parts_->slot->endReason = QString();
             },
-        .tampered = [this] { return tampered(); },
+        .tampered = [this] { return parts_->requests->tampered(); },
         .showStatus = [this](const QString& text) { link().display = text; },
         .setError = [this](const QString& text) { error_ = text; },
         .clearError = [this] { error_.clear(); },
         .changed = [this] { emit changed(); },
         .notify = [this](const QString& text) { notify(text); },
         .connected = [this] { onPeerConnected(); },
-        .hostControlOpened = [this](const QString& id) { startHostSignIn(id); },
+        .hostControlOpened = [this](const QString& id) { parts_->unattendedHost->startSignIn(id); },
         .filesChannel =
             [this](rtc::DataChannel* channel, const QString& id) {
                 parts_->files->attach(new files::ChannelLink(channel, channel), id);
             },
-        .inputEnded = [this] { inputSessionEnded(); },
+        .inputEnded = [this] { parts_->input->sessionEnded(); },
         .liveEnded = [this] { parts_->live->sessionEnded(); },
         .activity = [this] { parts_->live->noteActivity(); },
         .sendInstead = [this](const Json& message) -> std::optional<bool> {
@@ -74,8 +74,8 @@ std::unique_ptr<PeerSession> DeskClient::makePeerSession() {
         .dispatch = [this](Json message,
                            QString type) { return dispatchControl(std::move(message), std::move(type)); },
         .peerFeaturesArrived = [this] { quality().peerFeaturesArrived(); },
-        .nextControlSeq = [this] { return nextControlSeq(); },
-        .refuseWidening = [this] { refuseWideningWhileHolding(); },
+        .nextControlSeq = [this] { return parts_->input->nextControlSeq(); },
+        .refuseWidening = [this] { parts_->permissions->refuseWideningWhileHolding(); },
         .grantAudio = [this](QString id,
                              bool on) { return parts_->permissions->grantAudio(std::move(id), on); },
         .openSound = [this]() -> std::unique_ptr<rtc::SoundCapture> {
@@ -95,10 +95,6 @@ void DeskClient::dropPendingCapture() {
     emit changed();
 }
 
-void DeskClient::sendStop(const QString& reason, const EndOptions& options) {
-    parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
-}
-
 SessionMedia& DeskClient::media() const {
     return parts_->peer->media();
 }
@@ -107,12 +103,6 @@ bool DeskClient::peerConnected() const {
 }
 bool DeskClient::peerInterrupted() const {
     return parts_->peer->interrupted();
-}
-void DeskClient::setPeerConnected(bool connected) {
-    parts_->peer->setConnected(connected);
-}
-void DeskClient::stopPeerInterruption() {
-    parts_->peer->stopInterruption();
 }
 void DeskClient::peerStateChanged(rtc::PeerState state) {
     parts_->peer->stateChanged(state);
@@ -168,35 +158,4 @@ bool DeskClient::canStartSoundLater() const {
 bool DeskClient::sharingAudio() const {
     return parts_->peer->sharingAudio();
 }
-QCoro::Task<> DeskClient::startPeerConnection() {
-    return parts_->peer->start();
-}
-QCoro::Task<bool> DeskClient::captureLocal(std::optional<QString> displayId, bool audio) {
-    return parts_->peer->capture(std::move(displayId), audio);
-}
-QCoro::Task<> DeskClient::signal(Json message) {
-    return parts_->peer->signal(std::move(message));
-}
-bool DeskClient::peerCurrent(const rtc::PeerConnection* connection, const QString& sessionId) const {
-    return parts_->peer->current(connection, sessionId);
-}
-void DeskClient::releasePeer(const QString& endedId) {
-    parts_->peer->release(endedId);
-}
-void DeskClient::stopSharing() {
-    parts_->peer->stopSharing();
-}
-bool DeskClient::sendControl(const Json& message) {
-    return parts_->peer->sendControl(message);
-}
-void DeskClient::announce() {
-    parts_->peer->announce();
-}
-void DeskClient::applyLocalAudio() {
-    parts_->peer->applyLocalAudio();
-}
-void DeskClient::applyRemoteAudio() {
-    parts_->peer->applyRemoteAudio();
-}
-
 }  // namespace corvane

@@ -18,21 +18,17 @@ const QString kControl = QStringLiteral("input.control");
 
 }  // namespace
 
-QSet<QString> DeskClient::requestedCaps() const {
-    return parts_->slot->requestedCapabilities();
-}
-
 bool DeskClient::hostAuthorized() const {
     // An attended session from its start, an unattended one once its sign-in succeeded; neither
     // once its end begins.
     if (!host() || ending()) {
         return false;
     }
-    return !sessionUnattended() || unattendedSignedIn();
+    return !sessionUnattended() || parts_->unattendedHost->signedIn();
 }
 
 bool DeskClient::awaitingAuth() const {
-    return hasSession() && !host() && sessionUnattended() &&
+    return parts_->slot->hasSession() && !host() && sessionUnattended() &&
            controllerAuth() != unattended::ControllerAuthState::Authenticated;
 }
 
@@ -47,50 +43,26 @@ void DeskClient::setUpPermissions() {
             .localCapabilities = [this] { return localCapabilities(); },
             .setControl = [this](bool on) { return setControl(on); },
             .setAudio = [this](bool on) { return setAudio(on); },
-            .sendControl = [this](const Json& message) { return sendControl(message); },
+            .sendControl = [this](const Json& message) { return parts_->peer->sendControl(message); },
             .followSet =
                 [this] {
                     // The input gate and the host's queue follow the set at once.
                     emit permissionsChanged();
-                    liveCapabilitiesChanged();
+                    parts_->live->capabilitiesChanged();
                     if (host()) {
-                        applyLocalAudio();
+                        parts_->peer->applyLocalAudio();
                     } else {
-                        applyRemoteAudio();
+                        parts_->peer->applyRemoteAudio();
                     }
                 },
-            .followHelperGrant = [this] { followHelperGrant(); },
+            .followHelperGrant = [this] { parts_->input->followHelperGrant(); },
             .notify = [this](const QString& text) { notify(text); },
             .changed = [this] { emit changed(); },
         });
 }
 
-void DeskClient::refuseWideningWhileHolding() const {
-    parts_->permissions->refuseWideningWhileHolding();
-}
-
 QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::optional<QString> sessionId) {
     return parts_->permissions->setPermission(std::move(capability), on, std::move(sessionId));
-}
-
-QCoro::Task<> DeskClient::postPermissions(QString id, QStringList capabilities, bool narrowing) {
-    return parts_->permissions->postPermissions(std::move(id), std::move(capabilities), narrowing);
-}
-
-void DeskClient::narrowLocally(const QStringList& removed) {
-    parts_->permissions->narrowLocally(removed);
-}
-
-void DeskClient::applyPermissions(const Json& message) {
-    parts_->permissions->applyPermissions(message);
-}
-
-void DeskClient::receivePermissionHint(const Json& message) {
-    parts_->permissions->receivePermissionHint(message);
-}
-
-QCoro::Task<> DeskClient::syncPermissions() {
-    return parts_->permissions->syncPermissions();
 }
 
 bool DeskClient::remoteControlLive() const {
@@ -101,20 +73,21 @@ QStringList DeskClient::hostPermissionChoices() const {
     if (!active() || !hostAuthorized()) {
         return {};
     }
-    return corvane::hostPermissionChoices(requestedCaps(), localCapabilities(),
-                                          inputSupported() && controlEligible(),
+    return corvane::hostPermissionChoices(parts_->slot->requestedCapabilities(), localCapabilities(),
+                                          inputSupported() && parts_->input->controlEligible(),
                                           sharingAudio() || canStartSoundLater());
 }
 
 QString DeskClient::controllerStatusLine() const {
     ControllerStatus status;
-    status.live = hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
+    status.live =
+        parts_->slot->hasSession() && !host() && peerConnected() && !peerInterrupted() && !awaitingAuth();
     status.holdLine = holdLine();
     status.partnerAwayLine = partnerAwayLine();
     status.reconnectedRecently = reconnectedRecently();
     status.unattended = sessionUnattended();
     status.peerName = peerName();
-    status.hostPublicId = hasSession() ? textOf(*session(), "hostPublicId") : QString();
+    status.hostPublicId = parts_->slot->hasSession() ? textOf(*session(), "hostPublicId") : QString();
     status.canControl = canControl();
     status.controlSeen = parts_->slot->controlSeen;
     status.offered = parts_->slot->offeredCapabilities;
@@ -126,8 +99,9 @@ QString DeskClient::controllerStatusLine() const {
 }
 
 QString DeskClient::controllerSummary() const {
-    return corvane::controllerSummary(
-        controllerStatusLine(), receivingVideo() ? std::optional<QString>(qualityText()) : std::nullopt);
+    return corvane::controllerSummary(controllerStatusLine(), parts_->live->receivingVideo()
+                                                                  ? std::optional<QString>(qualityText())
+                                                                  : std::nullopt);
 }
 
 }  // namespace corvane

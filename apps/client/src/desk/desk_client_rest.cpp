@@ -16,7 +16,7 @@ ServiceRestPort DeskClient::restPort() {
         }
         return QByteArray();
     };
-    port.signInRequired = [this] { signInRequired(); };
+    port.signInRequired = [this] { parts_->account->signInRequired(); };
     port.blocked = [this](const QString& text) { blocked(text); };
     return port;
 }
@@ -35,7 +35,7 @@ void DeskClient::blocked(const QString& text) {
     parts_->identity.block(text);
     error_ = text;
     link().connectProblem.clear();
-    stopReconnect();
+    parts_->signaling.timers().stopReconnect();
     emit changed();
 }
 

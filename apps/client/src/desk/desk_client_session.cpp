@@ -39,7 +39,8 @@ void DeskClient::setUpRequests() {
             .updateRequired = [this] { return updateRequired(); },
             .exitingForUpdate = [this] { return exitingForUpdate(); },
             .declineOnQuit = [this](const QString& id) { declineOnQuit(id); },
-            .requestDequeued = [this](const QString& id) { requestLeftQueue(id); },
+            .requestDequeued =
+                [this](const QString& id) { hub()->parts_->updateExit.queuedRequestIds.remove(id); },
             .setDisplay = [this](const QString& text) { link().display = text; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
             .deskName = [this](const QString& deskId) { return deskName(deskId); },
@@ -56,17 +57,17 @@ void DeskClient::setUpRequests() {
             .tabSession = [this](const QString& sessionId) { parts_->hub.keys.noteSession(sessionId); },
             .requesting =
                 [this] {
-                    unattendedRequested();
-                    startQualityMode();
+                    parts_->unattendedController->requested();
+                    parts_->live->startQualityMode();
                 },
             .sessionStarting =
                 [this](bool ownUnattended) {
                     resetUnattendedExchange(ownUnattended);
-                    inputSessionRequested();
-                    liveSessionRequested();
+                    parts_->input->sessionRequested();
+                    parts_->live->sessionRequested();
                     parts_->files->sessionStarted();
                 },
-            .inputStarted = [this] { inputSessionStarted(); },
+            .inputStarted = [this] { parts_->input->sessionStarted(); },
             .startPeer = [this]() -> QCoro::Task<> {
                 if (startPeer) {
                     co_await startPeer(*this);
@@ -77,7 +78,7 @@ void DeskClient::setUpRequests() {
                     setup_.window.present();
                     emit incomingRequest();
                 },
-            .consentUnattended = [this] { return consentUnattended(); },
+            .consentUnattended = [this] { return parts_->unattendedHost->consent(); },
             .end = [this](QString reason,
                           EndOptions options) { return end(std::move(reason), std::move(options)); },
             .changed = [this] { emit changed(); },
@@ -92,10 +93,6 @@ milliseconds DeskClient::requestWindow(const Json& session) {
     return SessionSlot::requestWindow(session);
 }
 
-QString DeskClient::sessionId() const {
-    return parts_->slot->sessionId();
-}
-
 bool DeskClient::host() const {
     return parts_->slot->host();
 }
@@ -106,14 +103,6 @@ bool DeskClient::pending() const {
 
 bool DeskClient::sessionUnattended() const {
     return parts_->slot->unattended();
-}
-
-QString DeskClient::viewerRole() const {
-    return parts_->slot->viewerRole();
-}
-
-std::optional<QString> DeskClient::peerRawName() const {
-    return parts_->slot->peerRawName();
 }
 
 QString DeskClient::peerName() const {
@@ -137,7 +126,7 @@ QSet<QString> DeskClient::capabilities() const {
 }
 
 bool DeskClient::canControl() const {
-    return hasSession() && !pending() && !host() && !awaitingAuth() &&
+    return parts_->slot->hasSession() && !pending() && !host() && !awaitingAuth() &&
            capabilities().contains(QStringLiteral("input.control"));
 }
 
@@ -159,34 +148,6 @@ std::optional<QDateTime> DeskClient::waitUntil(const QString& deskId, bool unatt
 
 std::optional<QString> DeskClient::waitText(const QString& deskId, bool unattended) const {
     return parts_->slot->waitText(deskId, unattended);
-}
-
-void DeskClient::scheduleWaitExpiry() {
-    parts_->slot->scheduleWaitExpiry();
-}
-
-void DeskClient::ownRequestSeen(std::optional<QString> id) {
-    parts_->slot->ownRequestSeen(std::move(id));
-}
-
-QCoro::Task<> DeskClient::tampered() {
-    return parts_->requests->tampered();
-}
-
-QCoro::Task<> DeskClient::sessionRequested(const Json& message) {
-    return parts_->requests->sessionRequested(message);
-}
-
-QCoro::Task<> DeskClient::sessionAccepted(const Json& message) {
-    return parts_->requests->sessionAccepted(message);
-}
-
-QCoro::Task<> DeskClient::sessionClosed(const Json& message) {
-    return parts_->requests->sessionClosed(message);
-}
-
-void DeskClient::refusalsFromHistory() {
-    parts_->slot->refusalsFromHistory(history());
 }
 
 }  // namespace corvane

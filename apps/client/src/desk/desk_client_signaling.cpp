@@ -36,7 +36,7 @@ QCoro::Task<> runQueued(QPointer<DeskClient> hub, QPointer<DeskClient> target, J
 SignalingLinkPort DeskClient::signalingPort() {
     SignalingLinkPort port;
     port.now = [this] { return now(); };
-    port.liveSession = [this] { return anySessionLive(); };
+    port.liveSession = [this] { return parts_->flows->anySessionLive(); };
     port.message = [this](std::optional<Json> message, int attempt) {
         linkMessage(std::move(message), attempt);
     };
@@ -69,19 +69,23 @@ void DeskClient::setUpPresenceFlows() {
             .eventsBusy = [this] { return parts_->eventChain.busy(); },
             .adoptHub = [this] { adoptHub(); },
             .signInBlocking = [this] { return signInBlocking(); },
-            .waitForSignIn = [this] { waitForSignIn(); },
-            .resumeAfterSignIn = [this] { resumeAfterSignIn(); },
-            .signInRequired = [this](bool disconnectNow) { signInRequired(disconnectNow); },
-            .loadStoredAccount = [this] { return loadStoredAccount(); },
-            .loadAuthConfig = [this] { return loadAuthConfig(); },
+            .waitForSignIn = [this] { parts_->account->waitForSignIn(); },
+            .resumeAfterSignIn = [this] { parts_->account->resumeAfterSignIn(); },
+            .signInRequired = [this](bool disconnectNow) { parts_->account->signInRequired(disconnectNow); },
+            .loadStoredAccount = [this] { return parts_->account->loadStoredAccount(); },
+            .loadAuthConfig = [this] { return parts_->account->loadAuthConfig(); },
             .signedIn = [this] { return accountsOn() && signedIn(); },
-            .bindAccount = [this] { bindAccount(); },
+            .bindAccount = [this] { parts_->account->bindAccount(); },
             .advertiseUnattended = [this] { return advertiseUnattended(); },
             .setAdvertised = [this](bool advertised) { setAdvertised(advertised); },
             .blocked = [this](const QString& text) { blocked(text); },
-            .registrationStale = [this] { return registrationStale(); },
+            .registrationStale =
+                [this] {
+                    return parts_->identity.detailsChanged() ||
+                           advertiseUnattended() != identity().unattendedAdvertised;
+                },
             .reRegister = [this] { return reRegister(); },
-            .hasSession = [this] { return hasSession(); },
+            .hasSession = [this] { return parts_->slot->hasSession(); },
             .pending = [this] { return pending(); },
             .ending = [this] { return ending(); },
             .host = [this] { return host(); },
@@ -95,26 +99,28 @@ void DeskClient::setUpPresenceFlows() {
                     return end(std::move(message), leftovers);
                 },
             .heldSessionId = [this] { return heldSessionId(); },
-            .canHold = [this](std::optional<int> code) { return canHold(code); },
-            .startHold = [this](std::optional<int> code) { startHold(code); },
-            .holdingDisplay = [this] { return holdingDisplay(); },
-            .endHeld = [this] { return endHeld(); },
-            .finishHold = [this](std::optional<Json> answer) { return finishHold(std::move(answer)); },
-            .liveTimers = [this] { return liveTimers(); },
+            .canHold = [this](std::optional<int> code) { return parts_->held->canHold(code); },
+            .startHold = [this](std::optional<int> code) { parts_->held->startHold(code); },
+            .holdingDisplay = [this] { return parts_->hold->holdingDisplay(); },
+            .endHeld = [this] { return parts_->held->endHeld(); },
+            .finishHold =
+                [this](std::optional<Json> answer) { return parts_->held->finishHold(std::move(answer)); },
+            .liveTimers = [this] { return parts_->held->liveTimers(); },
             .peerInterrupted = [this] { return peerInterrupted(); },
-            .retryPendingEndReport = [this] { return retryPendingEndReport(); },
+            .retryPendingEndReport = [this] { return parts_->ending->retryPendingEndReport(); },
             .permissionsUnsynced = [this] { return permissionsUnsynced(); },
-            .syncPermissions = [this] { return syncPermissions(); },
-            .requestEchoLost = [this] { ownRequestSeen(std::nullopt); },
+            .syncPermissions = [this] { return parts_->permissions->syncPermissions(); },
+            .requestEchoLost = [this] { parts_->slot->ownRequestSeen(std::nullopt); },
             .takeRecentPeerDisconnect = [this] { return parts_->slot->takeRecentPeerDisconnect(); },
-            .hostNotice = [this] { return notices_.hostNotice; },
+            .hostNotice = [this] { return parts_->notices.hostNotice; },
             .setHostNotice = [this](const QString& text) { setHostNotice(text); },
-            .setEndReason = [this](const QString& reason) { setEndReason(reason); },
-            .sessionId = [this] { return sessionId(); },
-            .answersAuthenticated = [this](const Json& message) { return answersAuthenticated(message); },
+            .setEndReason = [this](const QString& reason) { parts_->slot->endReason = reason; },
+            .sessionId = [this] { return parts_->slot->sessionId(); },
+            .answersAuthenticated =
+                [this](const Json& message) { return parts_->unattendedHost->answersAuthenticated(message); },
             .updateHint = [this](const Json& hint) { updates().setHint(hint); },
-            .announcement = [this](const Json* value) { announcementFromSocket(value); },
-            .missed = [this](const Json& missed) { setMissed(parseMissed(missed)); },
+            .announcement = [this](const Json* value) { parts_->announcements->fromSocket(value); },
+            .missed = [this](const Json& missed) { parts_->lists->setMissed(parseMissed(missed)); },
             .wakeAuthenticated = [this](const Json& message) { return wakeAuthenticated(message); },
             .wakeOffline = [this] { wakeOnLan().onOffline(); },
             .refresh = [this] { return refresh(); },
@@ -129,20 +135,8 @@ milliseconds DeskClient::watchdogLimit() const {
     return parts_->signaling.timers().watchdogLimit();
 }
 
-bool DeskClient::anySessionHeld() const {
-    return parts_->flows->anySessionHeld();
-}
-
-bool DeskClient::anySessionLive() const {
-    return parts_->flows->anySessionLive();
-}
-
 QString DeskClient::connectErrorMessage(const std::exception& error) const {
     return parts_->flows->connectErrorMessage(error);
-}
-
-QString DeskClient::readableError(std::exception_ptr failure) const {
-    return parts_->flows->readableError(std::move(failure));
 }
 
 QCoro::Task<> DeskClient::connect(bool automatic) {
@@ -157,26 +151,6 @@ QCoro::Task<> DeskClient::goOffline(bool remember) {
     return parts_->flows->goOffline(remember);
 }
 
-void DeskClient::armWatchdog() {
-    parts_->flows->armWatchdog();
-}
-
-void DeskClient::scheduleReconnect() {
-    parts_->flows->scheduleReconnect();
-}
-
-QCoro::Task<bool> DeskClient::authenticated(const Json& message) {
-    return parts_->flows->authenticated(message);
-}
-
-QCoro::Task<bool> DeskClient::serviceError(Json message) {
-    return parts_->flows->serviceError(std::move(message));
-}
-
-void DeskClient::eventFailed(std::exception_ptr failure, const Json& message) {
-    parts_->flows->eventFailed(std::move(failure), message);
-}
-
 void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
     if (!message) {
         queueEvent(this, Json(), attempt);  // undecodable: reported in order, on the hub's chain
@@ -185,7 +159,7 @@ void DeskClient::linkMessage(std::optional<Json> message, int attempt) {
     if (cancelClosedRequest(*message)) {
         return;
     }
-    noteQueuedRequest(*message);
+    hub()->parts_->updateExit.noteQueued(*message);
     DeskClient* target = satelliteFor(*message);
     queueEvent(target != nullptr ? target : this, std::move(*message), attempt);
 }
@@ -203,7 +177,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
         co_await client.event(m);
     };
     auto failed = [](DeskClient& client, const Json& m, std::exception_ptr failure) {
-        client.eventFailed(failure, m);
+        client.parts_->flows->eventFailed(failure, m);
     };
     runQueued(QPointer<DeskClient>(this), QPointer<DeskClient>(target), std::move(message), attempt, handle,
               failed, &target->parts_->eventChain);
@@ -211,7 +185,7 @@ void DeskClient::queueEvent(DeskClient* target, Json message, int attempt) {
 
 void DeskClient::send(const Json& message) {
     if (json::text(message, "type", 64) == std::optional<std::string>("signal") &&
-        (heldSessionId() || partnerAwayReported())) {
+        (heldSessionId() || parts_->hold->partnerAwayReported())) {
         return;
     }
     hub()->parts_->signaling.send(QString::fromStdString(message.dump()));

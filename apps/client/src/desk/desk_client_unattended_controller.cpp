@@ -11,7 +11,9 @@ using namespace unattended;
 
 void DeskClient::setUpUnattendedController() {
     UnattendedControllerPort port;
-    port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
+    port.sessionId = [this] {
+        return parts_->slot->hasSession() ? std::optional<QString>(parts_->slot->sessionId()) : std::nullopt;
+    };
     port.acceptedId = [this] { return parts_->slot->acceptedId(); };
     port.hosting = [this] { return host(); };
     port.sessionUnattended = [this] { return sessionUnattended(); };
@@ -21,30 +23,18 @@ void DeskClient::setUpUnattendedController() {
     port.transcript = [this](QString nonce, QString purpose) {
         return transcriptFor(*this, std::move(nonce), std::move(purpose));
     };
-    port.send = [this](const Json& message) { sendControl(message); };
+    port.send = [this](const Json& message) { parts_->peer->sendControl(message); };
     port.showStatus = [this](const QString& text) { link().display = text; };
     port.signedIn = [this] {
         // Control allowed from the start of the session is remembered like control allowed later.
         if (canControl()) {
-            noteControlSeen();
+            parts_->slot->noteControlSeen();
         }
-        announce();
+        parts_->peer->announce();
     };
     port.lockedOut = [this](int seconds) { parts_->slot->lockOut(std::chrono::seconds(seconds)); };
     port.changed = [this] { emit changed(); };
     parts_->unattendedController = std::make_unique<UnattendedController>(std::move(port), this);
-}
-
-QCoro::Task<> DeskClient::controllerChallenge(Json message) {
-    return parts_->unattendedController->challenge(std::move(message));
-}
-
-void DeskClient::controllerCodeRequest(const Json& message) {
-    parts_->unattendedController->codeRequest(message);
-}
-
-void DeskClient::controllerResult(const Json& message) {
-    parts_->unattendedController->result(message);
 }
 
 void DeskClient::submitPassword(const QString& password) {
@@ -89,10 +79,6 @@ const EnrollRequest* DeskClient::enrollRequest() const {
 
 QString DeskClient::trustNotice() const {
     return parts_->unattendedController->trustNotice();
-}
-
-void DeskClient::unattendedRequested() {
-    parts_->unattendedController->requested();
 }
 
 }  // namespace corvane

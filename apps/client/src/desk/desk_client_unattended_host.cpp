@@ -38,9 +38,11 @@ void DeskClient::setUpUnattended() {
     UnattendedHostPort port;
     port.hosting = [this] { return host(); };
     port.active = [this] { return active(); };
-    port.sessionId = [this] { return hasSession() ? std::optional<QString>(sessionId()) : std::nullopt; };
+    port.sessionId = [this] {
+        return parts_->slot->hasSession() ? std::optional<QString>(parts_->slot->sessionId()) : std::nullopt;
+    };
     port.record = [this] { return parts_->slot->acceptedRecord(); };
-    port.session = [this]() -> const Json* { return hasSession() ? &*session() : nullptr; };
+    port.session = [this]() -> const Json* { return parts_->slot->hasSession() ? &*session() : nullptr; };
     port.sessionUnattended = [this] { return sessionUnattended(); };
     port.hostAuthorized = [this] { return hostAuthorized(); };
     port.peerName = [this] { return peerName(); };
@@ -52,7 +54,7 @@ void DeskClient::setUpUnattended() {
         co_await api("POST", sessionPath(id, "consent"), std::move(body));
     };
     port.sendService = [this](const Json& message) { send(message); };
-    port.sendControl = [this](const Json& message) { sendControl(message); };
+    port.sendControl = [this](const Json& message) { parts_->peer->sendControl(message); };
     port.controlChannel = [this] { return media().controlChannel.data(); };
     port.enrolPossible = [this] { return media().enrolPossible; };
     port.enrolImpossible = [this] { media().enrolPossible = false; };
@@ -63,7 +65,7 @@ void DeskClient::setUpUnattended() {
         if (!inputSupported()) {
             co_return std::nullopt;
         }
-        const std::shared_ptr<DeskInput> input = deskInput();
+        const std::shared_ptr<DeskInput> input = parts_->input->parts();
         co_await input->native.probe();
         co_await input->native.close();
         co_return input->native.displays();
@@ -74,7 +76,7 @@ void DeskClient::setUpUnattended() {
         }
     };
     port.followControlDisplay = [this] { setControlEligible(controlDisplayId().has_value()); };
-    port.consentControl = [this] { return consentControl(true); };
+    port.consentControl = [this] { return parts_->input->consentControl(true); };
     port.setGrant = [this](const QStringList& grant) { parts_->slot->setGrant(grant); };
     port.narrowToGrant = [this] { return parts_->slot->narrowToGrant(); };
     port.showPicture = [this] {
@@ -84,12 +86,14 @@ void DeskClient::setUpUnattended() {
         }
     };
     port.narrowAtService = [this](QString id, QStringList capabilities) {
-        return postPermissions(std::move(id), std::move(capabilities), true);
+        return parts_->permissions->postPermissions(std::move(id), std::move(capabilities), true);
     };
-    port.openInputGate = [this](bool control) { deskInput()->host.gate().grant(epoch(), control); };
+    port.openInputGate = [this](bool control) {
+        parts_->input->parts()->host.gate().grant(epoch(), control);
+    };
     port.authorized = [this] {
-        applyLocalAudio();
-        liveSessionAuthorized();
+        parts_->peer->applyLocalAudio();
+        parts_->live->sessionAuthorized();
     };
     port.end = [this](QString reason, std::optional<QString> display, bool remote) {
         EndOptions options;
@@ -97,9 +101,9 @@ void DeskClient::setUpUnattended() {
         options.remote = remote;
         return end(std::move(reason), options);
     };
-    port.refuseWideningWhileHolding = [this] { refuseWideningWhileHolding(); };
+    port.refuseWideningWhileHolding = [this] { parts_->permissions->refuseWideningWhileHolding(); };
     port.showStatus = [this](const QString& text) { link().display = text; };
-    port.clearMinimizeNote = [this] { clearMinimizeNote(); };
+    port.clearMinimizeNote = [this] { parts_->live->clearMinimizeNote(); };
     port.windowWanted = [this] { emit windowWanted(); };
     port.changed = [this] { emit changed(); };
     parts_->unattendedHost =
@@ -116,40 +120,8 @@ void DeskClient::unattendedSessionEnded(const QString& reason) {
     parts_->unattendedController->sessionEnded(reason);
 }
 
-QCoro::Task<> DeskClient::consentUnattended() {
-    return parts_->unattendedHost->consent();
-}
-
-void DeskClient::startHostSignIn(const QString& id) {
-    parts_->unattendedHost->startSignIn(id);
-}
-
-QCoro::Task<> DeskClient::hostAuthResponse(Json message, QString id) {
-    return parts_->unattendedHost->authResponse(std::move(message), std::move(id));
-}
-
-QCoro::Task<> DeskClient::hostAuthCode(Json message, QString id) {
-    return parts_->unattendedHost->authCode(std::move(message), std::move(id));
-}
-
-void DeskClient::hostAuthUnsupported(const Json& message) {
-    parts_->unattendedHost->authUnsupported(message);
-}
-
-bool DeskClient::answersAuthenticated(const Json& message) {
-    return parts_->unattendedHost->answersAuthenticated(message);
-}
-
-bool DeskClient::unattendedSignedIn() const {
-    return parts_->unattendedHost->signedIn();
-}
-
 QString DeskClient::unattendedGrantKey() const {
     return parts_->unattendedHost->grantKey();
-}
-
-QCoro::Task<> DeskClient::endRevoked(bool all, std::optional<QString> revoked) {
-    return parts_->unattendedHost->endRevoked(all, std::move(revoked));
 }
 
 bool DeskClient::canEnroll() const {
@@ -190,7 +162,7 @@ QString DeskClient::enrollStatus() const {
 
 QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, QString purpose) {
     const SessionRecord* accepted = parts_->slot->acceptedRecord();
-    if (!media().connection || accepted == nullptr || sessionId() != accepted->id) {
+    if (!media().connection || accepted == nullptr || parts_->slot->sessionId() != accepted->id) {
         return noTranscript();
     }
     const SessionRecord& record = *accepted;
@@ -198,7 +170,7 @@ QCoro::Task<std::optional<QString>> DeskClient::signInTranscript(QString nonce, 
     const bool hosting = deviceId() == record.hostDeviceId || hub()->deviceId() == record.hostDeviceId;
     return connectionTranscript(connection, record, hosting, std::move(nonce), std::move(purpose),
                                 [guard = QPointer<DeskClient>(this), connection, id = record.id] {
-                                    return guard && guard->peerCurrent(connection, id);
+                                    return guard && guard->parts_->peer->current(connection, id);
                                 });
 }
 

@@ -13,13 +13,21 @@ using namespace unattended;
 
 void DeskClient::setUpUnattendedSettings() {
     UnattendedSettingsPort port;
-    port.waitForIdentity = [this](QCoro::Task<DeviceIdentity> read) { return keyringWait(std::move(read)); };
-    port.waitForPolicy = [this](QCoro::Task<LoadedPolicy> read) { return keyringWait(std::move(read)); };
-    port.waitForLockout = [this](QCoro::Task<LockoutState> read) { return keyringWait(std::move(read)); };
+    port.waitForIdentity = [this](QCoro::Task<DeviceIdentity> read) {
+        return parts_->identity.keyringWait(std::move(read));
+    };
+    port.waitForPolicy = [this](QCoro::Task<LoadedPolicy> read) {
+        return parts_->identity.keyringWait(std::move(read));
+    };
+    port.waitForLockout = [this](QCoro::Task<LockoutState> read) {
+        return parts_->identity.keyringWait(std::move(read));
+    };
     port.endpoint = [this] { return endpoint(); };
     port.publicId = [this] { return publicId(); };
     port.screenShared = [this] { return screenMayBeShared(); };
-    port.endRevoked = [this](bool all, std::optional<QString> revoked) { return endRevoked(all, revoked); };
+    port.endRevoked = [this](bool all, std::optional<QString> revoked) {
+        return parts_->unattendedHost->endRevoked(all, revoked);
+    };
     port.reRegister = [this] { return reRegister(); };
     port.readable = [this]() -> QCoro::Task<> {
         if (link().online) {
@@ -150,19 +158,15 @@ QString DeskClient::totpUri(const QString& secret) const {
     return parts_->unattendedSettings->totpUri(secret);
 }
 
-QString DeskClient::authenticatorSecretNow() const {
-    return hub()->parts_->unattendedSettings->authenticatorSecret();
-}
-
 bool DeskClient::holdsAuthenticatorKey(const QString& text) const {
-    return corvane::holdsAuthenticatorKey(text, authenticatorSecretNow());
+    return corvane::holdsAuthenticatorKey(text, hub()->parts_->unattendedSettings->authenticatorSecret());
 }
 
 QCoro::Task<Json> DeskClient::unattendedMonitors() {
-    if (!inputSupported() || hasSession()) {
+    if (!inputSupported() || parts_->slot->hasSession()) {
         co_return Json::array();
     }
-    const std::shared_ptr<DeskInput> input = deskInput();
+    const std::shared_ptr<DeskInput> input = parts_->input->parts();
     co_await input->native.probe();
     Json monitors = input->native.displays();
     co_await input->native.close();

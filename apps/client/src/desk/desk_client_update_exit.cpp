@@ -82,16 +82,8 @@ void DeskClient::beginExitForUpdate() {
 
 void DeskClient::declineOnQuit(const QString& id) {
     hub()->parts_->updateExit.decline(
-        id, hasSession() && sessionId() == id,
+        id, parts_->slot->hasSession() && parts_->slot->sessionId() == id,
         [client = QPointer<DeskClient>(this), id] { return declineAppClosed(client, id); });
-}
-
-void DeskClient::noteQueuedRequest(const Json& message) {
-    hub()->parts_->updateExit.noteQueued(message);
-}
-
-void DeskClient::requestLeftQueue(const QString& id) {
-    hub()->parts_->updateExit.queuedRequestIds.remove(id);
 }
 
 }  // namespace corvane

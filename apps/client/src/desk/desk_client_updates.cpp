@@ -49,8 +49,9 @@ std::optional<QString> DeskClient::updateBlockedReason() const {
         all << tab;
     }
     for (const DeskClient* client : all) {
-        clients.push_back({client->hasSession(), client->hasSession() && client->pending(),
-                           client->requesting(), client->ownRequestPending(),
+        clients.push_back({client->parts_->slot->hasSession(),
+                           client->parts_->slot->hasSession() && client->pending(), client->requesting(),
+                           client->parts_->slot->ownRequestPending.has_value(),
                            client->parts_->files != nullptr && client->parts_->files->savingFile()});
     }
     return update::blockedReason(clients);

@@ -112,7 +112,7 @@ QCoro::Task<> DeskClient::wakeDesk(AccountDevice device, std::function<QCoro::Ta
                 // The list shows the woken desk at the next refresh.
             }
         }
-        if (guard != nullptr && connectAfterWake && guard->online() && !guard->hasSession() &&
+        if (guard != nullptr && connectAfterWake && guard->online() && !guard->parts_->slot->hasSession() &&
             !guard->requesting()) {
             co_await connectAfterWake();
         }

@@ -17,25 +17,25 @@ QCoro::Task<> DeskClient::event(Json message) {
         }
     } handled{guard, type};
     if (type == QLatin1String("authenticated")) {
-        if (!co_await authenticated(message)) {
+        if (!co_await parts_->flows->authenticated(message)) {
             co_return;
         }
     } else if (type == QLatin1String("session.requested")) {
-        co_await sessionRequested(message);
+        co_await parts_->requests->sessionRequested(message);
     } else if (type == QLatin1String("session.accepted")) {
-        co_await sessionAccepted(message);
+        co_await parts_->requests->sessionAccepted(message);
     } else if (type == QLatin1String("signal")) {
-        co_await signal(message);
+        co_await parts_->peer->signal(message);
     } else if (type == QLatin1String("session.permissions")) {
-        applyPermissions(message);
+        parts_->permissions->applyPermissions(message);
     } else if (type == QLatin1String("session.rejected") || type == QLatin1String("session.ended")) {
-        co_await sessionClosed(message);
+        co_await parts_->requests->sessionClosed(message);
     } else if (type == QLatin1String("session.peer")) {
-        sessionPeer(message);
+        parts_->held->sessionPeer(message);
     } else if (type == QLatin1String("wol.wake")) {
         wakeOnLan().handleWake(message);  // not awaited: the next message need not wait for the packets
     } else if (type == QLatin1String("error")) {
-        const bool shown = co_await serviceError(message);
+        const bool shown = co_await parts_->flows->serviceError(message);
         if (!shown) {
             co_return;
         }
@@ -44,7 +44,7 @@ QCoro::Task<> DeskClient::event(Json message) {
         co_return;
     }
     if (canControl()) {
-        noteControlSeen();
+        parts_->slot->noteControlSeen();
     }
     emit changed();
 }
