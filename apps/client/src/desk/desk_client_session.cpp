@@ -3,6 +3,7 @@
 #include "core/quietly.h"
 #include "desk/desk_client.h"
 #include "files/file_transfer.h"
+#include "peer/peer_session.h"
 #include "session_slot/host_consent.h"
 #include "session_slot/session_requests.h"
 #include "session_slot/session_slot.h"
@@ -47,8 +48,7 @@ void DeskClient::setUpRequests() {
             .refreshAccount = [this] { quietly(refreshAccount()); },
             .isSatellite = [this] { return isSatellite(); },
             .rememberOwnRequest = [this](const QString& requestId) { rememberOwnRequest(requestId); },
-            .ownRequestKnown =
-                [this](const QString& requestId) { return hub_.keys.madeRequest(requestId); },
+            .ownRequestKnown = [this](const QString& requestId) { return hub_.keys.madeRequest(requestId); },
             .tabRequest = [this] { return hub_.tabRequestId; },
             .setTabRequest =
                 [this](std::optional<QString> requestId) { hub_.tabRequestId = std::move(requestId); },
@@ -73,6 +73,7 @@ void DeskClient::setUpRequests() {
             },
             .askHost =
                 [this] {
+                    peer_->prepareToShare();
                     setup_.window.present();
                     emit incomingRequest();
                 },

@@ -14,11 +14,12 @@
 #include "rtc/frame_counter.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
-#include "rtc/gst_runtime.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_codec_elements.h"
+#include "rtc/video_conversion.h"
+#include "rtc/warm_video_encoder.h"
 #include "rtc/webrtc_pads.h"
 
 namespace corvane::rtc {
@@ -171,14 +172,7 @@ struct VideoSender::Branch {
         // The reader takes no more frames than this, so none is read only to be dropped here.
         demand->limit(settings.maxFramerate);
         if (!applied || settings.size != applied->size) {
-            GstCaps* caps =
-                settings.size.isValid()
-                    ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(), "height",
-                                          G_TYPE_INT, settings.size.height(), "pixel-aspect-ratio",
-                                          GST_TYPE_FRACTION, 1, 1, nullptr)
-                    : gst_caps_new_empty_simple("video/x-raw");
-            g_object_set(size.get(), "caps", caps, nullptr);
-            gst_caps_unref(caps);
+            setConvertedSize(size.get(), settings.size);
         }
         applied = settings;
     }
@@ -264,11 +258,22 @@ struct VideoSender::Branch {
     }
 };
 
-VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec)
+VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec, WarmVideoEncoder* warm)
     : branch_(std::make_shared<Branch>()),
       feed_([branch = branch_](GstSample* sample) { branch->push(sample); }) {
-    auto elements = makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue"});
-    const VideoEncoding encoding = makeVideoEncoding(codec);
+    auto elements = makeElements({"appsrc"});
+    const auto conversion = makeVideoConversion();
+    elements.insert(elements.end(), conversion.begin(), conversion.end());
+    elements.push_back(makeElements({"queue"}).front());
+    VideoEncoding encoding = makeVideoEncoding(codec);
+    // An encoder set up ahead for this codec takes the new one's place; held here until the
+    // pipeline holds it.
+    const auto setUp =
+        GstRef<GstElement>::adopt(warm != nullptr && warm->codec() == codec ? warm->take() : nullptr);
+    if (setUp) {
+        gst_object_unref(gst_object_ref_sink(encoding.encoder));
+        encoding.encoder = setUp.get();
+    }
     const VideoFormat format{codec, offeredPayloadType(codec)};
     g_object_set(encoding.payloader, "pt", guint(format.payloadType), nullptr);
     elements.push_back(encoding.encoder);
@@ -277,7 +282,6 @@ VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec)
     GstElement* appsrc = elements[0];
     g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(2), "leaky-type",
                  2 /* downstream */, "block", FALSE, nullptr);
-    g_object_set(elements[3], "n-threads", codecThreads(), "dither", 0 /* none */, nullptr);
     g_object_set(elements[4], "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
                  "leaky", 2 /* downstream */, nullptr);
 
