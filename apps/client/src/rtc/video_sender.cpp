@@ -261,18 +261,28 @@ struct VideoSender::Branch {
 VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec, WarmVideoEncoder* warm)
     : branch_(std::make_shared<Branch>()),
       feed_([branch = branch_](GstSample* sample) { branch->push(sample); }) {
+    // A conversion and encoder set up ahead for this codec take the new ones' place; held here
+    // until the pipeline holds them.
+    std::vector<GstRef<GstElement>> setUp;
+    if (warm != nullptr && warm->codec() == codec) {
+        for (GstElement* element : warm->take()) {
+            setUp.push_back(GstRef<GstElement>::adopt(element));
+        }
+    }
     auto elements = makeElements({"appsrc"});
-    const auto conversion = makeVideoConversion();
-    elements.insert(elements.end(), conversion.begin(), conversion.end());
+    if (setUp.empty()) {
+        const auto conversion = makeVideoConversion();
+        elements.insert(elements.end(), conversion.begin(), conversion.end());
+    } else {
+        for (std::size_t i = 0; i + 1 < setUp.size(); ++i) {
+            elements.push_back(setUp[i].get());
+        }
+    }
     elements.push_back(makeElements({"queue"}).front());
     VideoEncoding encoding = makeVideoEncoding(codec);
-    // An encoder set up ahead for this codec takes the new one's place; held here until the
-    // pipeline holds it.
-    const auto setUp =
-        GstRef<GstElement>::adopt(warm != nullptr && warm->codec() == codec ? warm->take() : nullptr);
-    if (setUp) {
+    if (!setUp.empty()) {
         gst_object_unref(gst_object_ref_sink(encoding.encoder));
-        encoding.encoder = setUp.get();
+        encoding.encoder = setUp.back().get();
     }
     const VideoFormat format{codec, offeredPayloadType(codec)};
     g_object_set(encoding.payloader, "pt", guint(format.payloadType), nullptr);

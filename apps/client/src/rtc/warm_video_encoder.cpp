@@ -37,7 +37,10 @@ WarmVideoEncoder::WarmVideoEncoder(QSize screen, int framesPerSecond) : screen_(
 
     pipeline_ =
         GstRef<GstElement>::adopt(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("warm-video-encoder"))));
-    encoder_ = GstRef<GstElement>::share(encoding.encoder);
+    for (GstElement* element : conversion) {
+        taken_.push_back(GstRef<GstElement>::share(element));
+    }
+    taken_.push_back(GstRef<GstElement>::share(encoding.encoder));
     addLinked(GST_BIN(pipeline_.get()), elements);
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         stopPipelineInBackground(std::move(pipeline_));
@@ -58,14 +61,15 @@ WarmVideoEncoder::~WarmVideoEncoder() {
     }
 }
 
-GstElement* WarmVideoEncoder::take() {
-    if (!encoder_) {
-        return nullptr;
+std::vector<GstElement*> WarmVideoEncoder::take() {
+    // Out of the bin, each element keeps its state and what it set up; the bin unlinks them.
+    std::vector<GstElement*> elements;
+    for (GstRef<GstElement>& element : taken_) {
+        elements.push_back(element.release());
+        gst_bin_remove(GST_BIN(pipeline_.get()), elements.back());
     }
-    // Out of the bin, the encoder keeps its state and what it set up; the bin unlinks it.
-    GstElement* encoder = encoder_.release();
-    gst_bin_remove(GST_BIN(pipeline_.get()), encoder);
-    return encoder;
+    taken_.clear();
+    return elements;
 }
 
 }  // namespace corvane::rtc

@@ -2,8 +2,8 @@
 // A host's video encoder set up before the sender that uses it exists. A VP8 encoder sets itself
 // up for a picture size on its first frame, allocating and clearing tens of megabytes for a 1080p
 // screen, which takes a good part of a second on a busy machine. The host has that done while its
-// person is still asked about a request; the session's sender takes the encoder over once the
-// screen is granted (VideoSender), so the first picture does not wait for it.
+// person is still asked about a request; the session's sender takes the encoder and its conversion
+// over once the screen is granted (VideoSender), so the first picture does not wait for them.
 //
 // The encoder takes one black picture of the screen's size through the same conversion a sender
 // has (video_conversion.h), in a pipeline of its own that ends in a sink dropping what it makes:
@@ -12,6 +12,7 @@
 #include <gst/gst.h>
 
 #include <QSize>
+#include <vector>
 
 #include "rtc/gst_ref.h"
 #include "rtc/video_codec.h"
@@ -32,15 +33,16 @@ public:
     static constexpr VideoCodec codec() { return kFirstSentVideoCodec; }
     QSize screen() const { return screen_; }
 
-    // The encoder, out of its pipeline and unlinked (a full reference for the caller); none when
-    // it was taken before. It may still be setting itself up: the taker's first frame waits for
-    // that on the taker's streaming thread.
-    GstElement* take();
+    // The conversion and the encoder, out of their pipeline and unlinked (full references for the
+    // caller): videoscale, capsfilter, videoconvert, encoder. Empty when they were taken before.
+    // They may still be setting themselves up: the taker's first frame waits for that on the
+    // taker's streaming thread.
+    std::vector<GstElement*> take();
 
 private:
     QSize screen_;
     GstRef<GstElement> pipeline_;
-    GstRef<GstElement> encoder_;
+    std::vector<GstRef<GstElement>> taken_;  // what take() hands over, in order
 };
 
 }  // namespace corvane::rtc

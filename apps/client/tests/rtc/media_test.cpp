@@ -344,12 +344,14 @@ TEST_F(MediaTest, AnEncoderSetUpAheadAndNeverTakenIsLetGo) {
     for (int i = 0; i < 3; ++i) {
         WarmVideoEncoder warm(QSize(1920, 1080), 30);
         if (i == 1) {
-            GstElement* taken = warm.take();
-            ASSERT_NE(taken, nullptr);
-            EXPECT_EQ(GST_OBJECT_PARENT(taken), nullptr);
-            EXPECT_EQ(warm.take(), nullptr);
-            gst_element_set_state(taken, GST_STATE_NULL);
-            gst_object_unref(taken);
+            const std::vector<GstElement*> taken = warm.take();
+            ASSERT_EQ(taken.size(), 4u);
+            EXPECT_TRUE(warm.take().empty());
+            for (GstElement* element : taken) {
+                EXPECT_EQ(GST_OBJECT_PARENT(element), nullptr);
+                gst_element_set_state(element, GST_STATE_NULL);
+                gst_object_unref(element);
+            }
         }
     }
 }
