@@ -145,6 +145,9 @@ struct VideoSender::Branch {
     double sourceFps = 0;  // 0: the source does not say
     GstCaps* sourceCaps = nullptr;
     std::optional<EncoderSettings> applied;  // what the elements were last given
+    // The target the encoder was last given. Setting it waits for an encoder that is still setting
+    // itself up, as one taken over from a WarmVideoEncoder may be, so it is set only when it changes.
+    int encoderBitrate = 0;
     // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
     // references to the elements) from there would keep the elements alive for ever.
     std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
@@ -166,8 +169,9 @@ struct VideoSender::Branch {
         if (applied && settings == *applied) {
             return;
         }
-        if (!applied || settings.targetBitrateBps != applied->targetBitrateBps) {
+        if (settings.targetBitrateBps != encoderBitrate) {
             setEncoderBitrate(encoder.get(), codec, settings.targetBitrateBps);
+            encoderBitrate = settings.targetBitrateBps;
         }
         // The reader takes no more frames than this, so none is read only to be dropped here.
         demand->limit(settings.maxFramerate);
@@ -194,6 +198,7 @@ struct VideoSender::Branch {
         watch();
         if (applied) {
             setEncoderBitrate(encoder.get(), codec, applied->targetBitrateBps);
+            encoderBitrate = applied->targetBitrateBps;
         }
         gst_bin_add_many(GST_BIN(pipeline.get()), encoding.encoder, encoding.payloader, nullptr);
         // Downstream first and running before the queue is linked, so the stream's caps find the
@@ -306,6 +311,9 @@ VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec, WarmVideoEncode
         branch.codec = codec;
         branch.encoder = GstRef<GstElement>::share(encoding.encoder);
         branch.payloader = GstRef<GstElement>::share(encoding.payloader);
+        if (!setUp.empty()) {
+            branch.encoderBitrate = warm->targetBitrateBps();
+        }
         branch.applyLocked();
         branch.watch();
     }

@@ -31,6 +31,7 @@ WarmVideoEncoder::WarmVideoEncoder(QSize screen, int framesPerSecond) : screen_(
     const EncoderSettings settings = encoderSettings(SenderParameters(), screen);
     setConvertedSize(conversion[1], settings.size);
     setEncoderBitrate(encoding.encoder, codec(), settings.targetBitrateBps);
+    targetBitrateBps_ = settings.targetBitrateBps;
     GstCaps* caps = screenFrameCaps(screen, framesPerSecond);
     g_object_set(elements.front(), "caps", caps, "format", GST_FORMAT_TIME, nullptr);
     gst_caps_unref(caps);

@@ -32,6 +32,8 @@ public:
 
     static constexpr VideoCodec codec() { return kFirstSentVideoCodec; }
     QSize screen() const { return screen_; }
+    // The target bitrate the encoder was given.
+    int targetBitrateBps() const { return targetBitrateBps_; }
 
     // The conversion and the encoder, out of their pipeline and unlinked (full references for the
     // caller): videoscale, capsfilter, videoconvert, encoder. Empty when they were taken before.
@@ -41,6 +43,7 @@ public:
 
 private:
     QSize screen_;
+    int targetBitrateBps_ = 0;
     GstRef<GstElement> pipeline_;
     std::vector<GstRef<GstElement>> taken_;  // what take() hands over, in order
 };
