@@ -41,6 +41,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/webrtc_pads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_codec_elements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_conversion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/warm_video_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/audio_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_pad.cpp

@@ -1,10 +1,11 @@
 // The first picture of a session: two desks in this process on the harness's loopback; the host's
 // person accepts with the whole screen chosen, and the time runs until the controller's renderer
 // has its first decoded frame. The screen stands still meanwhile, as it mostly does when a person
-// answers a request. Figures over 20 sessions, one after the other:
+// answers a request. The person reads the request for a second before choosing (--think-ms).
+// Figures over 20 sessions, one after the other:
 //   rtc.first_picture_ms_p50 / _p90   screen chosen → first decoded frame at the controller
 //   rtc.first_picture_connected_ms_p50  screen chosen → the controller's peer connection is up
-// Only inside the harness (scripts/sandbox.sh). Usage: bench_first_picture [--sessions N]
+// Only inside the harness (scripts/sandbox.sh). Usage: bench_first_picture [--sessions N] [--think-ms MS]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -20,6 +21,10 @@ using corvane::bench::BenchDesk;
 using corvane::bench::spinUntil;
 
 namespace {
+
+// How long the host's person looks at a request before choosing the screen: a person takes at
+// least this long to read who asks and press the button.
+constexpr int kThinkMs = 1000;
 
 int fail(const char* what) {
     std::printf("{\"name\":\"rtc.first_picture\",\"error\":\"%s\"}\n", what);
@@ -41,9 +46,12 @@ void figure(const char* name, double value) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int sessions = 20;
+    int thinkMs = kThinkMs;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--sessions") == 0) {
             sessions = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--think-ms") == 0) {
+            thinkMs = std::max(0, std::atoi(argv[i + 1]));
         }
     }
     if (qEnvironmentVariableIsEmpty("CORVANE_SANDBOX_NETNS") || qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -73,6 +81,8 @@ int main(int argc, char** argv) {
         if (!spinUntil([&] { return h.pending() && c.pending(); }, 5000)) {
             return fail("no request arrived");
         }
+        // The host's person reads the request before choosing.
+        spinUntil([] { return false; }, thinkMs);
         bool pictured = false;
         QElapsedTimer chosen;
         double connectedMs = -1;

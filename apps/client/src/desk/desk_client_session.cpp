@@ -4,6 +4,7 @@
 #include "desk/desk_client.h"
 #include "desk/desk_client_parts.h"
 #include "files/file_transfer.h"
+#include "peer/peer_session.h"
 #include "session_slot/host_consent.h"
 #include "session_slot/session_requests.h"
 #include "session_slot/session_slot.h"
@@ -75,6 +76,7 @@ void DeskClient::setUpRequests() {
             },
             .askHost =
                 [this] {
+                    parts_->peer->prepareToShare();
                     setup_.window.present();
                     emit incomingRequest();
                 },

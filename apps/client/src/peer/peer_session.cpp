@@ -19,6 +19,7 @@
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
+#include "rtc/warm_video_encoder.h"
 #include "session/close_resources.h"
 #include "session/description_text.h"
 #include "session/session_record.h"
@@ -42,6 +43,7 @@ QCoro::Task<> closeSessionMedia(std::shared_ptr<SessionMedia> media,
     // is closed (rtc/capture_turn.h), and the connection may take a while to close.
     media->screen.reset();
     media->sound.reset();
+    media->warmEncoder.reset();
     media->quality.reset();
     QList<CloseAction> actions;
     for (const QPointer<rtc::DataChannel>& channel : {media->controlChannel, media->filesChannel}) {
@@ -135,6 +137,22 @@ QCoro::Task<bool> PeerSession::capture(std::optional<QString> displayId, bool au
     co_return media_->sound != nullptr;
 }
 
+void PeerSession::prepareToShare() {
+    if (!port_.hasSession() || !port_.host() || media_->warmEncoder || media_->connection) {
+        return;
+    }
+    const std::optional<rtc::CaptureSource> screen = chosenSource(std::nullopt);
+    if (!screen || !screen->target.region.isValid()) {
+        return;
+    }
+    try {
+        media_->warmEncoder = std::make_unique<rtc::WarmVideoEncoder>(
+            screen->target.region.size(), rtc::ScreenCaptureOptions().framesPerSecond);
+    } catch (const std::exception&) {
+        // The sender sets its encoder up itself then.
+    }
+}
+
 void PeerSession::dropCapture() {
     media_->screen.reset();
     media_->sound.reset();
@@ -223,7 +241,7 @@ QCoro::Task<> PeerSession::start() {
         }
         // Both senders exist before the offer arrives, so each answers its section send-only:
         // webrtcbin cannot turn a section answered inactive into a sending one later.
-        media_->videoSender = connection->addVideoSender();
+        media_->videoSender = connection->addVideoSender(std::move(media_->warmEncoder));
         media_->audioSender = connection->addAudioSender();
         if (media_->screen) {
             media_->videoSender->setSource(media_->screen.get());

@@ -45,6 +45,10 @@ public:
     // Host: captures the chosen screen (and sound when asked) for an accepted request; answers
     // whether a sound track came with it. Throws StateError when the screen is not available.
     QCoro::Task<bool> capture(std::optional<QString> displayId, bool audio);
+    // Host: a request is being asked about. The video encoder sets itself up for the screen the
+    // person will most likely choose (the first display), so the picture need not wait for that
+    // once granted; the session's end lets it go. Nothing of the screen is read for it.
+    void prepareToShare();
     // A "signal" message from the service for this session.
     QCoro::Task<> signal(Json message);
     // The engine's report of the connection's state: an interruption has 10 s to heal.

@@ -4,6 +4,7 @@
 #include "rtc/peer_connection.h"
 #include "rtc/screen_capture.h"
 #include "rtc/sound_capture.h"
+#include "rtc/warm_video_encoder.h"
 
 namespace corvane {
 

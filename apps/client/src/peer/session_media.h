@@ -27,6 +27,7 @@ class RemoteAudio;
 class ScreenCapture;
 class SoundCapture;
 class VideoSender;
+class WarmVideoEncoder;
 }  // namespace rtc
 class QualityLoop;
 
@@ -77,6 +78,8 @@ struct SessionMedia {
     std::unique_ptr<rtc::ScreenCapture> screen;
     std::unique_ptr<rtc::SoundCapture> sound;
     bool captured = false;  // a capture was made in this session, even when already let go
+    // The host's video encoder, set up while its person is asked; the sender takes it.
+    std::unique_ptr<rtc::WarmVideoEncoder> warmEncoder;
 
     // Control channel.
     QPointer<rtc::DataChannel> controlChannel;

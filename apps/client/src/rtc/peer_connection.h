@@ -41,6 +41,7 @@ class RemoteStreams;
 class RemoteVideo;
 class ThreadRelay;
 class VideoSender;
+class WarmVideoEncoder;
 
 enum class PeerState { New, Connecting, Connected, Disconnected, Failed, Closed };
 
@@ -80,6 +81,8 @@ public:
     // when the remote offer is applied (at once, when it already was). A host adds an audio sender
     // even without sound: webrtcbin cannot turn a section answered inactive into a sending one.
     VideoSender* addVideoSender();
+    // The video sender takes warm's encoder (warm_video_encoder.h).
+    VideoSender* addVideoSender(std::unique_ptr<WarmVideoEncoder> warm);
     AudioSender* addAudioSender();
 
     // The one stream of every track this side sends.

@@ -15,6 +15,7 @@
 #include "rtc/stats_shaping.h"
 #include "rtc/video_codec_elements.h"
 #include "rtc/video_sender.h"
+#include "rtc/warm_video_encoder.h"
 #include "rtc/webrtc_pads.h"
 #include "rtc/webrtc_transport.h"
 
@@ -70,8 +71,12 @@ DataChannel* PeerConnection::createDataChannel(const QString& label) {
 }
 
 VideoSender* PeerConnection::addVideoSender() {
+    return addVideoSender(nullptr);
+}
+
+VideoSender* PeerConnection::addVideoSender(std::unique_ptr<WarmVideoEncoder> warm) {
     ensureOpen();
-    videoSenders_.push_back(std::make_unique<VideoSender>(pipeline_.get()));
+    videoSenders_.push_back(std::make_unique<VideoSender>(pipeline_.get(), kFirstSentVideoCodec, warm.get()));
     if (remoteDescription()) {
         bindSenders();
     }

@@ -1,6 +1,7 @@
 #include "rtc/shm_frames.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <X11/Xlib.h>
@@ -58,6 +59,12 @@ ShmFrames::Frame* ShmFrames::take(int width, int height) {
     }
     frame->segment.shmaddr = static_cast<char*>(shmat(frame->segment.shmid, nullptr, 0));
     frame->image->data = frame->segment.shmaddr;
+    // Its pages are made in one go here rather than one fault at a time when the first picture read
+    // into it is converted: thousands of faults for a 1080p frame, tens of milliseconds on a virtual
+    // machine. A kernel without this leaves them to the faults.
+    if (frame->segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        madvise(frame->segment.shmaddr, frame->bytes, MADV_POPULATE_WRITE);
+    }
     frame->segment.readOnly = False;
     const bool attached = frame->segment.shmaddr != reinterpret_cast<char*>(-1) &&
                           XShmAttach(display_, &frame->segment) && XSync(display_, False) >= 0;

@@ -14,11 +14,12 @@
 #include "rtc/frame_counter.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
-#include "rtc/gst_runtime.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_codec_elements.h"
+#include "rtc/video_conversion.h"
+#include "rtc/warm_video_encoder.h"
 #include "rtc/webrtc_pads.h"
 
 namespace corvane::rtc {
@@ -144,6 +145,9 @@ struct VideoSender::Branch {
     double sourceFps = 0;  // 0: the source does not say
     GstCaps* sourceCaps = nullptr;
     std::optional<EncoderSettings> applied;  // what the elements were last given
+    // The target the encoder was last given. Setting it waits for an encoder that is still setting
+    // itself up, as one taken over from a WarmVideoEncoder may be, so it is set only when it changes.
+    int encoderBitrate = 0;
     // Separate from the branch: a probe on the encoder holds it, and holding the branch (with its
     // references to the elements) from there would keep the elements alive for ever.
     std::shared_ptr<EncodedFrames> encoded = std::make_shared<EncodedFrames>();
@@ -165,20 +169,14 @@ struct VideoSender::Branch {
         if (applied && settings == *applied) {
             return;
         }
-        if (!applied || settings.targetBitrateBps != applied->targetBitrateBps) {
+        if (settings.targetBitrateBps != encoderBitrate) {
             setEncoderBitrate(encoder.get(), codec, settings.targetBitrateBps);
+            encoderBitrate = settings.targetBitrateBps;
         }
         // The reader takes no more frames than this, so none is read only to be dropped here.
         demand->limit(settings.maxFramerate);
         if (!applied || settings.size != applied->size) {
-            GstCaps* caps =
-                settings.size.isValid()
-                    ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, settings.size.width(), "height",
-                                          G_TYPE_INT, settings.size.height(), "pixel-aspect-ratio",
-                                          GST_TYPE_FRACTION, 1, 1, nullptr)
-                    : gst_caps_new_empty_simple("video/x-raw");
-            g_object_set(size.get(), "caps", caps, nullptr);
-            gst_caps_unref(caps);
+            setConvertedSize(size.get(), settings.size);
         }
         applied = settings;
     }
@@ -200,6 +198,7 @@ struct VideoSender::Branch {
         watch();
         if (applied) {
             setEncoderBitrate(encoder.get(), codec, applied->targetBitrateBps);
+            encoderBitrate = applied->targetBitrateBps;
         }
         gst_bin_add_many(GST_BIN(pipeline.get()), encoding.encoder, encoding.payloader, nullptr);
         // Downstream first and running before the queue is linked, so the stream's caps find the
@@ -264,11 +263,32 @@ struct VideoSender::Branch {
     }
 };
 
-VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec)
+VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec, WarmVideoEncoder* warm)
     : branch_(std::make_shared<Branch>()),
       feed_([branch = branch_](GstSample* sample) { branch->push(sample); }) {
-    auto elements = makeElements({"appsrc", "videoscale", "capsfilter", "videoconvert", "queue"});
-    const VideoEncoding encoding = makeVideoEncoding(codec);
+    // A conversion and encoder set up ahead for this codec take the new ones' place; held here
+    // until the pipeline holds them.
+    std::vector<GstRef<GstElement>> setUp;
+    if (warm != nullptr && warm->codec() == codec) {
+        for (GstElement* element : warm->take()) {
+            setUp.push_back(GstRef<GstElement>::adopt(element));
+        }
+    }
+    auto elements = makeElements({"appsrc"});
+    if (setUp.empty()) {
+        const auto conversion = makeVideoConversion();
+        elements.insert(elements.end(), conversion.begin(), conversion.end());
+    } else {
+        for (std::size_t i = 0; i + 1 < setUp.size(); ++i) {
+            elements.push_back(setUp[i].get());
+        }
+    }
+    elements.push_back(makeElements({"queue"}).front());
+    VideoEncoding encoding = makeVideoEncoding(codec);
+    if (!setUp.empty()) {
+        gst_object_unref(gst_object_ref_sink(encoding.encoder));
+        encoding.encoder = setUp.back().get();
+    }
     const VideoFormat format{codec, offeredPayloadType(codec)};
     g_object_set(encoding.payloader, "pt", guint(format.payloadType), nullptr);
     elements.push_back(encoding.encoder);
@@ -277,7 +297,6 @@ VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec)
     GstElement* appsrc = elements[0];
     g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "max-buffers", guint64(2), "leaky-type",
                  2 /* downstream */, "block", FALSE, nullptr);
-    g_object_set(elements[3], "n-threads", codecThreads(), "dither", 0 /* none */, nullptr);
     g_object_set(elements[4], "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
                  "leaky", 2 /* downstream */, nullptr);
 
@@ -292,6 +311,9 @@ VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec)
         branch.codec = codec;
         branch.encoder = GstRef<GstElement>::share(encoding.encoder);
         branch.payloader = GstRef<GstElement>::share(encoding.payloader);
+        if (!setUp.empty()) {
+            branch.encoderBitrate = warm->targetBitrateBps();
+        }
         branch.applyLocked();
         branch.watch();
     }

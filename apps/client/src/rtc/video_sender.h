@@ -3,7 +3,7 @@
 // encodes them with H.264 or VP8 for one webrtcbin send stream.
 //
 // webrtcbin 1.22 has no sender encoding parameters, so this branch realises them itself:
-//   appsrc → videoscale → caps (scaled size) → videoconvert (I420)
+//   appsrc → videoscale → caps (scaled size) → videoconvert (I420) (video_conversion.h)
 //   → leaky queue → encoder (target bitrate, real-time) → payloader → webrtcbin sink_<m-line>
 // The leaky queue drops a frame rather than letting a slow encoder build up delay. The frame rate is
 // the capture's: the branch asks the capture's reader for it (capture_demand.h), so a change the
@@ -23,12 +23,15 @@ namespace corvane::rtc {
 
 class SampleTap;
 class ScreenCapture;
+class WarmVideoEncoder;
 
 class VideoSender {
 public:
-    // Builds the branch inside pipeline with an encoder for codec. It encodes as soon as it is
+    // Builds the branch inside pipeline with an encoder for codec: warm's, when given one for that
+    // codec, which then need not set itself up on the first frame. It encodes as soon as it is
     // given a source, and sends once bound.
-    explicit VideoSender(GstElement* pipeline, VideoCodec codec = kFirstSentVideoCodec);
+    explicit VideoSender(GstElement* pipeline, VideoCodec codec = kFirstSentVideoCodec,
+                         WarmVideoEncoder* warm = nullptr);
     ~VideoSender();
     VideoSender(const VideoSender&) = delete;
     VideoSender& operator=(const VideoSender&) = delete;

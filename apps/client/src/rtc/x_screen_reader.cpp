@@ -139,6 +139,13 @@ struct XScreenReader::X {
     }
 };
 
+GstCaps* screenFrameCaps(QSize size, int framesPerSecond) {
+    return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                               size.width(), "height", G_TYPE_INT, size.height(), "framerate",
+                               GST_TYPE_FRACTION, framesPerSecond, 1, "pixel-aspect-ratio", GST_TYPE_FRACTION,
+                               1, 1, nullptr);
+}
+
 XScreenReader::XScreenReader(ScreenReaderSetup setup, std::shared_ptr<ScreenReaderOutput> output,
                              std::function<void(const QString&)> ended)
     : setup_(std::move(setup)),
@@ -259,10 +266,7 @@ void XScreenReader::run() {
         }
         if (x.caps == nullptr || output_->width.load() != width || output_->height.load() != height) {
             gst_clear_caps(&x.caps);
-            x.caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-                                         width, "height", G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION,
-                                         setup_.framesPerSecond, 1, "pixel-aspect-ratio", GST_TYPE_FRACTION,
-                                         1, 1, nullptr);
+            x.caps = screenFrameCaps(QSize(width, height), setup_.framesPerSecond);
             output_->width.store(width);
             output_->height.store(height);
         }

@@ -5,6 +5,7 @@
 // learns at once whether the capture can run); destroying it stops and joins the thread and closes
 // the display, so its owner may do that in the background.
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "rtc/capture_target.h"
 
 typedef struct _XDisplay Display;
+typedef struct _GstCaps GstCaps;
 
 namespace corvane::rtc {
 
@@ -35,6 +37,9 @@ struct ScreenReaderOutput {
     std::atomic<int> width = 0;
     std::atomic<int> height = 0;
 };
+
+// The caps of the frames read from an area of this size (a new reference).
+GstCaps* screenFrameCaps(QSize size, int framesPerSecond);
 
 class XScreenReader {
 public:

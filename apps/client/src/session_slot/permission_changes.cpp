@@ -13,7 +13,7 @@ namespace corvane {
 namespace {
 
 const QString kControl = QStringLiteral("input.control");
-const QString kAudio = QStringLiteral("audio.listen");
+const QString kAudioListen = QStringLiteral("audio.listen");
 
 }  // namespace
 
@@ -37,7 +37,7 @@ QCoro::Task<> PermissionChanges::setPermission(QString capability, bool on,
         co_await port_.setControl(on);
         co_return;
     }
-    if (capability == kAudio) {
+    if (capability == kAudioListen) {
         co_await port_.setAudio(on);
         co_return;
     }

@@ -13,6 +13,7 @@
 #include "rtc/peer_connection.h"
 #include "rtc/sound_capture.h"
 #include "rtc/video_renderer.h"
+#include "rtc/warm_video_encoder.h"
 
 using namespace corvane;
 using corvane::testing::runTask;
@@ -231,4 +232,27 @@ TEST_F(PeerSessionTest, TheRelayOnlyChoiceWaitsForNoSessionAndAnswersTheRelayReq
         EXPECT_EQ(client.relayOnlyKept.has_value(), c.kept);
         EXPECT_EQ(client.endReason, c.endReasonAfter);
     }
+}
+
+// Asked about a request, a host has its video encoder set up for its first display, once; a
+// controller does not. The session's end lets it go.
+TEST_F(PeerSessionTest, AHostAskedAboutARequestSetsItsEncoderUpUntilTheSessionEnds) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "needs the harness's X server";
+    }
+    client.requestPending = true;
+    client.hosting = false;
+    peer.prepareToShare();
+    EXPECT_EQ(peer.media().warmEncoder, nullptr);
+
+    client.hosting = true;
+    peer.prepareToShare();
+    ASSERT_NE(peer.media().warmEncoder, nullptr);
+    const rtc::WarmVideoEncoder* first = peer.media().warmEncoder.get();
+    EXPECT_EQ(first->screen(), QSize(1920, 1080));
+    peer.prepareToShare();
+    EXPECT_EQ(peer.media().warmEncoder.get(), first);
+
+    peer.release(client.session);
+    EXPECT_EQ(peer.media().warmEncoder, nullptr);
 }

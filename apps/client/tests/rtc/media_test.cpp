@@ -22,8 +22,11 @@
 #include "rtc/video_codec_elements.h"
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
+#include "rtc/warm_video_encoder.h"
 #include "rtc/x_screen_reader.h"
 #include "video_payloads.h"
+
+#include "support/screen_colour.h"
 
 using namespace corvane::rtc;
 using corvane::rtc::testing::PeerPair;
@@ -293,6 +296,64 @@ TEST_F(MediaTest, TheFirstPictureOfAStillScreenDoesNotWaitForItsRefresh) {
         runTask(fresh.host->close());
     }
     capture.frames()->unsubscribe(token);
+}
+
+// The host sets its encoder up while its person is asked about a request, on a black picture; the
+// session's sender takes it over. The controller's first picture is the screen, never that black
+// one, whether the encoder was set up for the screen's size or, the person having chosen something
+// else, for another (it sets itself up again for the screen then).
+TEST_F(MediaTest, ASenderTakesOverAnEncoderSetUpAheadAndTheFirstPictureIsTheScreen) {
+    corvane::testing::ScreenPainter painter;
+    const QRgb colour = qRgb(40, 160, 220);
+    ASSERT_TRUE(painter.paint(colour));
+    struct Case {
+        const char* name;
+        QSize setUpFor;
+    };
+    for (const Case& c :
+         {Case{"the screen's size", QSize(1920, 1080)}, Case{"another size", QSize(1280, 720)}}) {
+        SCOPED_TRACE(c.name);
+        PeerPair fresh;
+        fresh.controller->addReceiveOnly(MediaKind::Video);
+        RemoteVideo* received = nullptr;
+        QObject::connect(fresh.controller.get(), &PeerConnection::remoteVideo,
+                         [&](RemoteVideo* video) { received = video; });
+        VideoSender* sender = fresh.host->addVideoSender(std::make_unique<WarmVideoEncoder>(c.setUpFor, 30));
+        sender->setSource(&capture);
+        runTask(fresh.negotiate());
+        ASSERT_TRUE(waitUntil([&] { return received != nullptr; }));
+        VideoRenderer renderer;
+        QImage first;
+        QObject::connect(&renderer, &VideoRenderer::frameChanged, [&] {
+            if (first.isNull()) {
+                first = renderer.latestFrame();
+            }
+        });
+        renderer.setSource(received->frames());
+        ASSERT_TRUE(waitUntil([&] { return !first.isNull(); }));
+        EXPECT_EQ(first.size(), QSize(1920, 1080));
+        EXPECT_TRUE(corvane::testing::showsColour(first, colour)) << std::hex << first.pixel(480, 270);
+        sender->setSource(nullptr);
+        runTask(fresh.controller->close());
+        runTask(fresh.host->close());
+    }
+}
+
+// Set up for a request that is refused, the encoder goes with its pipeline; nothing of it is sent.
+TEST_F(MediaTest, AnEncoderSetUpAheadAndNeverTakenIsLetGo) {
+    for (int i = 0; i < 3; ++i) {
+        WarmVideoEncoder warm(QSize(1920, 1080), 30);
+        if (i == 1) {
+            const std::vector<GstElement*> taken = warm.take();
+            ASSERT_EQ(taken.size(), 4u);
+            EXPECT_TRUE(warm.take().empty());
+            for (GstElement* element : taken) {
+                EXPECT_EQ(GST_OBJECT_PARENT(element), nullptr);
+                gst_element_set_state(element, GST_STATE_NULL);
+                gst_object_unref(element);
+            }
+        }
+    }
 }
 
 TEST_F(MediaTest, SoundJoinsMidSessionByARenegotiationThatKeepsTheTransport) {
