@@ -16,7 +16,8 @@
 // and for each deep queue (deep_queue_2mbit, deep_queue_1mbit):
 //   .first_step_s, .settle_s (limit on → the level that then held for 30 s; -1: none held),
 //   .frame_latency_ms_p90 (a patch painted → seen in the controller's picture, once settled: the
-//   last 30 s of the phase when nothing held), .recover_s (limit off → level 0)
+//   last 30 s of the phase when nothing held), .recover_s (limit off → level 0); then the open link
+//   stays 15 s more (.lifted.changes_after_full counts the level changes meanwhile)
 // Each phase also prints its steps ("seconds:level(cause)"), the causes it saw and the label. Only
 // inside the harness's network namespace. Usage: bench_quality_settle [--phase-seconds N] (default
 // 90) [--lift-seconds N] (default 180) [--only short|deep]
@@ -65,6 +66,9 @@ bool limitMedia(int kbps, int packets = 30) {
     }
     return testing::narrowLink(kbps, packets);
 }
+
+// How long the open link stays after the level is back to full, before the next link.
+constexpr int kCalmSeconds = 15;
 
 // A queue that holds a second of the link's rate in packets of the media's size.
 int deepQueuePackets(int kbps) {
@@ -357,6 +361,10 @@ int main(int argc, char** argv) {
         const double recovered = heard(c).level == 0 ? std::max(lifted.lastStepS, 0.0) : -1;
         figure(link.name + ".lifted.back_to_full_s", recovered, "s");
         trace(link.name + ".lifted", lifted, c);
+        // The next link starts from a full level that holds, as the first starts after the open
+        // phase: a change within seconds of a rise would wait out the governor's hold after it.
+        const Phase calm = watch(c, kCalmSeconds);
+        figure(link.name + ".lifted.changes_after_full", calm.changes, "count");
         if (link.deep) {
             const bool held = narrow.lastStepS <= phaseSeconds - 30;
             const double settle = held ? std::max(narrow.lastStepS, 0.0) : -1;
