@@ -8,8 +8,10 @@
 #include <mutex>
 
 #include "rtc/frame_counter.h"
+#include "rtc/frame_difference.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
+#include "rtc/kept_frames.h"
 #include "rtc/remote_pad.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
@@ -25,6 +27,41 @@ struct RemoteVideo::Output {
     FrameCounter decoded;
     int width = 0;
     int height = 0;
+    // The streaming thread's alone: the view's BGRx, converted where the picture changed.
+    FrameDifference difference;
+    KeptFrames shown{GST_VIDEO_FORMAT_BGRx};
+    GstCaps* shownCaps = nullptr;
+
+    ~Output() { gst_clear_caps(&shownCaps); }
+
+    // sample (a decoded I420 picture) as the view's; null when it cannot be read.
+    GstSample* forView(GstSample* sample) {
+        GstVideoInfo info;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstCaps* caps = gst_sample_get_caps(sample);
+        if (buffer == nullptr || caps == nullptr || !gst_video_info_from_caps(&info, caps)) {
+            return nullptr;
+        }
+        GstVideoFrame frame;
+        if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+            return nullptr;
+        }
+        const std::optional<QRegion> changed = difference.changed(frame);
+        gst_video_frame_unmap(&frame);
+        GstBuffer* converted = shown.convert(buffer, info, changed);
+        if (converted == nullptr) {
+            return nullptr;
+        }
+        if (GstCaps* now = gst_video_info_to_caps(&shown.info());
+            shownCaps == nullptr || !gst_caps_is_equal(now, shownCaps)) {
+            gst_caps_take(&shownCaps, now);
+        } else {
+            gst_caps_unref(now);
+        }
+        GstSample* result = gst_sample_new(converted, shownCaps, gst_sample_get_segment(sample), nullptr);
+        gst_buffer_unref(converted);
+        return result;
+    }
 };
 
 RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_shared<Output>()) {
@@ -39,20 +76,27 @@ RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_
     const auto decoding = makeVideoDecoding(*codec);
     auto elements = makeElements({"queue"});
     elements.insert(elements.end(), decoding.begin(), decoding.end());
+    // Decoders give I420, which passes; anything else is made I420 here. The view's BGRx is made on
+    // the way out, only where the picture changed.
     GstElement* convert = makeElements({"videoconvert"}).front();
     g_object_set(convert, "n-threads", codecThreads(), nullptr);
     elements.push_back(convert);
-    elements.push_back(capsFilter("video/x-raw,format=BGRx"));
+    elements.push_back(capsFilter("video/x-raw,format=I420"));
     GstElement* sink = makeElements({"appsink"}).front();
     elements.push_back(sink);
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
-        GstSample* sample = gst_app_sink_pull_sample(appsink);
-        if (sample == nullptr) {
+        GstSample* decoded = gst_app_sink_pull_sample(appsink);
+        if (decoded == nullptr) {
             return GST_FLOW_OK;
         }
         Output& output = **static_cast<std::shared_ptr<Output>*>(data);
+        GstSample* sample = output.forView(decoded);
+        gst_sample_unref(decoded);
+        if (sample == nullptr) {
+            return GST_FLOW_OK;
+        }
         {
             std::lock_guard lock(output.mutex);
             output.decoded.frame(QDateTime::currentMSecsSinceEpoch());

@@ -16,7 +16,7 @@
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
 #include "rtc/gst_runtime.h"
-#include "rtc/i420_frames.h"
+#include "rtc/kept_frames.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/screen_capture.h"
@@ -48,6 +48,15 @@ struct EncodedFrames {
 namespace {
 
 using EncodedRef = std::shared_ptr<EncodedFrames>;
+
+// No colour space travels with the video: a receiver takes the one usual for the size it decodes,
+// so frames are converted with that of the size the encoder is given, after any scaling.
+GstVideoColorimetry coloursReceivedAt(QSize size) {
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, std::max(1, size.width()),
+                              std::max(1, size.height()));
+    return info.colorimetry;
+}
 
 void addEncoderProbe(GstElement* encoder, const char* pad, const EncodedRef& encoded,
                      GstPadProbeCallback probe) {
@@ -160,7 +169,7 @@ struct VideoSender::Branch {
     // The capture's streaming thread's (converting guards them): the frames in the encoders' format.
     std::mutex converting;
     GstVideoInfo sourceInfo{};
-    I420Frames i420;
+    KeptFrames i420{GST_VIDEO_FORMAT_I420};
     FrameMark lastFrame;  // the last frame converted
     GstCaps* pushedCaps = nullptr;
 
@@ -279,7 +288,7 @@ struct VideoSender::Branch {
             return;
         }
         // The conversion the encoders need, done here where what changed is known.
-        i420.setSentSize(sentSize);
+        i420.setColours(coloursReceivedAt(sentSize));
         GstBuffer* frame = i420.convert(buffer, sourceInfo, changedSince(sample, lastFrame));
         gst_buffer_unref(buffer);
         if (frame == nullptr) {

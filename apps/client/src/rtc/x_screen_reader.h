@@ -2,9 +2,9 @@
 // Reads one display region or one window of the X server into BGRx frames on a thread of its own:
 // the X server reports each change (XDamage), the reader takes the picture (XShm) as soon as the
 // frame rate allows (capture_pacing.h) and hands it on, saying what changed since the frame before
-// (changed_area.h). Constructed on the owner's thread (which
-// learns at once whether the capture can run); destroying it stops and joins the thread and closes
-// the display, so its owner may do that in the background.
+// (changed_area.h). Constructed on the owner's thread (which learns at once whether the capture can
+// run); destroying it stops and joins the thread and closes the display, so its owner may do that in
+// the background.
 #include <QRect>
 #include <QString>
 #include <atomic>

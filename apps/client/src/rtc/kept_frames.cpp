@@ -1,4 +1,4 @@
-#include "rtc/i420_frames.h"
+#include "rtc/kept_frames.h"
 
 #include "rtc/gst_runtime.h"
 
@@ -6,8 +6,8 @@ namespace corvane::rtc {
 
 namespace {
 
-// Frames in flight at once: one in the source's queue, one in the encoder, one being written. More
-// are made only while a slow encoder holds on to them, and those are not kept.
+// Frames in flight at once: one waiting, one in use (an encoder's input, a view's picture), one
+// being written. More are made only while a slow consumer holds on to them, and those are not kept.
 constexpr std::size_t kKeptFrames = 3;
 // Changed areas are converted in blocks of this many pixels square, so that the same few sizes
 // come back (one converter each) and the chroma of a block never straddles the area's edge.
@@ -49,42 +49,40 @@ GstVideoFrame partOf(const GstVideoFrame& frame, const QRect& area) {
 
 }  // namespace
 
-I420Frames::~I420Frames() {
-    reset(QSize());
+KeptFrames::~KeptFrames() {
+    reset(GstVideoInfo{});
 }
 
-void I420Frames::setSentSize(QSize sentSize) {
-    sentSize_ = sentSize;
+void KeptFrames::setColours(std::optional<GstVideoColorimetry> colours) {
+    colours_ = colours;
 }
 
-GstVideoColorimetry I420Frames::sentColorimetry(QSize frame) const {
-    // The colours a receiver assumes for the size it decodes (none is sent with the stream).
-    const QSize size = sentSize_.isEmpty() ? frame : sentSize_;
-    GstVideoInfo sent;
-    gst_video_info_set_format(&sent, GST_VIDEO_FORMAT_I420, size.width(), size.height());
-    return sent.colorimetry;
+GstVideoInfo KeptFrames::infoFor(const GstVideoInfo& from) const {
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, format_, GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
+    if (colours_) {
+        info.colorimetry = *colours_;
+    }
+    return info;
 }
 
-void I420Frames::reset(QSize size) {
+void KeptFrames::reset(const GstVideoInfo& info) {
     for (Kept& kept : kept_) {
         gst_buffer_unref(kept.buffer);
     }
     kept_.clear();
     freeConverters();
-    if (!size.isEmpty()) {
-        gst_video_info_set_format(&info_, GST_VIDEO_FORMAT_I420, size.width(), size.height());
-        info_.colorimetry = sentColorimetry(size);
-    }
+    info_ = info;
 }
 
-void I420Frames::freeConverters() {
+void KeptFrames::freeConverters() {
     for (auto& [size, converter] : converters_) {
         gst_video_converter_free(converter);
     }
     converters_.clear();
 }
 
-I420Frames::Kept& I420Frames::freeFrame() {
+KeptFrames::Kept& KeptFrames::freeFrame() {
     for (Kept& kept : kept_) {
         if (GST_MINI_OBJECT_REFCOUNT_VALUE(kept.buffer) == 1 &&
             gst_buffer_is_all_memory_writable(kept.buffer)) {
@@ -100,7 +98,7 @@ I420Frames::Kept& I420Frames::freeFrame() {
     return kept_.emplace_back(fresh);
 }
 
-void I420Frames::convertArea(const GstVideoFrame& from, GstVideoFrame& to, const QRect& area) {
+void KeptFrames::convertArea(const GstVideoFrame& from, GstVideoFrame& to, const QRect& area) {
     GstVideoFrame source = partOf(from, area);
     GstVideoFrame target = partOf(to, area);
     const auto key = std::make_pair(area.width(), area.height());
@@ -124,16 +122,16 @@ void I420Frames::convertArea(const GstVideoFrame& from, GstVideoFrame& to, const
     gst_video_converter_frame(converter, &source, &target);
 }
 
-GstBuffer* I420Frames::convert(GstBuffer* bgrx, const GstVideoInfo& info,
+GstBuffer* KeptFrames::convert(GstBuffer* frame, const GstVideoInfo& info,
                                const std::optional<QRegion>& changed) {
     const int width = GST_VIDEO_INFO_WIDTH(&info);
     const int height = GST_VIDEO_INFO_HEIGHT(&info);
     const QRect whole(0, 0, width, height);
-    const GstVideoColorimetry colours = sentColorimetry(whole.size());
-    if (info_.finfo == nullptr || GST_VIDEO_INFO_WIDTH(&info_) != width ||
-        GST_VIDEO_INFO_HEIGHT(&info_) != height ||
-        !gst_video_colorimetry_is_equal(&info_.colorimetry, &colours)) {
-        reset(whole.size());
+    const GstVideoInfo made = infoFor(info);
+    if (info_.finfo == nullptr || !gst_video_info_is_equal(&info_, &made) ||
+        !gst_video_info_is_equal(&from_, &info)) {
+        reset(made);
+        from_ = info;
     }
     const QRegion area = changed ? (*changed & whole) : QRegion(whole);
     for (Kept& kept : kept_) {
@@ -141,7 +139,7 @@ GstBuffer* I420Frames::convert(GstBuffer* bgrx, const GstVideoInfo& info,
     }
     Kept& target = freeFrame();
     GstVideoFrame from;
-    if (!gst_video_frame_map(&from, &info, bgrx, GST_MAP_READ)) {
+    if (!gst_video_frame_map(&from, &info, frame, GST_MAP_READ)) {
         return nullptr;
     }
     GstVideoFrame to;
@@ -159,7 +157,7 @@ GstBuffer* I420Frames::convert(GstBuffer* bgrx, const GstVideoInfo& info,
     gst_video_frame_unmap(&to);
     gst_video_frame_unmap(&from);
     target.stale = QRegion();
-    gst_buffer_copy_into(target.buffer, bgrx, GST_BUFFER_COPY_TIMESTAMPS, 0, -1);
+    gst_buffer_copy_into(target.buffer, frame, GST_BUFFER_COPY_TIMESTAMPS, 0, -1);
     return gst_buffer_ref(target.buffer);
 }
 
