@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "rtc/changed_area.h"
 #include "rtc/frame_counter.h"
 #include "rtc/frame_difference.h"
 #include "rtc/gst_elements.h"
@@ -30,6 +31,7 @@ struct RemoteVideo::Output {
     // The streaming thread's alone: the view's BGRx, converted where the picture changed.
     FrameDifference difference;
     KeptFrames shown{GST_VIDEO_FORMAT_BGRx};
+    FrameMark mark{newFrameSource(), 0};
     GstCaps* shownCaps = nullptr;
 
     ~Output() { gst_clear_caps(&shownCaps); }
@@ -58,7 +60,10 @@ struct RemoteVideo::Output {
         } else {
             gst_caps_unref(now);
         }
-        GstSample* result = gst_sample_new(converted, shownCaps, gst_sample_get_segment(sample), nullptr);
+        // The view fits again only what changed, too.
+        ++mark.frame;
+        GstSample* result = gst_sample_new(converted, shownCaps, gst_sample_get_segment(sample),
+                                           changedAreaInfo(mark, changed));
         gst_buffer_unref(converted);
         return result;
     }
