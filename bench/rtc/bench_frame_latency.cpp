@@ -206,9 +206,9 @@ bool measure(const Options& options, int fps, Load load) {
     QObject::connect(&painting, &QTimer::timeout, [&] {
         probe->painting(++colour % bench::ScreenPainter::kColours.size());
         probe->painted(painter.paint(colour));
-        // 190-210 ms apart: at a fixed 200 ms, twelve frame intervals at 60 fps, every change would
+        // 190-230 ms apart: at a fixed 200 ms, twelve frame intervals at 60 fps, every change would
         // fall at the same point between two reads, and the figures would depend on where that is.
-        painting.setInterval(190 + static_cast<int>(colour * 7 % 21));
+        painting.setInterval(190 + static_cast<int>(colour * 7 % 41));
     });
     painting.start(200);
     std::size_t step = 0;

@@ -326,7 +326,7 @@ bool measureEndToEnd(PaintClock& app, int seconds) {
             probe->changedAt = at;
             probe->decodedAt.reset();
             // Not a whole number of frame intervals apart, so changes fall anywhere between reads.
-            painting.setInterval(190 + static_cast<int>(colour * 7 % 21));
+            painting.setInterval(190 + static_cast<int>(colour * 7 % 41));
         });
         const auto started = Clock::now();
         painting.start(200);
