@@ -64,6 +64,9 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/renegotiation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/changed_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/kept_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_difference.cpp
 )
 # Xlib's macros (None, Status, Bool, ...) break any Qt header that follows them in a unity batch.
 set_source_files_properties(
@@ -72,6 +75,12 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/screen_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/capture_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/x11_error_guard.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Outside the unity batches too, so that the batches after them keep their files.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/changed_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/kept_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/frame_difference.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_compile_definitions(corvane_app_core PUBLIC GST_USE_UNSTABLE_API)
 target_link_libraries(corvane_app_core PUBLIC PkgConfig::CORVANE_GST OpenSSL::Crypto X11::X11 X11::Xrandr
@@ -116,7 +125,7 @@ if(CORVANE_BUILD_TESTS)
   set_tests_properties(rtc_congestion_test PROPERTIES RUN_SERIAL TRUE)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
-  corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp
+  corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp ${rtc_tests}/kept_frames_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc" PROGRAM rtc_tests)
   corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests)

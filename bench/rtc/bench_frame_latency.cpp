@@ -15,7 +15,8 @@
 //
 // Built a second time as bench_rtc_frame_stages, it breaks the path down instead, at 1080p60 with a
 // few changes a second, with the screen busy and with a moving picture: rtc.stage_ms_p50.<stage> for the
-// capture (screen change → the capture's frame) and for each element of both peers (GStreamer's latency
+// capture (screen change → the capture's frame), the sender's conversion of what changed to I420
+// (".i420_conversion", every frame) and for each element of both peers (GStreamer's latency
 // tracer: videoscale, videoconvert on both sides, the encoder and decoder, payloader and depayloader, the
 // jitter buffer, …), beside the whole (".frame"), all medians per frame.
 #include <gst/video/video.h>
@@ -47,6 +48,31 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The colour index of the measured patch in a BGRx frame (-1: none), wherever a smaller picture
+// puts it.
+int patchColour(GstSample* sample) {
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) || buffer == nullptr) {
+        return -1;
+    }
+    const int x =
+        (bench::ScreenPainter::kX + bench::ScreenPainter::kSize / 2) * GST_VIDEO_INFO_WIDTH(&info) / 1920;
+    const int y =
+        (bench::ScreenPainter::kY + bench::ScreenPainter::kSize / 2) * GST_VIDEO_INFO_HEIGHT(&info) / 1080;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return -1;
+    }
+    const std::size_t offset = static_cast<std::size_t>(y) * GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) + x * 4;
+    int colour = -1;
+    if (offset + 3 < map.size) {
+        colour = bench::ScreenPainter::classify(map.data[offset + 2], map.data[offset + 1], map.data[offset]);
+    }
+    gst_buffer_unmap(buffer, &map);
+    return colour;
+}
+
 // What the decoder's thread and the painting loop share.
 struct Probe {
     std::mutex mutex;
@@ -54,43 +80,45 @@ struct Probe {
     Clock::time_point paintedAt;
     std::vector<double> latenciesMs;
     std::atomic<std::uint64_t> frames = 0;
-    // Screen change → the capture's next frame (the X server's report and the read).
-    bool captureAwaited = false;
+    // Screen change → the first captured frame that shows it (the X server's report and the read).
+    std::optional<std::size_t> captureExpected;
     std::vector<double> captureMs;
+    // A captured frame handed to the sender → done with there (its conversion to I420), every frame;
+    // the capture's thread's alone.
+    Clock::time_point handedAt;
+    std::vector<double> conversionMs;
 
-    void onCaptured() {
-        const auto now = Clock::now();
+    // Before the patch is painted: a frame read while the painting returns still counts.
+    void painting(std::size_t colour) {
         std::lock_guard lock(mutex);
-        if (captureAwaited) {
+        expected = captureExpected = colour;
+        paintedAt = Clock::now();
+    }
+    void painted(Clock::time_point at) {
+        std::lock_guard lock(mutex);
+        paintedAt = at;
+    }
+
+    void onCaptured(GstSample* sample) {
+        const int colour = patchColour(sample);
+        const auto now = Clock::now();
+        handedAt = Clock::now();
+        std::lock_guard lock(mutex);
+        if (captureExpected && colour == static_cast<int>(*captureExpected)) {
             captureMs.push_back(std::chrono::duration<double, std::milli>(now - paintedAt).count());
-            captureAwaited = false;
+            captureExpected.reset();
         }
+    }
+
+    void onSent() {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - handedAt).count();
+        std::lock_guard lock(mutex);
+        conversionMs.push_back(ms);
     }
 
     void onFrame(GstSample* sample) {
         frames.fetch_add(1);
-        GstVideoInfo info;
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) || buffer == nullptr) {
-            return;
-        }
-        // The patch's middle, wherever a smaller picture puts it.
-        const int x =
-            (bench::ScreenPainter::kX + bench::ScreenPainter::kSize / 2) * GST_VIDEO_INFO_WIDTH(&info) / 1920;
-        const int y = (bench::ScreenPainter::kY + bench::ScreenPainter::kSize / 2) *
-                      GST_VIDEO_INFO_HEIGHT(&info) / 1080;
-        GstMapInfo map;
-        if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            return;
-        }
-        const std::size_t offset =
-            static_cast<std::size_t>(y) * GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) + x * 4;
-        int colour = -1;
-        if (offset + 3 < map.size) {
-            colour =
-                bench::ScreenPainter::classify(map.data[offset + 2], map.data[offset + 1], map.data[offset]);
-        }
-        gst_buffer_unmap(buffer, &map);
+        const int colour = patchColour(sample);
         const auto now = Clock::now();
         std::lock_guard lock(mutex);
         if (expected && colour == static_cast<int>(*expected)) {
@@ -139,13 +167,15 @@ bool measure(const Options& options, int fps, Load load) {
                                rtc::ScreenCaptureOptions{fps, false, QString()});
     auto captured = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto probe = std::make_shared<Probe>();
-    const int captureToken = capture.frames()->subscribe([captured, probe](GstSample*) {
+    const int captureToken = capture.frames()->subscribe([captured, probe](GstSample* sample) {
         captured->fetch_add(1);
-        probe->onCaptured();
+        probe->onCaptured(sample);
     });
     capture.start();
     rtc::VideoSender* sender = peers.host->addVideoSender();
     sender->setSource(&capture);
+    // After the sender's listener: its conversion is done.
+    const int sentToken = capture.frames()->subscribe([probe](GstSample*) { probe->onSent(); });
     peers.host->addAudioSender();
     rtc::RemoteVideo* remote = nullptr;
     QObject::connect(peers.controller.get(), &rtc::PeerConnection::remoteVideo,
@@ -161,6 +191,10 @@ bool measure(const Options& options, int fps, Load load) {
     bench::spinUntil([] { return false; }, 2000);  // warm up: first key frame, rates settle
 
     probe->frames = 0;
+    {
+        std::lock_guard lock(probe->mutex);
+        probe->conversionMs.clear();
+    }
     captured->store(0);
 #ifdef CORVANE_FRAME_STAGES
     bench::takeFrameStages();
@@ -170,11 +204,11 @@ bool measure(const Options& options, int fps, Load load) {
     std::size_t colour = 0;
     QTimer painting;
     QObject::connect(&painting, &QTimer::timeout, [&] {
-        const auto at = painter.paint(++colour);
-        std::lock_guard lock(probe->mutex);
-        probe->expected = colour % bench::ScreenPainter::kColours.size();
-        probe->paintedAt = at;
-        probe->captureAwaited = true;
+        probe->painting(++colour % bench::ScreenPainter::kColours.size());
+        probe->painted(painter.paint(colour));
+        // 190-230 ms apart: at a fixed 200 ms, twelve frame intervals at 60 fps, every change would
+        // fall at the same point between two reads, and the figures would depend on where that is.
+        painting.setInterval(190 + static_cast<int>(colour * 7 % 41));
     });
     painting.start(200);
     std::size_t step = 0;
@@ -210,16 +244,19 @@ bool measure(const Options& options, int fps, Load load) {
 
     std::vector<double> latencies;
     std::vector<double> captures;
+    std::vector<double> conversions;
     {
         std::lock_guard lock(probe->mutex);
         latencies = probe->latenciesMs;
         captures = probe->captureMs;
+        conversions = probe->conversionMs;
     }
 #ifdef CORVANE_FRAME_STAGES
     // Each stage's median per frame; what the elements do not account for is the way between them
     // (the network and the threads handing frames on).
     bench::printFigure("rtc.stage_ms_p50.frame" + suffix, bench::quantile(latencies, 0.5), "ms");
     bench::printFigure("rtc.stage_ms_p50.capture" + suffix, bench::quantile(captures, 0.5), "ms");
+    bench::printFigure("rtc.stage_ms_p50.i420_conversion" + suffix, bench::quantile(conversions, 0.5), "ms");
     for (const auto& [stage, times] : bench::takeFrameStages()) {
         if (times.size() >= 10) {
             bench::printFigure("rtc.stage_ms_p50." + stage + suffix, bench::quantile(times, 0.5), "ms");
@@ -227,6 +264,7 @@ bool measure(const Options& options, int fps, Load load) {
     }
     remote->frames()->unsubscribe(token);
     capture.frames()->unsubscribe(captureToken);
+    capture.frames()->unsubscribe(sentToken);
     peers.close();
     return true;
 #endif
@@ -238,6 +276,7 @@ bool measure(const Options& options, int fps, Load load) {
     bench::printFigure("rtc.cpu_percent" + suffix, 100.0 * cpu / wall, "%");
     remote->frames()->unsubscribe(token);
     capture.frames()->unsubscribe(captureToken);
+    capture.frames()->unsubscribe(sentToken);
     peers.close();
     return true;
 }

@@ -325,6 +325,8 @@ bool measureEndToEnd(PaintClock& app, int seconds) {
             probe->expected = static_cast<int>(colour % bench::ScreenPainter::kColours.size());
             probe->changedAt = at;
             probe->decodedAt.reset();
+            // Not a whole number of frame intervals apart, so changes fall anywhere between reads.
+            painting.setInterval(190 + static_cast<int>(colour * 7 % 41));
         });
         const auto started = Clock::now();
         painting.start(200);

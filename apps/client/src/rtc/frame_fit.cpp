@@ -32,21 +32,22 @@ QRect fittedRect(QSize picture, QSize box) {
     return QRect(QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
 }
 
-QImage& FrameFitter::freePicture(QSize size) {
-    // Pictures of another box are not written again.
-    std::erase_if(pictures_, [size](const QImage& picture) { return picture.size() != size; });
-    for (QImage& picture : pictures_) {
-        if (picture.isDetached()) {  // only this fitter holds it: written in place
+FrameFitter::Picture& FrameFitter::freePicture(QSize size, QSize frame) {
+    // Pictures of another box or from another frame size are not written again.
+    std::erase_if(pictures_, [size](const Picture& picture) { return picture.image.size() != size; });
+    for (Picture& picture : pictures_) {
+        if (picture.image.isDetached()) {  // only this fitter holds it: written in place
             return picture;
         }
     }
     if (pictures_.size() >= kKeptPictures) {
         pictures_.erase(pictures_.begin());
     }
-    return pictures_.emplace_back(size, QImage::Format_RGB32);
+    return pictures_.emplace_back(
+        Picture{QImage(size, QImage::Format_RGB32), QRegion(QRect(QPoint(), frame))});
 }
 
-QImage FrameFitter::fit(const QImage& frame, QSize box) {
+QImage FrameFitter::fit(const QImage& frame, QSize box, const std::optional<QRegion>& changed) {
     const QSize size = fittedSize(frame.size(), box);
     if (size.isEmpty()) {
         return QImage();
@@ -54,13 +55,37 @@ QImage FrameFitter::fit(const QImage& frame, QSize box) {
     if (size == frame.size()) {
         return frame;
     }
-    QImage& picture = freePicture(size);
-    QPainter painter(&picture);  // a picture still held elsewhere is copied first, never overwritten
+    if (frame.size() != frameSize_) {
+        pictures_.clear();
+        frameSize_ = frame.size();
+    }
+    const QRect whole(QPoint(), frame.size());
+    const QRegion area = changed ? (*changed & whole) : QRegion(whole);
+    for (Picture& picture : pictures_) {
+        picture.stale += area;
+    }
+    Picture& picture = freePicture(size, frame.size());
+    // The picture's pixels whose samples come from the stale part of the frame: scaled, with a pixel
+    // more on each side for the filter's reach.
+    const double sx = double(size.width()) / frame.width();
+    const double sy = double(size.height()) / frame.height();
+    QRegion redo;
+    for (const QRect& r : picture.stale) {
+        redo += QRect(
+            QPoint(int(std::floor(r.left() * sx)) - 2, int(std::floor(r.top() * sy)) - 2),
+            QPoint(int(std::ceil((r.right() + 1) * sx)) + 2, int(std::ceil((r.bottom() + 1) * sy)) + 2));
+    }
+    picture.stale = QRegion();
+    if (redo.isEmpty()) {
+        return picture.image;
+    }
+    QPainter painter(&picture.image);  // a picture still held elsewhere is copied first, never overwritten
+    painter.setClipRegion(redo & QRect(QPoint(), size));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture.rect(), frame);
+    painter.drawImage(picture.image.rect(), frame);
     painter.end();
-    return picture;
+    return picture.image;
 }
 
 }  // namespace corvane::rtc

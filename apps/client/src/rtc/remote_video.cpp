@@ -7,7 +7,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "rtc/changed_area.h"
 #include "rtc/frame_counter.h"
+#include "rtc/frame_difference.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
 #include "rtc/remote_pad.h"
@@ -25,6 +27,27 @@ struct RemoteVideo::Output {
     FrameCounter decoded;
     int width = 0;
     int height = 0;
+    // The streaming thread's alone: what changed in each picture, for the view to fit only that.
+    FrameDifference difference;
+    FrameMark mark{newFrameSource(), 0};
+
+    // sample with what changed since the picture before in its info; null when it cannot be read.
+    GstSample* withChangedArea(GstSample* sample) {
+        GstVideoInfo info;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstCaps* caps = gst_sample_get_caps(sample);
+        if (buffer == nullptr || caps == nullptr || !gst_video_info_from_caps(&info, caps)) {
+            return nullptr;
+        }
+        GstVideoFrame frame;
+        if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+            return nullptr;
+        }
+        const std::optional<QRegion> changed = difference.changed(frame);
+        gst_video_frame_unmap(&frame);
+        ++mark.frame;
+        return gst_sample_new(buffer, caps, gst_sample_get_segment(sample), changedAreaInfo(mark, changed));
+    }
 };
 
 RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_shared<Output>()) {
@@ -48,11 +71,16 @@ RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
-        GstSample* sample = gst_app_sink_pull_sample(appsink);
-        if (sample == nullptr) {
+        GstSample* decoded = gst_app_sink_pull_sample(appsink);
+        if (decoded == nullptr) {
             return GST_FLOW_OK;
         }
         Output& output = **static_cast<std::shared_ptr<Output>*>(data);
+        GstSample* sample = output.withChangedArea(decoded);
+        gst_sample_unref(decoded);
+        if (sample == nullptr) {
+            return GST_FLOW_OK;
+        }
         {
             std::lock_guard lock(output.mutex);
             output.decoded.frame(QDateTime::currentMSecsSinceEpoch());

@@ -10,7 +10,9 @@ void publishWithClockTime(SampleTap& tap, GstSample* sample, GstClockTime baseTi
     GstBuffer* stamped = gst_buffer_copy(original);
     GST_BUFFER_PTS(stamped) = GST_BUFFER_PTS(original) + baseTime;
     GST_BUFFER_DTS(stamped) = GST_CLOCK_TIME_NONE;
-    GstSample* carried = gst_sample_new(stamped, gst_sample_get_caps(sample), nullptr, nullptr);
+    const GstStructure* info = gst_sample_get_info(sample);
+    GstSample* carried = gst_sample_new(stamped, gst_sample_get_caps(sample), nullptr,
+                                        info != nullptr ? gst_structure_copy(info) : nullptr);
     gst_buffer_unref(stamped);
     tap.publish(carried);
     gst_sample_unref(carried);

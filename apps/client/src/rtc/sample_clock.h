@@ -8,7 +8,7 @@
 namespace corvane::rtc {
 
 // Publishes sample on tap with its buffer stamped at the absolute clock time (running time +
-// baseTime). The buffer's memory is shared, not copied.
+// baseTime), and its info. The buffer's memory is shared, not copied.
 void publishWithClockTime(SampleTap& tap, GstSample* sample, GstClockTime baseTime);
 
 // What becomes of a sample taken before the pipeline started: dropped, or stamped at its start (a

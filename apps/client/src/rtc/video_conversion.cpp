@@ -1,5 +1,7 @@
 #include "rtc/video_conversion.h"
 
+#include <algorithm>
+
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
 
@@ -19,6 +21,23 @@ void setConvertedSize(GstElement* sizeFilter, QSize size) {
             : gst_caps_new_empty_simple("video/x-raw");
     g_object_set(sizeFilter, "caps", caps, nullptr);
     gst_caps_unref(caps);
+}
+
+GstVideoColorimetry coloursReceivedAt(QSize size) {
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, std::max(1, size.width()),
+                              std::max(1, size.height()));
+    return info.colorimetry;
+}
+
+GstVideoInfo screenFrameInI420(QSize screen, QSize sent, int framesPerSecond) {
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, std::max(1, screen.width()),
+                              std::max(1, screen.height()));
+    info.colorimetry = coloursReceivedAt(sent.isValid() ? sent : screen);
+    GST_VIDEO_INFO_FPS_N(&info) = std::max(1, framesPerSecond);
+    GST_VIDEO_INFO_FPS_D(&info) = 1;
+    return info;
 }
 
 }  // namespace corvane::rtc

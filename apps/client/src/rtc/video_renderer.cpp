@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "rtc/changed_area.h"
 #include "rtc/frame_fit.h"
 #include "rtc/sample_tap.h"
 #include "rtc/thread_relay.h"
@@ -20,7 +21,8 @@ struct VideoRenderer::Mailbox {
     };
 
     std::shared_ptr<ThreadRelay> relay;
-    FrameFitter fitter;  // the streaming thread's
+    FrameFitter fitter;  // the streaming thread's, with:
+    FrameMark lastFitted;
     std::mutex mutex;
     std::optional<Frame> latest;
     QSize fitBox;
@@ -88,7 +90,7 @@ void VideoRenderer::setSource(std::shared_ptr<SampleTap> source) {
                 box = mailbox->fitBox;
             }
             // The one scaling of this frame, off the UI thread.
-            QImage fitted = mailbox->fitter.fit(frame, box);
+            QImage fitted = mailbox->fitter.fit(frame, box, changedSince(sample, mailbox->lastFitted));
             std::optional<Mailbox::Frame> replaced;  // let go of after the lock
             std::lock_guard lock(mailbox->mutex);
             replaced = std::exchange(mailbox->latest, Mailbox::Frame{std::move(frame), std::move(fitted)});

@@ -10,10 +10,13 @@
 #include <mutex>
 
 #include "rtc/capture_demand.h"
+#include "rtc/changed_area.h"
 #include "rtc/encoder_load.h"
 #include "rtc/frame_counter.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_ref.h"
+#include "rtc/gst_runtime.h"
+#include "rtc/kept_frames.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/screen_capture.h"
@@ -159,7 +162,17 @@ struct VideoSender::Branch {
     // same reason as above: the probe holds it.
     std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
 
-    ~Branch() { gst_clear_caps(&sourceCaps); }
+    // The capture's streaming thread's (converting guards them): the frames in the encoders' format.
+    std::mutex converting;
+    GstVideoInfo sourceInfo{};
+    KeptFrames i420{GST_VIDEO_FORMAT_I420};
+    FrameMark lastFrame;  // the last frame converted
+    GstCaps* pushedCaps = nullptr;
+
+    ~Branch() {
+        gst_clear_caps(&sourceCaps);
+        gst_clear_caps(&pushedCaps);
+    }
 
     // Call with mutex held. Touches only what changed: new caps on the size filter renegotiate the
     // branch and restart the encoder with a key frame, which a bitrate that follows the link
@@ -243,21 +256,48 @@ struct VideoSender::Branch {
             return;
         }
         GstCaps* caps = gst_sample_get_caps(sample);
+        QSize sentSize;
+        std::lock_guard converted(converting);
         {
             std::lock_guard lock(mutex);
             if (caps != nullptr && (sourceCaps == nullptr || !gst_caps_is_equal(caps, sourceCaps))) {
                 gst_caps_replace(&sourceCaps, caps);
-                GstVideoInfo info;
-                if (gst_video_info_from_caps(&info, caps)) {
-                    sourceSize = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
-                    sourceFps =
-                        GST_VIDEO_INFO_FPS_D(&info) > 0
-                            ? static_cast<double>(GST_VIDEO_INFO_FPS_N(&info)) / GST_VIDEO_INFO_FPS_D(&info)
-                            : 0;
+                if (gst_video_info_from_caps(&sourceInfo, caps)) {
+                    sourceSize = QSize(GST_VIDEO_INFO_WIDTH(&sourceInfo), GST_VIDEO_INFO_HEIGHT(&sourceInfo));
+                    sourceFps = GST_VIDEO_INFO_FPS_D(&sourceInfo) > 0
+                                    ? static_cast<double>(GST_VIDEO_INFO_FPS_N(&sourceInfo)) /
+                                          GST_VIDEO_INFO_FPS_D(&sourceInfo)
+                                    : 0;
                 }
-                gst_app_src_set_caps(GST_APP_SRC(appsrc.get()), caps);
                 applyLocked();
             }
+            sentSize = applied && applied->size.isValid() ? applied->size : sourceSize;
+        }
+        if (sourceInfo.finfo == nullptr || GST_VIDEO_INFO_FORMAT(&sourceInfo) != GST_VIDEO_FORMAT_BGRx) {
+            // Another source's format: the branch's converter takes it as it is.
+            pushAs(caps, buffer);
+            return;
+        }
+        // The conversion the encoders need, done here where what changed is known.
+        i420.setColours(coloursReceivedAt(sentSize));
+        GstBuffer* frame = i420.convert(buffer, sourceInfo, changedSince(sample, lastFrame));
+        gst_buffer_unref(buffer);
+        if (frame == nullptr) {
+            return;
+        }
+        GstVideoInfo sent = i420.info();
+        GST_VIDEO_INFO_FPS_N(&sent) = GST_VIDEO_INFO_FPS_N(&sourceInfo);
+        GST_VIDEO_INFO_FPS_D(&sent) = GST_VIDEO_INFO_FPS_D(&sourceInfo);
+        GstCaps* sentCaps = gst_video_info_to_caps(&sent);
+        pushAs(sentCaps, frame);
+        gst_caps_unref(sentCaps);
+    }
+
+    // Call with converting held; takes buffer.
+    void pushAs(GstCaps* caps, GstBuffer* buffer) {
+        if (caps != nullptr && (pushedCaps == nullptr || !gst_caps_is_equal(caps, pushedCaps))) {
+            gst_caps_replace(&pushedCaps, caps);
+            gst_app_src_set_caps(GST_APP_SRC(appsrc.get()), caps);
         }
         gst_app_src_push_buffer(GST_APP_SRC(appsrc.get()), buffer);
     }

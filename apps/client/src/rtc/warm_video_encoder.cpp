@@ -11,7 +11,6 @@
 #include "rtc/sender_parameters.h"
 #include "rtc/video_codec_elements.h"
 #include "rtc/video_conversion.h"
-#include "rtc/x_screen_reader.h"
 
 namespace corvane::rtc {
 
@@ -32,7 +31,9 @@ WarmVideoEncoder::WarmVideoEncoder(QSize screen, int framesPerSecond) : screen_(
     setConvertedSize(conversion[1], settings.size);
     setEncoderBitrate(encoding.encoder, codec(), settings.targetBitrateBps);
     targetBitrateBps_ = settings.targetBitrateBps;
-    GstCaps* caps = screenFrameCaps(screen, framesPerSecond);
+    // As the sender converts the screen's frames, so the encoder's caps do not change on the first.
+    const GstVideoInfo frames = screenFrameInI420(screen, settings.size, framesPerSecond);
+    GstCaps* caps = gst_video_info_to_caps(&frames);
     g_object_set(elements.front(), "caps", caps, "format", GST_FORMAT_TIME, nullptr);
     gst_caps_unref(caps);
 
@@ -47,10 +48,14 @@ WarmVideoEncoder::WarmVideoEncoder(QSize screen, int framesPerSecond) : screen_(
         stopPipelineInBackground(std::move(pipeline_));
         throw RtcError(QStringLiteral("the video encoder could not be set up"));
     }
-    // Zeroed pages cost nothing until the streaming thread reads them. At the start of the
-    // stream, so every later frame of the sender comes after it.
-    const gsize bytes = gsize(screen.width()) * gsize(screen.height()) * 4;
-    GstBuffer* black = gst_buffer_new_wrapped(g_malloc0(bytes), bytes);
+    // Black in I420 (the least luma, no colour), at the start of the stream, so every later frame
+    // of the sender comes after it.
+    const gsize bytes = GST_VIDEO_INFO_SIZE(&frames);
+    auto* pixels = static_cast<guint8*>(g_malloc(bytes));
+    const gsize lumaBytes = GST_VIDEO_INFO_PLANE_OFFSET(&frames, 1);
+    std::fill(pixels, pixels + lumaBytes, guint8(16));
+    std::fill(pixels + lumaBytes, pixels + bytes, guint8(128));
+    GstBuffer* black = gst_buffer_new_wrapped(pixels, bytes);
     GST_BUFFER_PTS(black) = 0;
     GST_BUFFER_DURATION(black) = GST_SECOND / GstClockTime(std::max(1, framesPerSecond));
     gst_app_src_push_buffer(GST_APP_SRC(elements.front()), black);

@@ -10,6 +10,7 @@
 
 #include "rtc/capture_demand.h"
 #include "rtc/capture_pacing.h"
+#include "rtc/changed_area.h"
 #include "rtc/cursor_overlay.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_tap.h"
@@ -38,7 +39,6 @@ struct XScreenReader::X {
     Window root = 0;
     Window drawable = 0;
     bool window = false;
-    bool wholeRoot = false;
     QRect area;  // read from drawable
     int damageEvent = 0;
     int fixesEvent = 0;
@@ -50,6 +50,11 @@ struct XScreenReader::X {
     GstClock* clock = gst_system_clock_obtain();
     GstCaps* caps = nullptr;
     QPoint pointer{-1, -1};
+    // What changed (frame pixels) since the last frame handed on; everything when changedAll.
+    FrameMark mark{newFrameSource(), 0};
+    QRegion changes;
+    bool changedAll = true;
+    QRect cursorDrawn;  // where the last frame shows the cursor
 
     ~X() {
         gst_clear_caps(&caps);
@@ -69,24 +74,40 @@ struct XScreenReader::X {
         XCloseDisplay(display);
     }
 
-    // Whether the damage just reported touches the captured area.
+    // Takes the damage reported so far and says whether it touches the captured area; what it
+    // touches is kept for the next frame.
     bool damageTouchesArea() {
-        if (window || wholeRoot) {
+        if (window) {
             XDamageSubtract(display, damage, None, None);
+            changedAll = true;
             return true;
         }
         XDamageSubtract(display, damage, None, parts);
         int count = 0;
         XRectangle* rectangles = XFixesFetchRegion(display, parts, &count);
         bool touches = false;
-        for (int i = 0; i < count && !touches; ++i) {
+        for (int i = 0; i < count; ++i) {
             const XRectangle& r = rectangles[i];
-            touches = area.intersects(QRect(r.x, r.y, r.width, r.height));
+            const QRect inArea = area.intersected(QRect(r.x, r.y, r.width, r.height));
+            if (!inArea.isEmpty()) {
+                changes += inArea.translated(-area.topLeft());
+                touches = true;
+            }
         }
         if (rectangles != nullptr) {
             XFree(rectangles);
         }
         return touches;
+    }
+
+    // The mark and changed area of the frame about to be handed on; starts the next one's.
+    GstStructure* frameInfo() {
+        ++mark.frame;
+        GstStructure* info =
+            changedAreaInfo(mark, changedAll ? std::nullopt : std::optional<QRegion>(changes));
+        changes = QRegion();
+        changedAll = false;
+        return info;
     }
 
     // Whether the pointer moved where it shows (or showed) in the captured area.
@@ -113,6 +134,9 @@ struct XScreenReader::X {
 
     // Lays the cursor over a frame just read.
     void drawPointer(XImage* image) {
+        // The cursor's old place shows the screen again.
+        changes += cursorDrawn;
+        cursorDrawn = QRect();
         XFixesCursorImage* cursor = XFixesGetCursorImage(display);
         if (cursor == nullptr) {
             return;
@@ -134,6 +158,9 @@ struct XScreenReader::X {
                             cursor->pixels + static_cast<std::size_t>(cursor->width) * cursor->height);
         pointer = QPoint(cursor->x, cursor->y);
         XFree(cursor);
+        cursorDrawn = QRect(picture.left, picture.top, picture.width, picture.height)
+                          .intersected(QRect(0, 0, image->width, image->height));
+        changes += cursorDrawn;
         drawCursor(reinterpret_cast<std::uint8_t*>(image->data), image->width, image->height,
                    image->bytes_per_line, picture);
     }
@@ -187,7 +214,6 @@ XScreenReader::XScreenReader(ScreenReaderSetup setup, std::shared_ptr<ScreenRead
         const int screen = DefaultScreen(x.display);
         const QRect whole(0, 0, DisplayWidth(x.display, screen), DisplayHeight(x.display, screen));
         x.area = setup_.target.region.isValid() ? setup_.target.region : whole;
-        x.wholeRoot = x.area == whole;
     }
     x.frames = ShmFrames::create(x.display);
     ShmFrames::Frame* probe = x.frames->take(1, 1);
@@ -242,11 +268,15 @@ void XScreenReader::run() {
             pacing.changedAt = clockNs();
         }
     };
-    const auto read = [&](std::int64_t dueAt) {
+    const auto read = [&](std::int64_t dueAt, bool refresh) {
         if (x.damageHeld) {
             // Before the read, so that a change after it is reported again.
-            XDamageSubtract(x.display, x.damage, None, None);
+            x.damageTouchesArea();
             x.damageHeld = false;
+        }
+        if (refresh) {
+            // Nothing reported a change: the whole picture again, whatever a report may have missed.
+            x.changedAll = true;
         }
         const int width = x.area.width();
         const int height = x.area.height();
@@ -269,11 +299,12 @@ void XScreenReader::run() {
             x.caps = screenFrameCaps(QSize(width, height), setup_.framesPerSecond);
             output_->width.store(width);
             output_->height.store(height);
+            x.changedAll = true;
         }
         GstBuffer* buffer = x.frames->wrap(frame);
         GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(takenAt);
         GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(pacing.intervalNs);
-        GstSample* sample = gst_sample_new(buffer, x.caps, nullptr, nullptr);
+        GstSample* sample = gst_sample_new(buffer, x.caps, nullptr, x.frameInfo());
         gst_buffer_unref(buffer);
         output_->frames->publish(sample);
         gst_sample_unref(sample);
@@ -296,6 +327,7 @@ void XScreenReader::run() {
                 const QSize size(event.xconfigure.width, event.xconfigure.height);
                 if (size != x.area.size()) {
                     x.area.setSize(size);
+                    x.changedAll = true;
                     changed();
                 }
             } else if (event.type == x.fixesEvent + XFixesCursorNotify) {
@@ -303,6 +335,8 @@ void XScreenReader::run() {
             }
         }
         if (output_->demand->takeFrameRequest()) {
+            // A receiver starts again from this frame: all of it.
+            x.changedAll = true;
             changed();
         }
         const int limit = output_->demand->framesPerSecondLimit();
@@ -317,8 +351,9 @@ void XScreenReader::run() {
         }
         const std::int64_t readAt = nextCaptureRead(pacing);
         if (readAt <= now) {
+            const bool refresh = !pacing.changedAt;
             pacing.changedAt.reset();
-            read(readAt);
+            read(readAt, refresh);
             continue;
         }
         if (XEventsQueued(x.display, QueuedAlready) > 0) {

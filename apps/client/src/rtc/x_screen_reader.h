@@ -1,9 +1,10 @@
 #pragma once
 // Reads one display region or one window of the X server into BGRx frames on a thread of its own:
 // the X server reports each change (XDamage), the reader takes the picture (XShm) as soon as the
-// frame rate allows (capture_pacing.h) and hands it on. Constructed on the owner's thread (which
-// learns at once whether the capture can run); destroying it stops and joins the thread and closes
-// the display, so its owner may do that in the background.
+// frame rate allows (capture_pacing.h) and hands it on, saying what changed since the frame before
+// (changed_area.h). Constructed on the owner's thread (which learns at once whether the capture can
+// run); destroying it stops and joins the thread and closes the display, so its owner may do that in
+// the background.
 #include <QRect>
 #include <QSize>
 #include <QString>

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "core/errors.h"
 
@@ -26,6 +28,7 @@
 #include "rtc/x_screen_reader.h"
 #include "video_payloads.h"
 
+// Xlib's macros clash with Qt's names: after every other header.
 #include "support/screen_colour.h"
 
 using namespace corvane::rtc;
@@ -354,6 +357,56 @@ TEST_F(MediaTest, AnEncoderSetUpAheadAndNeverTakenIsLetGo) {
             }
         }
     }
+}
+
+// Changes in several places faster than the frame rate, each place last changed in another frame:
+// the controller's picture shows every place's last colour, before the reader's refresh of a still
+// screen could have put it right.
+TEST_F(MediaTest, TheLastChangeOfABurstReachesTheController) {
+    runTask(pair.negotiate());
+    ASSERT_TRUE(waitUntil([&] { return remoteVideo != nullptr; }));
+    VideoRenderer renderer;
+    renderer.setSource(remoteVideo->frames());
+    ASSERT_TRUE(waitUntil([&] { return renderer.frameSize() == QSize(1920, 1080); }));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const std::array<QPoint, 4> places = {QPoint(200, 200), QPoint(700, 200), QPoint(200, 700),
+                                          QPoint(1500, 900)};
+    const std::array<QRgb, 4> colours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                         qRgb(255, 255, 0)};
+    const auto fill = [&](QPoint place, QRgb colour) {
+        GC gc = XCreateGC(display, DefaultRootWindow(display), 0, nullptr);
+        XSetForeground(display, gc, colour & 0xffffffu);
+        XFillRectangle(display, DefaultRootWindow(display), gc, place.x() - 48, place.y() - 48, 96, 96);
+        XFreeGC(display, gc);
+        XSync(display, 0);
+    };
+    const auto shows = [&](const QImage& picture, std::size_t round) {
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const QRgb seen = picture.pixel(places[i]);
+            const QRgb wanted = colours[(round + i) % colours.size()];
+            if (std::abs(qRed(seen) - qRed(wanted)) + std::abs(qGreen(seen) - qGreen(wanted)) +
+                    std::abs(qBlue(seen) - qBlue(wanted)) >=
+                90) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t burst = 0; burst < 3; ++burst) {
+        SCOPED_TRACE(burst);
+        std::size_t round = 0;
+        for (; round < 4 * (burst + 1); ++round) {
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                fill(places[i], colours[(round + i) % colours.size()]);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] { return shows(renderer.latestFrame(), round - 1); },
+                              XScreenReader::kRefreshMs / 2));
+    }
+    XCloseDisplay(display);
 }
 
 TEST_F(MediaTest, SoundJoinsMidSessionByARenegotiationThatKeepsTheTransport) {

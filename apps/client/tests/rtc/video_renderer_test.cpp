@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <thread>
+#include <vector>
 
 #include "corvane/testing/wait_until.h"
 #include "rtc/frame_fit.h"
@@ -110,6 +111,42 @@ TEST(FrameFit, FitterReusesPicturesNobodyHolds) {
     EXPECT_EQ(again.constBits(), heldMemory);
     EXPECT_EQ(again.pixelColor(640, 360), QColor(200, 40, 60));
     EXPECT_EQ(next.pixelColor(640, 360), QColor(30, 30, 200));
+}
+
+// Told what changed since the frame before, the fitter scales again only that part, yet each
+// picture it hands on is the whole frame fitted, however long the pictures were held in between.
+TEST(FrameFit, EveryPictureFitsTheWholeFrameThoughOnlyWhatChangedIsScaled) {
+    struct Change {
+        QRect area;
+        QColor colour;
+        bool held;  // the picture is held (by the view) while the next frame is fitted
+    };
+    const std::vector<Change> changes = {
+        {{100, 100, 30, 20}, Qt::red, true},    {{1900, 1070, 20, 10}, Qt::green, true},
+        {{0, 0, 3, 3}, Qt::blue, false},        {{641, 333, 1, 1}, Qt::yellow, false},
+        {{800, 500, 300, 200}, Qt::cyan, true}, {{10, 1000, 64, 64}, Qt::magenta, false},
+    };
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            frame.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, (x ^ y) % 256));
+        }
+    }
+    FrameFitter fitter;
+    QImage held = fitter.fit(frame, {1280, 720});
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.area.x());
+        QImage next = frame.copy();  // a new decoded frame, as a decoder hands on
+        for (int y = change.area.top(); y <= change.area.bottom(); ++y) {
+            for (int x = change.area.left(); x <= change.area.right(); ++x) {
+                next.setPixelColor(x, y, change.colour);
+            }
+        }
+        frame = next;
+        const QImage fitted = fitter.fit(frame, {1280, 720}, QRegion(change.area));
+        EXPECT_EQ(fitted, FrameFitter().fit(frame, {1280, 720}));
+        held = change.held ? fitted : QImage();
+    }
 }
 
 // A one-pixel line of text shrunk to two thirds stays visible: the scaler filters, it does not skip
