@@ -134,6 +134,10 @@ TEST_F(PeerConnectionTest, BulkTransferIsPacedByTheBufferedAmount) {
     while (files->belowHighMark()) {
         files->sendBinary(QByteArray(16 * 1024, 'x'));
     }
+    // Far beyond it, as far as the channel admits, so a pause of the busy machine before the close
+    // cannot let the buffer drain first.
+    for (int i = 0; i < 128 && files->sendBinary(QByteArray(16 * 1024, 'x')); ++i) {
+    }
     // Closed at once: closing on a later event let the buffer drain first on a busy machine.
     auto waiting = files->drained();
     auto closing = pair.controller->close();
@@ -152,6 +156,10 @@ TEST_F(PeerConnectionTest, ASenderWaitingOnADeletedChannelGetsAFailure) {
     files->setBufferMarks(64 * 1024, 16 * 1024);
     while (files->belowHighMark()) {
         files->sendBinary(QByteArray(16 * 1024, 'x'));
+    }
+    // Far beyond it, as far as the channel admits, so a pause of the busy machine before the close
+    // cannot let the buffer drain first.
+    for (int i = 0; i < 128 && files->sendBinary(QByteArray(16 * 1024, 'x')); ++i) {
     }
     auto waiting = files->drained();
     delete files;
