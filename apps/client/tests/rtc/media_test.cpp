@@ -325,8 +325,9 @@ TEST_F(MediaTest, ASenderTakesOverAnEncoderSetUpAheadAndTheFirstPictureIsTheScre
         sender->setSource(&capture);
         runTask(fresh.negotiate());
         ASSERT_TRUE(waitUntil([&] { return received != nullptr; }));
-        VideoRenderer renderer;
+        // Made before the renderer, which still signals a change as it lets its source go.
         QImage first;
+        VideoRenderer renderer;
         QObject::connect(&renderer, &VideoRenderer::frameChanged, [&] {
             if (first.isNull()) {
                 first = renderer.latestFrame();
