@@ -24,6 +24,9 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
         // Fontconfig keeps a pattern's element arrays as offsets from the pattern, not as pointers,
         // so the arrays of the patterns Qt's font caches hold (its fallback matches, its loaded
         // configuration) look unreferenced although they are in use until the process exits.
-        "leak:libfontconfig.so\n";
+        "leak:libfontconfig.so\n"
+        // A key event made without a GUI application (the key translation tests) registers Qt's
+        // primary keyboard device, which only the application's end deletes.
+        "leak:QInputDevice::primaryKeyboard\n";
 }
 }

@@ -107,6 +107,7 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/sound_capture_test.cpp
       ${rtc_tests}/send_budget_test.cpp
       ${rtc_tests}/inbox_budget_test.cpp
+      ${rtc_tests}/process_exit_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc" PROGRAM rtc_tests)
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
   corvane_add_test(rtc_peer_connection_test

@@ -1,6 +1,6 @@
 #include "input/helper_process.h"
 
-#include <QCoroProcess>
+#include "platform/process_waits.h"
 
 namespace corvane {
 namespace {
@@ -46,13 +46,11 @@ QCoro::Task<> HelperProcess::stop(std::shared_ptr<HelperProcess> helper) {
     process->closeWriteChannel();
     bool finished = false;
     if (written) {
-        auto waiter = qCoro(process);
-        finished = co_await waiter.waitForFinished(kStopWait);
+        finished = co_await platform::processFinished(process, kStopWait);
     }
     if (!finished && helper->running()) {
         process->kill();
-        auto waiter = qCoro(process);
-        co_await waiter.waitForFinished(kStopWait);
+        co_await platform::processFinished(process, kStopWait);
     }
 }
 

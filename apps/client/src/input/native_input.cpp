@@ -1,13 +1,13 @@
 #include "input/native_input.h"
 
 #include <QCoreApplication>
-#include <QCoroProcess>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
 #include "core/errors.h"
 #include "input/helper_process.h"
+#include "platform/process_waits.h"
 
 namespace corvane {
 namespace {
@@ -81,8 +81,8 @@ QCoro::Task<> NativeInput::start() {
             outputEnded(alive);
         }
     });
-    auto starter = qCoro(process);
-    if (!co_await starter.start(QIODevice::ReadWrite, kRequestTimeout)) {
+    process->start(QIODevice::ReadWrite);
+    if (!co_await platform::processStarted(process, kRequestTimeout)) {
         throw std::runtime_error(process->errorString().toStdString());
     }
     helper_ = std::move(helper);

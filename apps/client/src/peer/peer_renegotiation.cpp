@@ -8,7 +8,7 @@
 #include "peer/peer_session.h"
 #include "peer/session_media.h"
 #include "rtc/audio_sender.h"
-#include "rtc/next_signal.h"
+#include "core/next_signal.h"
 #include "rtc/peer_connection.h"
 #include "rtc/remote_audio.h"
 #include "rtc/renegotiation.h"
@@ -141,7 +141,7 @@ QCoro::Task<> PeerSession::renegotiate(QString sessionId) {
                      {"type", "media.offer"},
                      {"id", offerId.toStdString()},
                      {"sdp", offer.sdp.toStdString()}});
-        rtc::NextSignal wait(answer.data(), &PendingAnswer::settled, kAnswerWait);
+        NextSignal wait(answer.data(), &PendingAnswer::settled, kAnswerWait);
         if (!answer->isSettled()) {
             co_await wait.arrival();
         }

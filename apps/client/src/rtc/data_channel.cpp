@@ -5,7 +5,7 @@
 
 #include "corvane/time/monotonic_clock.h"
 
-#include "rtc/next_signal.h"
+#include "core/next_signal.h"
 #include "rtc/rtc_error.h"
 
 namespace corvane::rtc {

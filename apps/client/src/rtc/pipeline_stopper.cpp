@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "rtc/next_signal.h"
+#include "core/next_signal.h"
 #include "rtc/thread_relay.h"
 
 namespace corvane::rtc {

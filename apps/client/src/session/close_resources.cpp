@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/errors.h"
-#include "rtc/next_signal.h"
+#include "core/next_signal.h"
 #include "wire/user_message.h"
 
 namespace corvane {
@@ -41,7 +41,7 @@ QCoro::Task<QList<std::exception_ptr>> closeResources(QList<CloseAction> actions
         auto outcome = std::make_shared<CloseOutcome>();
         runAction(action, outcome);
         if (!outcome->done) {
-            rtc::NextSignal wait(outcome.get(), &CloseOutcome::finished, limit);
+            NextSignal wait(outcome.get(), &CloseOutcome::finished, limit);
             co_await wait.arrival();
         }
         if (!outcome->done) {

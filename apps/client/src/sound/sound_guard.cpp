@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <thread>
 
-#include "rtc/next_signal.h"
+#include "core/next_signal.h"
 #include "rtc/sound_capture.h"
 #include "rtc/thread_relay.h"
 
@@ -29,7 +29,7 @@ SoundGuard::SoundGuard(std::function<std::optional<QString>()> check, std::chron
 
 QCoro::Task<bool> SoundGuard::probe() {
     std::shared_ptr<rtc::ThreadRelay> relay = rtc::ThreadRelay::create(this);
-    rtc::NextSignal next(this, &SoundGuard::probed, limit_);
+    NextSignal next(this, &SoundGuard::probed, limit_);
     QPointer<SoundGuard> guard(this);
     std::thread([relay, check = check_, self = this] {
         const std::optional<QString> why = check();

@@ -11,7 +11,7 @@
 
 #include "desktop/desktop_tray.h"
 #include "desktop/tray_state.h"
-#include "rtc/next_signal.h"
+#include "core/next_signal.h"
 
 namespace corvane {
 namespace {
@@ -205,7 +205,7 @@ QCoro::Task<> later(QStringList& done, QString what, int ms) {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(ms);
-    rtc::NextSignal next(&timer, &QTimer::timeout);
+    NextSignal next(&timer, &QTimer::timeout);
     co_await next.arrival();
     done << what;
 }
@@ -230,7 +230,7 @@ TEST_F(DesktopTrayCalls, QuitStopsWaitingForAHangingEndAtItsLimit) {
     QObject never;
     tray.quitWait = std::chrono::milliseconds(50);
     tray.onQuit = [&]() -> QCoro::Task<> {
-        rtc::NextSignal next(&never, &QObject::objectNameChanged);
+        NextSignal next(&never, &QObject::objectNameChanged);
         co_await next.arrival();
     };
     QElapsedTimer clock;

@@ -1,14 +1,17 @@
 #include "update/install/update_processes.h"
 
-#include <QCoroProcess>
-#include <QCoroSignal>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <memory>
 
+#include "platform/process_waits.h"
+
 namespace corvane::update {
 
 namespace {
+
+// As long as QProcess itself would wait for a start.
+constexpr std::chrono::seconds kStartLimit{30};
 
 void prepare(QProcess& process, const UpdateCommand& command) {
     process.setProgram(command.program);
@@ -31,12 +34,10 @@ QCoro::Task<int> QtUpdateProcesses::run(UpdateCommand command) {
     auto process = std::make_unique<QProcess>();
     prepare(*process, command);
     process->start();
-    if (!co_await qCoro(process.get()).waitForStarted()) {
+    if (!co_await platform::processStarted(process.get(), kStartLimit)) {
         throw ProcessStartError(process->errorString());
     }
-    if (process->state() != QProcess::NotRunning) {
-        co_await qCoro(process.get(), &QProcess::finished);
-    }
+    co_await platform::processFinished(process.get());
     if (process->exitStatus() != QProcess::NormalExit) {
         throw ProcessStartError(QStringLiteral("it ended abnormally"));
     }

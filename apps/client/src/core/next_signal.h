@@ -2,7 +2,8 @@
 // Awaits the next emission of a Qt signal (or a time limit) inside a coroutine.
 //
 // QCoro 0.8's qCoro(object, signal) awaits a temporary awaiter inside its own co_await, which
-// g++ 12 destroys twice; its queued resumption then calls into freed memory. This awaiter is a
+// g++ 12 destroys twice, and resumes it through a queued call on the sender: when the sender
+// outlives the awaiter, that call lands in freed memory. This awaiter is a
 // named local of the waiting coroutine instead, and resumes it through a context object of its
 // own, so the resumption happens even when the sender is destroyed meanwhile. The wake-up is queued
 // and may run after the sender is gone: from then on only the connections are touched, never the
@@ -13,7 +14,7 @@
 #include <coroutine>
 #include <optional>
 
-namespace corvane::rtc {
+namespace corvane {
 
 template <typename Sender, typename Signal>
 class NextSignal {
@@ -65,4 +66,4 @@ private:
     bool fired_ = false;
 };
 
-}  // namespace corvane::rtc
+}  // namespace corvane
