@@ -691,12 +691,14 @@ TEST_F(TrustRoadTest, TrustingTheControllerThroughBothPromptsWithBothSidesStatus
     child<QCheckBox>(choose, "capability-chat")->click();
     child<QPushButton>(choose, "capability-confirm")->click();
 
-    ASSERT_TRUE(waitUntil([&] { return banner.findChild<QPushButton*>("already-trusted") != nullptr; }));
+    // The device is listed as trusted while its grant is still being stored: the button can show
+    // before the notice that the storing finished.
+    EXPECT_TRUE(waitUntil([&] { return notice->text() == "Laptop is now trusted for unattended access."; }))
+        << notice->text().toStdString();
     auto* trusted = banner.findChild<QPushButton*>("already-trusted");
+    ASSERT_NE(trusted, nullptr);
     EXPECT_EQ(trusted->text(), "Trusted device");
     EXPECT_FALSE(trusted->isEnabled());
-    EXPECT_EQ(child<QLabel>(&banner, "banner-notice")->text(),
-              "Laptop is now trusted for unattended access.");
     const auto* grant = host_->policy().grantFor(controller_->deviceId());
     ASSERT_NE(grant, nullptr);
     EXPECT_EQ(grant->capabilities, QStringList({"screen.view", "input.control"}));
