@@ -242,20 +242,34 @@ TEST_F(KeptFramesTest, EveryFrameShowsTheWholeCurrentPicture) {
 
 // A frame an encoder still holds keeps the picture it was handed on with.
 TEST_F(KeptFramesTest, AHeldFrameIsNeverWrittenAgain) {
-    KeptFrames frames(GST_VIDEO_FORMAT_I420);
-    Picture picture;
-    GstBuffer* source = picture.buffer();
-    GstBuffer* first = frames.convert(source, picture.info, std::nullopt);
-    gst_buffer_unref(source);
-    const auto before = bytesOf(first);
-    for (int shade : {0, 90, 180, 255}) {
-        picture.fill(QRect(0, 0, 160, 120), shade, shade, shade);
-        source = picture.buffer();
-        gst_buffer_unref(frames.convert(source, picture.info, QRegion(0, 0, 160, 120)));
+    struct Case {
+        const char* holder;
+        bool shared;  // held as a copy over the same memory, not as the frame itself
+    };
+    // An encoder holds the frame itself; a view holds the copy its tap handed on, with the
+    // picture's own clock time, over the frame's memory.
+    for (const Case c : {Case{"the encoder", false}, Case{"the view", true}}) {
+        SCOPED_TRACE(c.holder);
+        KeptFrames frames(GST_VIDEO_FORMAT_I420);
+        Picture picture;
+        GstBuffer* source = picture.buffer();
+        GstBuffer* first = frames.convert(source, picture.info, std::nullopt);
         gst_buffer_unref(source);
+        if (c.shared) {
+            GstBuffer* copy = gst_buffer_copy(first);
+            gst_buffer_unref(first);
+            first = copy;
+        }
+        const auto before = bytesOf(first);
+        for (int shade : {0, 90, 180, 255}) {
+            picture.fill(QRect(0, 0, 160, 120), shade, shade, shade);
+            source = picture.buffer();
+            gst_buffer_unref(frames.convert(source, picture.info, QRegion(0, 0, 160, 120)));
+            gst_buffer_unref(source);
+        }
+        EXPECT_EQ(bytesOf(first), before);
+        gst_buffer_unref(first);
     }
-    EXPECT_EQ(bytesOf(first), before);
-    gst_buffer_unref(first);
 }
 
 // Frames made in other colours than before are converted whole again.
