@@ -70,6 +70,29 @@ struct RemoteVideo::Output {
     }
 };
 
+namespace {
+
+// Tells the decoder that what it hands on may describe its own layout of the picture (GstVideoMeta),
+// which every reader here heeds (gst_video_frame_map): a VP8 decoder then hands on its own pictures
+// instead of copying each into one laid out as the caps say.
+void acceptVideoMeta(GstElement* sink) {
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer) {
+            GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+            if (GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION &&
+                !gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr)) {
+                gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        nullptr, nullptr);
+    gst_object_unref(pad);
+}
+
+}  // namespace
+
 RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_shared<Output>()) {
     const RemotePadInfo info = remotePadInfo(pad);
     ssrc_ = info.ssrc;
@@ -91,6 +114,7 @@ RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_
     GstElement* sink = makeElements({"appsink"}).front();
     elements.push_back(sink);
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
+    acceptVideoMeta(sink);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
         GstSample* decoded = gst_app_sink_pull_sample(appsink);
