@@ -1,6 +1,6 @@
 #pragma once
-// Turns video frames into frames of another format (the screen's BGRx into the encoders' I420),
-// converting only what changed. It keeps the frames it made
+// Turns video frames into frames of another format (the screen's BGRx into the encoders' I420, a
+// decoder's I420 into the view's BGRx), converting only what changed. It keeps the frames it made
 // and, for each, the area of the picture that changed since that frame was last written; a kept
 // frame is written again only once nobody downstream holds it, and then only in that area. A small
 // change of a large picture so costs a small conversion.

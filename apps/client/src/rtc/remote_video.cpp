@@ -12,6 +12,7 @@
 #include "rtc/frame_difference.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
+#include "rtc/kept_frames.h"
 #include "rtc/remote_pad.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
@@ -27,12 +28,18 @@ struct RemoteVideo::Output {
     FrameCounter decoded;
     int width = 0;
     int height = 0;
-    // The streaming thread's alone: what changed in each picture, for the view to fit only that.
+    // The streaming thread's alone: what changed in each picture, and the view's BGRx converted
+    // only there (the view fits only that again, too).
     FrameDifference difference;
+    KeptFrames shown{GST_VIDEO_FORMAT_BGRx};
+    GstCaps* shownCaps = nullptr;
     FrameMark mark{newFrameSource(), 0};
 
-    // sample with what changed since the picture before in its info; null when it cannot be read.
-    GstSample* withChangedArea(GstSample* sample) {
+    ~Output() { gst_clear_caps(&shownCaps); }
+
+    // sample (a decoded I420 picture) as the view's BGRx, with what changed since the picture
+    // before in its info; null when it cannot be read.
+    GstSample* forView(GstSample* sample) {
         GstVideoInfo info;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         GstCaps* caps = gst_sample_get_caps(sample);
@@ -45,10 +52,46 @@ struct RemoteVideo::Output {
         }
         const std::optional<QRegion> changed = difference.changed(frame);
         gst_video_frame_unmap(&frame);
+        GstBuffer* converted = shown.convert(buffer, info, changed);
+        if (converted == nullptr) {
+            return nullptr;
+        }
+        if (GstCaps* now = gst_video_info_to_caps(&shown.info());
+            shownCaps == nullptr || !gst_caps_is_equal(now, shownCaps)) {
+            gst_caps_take(&shownCaps, now);
+        } else {
+            gst_caps_unref(now);
+        }
         ++mark.frame;
-        return gst_sample_new(buffer, caps, gst_sample_get_segment(sample), changedAreaInfo(mark, changed));
+        GstSample* result = gst_sample_new(converted, shownCaps, gst_sample_get_segment(sample),
+                                           changedAreaInfo(mark, changed));
+        gst_buffer_unref(converted);
+        return result;
     }
 };
+
+namespace {
+
+// Tells the decoder that what it hands on may describe its own layout of the picture (GstVideoMeta),
+// which every reader here heeds (gst_video_frame_map): a VP8 decoder then hands on its own pictures
+// instead of copying each into one laid out as the caps say.
+void acceptVideoMeta(GstElement* sink) {
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer) {
+            GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+            if (GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION &&
+                !gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr)) {
+                gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        nullptr, nullptr);
+    gst_object_unref(pad);
+}
+
+}  // namespace
 
 RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_shared<Output>()) {
     const RemotePadInfo info = remotePadInfo(pad);
@@ -62,13 +105,16 @@ RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_
     const auto decoding = makeVideoDecoding(*codec);
     auto elements = makeElements({"queue"});
     elements.insert(elements.end(), decoding.begin(), decoding.end());
+    // Decoders give I420, which passes; anything else is made I420 here. The view's BGRx is made on
+    // the way out, only where the picture changed.
     GstElement* convert = makeElements({"videoconvert"}).front();
     g_object_set(convert, "n-threads", codecThreads(), nullptr);
     elements.push_back(convert);
-    elements.push_back(capsFilter("video/x-raw,format=BGRx"));
+    elements.push_back(capsFilter("video/x-raw,format=I420"));
     GstElement* sink = makeElements({"appsink"}).front();
     elements.push_back(sink);
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
+    acceptVideoMeta(sink);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
         GstSample* decoded = gst_app_sink_pull_sample(appsink);
@@ -76,7 +122,7 @@ RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_
             return GST_FLOW_OK;
         }
         Output& output = **static_cast<std::shared_ptr<Output>*>(data);
-        GstSample* sample = output.withChangedArea(decoded);
+        GstSample* sample = output.forView(decoded);
         gst_sample_unref(decoded);
         if (sample == nullptr) {
             return GST_FLOW_OK;

@@ -1,6 +1,8 @@
 #pragma once
 // The video a peer sends, decoded: the controller's view of the host's screen.
-//   webrtcbin src pad → queue → rtpvp8depay → vp8dec → videoconvert (BGRx) → appsink
+//   webrtcbin src pad → queue → rtpvp8depay → vp8dec → appsink (I420) → the view's BGRx
+// Each decoded picture is compared with the one before (frame_difference.h) and only the blocks
+// that differ are converted into the view's BGRx (kept_frames.h); each frame says which those are.
 // The depayloader asks for a key frame after a loss instead of showing a broken picture. Frames go
 // out on a tap (for renderers; it keeps the newest for a view that attaches late) and are counted
 // for the statistics webrtcbin does not give.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -242,20 +243,34 @@ TEST_F(KeptFramesTest, EveryFrameShowsTheWholeCurrentPicture) {
 
 // A frame an encoder still holds keeps the picture it was handed on with.
 TEST_F(KeptFramesTest, AHeldFrameIsNeverWrittenAgain) {
-    KeptFrames frames(GST_VIDEO_FORMAT_I420);
-    Picture picture;
-    GstBuffer* source = picture.buffer();
-    GstBuffer* first = frames.convert(source, picture.info, std::nullopt);
-    gst_buffer_unref(source);
-    const auto before = bytesOf(first);
-    for (int shade : {0, 90, 180, 255}) {
-        picture.fill(QRect(0, 0, 160, 120), shade, shade, shade);
-        source = picture.buffer();
-        gst_buffer_unref(frames.convert(source, picture.info, QRegion(0, 0, 160, 120)));
+    struct Case {
+        const char* holder;
+        bool shared;  // held as a copy over the same memory, not as the frame itself
+    };
+    // An encoder holds the frame itself; a view holds the copy its tap handed on, with the
+    // picture's own clock time, over the frame's memory.
+    for (const Case c : {Case{"the encoder", false}, Case{"the view", true}}) {
+        SCOPED_TRACE(c.holder);
+        KeptFrames frames(GST_VIDEO_FORMAT_I420);
+        Picture picture;
+        GstBuffer* source = picture.buffer();
+        GstBuffer* first = frames.convert(source, picture.info, std::nullopt);
         gst_buffer_unref(source);
+        if (c.shared) {
+            GstBuffer* copy = gst_buffer_copy(first);
+            gst_buffer_unref(first);
+            first = copy;
+        }
+        const auto before = bytesOf(first);
+        for (int shade : {0, 90, 180, 255}) {
+            picture.fill(QRect(0, 0, 160, 120), shade, shade, shade);
+            source = picture.buffer();
+            gst_buffer_unref(frames.convert(source, picture.info, QRegion(0, 0, 160, 120)));
+            gst_buffer_unref(source);
+        }
+        EXPECT_EQ(bytesOf(first), before);
+        gst_buffer_unref(first);
     }
-    EXPECT_EQ(bytesOf(first), before);
-    gst_buffer_unref(first);
 }
 
 // Frames made in other colours than before are converted whole again.
@@ -335,4 +350,67 @@ TEST_F(FrameDifferenceTest, SeesAChangeOfColourAlone) {
     EXPECT_EQ(difference.changed(frame), QRegion(32, 32, 16, 16));
     gst_video_frame_unmap(&frame);
     gst_buffer_unref(buffer);
+}
+
+// A decoder may hand on its own pictures, laid out as a video meta says (rows longer than the
+// picture, planes apart): they compare and convert as the same picture laid out as the caps say.
+TEST_F(KeptFramesTest, ADecodersOwnLayoutReadsAsThePicture) {
+    const GstVideoInfo info = infoOf(GST_VIDEO_FORMAT_I420, QSize(Picture::kWidth, Picture::kHeight));
+    // The tight picture in longer rows, each plane after a gap.
+    const auto decoderLayout = [&](GstBuffer* tight) {
+        constexpr int kExtraRow = 64;
+        constexpr gsize kGap = 4096;
+        gsize offsets[GST_VIDEO_MAX_PLANES] = {};
+        gint strides[GST_VIDEO_MAX_PLANES] = {};
+        gsize size = 0;
+        for (guint plane = 0; plane < GST_VIDEO_INFO_N_PLANES(&info); ++plane) {
+            offsets[plane] = size + kGap;
+            strides[plane] = GST_VIDEO_INFO_PLANE_STRIDE(&info, plane) + kExtraRow;
+            size = offsets[plane] + gsize(strides[plane]) * GST_VIDEO_INFO_COMP_HEIGHT(&info, plane);
+        }
+        GstBuffer* laid = gst_buffer_new_allocate(nullptr, size, nullptr);
+        gst_buffer_memset(laid, 0, 0x55, size);
+        GstVideoFrame from;
+        EXPECT_TRUE(gst_video_frame_map(&from, &info, tight, GST_MAP_READ));
+        GstMapInfo to;
+        EXPECT_TRUE(gst_buffer_map(laid, &to, GST_MAP_WRITE));
+        for (guint plane = 0; plane < GST_VIDEO_INFO_N_PLANES(&info); ++plane) {
+            for (int y = 0; y < GST_VIDEO_INFO_COMP_HEIGHT(&info, plane); ++y) {
+                std::memcpy(to.data + offsets[plane] + gsize(strides[plane]) * y,
+                            static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&from, plane)) +
+                                gsize(GST_VIDEO_FRAME_PLANE_STRIDE(&from, plane)) * y,
+                            GST_VIDEO_INFO_COMP_WIDTH(&info, plane));
+            }
+        }
+        gst_buffer_unmap(laid, &to);
+        gst_video_frame_unmap(&from);
+        gst_buffer_add_video_meta_full(laid, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_I420,
+                                       Picture::kWidth, Picture::kHeight, GST_VIDEO_INFO_N_PLANES(&info),
+                                       offsets, strides);
+        return laid;
+    };
+    Picture picture;
+    FrameDifference difference;
+    KeptFrames frames(GST_VIDEO_FORMAT_BGRx);
+    const auto next = [&](std::optional<QRegion> wanted) {
+        GstBuffer* tight = wholeIn(GST_VIDEO_FORMAT_I420, picture);
+        GstBuffer* decoded = decoderLayout(tight);
+        GstVideoFrame frame;
+        ASSERT_TRUE(gst_video_frame_map(&frame, &info, decoded, GST_MAP_READ));
+        const std::optional<QRegion> changed = difference.changed(frame);
+        gst_video_frame_unmap(&frame);
+        EXPECT_EQ(changed, wanted);
+        GstBuffer* converted = frames.convert(decoded, info, changed);
+        ASSERT_NE(converted, nullptr);
+        KeptFrames fresh(GST_VIDEO_FORMAT_BGRx);
+        GstBuffer* whole = fresh.convert(tight, info, std::nullopt);
+        EXPECT_LE(largestDifference(bytesOf(converted), bytesOf(whole)), 1);
+        for (GstBuffer* buffer : {whole, converted, decoded, tight}) {
+            gst_buffer_unref(buffer);
+        }
+    };
+    next(std::nullopt);
+    picture.fill(QRect(40, 40, 20, 8), 255, 0, 255);
+    next(QRegion(32, 32, 32, 16));
+    next(QRegion());
 }
