@@ -239,7 +239,7 @@ void PeerConnection::onEngineState(int engineState) {
             // The senders' media can go through from now on: the first picture goes at once,
             // whether or not the screen changes.
             for (auto& sender : videoSenders_) {
-                sender->sendKeyFrame();
+                sender->connected();
             }
         }
         emit stateChanged(next);
