@@ -12,6 +12,7 @@
 #include "rtc/data_channel_inbox.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
+#include "rtc/jitter_buffer_start.h"
 #include "rtc/pipeline_bus_watch.h"
 #include "rtc/pipeline_stopper.h"
 #include "rtc/remote_audio.h"
@@ -122,6 +123,7 @@ PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* 
     }
     disableUpnp();
     quickenReports(webrtc_.get());
+    startJitterBuffersOncePacketsInOrder(webrtc_.get());
     applyIceServers(configuration);
     connectEngine();
     busWatch_ = std::make_unique<PipelineBusWatch>(
