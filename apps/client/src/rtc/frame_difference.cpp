@@ -18,14 +18,18 @@ guint componentOf(const GstVideoFormatInfo* format, guint plane) {
 
 }  // namespace
 
+bool FrameDifference::knows(const GstVideoInfo& info) const {
+    return info_.finfo != nullptr && GST_VIDEO_INFO_FORMAT(&info_) == GST_VIDEO_INFO_FORMAT(&info) &&
+           GST_VIDEO_INFO_WIDTH(&info_) == GST_VIDEO_INFO_WIDTH(&info) &&
+           GST_VIDEO_INFO_HEIGHT(&info_) == GST_VIDEO_INFO_HEIGHT(&info);
+}
+
 std::optional<QRegion> FrameDifference::changed(const GstVideoFrame& frame) {
     const GstVideoInfo& info = frame.info;
     const GstVideoFormatInfo* format = info.finfo;
     const int width = GST_VIDEO_INFO_WIDTH(&info);
     const int height = GST_VIDEO_INFO_HEIGHT(&info);
-    const bool known = info_.finfo != nullptr &&
-                       GST_VIDEO_INFO_FORMAT(&info_) == GST_VIDEO_INFO_FORMAT(&info) &&
-                       GST_VIDEO_INFO_WIDTH(&info_) == width && GST_VIDEO_INFO_HEIGHT(&info_) == height;
+    const bool known = knows(info);
     const guint planes = GST_VIDEO_INFO_N_PLANES(&info);
     if (!known) {
         info_ = info;

@@ -20,6 +20,8 @@ public:
     // The blocks of frame that differ from the frame given before, as pixels of the picture; none
     // for the first frame and after a change of format or size.
     std::optional<QRegion> changed(const GstVideoFrame& frame);
+    // Whether a frame of info would be compared: the frame before was of the same format and size.
+    bool knows(const GstVideoInfo& info) const;
 
 private:
     GstVideoInfo info_{};

@@ -12,6 +12,7 @@
 #include "rtc/data_channel_inbox.h"
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
+#include "rtc/jitter_buffer_start.h"
 #include "rtc/pipeline_bus_watch.h"
 #include "rtc/pipeline_stopper.h"
 #include "rtc/remote_audio.h"
@@ -122,6 +123,7 @@ PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* 
     }
     disableUpnp();
     quickenReports(webrtc_.get());
+    startJitterBuffersOncePacketsInOrder(webrtc_.get());
     applyIceServers(configuration);
     connectEngine();
     busWatch_ = std::make_unique<PipelineBusWatch>(
@@ -239,7 +241,7 @@ void PeerConnection::onEngineState(int engineState) {
             // The senders' media can go through from now on: the first picture goes at once,
             // whether or not the screen changes.
             for (auto& sender : videoSenders_) {
-                sender->sendKeyFrame();
+                sender->connected();
             }
         }
         emit stateChanged(next);

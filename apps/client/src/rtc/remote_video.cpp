@@ -37,36 +37,47 @@ struct RemoteVideo::Output {
 
     ~Output() { gst_clear_caps(&shownCaps); }
 
-    // sample (a decoded I420 picture) as the view's BGRx, with what changed since the picture
-    // before in its info; null when it cannot be read.
-    GstSample* forView(GstSample* sample) {
+    // Hands sample (a decoded I420 picture) on as the view's BGRx, with what changed since the
+    // picture before in its info. A picture of a new size, the first one too, changed everywhere:
+    // it goes on first and is kept for the comparison with the next one only after, so the first
+    // picture does not wait for a copy of itself.
+    void publish(GstSample* sample, GstClockTime baseTime) {
         GstVideoInfo info;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         GstCaps* caps = gst_sample_get_caps(sample);
         if (buffer == nullptr || caps == nullptr || !gst_video_info_from_caps(&info, caps)) {
-            return nullptr;
+            return;
         }
         GstVideoFrame frame;
         if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-            return nullptr;
+            return;
         }
-        const std::optional<QRegion> changed = difference.changed(frame);
+        {
+            std::lock_guard lock(mutex);
+            decoded.frame(QDateTime::currentMSecsSinceEpoch());
+            width = GST_VIDEO_INFO_WIDTH(&info);
+            height = GST_VIDEO_INFO_HEIGHT(&info);
+        }
+        const bool everywhere = !difference.knows(info);
+        const std::optional<QRegion> changed = everywhere ? std::nullopt : difference.changed(frame);
+        if (GstBuffer* converted = shown.convert(buffer, info, changed)) {
+            if (GstCaps* now = gst_video_info_to_caps(&shown.info());
+                shownCaps == nullptr || !gst_caps_is_equal(now, shownCaps)) {
+                gst_caps_take(&shownCaps, now);
+            } else {
+                gst_caps_unref(now);
+            }
+            ++mark.frame;
+            GstSample* marked = gst_sample_new(converted, shownCaps, gst_sample_get_segment(sample),
+                                               changedAreaInfo(mark, changed));
+            gst_buffer_unref(converted);
+            publishWithClockTime(*frames, marked, baseTime);
+            gst_sample_unref(marked);
+        }
+        if (everywhere) {
+            difference.changed(frame);
+        }
         gst_video_frame_unmap(&frame);
-        GstBuffer* converted = shown.convert(buffer, info, changed);
-        if (converted == nullptr) {
-            return nullptr;
-        }
-        if (GstCaps* now = gst_video_info_to_caps(&shown.info());
-            shownCaps == nullptr || !gst_caps_is_equal(now, shownCaps)) {
-            gst_caps_take(&shownCaps, now);
-        } else {
-            gst_caps_unref(now);
-        }
-        ++mark.frame;
-        GstSample* result = gst_sample_new(converted, shownCaps, gst_sample_get_segment(sample),
-                                           changedAreaInfo(mark, changed));
-        gst_buffer_unref(converted);
-        return result;
     }
 };
 
@@ -122,23 +133,8 @@ RemoteVideo::RemoteVideo(GstElement* pipeline, GstPad* pad) : output_(std::make_
             return GST_FLOW_OK;
         }
         Output& output = **static_cast<std::shared_ptr<Output>*>(data);
-        GstSample* sample = output.forView(decoded);
+        output.publish(decoded, gst_element_get_base_time(GST_ELEMENT(appsink)));
         gst_sample_unref(decoded);
-        if (sample == nullptr) {
-            return GST_FLOW_OK;
-        }
-        {
-            std::lock_guard lock(output.mutex);
-            output.decoded.frame(QDateTime::currentMSecsSinceEpoch());
-            GstVideoInfo video;
-            if (GstCaps* caps = gst_sample_get_caps(sample);
-                caps != nullptr && gst_video_info_from_caps(&video, caps)) {
-                output.width = GST_VIDEO_INFO_WIDTH(&video);
-                output.height = GST_VIDEO_INFO_HEIGHT(&video);
-            }
-        }
-        publishWithClockTime(*output.frames, sample, gst_element_get_base_time(GST_ELEMENT(appsink)));
-        gst_sample_unref(sample);
         return GST_FLOW_OK;
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Output>(output_),

@@ -45,6 +45,8 @@ struct EncodedFrames {
     std::mutex mutex;
     FrameCounter counter;
     EncoderLoad load;
+    // A key frame was asked for and has not left the encoder yet.
+    std::atomic<bool> keyFrameAwaited{false};
 };
 
 namespace {
@@ -75,6 +77,9 @@ void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
         std::lock_guard lock(frames.mutex);
         frames.load.left(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
         frames.counter.frame(nowMs());
+        if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+            frames.keyFrameAwaited = false;
+        }
         return GST_PAD_PROBE_OK;
     });
 }
@@ -115,17 +120,23 @@ using DemandRef = std::shared_ptr<DemandSlot>;
 
 // A key frame request (a receiver lost a frame or just joined) travels upstream from the payloader
 // and ends at the encoder, which makes the key frame from its next input.
-void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand) {
+void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const EncodedRef& encoded) {
+    struct Watch {
+        DemandRef demand;
+        EncodedRef encoded;
+    };
     GstPad* pad = gst_element_get_static_pad(encoder, "src");
     gst_pad_add_probe(
         pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
         [](GstPad*, GstPadProbeInfo* info, gpointer data) {
             if (gst_video_event_is_force_key_unit(GST_PAD_PROBE_INFO_EVENT(info))) {
-                (*static_cast<DemandRef*>(data))->requestFrame();
+                const Watch& watch = *static_cast<Watch*>(data);
+                watch.encoded->keyFrameAwaited = true;
+                watch.demand->requestFrame();
             }
             return GST_PAD_PROBE_OK;
         },
-        new DemandRef(demand), [](gpointer data) { delete static_cast<DemandRef*>(data); });
+        new Watch{demand, encoded}, [](gpointer data) { delete static_cast<Watch*>(data); });
     gst_object_unref(pad);
 }
 
@@ -244,7 +255,7 @@ struct VideoSender::Branch {
     // key frame requests reach the capture.
     void watch() {
         watchEncoder(encoder.get(), encoded);
-        watchKeyFrameRequests(encoder.get(), demand);
+        watchKeyFrameRequests(encoder.get(), demand, encoded);
     }
 
     // On the capture's streaming thread.
@@ -477,6 +488,12 @@ void VideoSender::sendKeyFrame() {
     GstPad* pad = gst_element_get_static_pad(encoder.get(), "src");
     gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
     gst_object_unref(pad);
+}
+
+void VideoSender::connected() {
+    if (!branch_->encoded->keyFrameAwaited) {
+        sendKeyFrame();
+    }
 }
 
 void VideoSender::setParameters(const SenderParameters& parameters) {

@@ -51,6 +51,10 @@ public:
     // A key frame from a fresh frame, now: the first picture the peer sees, once the connection
     // can carry it, must not wait for the screen to change. Any thread.
     void sendKeyFrame();
+    // The connection came up: its first picture goes now. A key frame still being made goes once
+    // made, after this, so it reaches the peer; only when none is on its way is one asked for. The
+    // encoder then does not make a second one while the peer decodes the first.
+    void connected();
 
     void setParameters(const SenderParameters& parameters);
     SenderParameters parameters() const;
