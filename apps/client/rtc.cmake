@@ -121,6 +121,8 @@ if(CORVANE_BUILD_TESTS)
     DEFINITIONS CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
   corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
+  corvane_add_test(rtc_encoder_bitrate_test SOURCES ${rtc_tests}/encoder_bitrate_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests)
   # Shapes the namespace's loopback with tc: alone.
   corvane_add_test(rtc_congestion_test SOURCES ${rtc_tests}/congestion_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests

@@ -48,6 +48,9 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
         grown = std::max(*estimateKbps, std::min(grown, highest));
     }
     if (followedKbps(grown, levelKbps) >= levelKbps) {
+        if (reading.recentlyCongested) {
+            return std::min(grown, static_cast<int>(std::lround(levelKbps / kVideoShare)));
+        }
         return std::nullopt;
     }
     return grown;

@@ -13,6 +13,11 @@
 // for seconds before the delay grows fast enough to tell. So for a while after the link was last
 // congested the estimate grows only up to what lets the encoder send a little less than the link
 // then carried (its ceiling); after that it grows on, to find out whether the link has widened.
+//
+// For a minute after the link was last congested, an estimate that reaches the level's bitrate
+// stays there rather than holding nothing: when the governor then raises the level, the encoder
+// grows from what it sent towards the new level's bitrate, step by step, instead of jumping to
+// several times what the link carried and filling its queue before the next reading.
 #include <cstdint>
 #include <optional>
 
@@ -29,7 +34,10 @@ struct LinkReading {
     bool lostMore = false;
     // What the link carried when it was last congested, while that still holds (linkCeiling).
     std::optional<int> ceilingKbps;
+    // The link was congested within kCongestionMemoryMs.
+    bool recentlyCongested = false;
 };
+inline constexpr std::int64_t kCongestionMemoryMs = 60000;
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
 
 // The encoder's target bitrate under the estimate: the level's own bitrate without one.

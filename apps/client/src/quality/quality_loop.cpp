@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "corvane/json/strict.h"
 #include "quality/link_follow.h"
+#include "rtc/link_congestion.h"
 #include "rtc/peer_connection.h"
 #include "sound/sound_rules.h"
 
@@ -21,6 +23,16 @@ constexpr int kTickMs = 2000;
 // link of 1 Mbit/s fills this computer's send buffer within a fraction of a second.
 constexpr int kFollowMs = 500;
 constexpr int kLiftedBps = 50'000'000;
+
+// The engine's last window of transport-wide congestion feedback, on the candidate pair.
+std::optional<rtc::TwccWindow> linkWindow(const rtc::StatsReports& stats) {
+    for (const auto& report : stats) {
+        if (report.value("type", "") == "candidate-pair" && report.contains("gstTwccStats")) {
+            return rtc::twccWindow(report["gstTwccStats"]);
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -154,9 +166,25 @@ QCoro::Task<> QualityLoop::follow() {
     if (stats.empty() || port_.connection() != connection || !state_) {
         co_return;
     }
-    const QualitySample sample = senderQualitySample(stats, std::nullopt, qualityNowMs()).second;
+    auto [counters, sample] = senderQualitySample(stats, followCounters_, qualityNowMs());
+    followCounters_ = std::move(counters);
     const QualitySettings settings = qualitySettings(state_->mode, state_->level);
     LinkReading reading{sample.availableKbps, sample.loss, false};
+    // A window too small to tell alone may tell with the one read before it, or against what was
+    // sent meanwhile.
+    if (const auto window = linkWindow(stats)) {
+        std::optional<double> delivered;
+        if (lastWindow_ && *window != *lastWindow_) {
+            delivered = rtc::congestedAcross(*lastWindow_, *window);
+        }
+        if (!delivered && sample.sentKbps) {
+            delivered = rtc::overrunBitrate(*window, *sample.sentKbps * 1000.0);
+        }
+        if (!reading.congestedKbps && delivered) {
+            reading.congestedKbps = static_cast<int>(std::lround(*delivered / 1000));
+        }
+        lastWindow_ = window;
+    }
     for (const auto& report : stats) {
         if (report.value("type", "") == "remote-inbound-rtp" && report.value("kind", "") == "video" &&
             report.value("packetsLost", Json()).is_number()) {
@@ -165,7 +193,12 @@ QCoro::Task<> QualityLoop::follow() {
             lostSoFar_ = lost;
         }
     }
-    ceiling_ = linkCeiling(ceiling_, reading, qualityNowMs());
+    const std::int64_t now = qualityNowMs();
+    if (reading.congestedKbps) {
+        congestedAt_ = now;
+    }
+    reading.recentlyCongested = congestedAt_ && now - *congestedAt_ < kCongestionMemoryMs;
+    ceiling_ = linkCeiling(ceiling_, reading, now);
     if (ceiling_) {
         reading.ceilingKbps = ceiling_->kbps;
     }

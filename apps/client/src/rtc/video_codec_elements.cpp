@@ -2,12 +2,19 @@
 
 #include "rtc/gst_elements.h"
 #include "rtc/gst_runtime.h"
+#include "rtc/sender_parameters.h"
 
 namespace corvane::rtc {
 
 namespace {
 
 constexpr int kMtu = 1200;
+
+// Under a cap VP8 skips a frame when its buffer runs this low (per cent of its optimal level). At
+// its coarsest quantizer a corner of fresh detail (a video, noise) still costs 4 Mbit/s at 1080p,
+// whatever the target: without skipping, a capped level sends that and a narrow link queues it.
+// Uncapped nothing is skipped, so the last change of a burst always goes out at once.
+constexpr int kCappedDropThreshold = 30;
 
 void setUpVp8(GstElement* encoder, GstElement* payloader) {
     gst_util_set_object_arg(G_OBJECT(encoder), "end-usage", "cbr");
@@ -54,7 +61,8 @@ void setEncoderBitrate(GstElement* encoder, VideoCodec codec, int bitsPerSecond)
     if (codec == VideoCodec::H264) {
         g_object_set(encoder, "bitrate", guint(bitsPerSecond), nullptr);
     } else {
-        g_object_set(encoder, "target-bitrate", bitsPerSecond, nullptr);
+        const int dropThreshold = bitsPerSecond < kDefaultTargetBitrateBps ? kCappedDropThreshold : 0;
+        g_object_set(encoder, "target-bitrate", bitsPerSecond, "dropframe-threshold", dropThreshold, nullptr);
     }
 }
 

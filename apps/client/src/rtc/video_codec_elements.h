@@ -11,15 +11,16 @@
 namespace corvane::rtc {
 
 // The encoder and payloader of one codec (floating references). Both encoders keep no frame back
-// (no look-ahead, no B-frames), make a key frame only when asked or at start, and skip no frame to
-// meet the bitrate. Throws RtcError when the codec's plugin is not installed.
+// (no look-ahead, no B-frames) and make a key frame only when asked or at start. Throws RtcError
+// when the codec's plugin is not installed.
 struct VideoEncoding {
     GstElement* encoder = nullptr;
     GstElement* payloader = nullptr;
 };
 VideoEncoding makeVideoEncoding(VideoCodec codec);
 
-// Sets the encoder's target bitrate; while it runs too.
+// Sets the encoder's target bitrate; while it runs too. Below the sender's default target (under a
+// cap, or following a narrow link) VP8 skips frames rather than overshoot it.
 void setEncoderBitrate(GstElement* encoder, VideoCodec codec, int bitsPerSecond);
 
 // The RTP caps a format is sent with, and the ones the controller offers for a codec.

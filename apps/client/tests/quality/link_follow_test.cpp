@@ -17,6 +17,7 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
     };
     const auto congested = [](int kbps) { return LinkReading{kbps, 0.0, false}; };
     const LinkReading clear{std::nullopt, 0.0, false};
+    const LinkReading recent{std::nullopt, 0.0, false, std::nullopt, true};  // congested a while ago
     const Case cases[] = {
         {"open link: the level's bitrate", std::nullopt, clear, 8000, std::nullopt, 8000},
         {"open link with loss: still the level's",
@@ -58,6 +59,16 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
          1300,
          1040},
         {"congested under a ceiling: the new figure", 1125, {980, 0.0, false, 1000}, 8000, 980, 784},
+        {"the level's bitrate reached within a minute of congestion: held there",
+         1190,
+         {std::nullopt, 0.0, false, std::nullopt, true},
+         1000,
+         1250,
+         1000},
+        {"held at the level's bitrate: stays there", 1250, recent, 1000, 1250, 1000},
+        {"the level raised meanwhile: grows from there, not at once to the new level's", 3125, recent, 8000,
+         3281, 2625},
+        {"the level lowered meanwhile: held at the lower level's", 3125, recent, 1500, 1875, 1500},
     };
     for (const Case& c : cases) {
         const auto next = followLink(c.estimate, c.reading, c.level);

@@ -88,3 +88,70 @@ TEST(LinkCongestion, ACongestedLinkLimitsTheVideoByBandwidthUnlessTheEncoderIsTh
     EXPECT_FALSE(shaped[1].contains("availableOutgoingBitrate"));
     EXPECT_EQ(shaped[2]["qualityLimitationReason"], "none");
 }
+
+// Windows as webrtcbin reported them one after the other, 500 ms apart, on the deep-queue links of
+// bench_quality_settle: at 1 Mbit/s a window holds one frame's packets, too few to tell alone.
+TEST(LinkCongestion, TwoSmallWindowsTellAQueueThatAFramesBurstDoesNot) {
+    struct Case {
+        const char* name;
+        TwccWindow earlier;
+        TwccWindow later;
+        std::optional<double> available;
+    };
+    const Case cases[] = {
+        {"1 Mbit/s, a level above the link",
+         {1136000, 936000, 9, 9, 1.69},
+         {1065000, 937000, 11, 11, 1.16},
+         (936000.0 * 9 + 937000.0 * 11) / 20},
+        {"2 Mbit/s, full level above the link",
+         {2381000, 1880000, 11, 11, 1.01},
+         {2468000, 1876000, 12, 12, 1.16},
+         (1880000.0 * 11 + 1876000.0 * 12) / 23},
+        {"2 Mbit/s, bursts spread by the link",
+         {1083000, 1014000, 15, 15, 0.66},
+         {1078000, 991000, 15, 15, 0.85},
+         std::nullopt},
+        {"a queue in one window only",
+         {2029000, 1872000, 13, 13, 0.36},
+         {2124000, 1877000, 13, 13, 1.56},
+         std::nullopt},
+        {"2 Mbit/s, a level below the link",
+         {1520000, 1493000, 13, 13, 0.105},
+         {1491000, 1490000, 12, 12, -0.003},
+         std::nullopt},
+        {"1 Mbit/s, draining", {557000, 575000, 10, 10, -0.58}, {587000, 577000, 10, 10, 0.25}, std::nullopt},
+        {"a still screen's few packets", {90000, 20000, 6, 2, 3.0}, {80000, 20000, 6, 2, 3.0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto available = congestedAcross(c.earlier, c.later);
+        ASSERT_EQ(available.has_value(), c.available.has_value()) << c.name;
+        if (available) {
+            EXPECT_NEAR(*available, *c.available, 1) << c.name;
+        }
+        // Alone, no window here tells.
+        EXPECT_FALSE(congestedBitrate(c.earlier)) << c.name;
+        EXPECT_FALSE(congestedBitrate(c.later)) << c.name;
+    }
+}
+
+// Windows as webrtcbin reported them, with what the host sent on average over the 500 ms before.
+TEST(LinkCongestion, SendingMoreThanTheLinkDeliversOfABurstIsAnOverrun) {
+    struct Case {
+        const char* name;
+        TwccWindow window;
+        double averageSent;
+        std::optional<double> available;
+    };
+    const Case cases[] = {
+        {"2 Mbit/s, a level above the link", {1935000, 1875000, 13, 13, 0.145}, 2500000, 1875000},
+        {"1 Mbit/s, a level above the link", {1136000, 936000, 9, 9, 1.69}, 1100000, 936000},
+        {"2 Mbit/s, held below the link", {1935000, 1875000, 13, 13, 0.145}, 1500000, std::nullopt},
+        {"a burst not spread out", {1850000, 1874000, 13, 13, -0.09}, 2500000, std::nullopt},
+        {"open link: a burst arrives as it left", {8527000, 8541000, 10, 10, -0.001}, 9500000, std::nullopt},
+        {"open link, a little slower", {11430000, 11245000, 26, 26, 0.013}, 11000000, std::nullopt},
+        {"too few packets to tell the link's rate", {1963000, 1872000, 4, 4, 0.2}, 2500000, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(overrunBitrate(c.window, c.averageSent), c.available) << c.name;
+    }
+}
