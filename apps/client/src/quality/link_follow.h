@@ -10,9 +10,11 @@
 // receiver still reports loss), and when it reaches the level's bitrate it holds nothing any more.
 //
 // A queue that grows slowly shows late: an encoder a few per cent above the link fills a deep queue
-// for seconds before the delay grows fast enough to tell. So for a while after the link was last
-// congested the estimate grows only up to what lets the encoder send a little less than the link
-// then carried (its ceiling); after that it grows on, to find out whether the link has widened.
+// for seconds before the delay grows fast enough to tell. So after the link was last congested the
+// estimate grows no further than what lets the encoder send what it sends while congested (a share
+// of what the link then carried: its ceiling), until the link shows it carries more (a burst of
+// packets delivered well faster) or has been clear for a good while; then it grows on, to find
+// out whether the link has widened.
 //
 // For a minute after the link was last congested, an estimate that reaches the level's bitrate
 // stays there rather than holding nothing: when the governor then raises the level, the encoder
@@ -36,6 +38,8 @@ struct LinkReading {
     std::optional<int> ceilingKbps;
     // The link was congested within kCongestionMemoryMs.
     bool recentlyCongested = false;
+    // The fastest the link delivered a burst of packets lately (kbps): at least what it carries.
+    std::optional<int> burstKbps;
 };
 inline constexpr std::int64_t kCongestionMemoryMs = 60000;
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
@@ -48,8 +52,8 @@ struct LinkCeiling {
     int kbps = 0;
     std::int64_t at = 0;
 };
-// The ceiling after a reading at now: a congested reading sets it, and it lapses once the link has
-// been clear for a while.
+// The ceiling after a reading at now: a congested reading sets it, and it lapses once the link
+// delivered a burst well faster than it (it widened), or after it has been clear for a while.
 std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
                                        std::int64_t now);
 
