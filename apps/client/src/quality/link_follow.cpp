@@ -29,6 +29,10 @@ constexpr double kCeilingShare = kVideoShare;
 constexpr std::int64_t kCeilingMs = 30000;
 constexpr double kWiderShare = 1.5;
 
+// Each reading moves the overshoot this share of the way to what it saw: a key frame's burst in one
+// reading moves it little.
+constexpr double kOvershootWeight = 0.25;
+
 }  // namespace
 
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps) {
@@ -76,6 +80,18 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
         return std::nullopt;
     }
     return ceiling;
+}
+
+double encoderOvershoot(double previous, int sentKbps, int givenKbps) {
+    if (givenKbps <= 0 || sentKbps < 0) {
+        return previous;
+    }
+    const double seen = static_cast<double>(sentKbps) / givenKbps;
+    return std::clamp(previous + kOvershootWeight * (seen - previous), 1.0, kMostOvershoot);
+}
+
+int compensatedKbps(int wantedKbps, double overshoot) {
+    return std::max(kLowestKbps, static_cast<int>(std::lround(wantedKbps / std::max(overshoot, 1.0))));
 }
 
 }  // namespace corvane

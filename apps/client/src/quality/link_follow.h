@@ -47,6 +47,15 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
 // The encoder's target bitrate under the estimate: the level's own bitrate without one.
 int followedKbps(std::optional<int> estimateKbps, int levelKbps);
 
+// A VP8 encoder held far below what its picture costs overshoots: at full size on fresh detail,
+// given 1.5 Mbit/s it sent 1.7-1.9 Mbit/s, enough to fill the link's queue again. While the link
+// holds the encoder, what it sent over what it was given is followed (smoothed, at least 1, at most
+// kMostOvershoot), and it is given that much less.
+inline constexpr double kMostOvershoot = 1.5;
+double encoderOvershoot(double previous, int sentKbps, int givenKbps);
+// What to give the encoder for it to send about wantedKbps.
+int compensatedKbps(int wantedKbps, double overshoot);
+
 // The bitrate the link carried when it was last congested, and when (ms).
 struct LinkCeiling {
     int kbps = 0;

@@ -198,7 +198,14 @@ QCoro::Task<> QualityLoop::follow() {
     if (ceiling_) {
         reading.ceilingKbps = ceiling_->kbps;
     }
+    // What the encoder sent against what it was given counts while the link holds it.
+    if (linkKbps_ && sample.sentKbps && given_ && given_->maxBitrateBps) {
+        overshoot_ = encoderOvershoot(overshoot_, *sample.sentKbps, *given_->maxBitrateBps / 1000);
+    }
     linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));
+    if (!linkKbps_) {
+        overshoot_ = 1.0;
+    }
     if (const rtc::SenderParameters parameters = senderParameters(settings); parameters != given_) {
         giveSender(parameters);
     }
@@ -249,7 +256,8 @@ int QualityLoop::levelKbps(const QualitySettings& settings) const {
 rtc::SenderParameters QualityLoop::senderParameters(const QualitySettings& settings) const {
     rtc::SenderParameters parameters = encoderParameters(settings, capped_);
     if (linkKbps_) {
-        parameters.maxBitrateBps = followedKbps(linkKbps_, levelKbps(settings)) * 1000;
+        parameters.maxBitrateBps =
+            compensatedKbps(followedKbps(linkKbps_, levelKbps(settings)), overshoot_) * 1000;
     }
     return parameters;
 }

@@ -109,6 +109,7 @@ private:
     std::optional<int> linkKbps_;
     // What the link carried when it was last congested, while the estimate stays below it.
     std::optional<LinkCeiling> ceiling_;
+    double overshoot_ = 1.0;                   // what the encoder sends over what it is given
     std::optional<std::int64_t> congestedAt_;  // when the link was last congested
     std::optional<std::int64_t> lostSoFar_;    // the receiver's count of lost video packets
     bool linkHeard_ = false;                   // the controller's feedback on each packet arrives

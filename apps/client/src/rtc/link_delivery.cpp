@@ -16,7 +16,7 @@ constexpr int kFewestDelivered = 5;
 // Packets that leave within this of each other are one burst; a burst tells the link's rate from
 // this many packets on (a shaper lets the first one or two through at once).
 constexpr std::int64_t kBurstGapNs = 1'000'000;
-constexpr int kFewestInBurst = 8;
+constexpr int kFewestInBurst = 5;
 // The receiver's clock counts in quarter milliseconds; a burst delivered within this is taken as
 // delivered in this, which still tells that the link carries at least that rate.
 constexpr std::int64_t kShortestSpanNs = 1'000'000;

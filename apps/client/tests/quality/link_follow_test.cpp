@@ -154,3 +154,39 @@ TEST(LinkFollow, ALinkThatStaysNarrowIsNotOverrunBetweenItsCongestions) {
     // Only while it looks whether the link has widened, after 30 s clear: a few readings each time.
     EXPECT_LE(overrun, 12);
 }
+
+TEST(LinkFollow, AnEncoderThatOvershootsIsGivenLess) {
+    struct Case {
+        const char* name;
+        double previous;
+        int sent;
+        int given;
+        double next;
+    };
+    const Case cases[] = {
+        {"on target", 1.0, 1500, 1500, 1.0},
+        {"below target (a still screen): never more than asked", 1.0, 300, 1500, 1.0},
+        {"a quarter over: a quarter of the way there", 1.0, 1875, 1500, 1.0625},
+        {"still over: further", 1.0625, 1875, 1500, 1.109375},
+        {"back on target: back down", 1.2, 1500, 1500, 1.15},
+        {"a key frame's burst: at most half again", 1.4, 6000, 1500, 1.5},
+        {"nothing given: unchanged", 1.2, 1500, 0, 1.2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(encoderOvershoot(c.previous, c.sent, c.given), c.next) << c.name;
+    }
+    EXPECT_EQ(compensatedKbps(1500, 1.25), 1200);
+    EXPECT_EQ(compensatedKbps(1500, 1.0), 1500);
+    EXPECT_EQ(compensatedKbps(120, 1.5), 100);
+
+    // An encoder that sends a quarter more than it is given, held to 1500 kbit/s: within a few
+    // seconds (a reading every 500 ms) it sends about 1500.
+    double overshoot = 1.0;
+    int sent = 0;
+    for (int reading = 0; reading < 20; ++reading) {
+        const int given = compensatedKbps(1500, overshoot);
+        sent = given * 5 / 4;
+        overshoot = encoderOvershoot(overshoot, sent, given);
+    }
+    EXPECT_NEAR(sent, 1500, 30);
+}

@@ -130,7 +130,7 @@ TEST(LinkDelivery, ABurstTellsHowFastTheLinkCarries) {
         {"2 Mbit/s: its rate", 2000, 23, 1'950'000, 2'050'000},
         {"1 Mbit/s: its rate", 1000, 10, 950'000, 1'050'000},
         {"an open link: at least hundreds of Mbit/s", 1'000'000, 23, 100'000'000, std::nullopt},
-        {"too short a burst to tell", 2000, 5, std::nullopt, std::nullopt},
+        {"too short a burst to tell", 2000, 4, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         LinkDelivery delivery;
