@@ -16,6 +16,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sdp_transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sdp_media.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/link_congestion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/link_delivery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/certificate_fingerprint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/ice_servers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/connection_route.cpp
@@ -43,6 +44,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_codec_elements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/warm_video_encoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/key_frame_requests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/video_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/audio_sender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/remote_pad.cpp
@@ -96,6 +98,8 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/video_codec_test.cpp
       ${rtc_tests}/sample_clock_test.cpp
       ${rtc_tests}/link_congestion_test.cpp
+      ${rtc_tests}/key_frame_requests_test.cpp
+      ${rtc_tests}/link_delivery_test.cpp
       ${rtc_tests}/ice_servers_test.cpp
       ${rtc_tests}/certificate_fingerprint_test.cpp
       ${rtc_tests}/connection_route_test.cpp

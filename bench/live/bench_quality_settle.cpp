@@ -1,7 +1,8 @@
 // The quality governor against a narrow link. Two desks in this process hold a live session over
 // the harness's loopback while a corner of the screen changes many times a second (more than a
 // narrow link carries at full quality). UDP on the loopback (the media) is then limited with tc
-// (HTB, queued on the way in as a router would: corvane/testing/narrow_link.h) for a while, then freed again:
+// (HTB, queued on the way in as a router would: corvane/testing/narrow_link.h) for a while, then widened
+// far beyond what the media needs (what its queue holds goes on):
 // first with a short queue (what does not fit is dropped), then with deep queues that hold a second of the
 // link's rate, where a sender that sends too much sees its delay grow long before it loses a packet. Figures,
 // from the host's "quality.state" as the controller sees it:
@@ -356,7 +357,7 @@ int main(int argc, char** argv) {
         figure(link.name + ".refused_datagrams",
                static_cast<double>(testing::refusedDatagrams() - refusedBefore), "count");
         figure(link.name + ".link_drops", static_cast<double>(testing::linkDrops()), "count");
-        limitMedia(0);
+        testing::widenLink();
         const Phase lifted = watch(c, liftSeconds, [](const Heard& now) { return now.level == 0; });
         const double recovered = heard(c).level == 0 ? std::max(lifted.lastStepS, 0.0) : -1;
         figure(link.name + ".lifted.back_to_full_s", recovered, "s");

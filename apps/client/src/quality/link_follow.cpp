@@ -21,10 +21,17 @@ constexpr double kShrinkingLoss = 0.1;
 // Below this a picture is hardly one; a window that saw a burst go slowly says no less.
 constexpr int kLowestKbps = 100;
 // Under a ceiling the encoder gets at most this share of what the link carried: its own overshoot
-// then still fits.
-constexpr double kCeilingShare = 0.9;
-// How long a clear link keeps the ceiling before the estimate grows past it.
-constexpr std::int64_t kCeilingMs = 10000;
+// (a tenth or more at full size) then still fits.
+constexpr double kCeilingShare = kVideoShare;
+// How long a clear link keeps the ceiling before the estimate grows past it, unless the link shows
+// it widened: a burst delivered this much faster than the ceiling (a shaper lets a packet or two
+// through at once, so a burst of a link as narrow as before may come a little faster).
+constexpr std::int64_t kCeilingMs = 30000;
+constexpr double kWiderShare = 1.5;
+
+// Each reading moves the overshoot this share of the way to what it saw: a key frame's burst in one
+// reading moves it little.
+constexpr double kOvershootWeight = 0.25;
 
 }  // namespace
 
@@ -68,10 +75,23 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
     if (reading.congestedKbps) {
         return LinkCeiling{std::max(kLowestKbps, *reading.congestedKbps), now};
     }
-    if (ceiling && now - ceiling->at >= kCeilingMs) {
+    if (ceiling && (now - ceiling->at >= kCeilingMs ||
+                    (reading.burstKbps && *reading.burstKbps >= kWiderShare * ceiling->kbps))) {
         return std::nullopt;
     }
     return ceiling;
+}
+
+double encoderOvershoot(double previous, int sentKbps, int givenKbps) {
+    if (givenKbps <= 0 || sentKbps < 0) {
+        return previous;
+    }
+    const double seen = static_cast<double>(sentKbps) / givenKbps;
+    return std::clamp(previous + kOvershootWeight * (seen - previous), 1.0, kMostOvershoot);
+}
+
+int compensatedKbps(int wantedKbps, double overshoot) {
+    return std::max(kLowestKbps, static_cast<int>(std::lround(wantedKbps / std::max(overshoot, 1.0))));
 }
 
 }  // namespace corvane

@@ -10,9 +10,11 @@
 // receiver still reports loss), and when it reaches the level's bitrate it holds nothing any more.
 //
 // A queue that grows slowly shows late: an encoder a few per cent above the link fills a deep queue
-// for seconds before the delay grows fast enough to tell. So for a while after the link was last
-// congested the estimate grows only up to what lets the encoder send a little less than the link
-// then carried (its ceiling); after that it grows on, to find out whether the link has widened.
+// for seconds before the delay grows fast enough to tell. So after the link was last congested the
+// estimate grows no further than what lets the encoder send what it sends while congested (a share
+// of what the link then carried: its ceiling), until the link shows it carries more (a burst of
+// packets delivered well faster) or has been clear for a good while; then it grows on, to find
+// out whether the link has widened.
 //
 // For a minute after the link was last congested, an estimate that reaches the level's bitrate
 // stays there rather than holding nothing: when the governor then raises the level, the encoder
@@ -36,6 +38,8 @@ struct LinkReading {
     std::optional<int> ceilingKbps;
     // The link was congested within kCongestionMemoryMs.
     bool recentlyCongested = false;
+    // The fastest the link delivered a burst of packets lately (kbps): at least what it carries.
+    std::optional<int> burstKbps;
 };
 inline constexpr std::int64_t kCongestionMemoryMs = 60000;
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
@@ -43,13 +47,22 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
 // The encoder's target bitrate under the estimate: the level's own bitrate without one.
 int followedKbps(std::optional<int> estimateKbps, int levelKbps);
 
+// A VP8 encoder held far below what its picture costs overshoots: at full size on fresh detail,
+// given 1.5 Mbit/s it sent 1.7-1.9 Mbit/s, enough to fill the link's queue again. While the link
+// holds the encoder, what it sent over what it was given is followed (smoothed, at least 1, at most
+// kMostOvershoot), and it is given that much less.
+inline constexpr double kMostOvershoot = 1.5;
+double encoderOvershoot(double previous, int sentKbps, int givenKbps);
+// What to give the encoder for it to send about wantedKbps.
+int compensatedKbps(int wantedKbps, double overshoot);
+
 // The bitrate the link carried when it was last congested, and when (ms).
 struct LinkCeiling {
     int kbps = 0;
     std::int64_t at = 0;
 };
-// The ceiling after a reading at now: a congested reading sets it, and it lapses once the link has
-// been clear for a while.
+// The ceiling after a reading at now: a congested reading sets it, and it lapses once the link
+// delivered a burst well faster than it (it widened), or after it has been clear for a while.
 std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
                                        std::int64_t now);
 

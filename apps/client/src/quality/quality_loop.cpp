@@ -8,7 +8,7 @@
 
 #include "corvane/json/strict.h"
 #include "quality/link_follow.h"
-#include "rtc/link_congestion.h"
+#include "rtc/link_delivery.h"
 #include "rtc/peer_connection.h"
 #include "sound/sound_rules.h"
 
@@ -23,16 +23,6 @@ constexpr int kTickMs = 2000;
 // link of 1 Mbit/s fills this computer's send buffer within a fraction of a second.
 constexpr int kFollowMs = 500;
 constexpr int kLiftedBps = 50'000'000;
-
-// The engine's last window of transport-wide congestion feedback, on the candidate pair.
-std::optional<rtc::TwccWindow> linkWindow(const rtc::StatsReports& stats) {
-    for (const auto& report : stats) {
-        if (report.value("type", "") == "candidate-pair" && report.contains("gstTwccStats")) {
-            return rtc::twccWindow(report["gstTwccStats"]);
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -131,8 +121,18 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     senderCounters_ = std::move(counters);
     const int freezes = std::exchange(reportedFreezes_, 0);
     // Between congestions the bitrate available is what the link carried when it last was, while
-    // that holds; else what the link holds the encoder to, while it holds it below the level.
-    if (!sample.availableKbps) {
+    // that holds; else what the link holds the encoder to, while it holds it below the level. With
+    // the feedback on each packet, the link is limited by bandwidth while a queue stood on it since
+    // the last tick, and only then.
+    if (linkHeard_) {
+        const bool congested = congestedAt_ && now - *congestedAt_ < kTickMs;
+        sample.availableKbps = ceiling_ ? std::optional<int>(ceiling_->kbps) : linkKbps_;
+        if (congested && sample.limitation != QLatin1String("cpu")) {
+            sample.limitation = QStringLiteral("bandwidth");
+        } else if (!congested && sample.limitation == QLatin1String("bandwidth")) {
+            sample.limitation = QStringLiteral("none");
+        }
+    } else if (!sample.availableKbps) {
         sample.availableKbps = ceiling_ ? std::optional<int>(ceiling_->kbps) : linkKbps_;
     }
     const GovernorResult result = governorStep(governorNow(now), sample.withFreezes(freezes));
@@ -170,20 +170,16 @@ QCoro::Task<> QualityLoop::follow() {
     followCounters_ = std::move(counters);
     const QualitySettings settings = qualitySettings(state_->mode, state_->level);
     LinkReading reading{sample.availableKbps, sample.loss, false};
-    // A window too small to tell alone may tell with the one read before it, or against what was
-    // sent meanwhile.
-    if (const auto window = linkWindow(stats)) {
-        std::optional<double> delivered;
-        if (lastWindow_ && *window != *lastWindow_) {
-            delivered = rtc::congestedAcross(*lastWindow_, *window);
+    // The controller's feedback on each packet tells a queue standing on the link from a frame's
+    // burst the link spreads out; without it only the engine's summary of its last window is left.
+    if (const auto link = connection->readVideoLink()) {
+        linkHeard_ = true;
+        const auto queued = rtc::queuedBitrate(*link);
+        reading.congestedKbps =
+            queued ? std::optional<int>(static_cast<int>(std::lround(*queued / 1000))) : std::nullopt;
+        if (link->burstBps) {
+            reading.burstKbps = static_cast<int>(std::lround(*link->burstBps / 1000));
         }
-        if (!delivered && sample.sentKbps) {
-            delivered = rtc::overrunBitrate(*window, *sample.sentKbps * 1000.0);
-        }
-        if (!reading.congestedKbps && delivered) {
-            reading.congestedKbps = static_cast<int>(std::lround(*delivered / 1000));
-        }
-        lastWindow_ = window;
     }
     for (const auto& report : stats) {
         if (report.value("type", "") == "remote-inbound-rtp" && report.value("kind", "") == "video" &&
@@ -202,7 +198,14 @@ QCoro::Task<> QualityLoop::follow() {
     if (ceiling_) {
         reading.ceilingKbps = ceiling_->kbps;
     }
+    // What the encoder sent against what it was given counts while the link holds it.
+    if (linkKbps_ && sample.sentKbps && given_ && given_->maxBitrateBps) {
+        overshoot_ = encoderOvershoot(overshoot_, *sample.sentKbps, *given_->maxBitrateBps / 1000);
+    }
     linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));
+    if (!linkKbps_) {
+        overshoot_ = 1.0;
+    }
     if (const rtc::SenderParameters parameters = senderParameters(settings); parameters != given_) {
         giveSender(parameters);
     }
@@ -253,7 +256,8 @@ int QualityLoop::levelKbps(const QualitySettings& settings) const {
 rtc::SenderParameters QualityLoop::senderParameters(const QualitySettings& settings) const {
     rtc::SenderParameters parameters = encoderParameters(settings, capped_);
     if (linkKbps_) {
-        parameters.maxBitrateBps = followedKbps(linkKbps_, levelKbps(settings)) * 1000;
+        parameters.maxBitrateBps =
+            compensatedKbps(followedKbps(linkKbps_, levelKbps(settings)), overshoot_) * 1000;
     }
     return parameters;
 }

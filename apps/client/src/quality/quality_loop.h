@@ -18,7 +18,6 @@
 #include "quality/link_follow.h"
 #include "quality/quality_governor.h"
 #include "quality/quality_stats.h"
-#include "rtc/link_congestion.h"
 #include "rtc/sender_parameters.h"
 
 namespace corvane {
@@ -110,9 +109,10 @@ private:
     std::optional<int> linkKbps_;
     // What the link carried when it was last congested, while the estimate stays below it.
     std::optional<LinkCeiling> ceiling_;
-    std::optional<std::int64_t> congestedAt_;    // when the link was last congested
-    std::optional<std::int64_t> lostSoFar_;      // the receiver's count of lost video packets
-    std::optional<rtc::TwccWindow> lastWindow_;  // the congestion feedback's window read last
+    double overshoot_ = 1.0;                   // what the encoder sends over what it is given
+    std::optional<std::int64_t> congestedAt_;  // when the link was last congested
+    std::optional<std::int64_t> lostSoFar_;    // the receiver's count of lost video packets
+    bool linkHeard_ = false;                   // the controller's feedback on each packet arrives
     std::optional<rtc::SenderParameters> given_;
     std::optional<StatCounters> senderCounters_;
     std::optional<StatCounters> followCounters_;  // the sender's counters at the last following

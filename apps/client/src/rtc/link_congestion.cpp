@@ -10,14 +10,6 @@ constexpr std::int64_t kFewestPackets = 20;
 constexpr double kDeliveredShare = 0.8;
 // Each packet arrives this much later than the one before, on average: a queue builds up.
 constexpr double kDelayGrowthMs = 0.5;
-// Across two small windows, each must grow the delay by this much a packet: a burst spread out by a
-// narrow link grows it by up to about 0.9 ms a packet without any queue left between frames.
-constexpr double kSustainedDelayGrowthMs = 1.0;
-// A burst the link spread out arrives at no more than this share of the rate it left at, and a
-// window needs this many packets for its arrival rate to be the link's.
-constexpr double kSpreadShare = 0.98;
-constexpr std::int64_t kFewestSpreadPackets = 5;
-
 std::optional<double> number(const nlohmann::ordered_json& figures, const char* key) {
     const auto found = figures.find(key);
     if (found == figures.end() || !found->is_number()) {
@@ -51,25 +43,6 @@ std::optional<double> congestedBitrate(const TwccWindow& window) {
     const bool queueing = window.delayGrowthMs > kDelayGrowthMs;
     const bool shortfall = window.receivedBps < kDeliveredShare * window.sentBps;
     if (!queueing && !shortfall) {
-        return std::nullopt;
-    }
-    return window.receivedBps;
-}
-
-std::optional<double> congestedAcross(const TwccWindow& earlier, const TwccWindow& later) {
-    const std::int64_t received = earlier.packetsReceived + later.packetsReceived;
-    if (earlier.packetsSent + later.packetsSent < kFewestPackets || received <= 0 ||
-        earlier.delayGrowthMs <= kSustainedDelayGrowthMs || later.delayGrowthMs <= kSustainedDelayGrowthMs) {
-        return std::nullopt;
-    }
-    return (earlier.receivedBps * static_cast<double>(earlier.packetsReceived) +
-            later.receivedBps * static_cast<double>(later.packetsReceived)) /
-           static_cast<double>(received);
-}
-
-std::optional<double> overrunBitrate(const TwccWindow& window, double averageSentBps) {
-    if (window.packetsReceived < kFewestSpreadPackets || window.receivedBps <= 0 ||
-        window.receivedBps >= kSpreadShare * window.sentBps || averageSentBps < window.receivedBps) {
         return std::nullopt;
     }
     return window.receivedBps;

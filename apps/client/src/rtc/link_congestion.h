@@ -28,20 +28,6 @@ struct TwccWindow {
 // bitrateRecv, packetsSent, packetsRecv, avgDeltaOfDelta in ns); none when one is missing.
 std::optional<TwccWindow> twccWindow(const nlohmann::ordered_json& figures);
 
-// The bitrate the link carries while two windows the engine reported one after the other, each too
-// small to tell alone, together show a queue: each packet of both arrives well over a millisecond
-// later than the one before. On a narrow link a window holds the packets of about one frame (at
-// 1 Mbit/s some 10), and a frame's burst spread out by the link alone grows the delay by less.
-// None otherwise.
-std::optional<double> congestedAcross(const TwccWindow& earlier, const TwccWindow& later);
-
-// The bitrate the link carries while this computer sends, on average since its last reading
-// (averageSentBps), at least what the link delivered of a burst it spread out (the window's packets
-// arrived more slowly than they left). A link that queues slowly shows so before the delay grows
-// within a window: each frame's burst arrives at the link's rate, and the queue grows between
-// them. None otherwise; on an open link a burst arrives as fast as it left.
-std::optional<double> overrunBitrate(const TwccWindow& window, double averageSentBps);
-
 // The bitrate the link carries while it is congested: its delay grows, or it delivers well below
 // what is sent. None while it keeps up, or when the window holds too few packets to tell.
 std::optional<double> congestedBitrate(const TwccWindow& window);

@@ -26,6 +26,7 @@
 
 #include "rtc/gst_ref.h"
 #include "rtc/ice_servers.h"
+#include "rtc/link_delivery.h"
 #include "rtc/sdp_media.h"
 #include "rtc/signaling_values.h"
 #include "rtc/stats_report.h"
@@ -91,6 +92,9 @@ public:
     PeerState state() const { return state_; }
     // W3C-shaped statistics, with what this layer measures itself added.
     QCoro::Task<StatsReports> stats();
+    // What the controller's congestion feedback told of the link the host's video takes, since the
+    // last call; none without that feedback.
+    std::optional<LinkReport> readVideoLink();
     // Stops everything; true when the engine stopped within limit (it goes on stopping in the
     // background otherwise). The connection may be deleted as soon as this returns.
     QCoro::Task<bool> close(std::chrono::milliseconds limit = std::chrono::seconds(3));

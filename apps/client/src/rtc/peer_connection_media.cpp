@@ -83,6 +83,15 @@ VideoSender* PeerConnection::addVideoSender(std::unique_ptr<WarmVideoEncoder> wa
     return videoSenders_.back().get();
 }
 
+std::optional<LinkReport> PeerConnection::readVideoLink() {
+    for (const auto& sender : videoSenders_) {
+        if (auto report = sender->readLink()) {
+            return report;
+        }
+    }
+    return std::nullopt;
+}
+
 AudioSender* PeerConnection::addAudioSender() {
     ensureOpen();
     audioSenders_.push_back(std::make_unique<AudioSender>(pipeline_.get()));

@@ -268,6 +268,9 @@ void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& s
             if (stream.frames) {
                 report[stream.outbound ? "framesEncoded" : "framesDecoded"] = *stream.frames;
             }
+            if (stream.outbound && stream.keyFrames) {
+                report["keyFramesEncoded"] = *stream.keyFrames;
+            }
             if (stream.framesDropped) {
                 report["framesDropped"] = *stream.framesDropped;
             }

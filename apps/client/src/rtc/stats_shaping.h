@@ -43,6 +43,7 @@ struct StreamFigures {
     std::optional<std::uint64_t> framesDropped;
     std::optional<std::uint64_t> freezeCount;
     std::optional<std::string> qualityLimitationReason;  // outbound video: "cpu" or "none"
+    std::optional<std::uint64_t> keyFrames;              // outbound: keyFramesEncoded
 };
 
 // One ICE candidate as the transport describes it.

@@ -17,6 +17,7 @@
 #include "rtc/gst_ref.h"
 #include "rtc/gst_runtime.h"
 #include "rtc/kept_frames.h"
+#include "rtc/key_frame_requests.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_clock.h"
 #include "rtc/screen_capture.h"
@@ -33,6 +34,22 @@ std::int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+std::int64_t monotonicMs() {
+    return g_get_monotonic_time() / 1000;
+}
+
+// Set while this computer asks its own encoder for a key frame, on the thread that asks.
+thread_local bool askingOurselves = false;
+
+// Asks the encoder for a key frame from its next input, as this computer's own request.
+void askForKeyFrame(GstElement* encoder) {
+    GstPad* pad = gst_element_get_static_pad(encoder, "src");
+    askingOurselves = true;
+    gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    askingOurselves = false;
+    gst_object_unref(pad);
+}
+
 }  // namespace
 
 struct SendGate {
@@ -47,6 +64,8 @@ struct EncodedFrames {
     EncoderLoad load;
     // A key frame was asked for and has not left the encoder yet.
     std::atomic<bool> keyFrameAwaited{false};
+    KeyFrameRequests requests;
+    std::uint64_t keyFrames = 0;
 };
 
 namespace {
@@ -64,11 +83,21 @@ void addEncoderProbe(GstElement* encoder, const char* pad, const EncodedRef& enc
 // Both probes run on the encoder's streaming thread: a frame goes in at its sink pad and, with no
 // frames held back, comes out at its source pad within the same call.
 void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
-    addEncoderProbe(encoder, "sink", encoded, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+    addEncoderProbe(encoder, "sink", encoded, [](GstPad* pad, GstPadProbeInfo* info, gpointer data) {
         auto& frames = **static_cast<EncodedRef*>(data);
         const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        std::lock_guard lock(frames.mutex);
-        frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+        bool keyFrameOwed = false;
+        {
+            std::lock_guard lock(frames.mutex);
+            frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+            keyFrameOwed = frames.requests.owedNow(monotonicMs());
+        }
+        if (keyFrameOwed) {
+            // Asked before this frame reaches the encoder, so this frame is the key frame.
+            GstElement* self = gst_pad_get_parent_element(pad);
+            askForKeyFrame(self);
+            gst_object_unref(self);
+        }
         return GST_PAD_PROBE_OK;
     });
     addEncoderProbe(encoder, "src", encoded, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -78,6 +107,8 @@ void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
         frames.load.left(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
         frames.counter.frame(nowMs());
         if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+            frames.requests.keyFrameMade(monotonicMs());
+            ++frames.keyFrames;
             frames.keyFrameAwaited = false;
         }
         return GST_PAD_PROBE_OK;
@@ -119,7 +150,8 @@ struct DemandSlot {
 using DemandRef = std::shared_ptr<DemandSlot>;
 
 // A key frame request (a receiver lost a frame or just joined) travels upstream from the payloader
-// and ends at the encoder, which makes the key frame from its next input.
+// and ends at the encoder, which makes the key frame from its next input. A receiver's is answered
+// at most once per gap (key_frame_requests.h); one owed is made by the encoder's sink probe above.
 void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const EncodedRef& encoded) {
     struct Watch {
         DemandRef demand;
@@ -131,6 +163,12 @@ void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const E
         [](GstPad*, GstPadProbeInfo* info, gpointer data) {
             if (gst_video_event_is_force_key_unit(GST_PAD_PROBE_INFO_EVENT(info))) {
                 const Watch& watch = *static_cast<Watch*>(data);
+                if (!askingOurselves) {
+                    std::lock_guard lock(watch.encoded->mutex);
+                    if (!watch.encoded->requests.receiverAsked(monotonicMs())) {
+                        return GST_PAD_PROBE_DROP;  // owed to the first frame after the gap
+                    }
+                }
                 watch.encoded->keyFrameAwaited = true;
                 watch.demand->requestFrame();
             }
@@ -138,6 +176,77 @@ void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const E
         },
         new Watch{demand, encoded}, [](gpointer data) { delete static_cast<Watch*>(data); });
     gst_object_unref(pad);
+}
+
+}  // namespace
+
+// The receiver's congestion feedback, from the engine's RTCP thread to the quality loop.
+struct LinkFeedback {
+    std::mutex mutex;
+    LinkDelivery delivery;
+    bool heard = false;
+};
+
+namespace {
+
+// The packets of one feedback message as the engine hands them on ("RTPTWCCPackets", upstream
+// from its RTP session to the senders).
+std::vector<PacketFate> packetFates(const GstStructure* feedback) {
+    std::vector<PacketFate> fates;
+    const GValue* packets = gst_structure_get_value(feedback, "packets");
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (packets == nullptr || !G_VALUE_HOLDS(packets, g_value_array_get_type())) {
+        return fates;
+    }
+    const auto* array = static_cast<const GValueArray*>(g_value_get_boxed(packets));
+    const guint count = array != nullptr ? array->n_values : 0;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    fates.reserve(count);
+    for (guint i = 0; i < count; ++i) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        const GValue* value = &array->values[i];
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (!GST_VALUE_HOLDS_STRUCTURE(value)) {
+            continue;
+        }
+        const GstStructure* packet = gst_value_get_structure(value);
+        guint64 sent = GST_CLOCK_TIME_NONE;
+        guint64 arrived = GST_CLOCK_TIME_NONE;
+        guint size = 0;
+        gboolean lost = FALSE;
+        if (!gst_structure_get_uint64(packet, "local-ts", &sent) || !GST_CLOCK_TIME_IS_VALID(sent) ||
+            !gst_structure_get_uint(packet, "size", &size)) {
+            continue;
+        }
+        gst_structure_get_uint64(packet, "remote-ts", &arrived);
+        gst_structure_get_boolean(packet, "lost", &lost);
+        PacketFate fate{static_cast<std::int64_t>(sent), std::nullopt, static_cast<int>(size)};
+        if (!lost && GST_CLOCK_TIME_IS_VALID(arrived)) {
+            fate.arrivedNs = static_cast<std::int64_t>(arrived);
+        }
+        fates.push_back(fate);
+    }
+    return fates;
+}
+
+void watchLinkFeedback(GstPad* rtpOut, const std::shared_ptr<LinkFeedback>& link) {
+    gst_pad_add_probe(
+        rtpOut, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+            GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+            const GstStructure* feedback = gst_event_get_structure(event);
+            if (GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_UPSTREAM && feedback != nullptr &&
+                gst_structure_has_name(feedback, "RTPTWCCPackets")) {
+                const std::vector<PacketFate> fates = packetFates(feedback);
+                auto& link = **static_cast<std::shared_ptr<LinkFeedback>*>(data);
+                std::lock_guard lock(link.mutex);
+                link.delivery.add(fates);
+                link.heard = true;
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<LinkFeedback>(link),
+        [](gpointer data) { delete static_cast<std::shared_ptr<LinkFeedback>*>(data); });
 }
 
 }  // namespace
@@ -172,6 +281,7 @@ struct VideoSender::Branch {
     // source went, so that no frame encoded before that still leaves afterwards. Separate for the
     // same reason as above: the probe holds it.
     std::shared_ptr<SendGate> gate = std::make_shared<SendGate>();
+    std::shared_ptr<LinkFeedback> link = std::make_shared<LinkFeedback>();
 
     // The capture's streaming thread's (converting guards them): the frames in the encoders' format.
     std::mutex converting;
@@ -377,6 +487,7 @@ VideoSender::VideoSender(GstElement* pipeline, VideoCodec codec, WarmVideoEncode
         },
         new std::shared_ptr<SendGate>(branch.gate),
         [](gpointer data) { delete static_cast<std::shared_ptr<SendGate>*>(data); });
+    watchLinkFeedback(rtpOut, branch.link);
     gst_object_unref(rtpOut);
     addLinked(GST_BIN(pipeline), elements);
     // Frames are encoded from the moment there is a source, before the peer's offer: the encoder
@@ -485,9 +596,7 @@ void VideoSender::sendKeyFrame() {
         std::lock_guard lock(branch_->mutex);
         encoder = branch_->encoder;
     }
-    GstPad* pad = gst_element_get_static_pad(encoder.get(), "src");
-    gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
-    gst_object_unref(pad);
+    askForKeyFrame(encoder.get());
 }
 
 void VideoSender::connected() {
@@ -505,6 +614,15 @@ void VideoSender::setParameters(const SenderParameters& parameters) {
 SenderParameters VideoSender::parameters() const {
     std::lock_guard lock(branch_->mutex);
     return branch_->parameters;
+}
+
+std::optional<LinkReport> VideoSender::readLink() {
+    LinkFeedback& link = *branch_->link;
+    std::lock_guard lock(link.mutex);
+    if (!link.heard) {
+        return std::nullopt;
+    }
+    return link.delivery.read();
 }
 
 StreamFigures VideoSender::figures() const {
@@ -541,6 +659,7 @@ StreamFigures VideoSender::figures() const {
     std::lock_guard lock(branch_->encoded->mutex);
     figures.framesPerSecond = branch_->encoded->counter.framesPerSecond(nowMs());
     figures.frames = branch_->encoded->counter.frames();
+    figures.keyFrames = branch_->encoded->keyFrames;
     figures.qualityLimitationReason = branch_->encoded->load.limitation(g_get_monotonic_time(), aimedFps);
     return figures;
 }

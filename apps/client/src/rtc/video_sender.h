@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "rtc/link_delivery.h"
 #include "rtc/sender_parameters.h"
 #include "rtc/stats_shaping.h"
 #include "rtc/tap_feed.h"
@@ -61,6 +62,9 @@ public:
 
     // Figures of the encoded stream for statistics; ssrc 0 before anything was sent.
     StreamFigures figures() const;
+    // What the receiver's congestion feedback told of the link since the last call; none before
+    // any came (the peer did not take transport-wide congestion control).
+    std::optional<LinkReport> readLink();
 
     struct Branch;
 

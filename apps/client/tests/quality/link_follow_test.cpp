@@ -46,12 +46,12 @@ TEST(LinkFollow, TheEncoderFollowsACongestedLinkAndReturnsToItsLevelWhenItClears
         {"just below the level's bitrate: still held", 1189, clear, 1000, 1248, 998},
         {"the level's bitrate reached: nothing is held", 1190, clear, 1000, std::nullopt, 1000},
         {"clear under a ceiling: grows", 930, {std::nullopt, 0.0, false, 1000}, 8000, 977, 782},
-        {"near the ceiling: up to 0.9 of what the link carried",
-         1100,
+        {"near the ceiling: no further, the encoder sends what it sends while congested",
+         980,
          {std::nullopt, 0.0, false, 1000},
          8000,
-         1125,
-         900},
+         1000,
+         800},
         {"above the ceiling already: not lowered by it",
          1300,
          {std::nullopt, 0.0, false, 1000},
@@ -89,7 +89,7 @@ TEST(LinkFollow, ALinkThatWidensGivesTheEncoderItsLevelBackWithinHalfAMinute) {
     EXPECT_LE(samples * 500, 30000);
 }
 
-TEST(LinkFollow, TheCeilingIsWhatTheLinkLastCarriedUntilItHasBeenClearForTenSeconds) {
+TEST(LinkFollow, TheCeilingIsWhatTheLinkLastCarriedUntilItWidensOrHasBeenClearForHalfAMinute) {
     const LinkReading clear{std::nullopt, 0.0, false};
     const auto congested = [](int kbps) { return LinkReading{kbps, 0.0, false}; };
     struct Case {
@@ -104,8 +104,23 @@ TEST(LinkFollow, TheCeilingIsWhatTheLinkLastCarriedUntilItHasBeenClearForTenSeco
         {"a congested reading sets it", std::nullopt, congested(930), 5000, 930},
         {"another one replaces it", LinkCeiling{930, 0}, congested(1200), 5000, 1200},
         {"a burst that went slowly says no less than a picture", std::nullopt, congested(12), 5000, 100},
-        {"clear for less than 10 s: kept", LinkCeiling{930, 0}, clear, 9999, 930},
-        {"clear for 10 s: lapses", LinkCeiling{930, 0}, clear, 10000, std::nullopt},
+        {"clear for less than 30 s: kept", LinkCeiling{930, 0}, clear, 29999, 930},
+        {"clear for 30 s: lapses", LinkCeiling{930, 0}, clear, 30000, std::nullopt},
+        {"a burst delivered at the link's rate, or a shaper's bit faster: kept",
+         LinkCeiling{930, 0},
+         {std::nullopt, 0.0, false, std::nullopt, false, 1300},
+         5000,
+         930},
+        {"a burst delivered half as fast again: the link widened",
+         LinkCeiling{930, 0},
+         {std::nullopt, 0.0, false, std::nullopt, false, 1395},
+         5000,
+         std::nullopt},
+        {"a wide burst while congested: the congestion tells",
+         LinkCeiling{930, 0},
+         {900, 0.0, false, std::nullopt, false, 50000},
+         5000,
+         900},
     };
     for (const Case& c : cases) {
         const auto next = linkCeiling(c.ceiling, c.reading, c.now);
@@ -136,6 +151,42 @@ TEST(LinkFollow, ALinkThatStaysNarrowIsNotOverrunBetweenItsCongestions) {
         estimate = followLink(estimate, reading, 8000);
         overrun += followedKbps(estimate, 8000) > kLink ? 1 : 0;
     }
-    // Only while it looks whether the link has widened, after 10 s clear: a few readings each time.
+    // Only while it looks whether the link has widened, after 30 s clear: a few readings each time.
     EXPECT_LE(overrun, 12);
+}
+
+TEST(LinkFollow, AnEncoderThatOvershootsIsGivenLess) {
+    struct Case {
+        const char* name;
+        double previous;
+        int sent;
+        int given;
+        double next;
+    };
+    const Case cases[] = {
+        {"on target", 1.0, 1500, 1500, 1.0},
+        {"below target (a still screen): never more than asked", 1.0, 300, 1500, 1.0},
+        {"a quarter over: a quarter of the way there", 1.0, 1875, 1500, 1.0625},
+        {"still over: further", 1.0625, 1875, 1500, 1.109375},
+        {"back on target: back down", 1.2, 1500, 1500, 1.15},
+        {"a key frame's burst: at most half again", 1.4, 6000, 1500, 1.5},
+        {"nothing given: unchanged", 1.2, 1500, 0, 1.2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(encoderOvershoot(c.previous, c.sent, c.given), c.next) << c.name;
+    }
+    EXPECT_EQ(compensatedKbps(1500, 1.25), 1200);
+    EXPECT_EQ(compensatedKbps(1500, 1.0), 1500);
+    EXPECT_EQ(compensatedKbps(120, 1.5), 100);
+
+    // An encoder that sends a quarter more than it is given, held to 1500 kbit/s: within a few
+    // seconds (a reading every 500 ms) it sends about 1500.
+    double overshoot = 1.0;
+    int sent = 0;
+    for (int reading = 0; reading < 20; ++reading) {
+        const int given = compensatedKbps(1500, overshoot);
+        sent = given * 5 / 4;
+        overshoot = encoderOvershoot(overshoot, sent, given);
+    }
+    EXPECT_NEAR(sent, 1500, 30);
 }

@@ -17,6 +17,7 @@
 #include "corvane/testing/narrow_link.h"
 #include "peer_pair.h"
 #include "quality/quality_loop.h"
+#include "rtc/key_frame_requests.h"
 #include "rtc/remote_video.h"
 #include "rtc/screen_capture.h"
 #include "rtc/video_sender.h"
@@ -221,10 +222,12 @@ struct ScreenSession {
     bool connected() {
         return waitUntil([&] { return pair.bothConnected() && received != nullptr; });
     }
-    std::int64_t packetsSent() {
+    std::int64_t packetsSent() { return sent("packetsSent"); }
+    std::int64_t keyFramesEncoded() { return sent("keyFramesEncoded"); }
+    std::int64_t sent(const char* figure) {
         const StatsReports reports = runTask(pair.host->stats());
         const Json* video = reportOf(reports, "outbound-rtp", "video");
-        return video != nullptr ? video->value("packetsSent", std::int64_t(0)) : 0;
+        return video != nullptr ? video->value(figure, std::int64_t(0)) : 0;
     }
 
     PeerPair pair;
@@ -257,6 +260,23 @@ TEST_F(CongestionTest, TheEncoderSendsNoMoreThanACongestedLinkCarries) {
     // on noise still costs some.
     EXPECT_LE(refused * 2, sent) << refused << " refused of " << sent;
     EXPECT_EQ(loop.governor()->level, 0);
+}
+
+TEST_F(CongestionTest, AControllerThatLosesMostPacketsGetsAKeyFrameAtMostEveryGap) {
+    ScreenSession session;
+    ASSERT_TRUE(session.connected());
+    // A short queue far below what the noise costs: most frames lose a packet, and the controller
+    // asks for a key frame each time. Answering each one made nearly every frame a key frame.
+    ASSERT_TRUE(corvane::testing::narrowLink(1000, 30));
+    waitUntil([] { return false; }, 1000);
+    const std::int64_t before = session.keyFramesEncoded();
+    const int lookMs = 6000;
+    waitUntil([] { return false; }, lookMs);
+    const std::int64_t made = session.keyFramesEncoded() - before;
+    EXPECT_LE(made, lookMs / kKeyFrameGapMs + 1);
+    // Each answer is itself likely lost, so the controller keeps asking and still gets them.
+    EXPECT_GE(made, 2);
+    EXPECT_GT(corvane::testing::linkDrops(), 100);
 }
 
 TEST_F(CongestionTest, TheControllersReportsReachTheHostEverySecondOrSo) {

@@ -69,6 +69,13 @@ inline bool narrowLink(int kbps, int packets) {
            tc(udpArriving("2") + QStringList{"action", "mirred", "egress", "redirect", "dev", device});
 }
 
+// Widens the narrow link to far more than the media needs, as a link that stops being narrow: what
+// its queue holds goes on at once (taking the queue away would drop it). openLink() takes it away.
+inline bool widenLink() {
+    return tc({"class", "change", "dev", kNarrowLinkDevice, "parent", "1:", "classid", "1:20", "htb", "rate",
+               "10gbit", "ceil", "10gbit"});
+}
+
 // The packets the link's queue dropped so far, or -1 when tc does not say.
 inline long long linkDrops() {
     QProcess process;

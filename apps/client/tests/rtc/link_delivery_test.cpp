@@ -1,0 +1,148 @@
+// Telling a queue that stands on the link from the bursts a narrow link spreads out, from the
+// receiver's feedback on each packet.
+#include "rtc/link_delivery.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace corvane::rtc;
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr int kPacket = 1200;
+
+// Frames of `packets` full packets every `frameMs`, each sent as one burst, through a link of
+// `kbps` whose queue already holds `queuedMs` of it; the receiver's clock is ahead by 5 s.
+struct Link {
+    int kbps;
+    double queuedMs = 0;
+    std::int64_t clock = 0;  // when the link is next free, on the sender's clock
+    std::int64_t sentAt = 0;
+
+    std::vector<PacketFate> frames(int count, int packets, int frameMs,
+                                   std::int64_t offsetNs = 5'000'000'000) {
+        std::vector<PacketFate> fates;
+        const std::int64_t packetNs = static_cast<std::int64_t>(kPacket) * 8 * 1'000'000 / kbps;
+        if (clock == 0) {
+            clock = static_cast<std::int64_t>(queuedMs * kMs);
+        }
+        for (int frame = 0; frame < count; ++frame) {
+            for (int i = 0; i < packets; ++i) {
+                clock = std::max(clock, sentAt) + packetNs;
+                fates.push_back({sentAt, clock + offsetNs, kPacket});
+            }
+            sentAt += frameMs * kMs;
+        }
+        return fates;
+    }
+};
+
+}  // namespace
+
+TEST(LinkDelivery, AQueueThatStandsShowsAndABurstSpreadOutDoesNot) {
+    struct Case {
+        const char* name;
+        int kbps;
+        int packets;  // per frame
+        int frameMs;
+        bool standing;
+    };
+    const Case cases[] = {
+        // 23 packets every 150 ms: 1.5 Mbit/s through 2 Mbit/s, each frame spread over 110 ms.
+        {"2 Mbit/s, large frames that fit", 2000, 23, 150, false},
+        {"1 Mbit/s, frames that fit", 1000, 8, 100, false},
+        {"2 Mbit/s, 2.5 Mbit/s sent", 2000, 13, 50, true},
+        {"1 Mbit/s, 8 Mbit/s sent", 1000, 20, 30, true},
+    };
+    for (const Case& c : cases) {
+        LinkDelivery delivery;
+        Link link{c.kbps};
+        // A first second on an empty link, then the readings that count.
+        delivery.add(link.frames(2, 1, 500));
+        delivery.read();
+        for (int reading = 0; reading < 6; ++reading) {
+            delivery.add(link.frames(500 / c.frameMs, c.packets, c.frameMs));
+            const LinkReport report = delivery.read();
+            ASSERT_TRUE(report.queueMs) << c.name;
+            if (reading < 3) {
+                continue;  // the queue, if any, builds up
+            }
+            const auto carried = queuedBitrate(report);
+            EXPECT_EQ(carried.has_value(), c.standing)
+                << c.name << " reading " << reading << " queue " << *report.queueMs;
+            if (carried) {
+                EXPECT_NEAR(*carried, c.kbps * 1000.0, c.kbps * 20.0) << c.name;
+            }
+        }
+    }
+}
+
+TEST(LinkDelivery, CountsWhatWasLostAndNeedsArrivalsToTell) {
+    LinkDelivery delivery;
+    EXPECT_EQ(delivery.read().packets, 0);
+    delivery.add({{0, std::nullopt, kPacket}, {1 * kMs, std::nullopt, kPacket}});
+    LinkReport report = delivery.read();
+    EXPECT_EQ(report.packets, 2);
+    EXPECT_EQ(report.lost, 2);
+    EXPECT_FALSE(report.queueMs);
+    EXPECT_FALSE(report.deliveredBps);
+    EXPECT_FALSE(queuedBitrate(report));
+
+    // Three arrivals are too few for a rate; what a queue held is measured all the same.
+    delivery.add({{10 * kMs, 15 * kMs, kPacket}});
+    delivery.read();
+    delivery.add(
+        {{20 * kMs, 75 * kMs, kPacket}, {21 * kMs, 85 * kMs, kPacket}, {22 * kMs, std::nullopt, kPacket}});
+    report = delivery.read();
+    EXPECT_EQ(report.lost, 1);
+    ASSERT_TRUE(report.queueMs);
+    EXPECT_DOUBLE_EQ(*report.queueMs, 50);
+    EXPECT_FALSE(report.deliveredBps);
+    EXPECT_FALSE(queuedBitrate(report));
+}
+
+TEST(LinkDelivery, TheQuickestLatelyIsTheLinkWithoutAQueue) {
+    LinkDelivery delivery;
+    delivery.add({{0, 10 * kMs, kPacket}});
+    delivery.read();
+    // 40 s later every packet takes 60 ms longer (a longer route): after half a minute that is
+    // the link as it is, no queue.
+    for (int second = 1; second <= 40; ++second) {
+        const std::int64_t at = second * 1000 * kMs;
+        delivery.add({{at, at + 70 * kMs, kPacket}});
+        const LinkReport report = delivery.read();
+        ASSERT_TRUE(report.queueMs);
+        EXPECT_DOUBLE_EQ(*report.queueMs, second <= 30 ? 60 : 0) << second;
+    }
+}
+
+TEST(LinkDelivery, ABurstTellsHowFastTheLinkCarries) {
+    struct Case {
+        const char* name;
+        int kbps;
+        int packets;  // per burst
+        std::optional<double> lowest;
+        std::optional<double> highest;
+    };
+    const Case cases[] = {
+        {"2 Mbit/s: its rate", 2000, 23, 1'950'000, 2'050'000},
+        {"1 Mbit/s: its rate", 1000, 10, 950'000, 1'050'000},
+        {"an open link: at least hundreds of Mbit/s", 1'000'000, 23, 100'000'000, std::nullopt},
+        {"too short a burst to tell", 2000, 4, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LinkDelivery delivery;
+        Link link{c.kbps};
+        delivery.add(link.frames(3, c.packets, 200));
+        const LinkReport report = delivery.read();
+        ASSERT_EQ(report.burstBps.has_value(), c.lowest.has_value()) << c.name;
+        if (c.lowest) {
+            EXPECT_GE(*report.burstBps, *c.lowest) << c.name;
+        }
+        if (c.highest) {
+            EXPECT_LE(*report.burstBps, *c.highest) << c.name;
+        }
+    }
+}
