@@ -82,6 +82,15 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
     return ceiling;
 }
 
+std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCeiling& ceiling,
+                                   const LinkReading& reading) {
+    const int carried = static_cast<int>(std::lround(kWiderShare * ceiling.kbps));
+    if (!estimateKbps || reading.congestedKbps || !reading.burstKbps || *reading.burstKbps < carried) {
+        return estimateKbps;
+    }
+    return std::max(*estimateKbps, carried);
+}
+
 double encoderOvershoot(double previous, int sentKbps, int givenKbps) {
     if (givenKbps <= 0 || sentKbps < 0) {
         return previous;

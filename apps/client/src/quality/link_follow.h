@@ -66,4 +66,10 @@ struct LinkCeiling {
 std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
                                        std::int64_t now);
 
+// The estimate once the ceiling lapsed: a link that delivered a burst half as fast again as its
+// ceiling carries at least that much, so the estimate starts there rather than creeping up from
+// below it; after a ceiling that lapsed on time alone it stays as it was.
+std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCeiling& ceiling,
+                                   const LinkReading& reading);
+
 }  // namespace corvane

@@ -194,9 +194,12 @@ QCoro::Task<> QualityLoop::follow() {
         congestedAt_ = now;
     }
     reading.recentlyCongested = congestedAt_ && now - *congestedAt_ < kCongestionMemoryMs;
+    const std::optional<LinkCeiling> ceilingBefore = ceiling_;
     ceiling_ = linkCeiling(ceiling_, reading, now);
     if (ceiling_) {
         reading.ceilingKbps = ceiling_->kbps;
+    } else if (ceilingBefore) {
+        linkKbps_ = widenedEstimate(linkKbps_, *ceilingBefore, reading);
     }
     // What the encoder sent against what it was given counts while the link holds it.
     if (linkKbps_ && sample.sentKbps && given_ && given_->maxBitrateBps) {

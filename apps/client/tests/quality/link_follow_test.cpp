@@ -190,3 +190,28 @@ TEST(LinkFollow, AnEncoderThatOvershootsIsGivenLess) {
     }
     EXPECT_NEAR(sent, 1500, 30);
 }
+
+TEST(LinkFollow, ALinkThatShowsItWidenedStartsTheEstimateAtWhatItShowed) {
+    const LinkCeiling ceiling{930, 0};
+    const auto burst = [](int kbps) {
+        return LinkReading{std::nullopt, 0.0, false, std::nullopt, false, kbps};
+    };
+    struct Case {
+        const char* name;
+        std::optional<int> estimate;
+        LinkReading reading;
+        std::optional<int> next;
+    };
+    const Case cases[] = {
+        {"a burst far faster: half as fast again as the ceiling", 930, burst(78000), 1395},
+        {"already above that: kept", 1600, burst(78000), 1600},
+        {"lapsed on time alone: as it was", 930, LinkReading{std::nullopt, 0.0, false}, 930},
+        {"a burst at the link's rate: as it was", 930, burst(1300), 930},
+        {"nothing held the encoder: nothing", std::nullopt, burst(78000), std::nullopt},
+        {"congested meanwhile: the congestion tells", 930,
+         LinkReading{900, 0.0, false, std::nullopt, false, 78000}, 930},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(widenedEstimate(c.estimate, ceiling, c.reading), c.next) << c.name;
+    }
+}
