@@ -10,8 +10,10 @@
 // rate and picture size), which should add no latency. Both peers run in this process, so the CPU
 // figure covers capture, encode, both webrtcbins and decode.
 //
-// Usage: bench_rtc_frame_latency [--seconds N] [--fps 30|60] [--codec h264|vp8]; with --codec
-// the controller offers that codec alone, and each figure's name ends in "." and the codec.
+// Usage: bench_rtc_frame_latency [--seconds N] [--fps 30|60] [--codec h264|vp8]
+//                                [--load changes|busy|moving|stepping]; with --codec the controller
+// offers that codec alone, and each figure's name ends in "." and the codec; --load measures that
+// pattern alone.
 //
 // Built a second time as bench_rtc_frame_stages, it breaks the path down instead, at 1080p60 with a
 // few changes a second, with the screen busy and with a moving picture: rtc.stage_ms_p50.<stage> for the
@@ -29,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_json.h"
@@ -148,7 +151,18 @@ struct Options {
     int seconds = 10;
     std::vector<int> rates = {30, 60};
     std::optional<rtc::VideoCodec> codec;  // none: what a controller offers
+    std::optional<Load> load;              // none: every pattern
 };
+
+std::optional<Load> loadNamed(const char* name) {
+    for (Load load : {Load::Changes, Load::Busy, Load::Moving, Load::Stepping}) {
+        const std::string_view suffix = loadName(load);
+        if (suffix.empty() ? std::strcmp(name, "changes") == 0 : suffix.substr(1) == name) {
+            return load;
+        }
+    }
+    return std::nullopt;
+}
 
 bool measure(const Options& options, int fps, Load load) {
     const int seconds = options.seconds;
@@ -300,6 +314,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_rtc_frame_latency: no codec %s (h264, vp8)\n", argv[i + 1]);
                 return 1;
             }
+        } else if (std::strcmp(argv[i], "--load") == 0) {
+            options.load = loadNamed(argv[i + 1]);
+            if (!options.load) {
+                std::fprintf(stderr,
+                             "bench_rtc_frame_latency: no load %s (changes, busy, moving, stepping)\n",
+                             argv[i + 1]);
+                return 1;
+            }
         }
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -310,12 +332,16 @@ int main(int argc, char** argv) {
     bool ok = true;
 #ifdef CORVANE_FRAME_STAGES
     for (Load load : {Load::Changes, Load::Busy, Load::Moving}) {
-        ok = measure(options, 60, load) && ok;
+        if (!options.load || *options.load == load) {
+            ok = measure(options, 60, load) && ok;
+        }
     }
 #else
     for (int fps : options.rates) {
         for (Load load : {Load::Changes, Load::Busy, Load::Moving, Load::Stepping}) {
-            ok = measure(options, fps, load) && ok;
+            if (!options.load || *options.load == load) {
+                ok = measure(options, fps, load) && ok;
+            }
         }
     }
 #endif
