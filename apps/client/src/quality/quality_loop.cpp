@@ -30,6 +30,14 @@ std::int64_t qualityNowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+std::int64_t onTickGrid(std::int64_t firstTickAt, std::int64_t now, std::int64_t intervalMs) {
+    if (intervalMs <= 0 || now <= firstTickAt) {
+        return std::max(now, firstTickAt);
+    }
+    const std::int64_t ticks = (now - firstTickAt + intervalMs / 2) / intervalMs;
+    return firstTickAt + ticks * intervalMs;
+}
+
 rtc::SenderParameters encoderParameters(const QualitySettings& settings, bool cappedBefore) {
     rtc::SenderParameters parameters;
     if (settings.maxKbps > 0) {
@@ -44,6 +52,8 @@ rtc::SenderParameters encoderParameters(const QualitySettings& settings, bool ca
 
 QualityLoop::QualityLoop(QualityPort port) : port_(std::move(port)) {
     timer_.setInterval(kTickMs);
+    // Ticks keep to their grid (onTickGrid) without drifting off it.
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         if (!ticking_) {
             tick();
@@ -63,6 +73,7 @@ void QualityLoop::start() {
     if (port_.host() && !state_) {
         state_ = GovernorState::initial(qualityNowMs());
     }
+    firstTickAt_ = qualityNowMs() + kTickMs;
     timer_.start();
     if (port_.host()) {
         followTimer_.start();
@@ -93,7 +104,7 @@ QCoro::Task<> QualityLoop::tick() {
     if (!guard || port_.connection() != connection) {
         co_return;
     }
-    const std::int64_t now = qualityNowMs();
+    const std::int64_t now = onTickGrid(firstTickAt_, qualityNowMs(), kTickMs);
     try {
         if (port_.host()) {
             co_await hostTick(std::move(stats), now);
@@ -125,7 +136,7 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     // the feedback on each packet, the link is limited by bandwidth while a queue stood on it since
     // the last tick, and only then.
     if (linkHeard_) {
-        const bool congested = congestedAt_ && now - *congestedAt_ < kTickMs;
+        const bool congested = congestedAt_ && qualityNowMs() - *congestedAt_ < kTickMs;
         sample.availableKbps = ceiling_ ? std::optional<int>(ceiling_->kbps) : linkKbps_;
         if (congested && sample.limitation != QLatin1String("cpu")) {
             sample.limitation = QStringLiteral("bandwidth");

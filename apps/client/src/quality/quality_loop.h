@@ -100,6 +100,7 @@ private:
     QualityPort port_;
     QTimer timer_;
     bool ticking_ = false;
+    std::int64_t firstTickAt_ = 0;
     QTimer followTimer_;
     bool following_ = false;
     rtc::PeerConnection* started_ = nullptr;
@@ -124,5 +125,11 @@ private:
 
 // Wall-clock milliseconds since the epoch.
 std::int64_t qualityNowMs();
+
+// A sample's time on the loop's grid of ticks (the first at firstTickAt, then every intervalMs):
+// the tick nearest now. Reading the statistics takes a few milliseconds more or less each time, and
+// the governor's waits are whole numbers of ticks: 10 s of good samples measured as 9,999 ms
+// would wait a tick more.
+std::int64_t onTickGrid(std::int64_t firstTickAt, std::int64_t now, std::int64_t intervalMs);
 
 }  // namespace corvane

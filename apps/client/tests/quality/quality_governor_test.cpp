@@ -335,3 +335,24 @@ TEST(QualityLabel, ModeCausePictureAndRate) {
     noSize.fps = 30;
     EXPECT_EQ(qualityLabel("auto", std::nullopt, noSize), "Auto · 30 fps");
 }
+
+TEST(QualityLoopTicks, ASampleTakesTheTimeOfItsTick) {
+    struct Case {
+        const char* name;
+        std::int64_t now;
+        std::int64_t at;
+    };
+    const Case cases[] = {
+        {"the first tick", 1000, 1000},
+        {"read a little late", 3004, 3000},
+        {"read a little early", 2999, 3000},
+        {"read a millisecond short", 14999, 15000},
+        {"before the first tick", 500, 1000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(onTickGrid(1000, c.now, 2000), c.at) << c.name;
+    }
+    // Five ticks after a sample read 4 ms late, one read 1 ms early: exactly 10 s apart, so the
+    // governor's 10 s wait ends on that tick.
+    EXPECT_EQ(onTickGrid(1000, 12999, 2000) - onTickGrid(1000, 3004, 2000), 10000);
+}
