@@ -92,9 +92,8 @@ void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
             frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
             keyFrameOwed = frames.requests.owedNow(monotonicMs());
         }
-        if (keyFrameOwed) {
-            // Asked before this frame reaches the encoder, so this frame is the key frame.
-            GstElement* self = gst_pad_get_parent_element(pad);
+        // Asked before this frame reaches the encoder, so this frame is the key frame.
+        if (GstElement* self = keyFrameOwed ? gst_pad_get_parent_element(pad) : nullptr) {
             askForKeyFrame(self);
             gst_object_unref(self);
         }
