@@ -21,7 +21,6 @@ struct TwccWindow {
     std::int64_t packetsSent = 0;
     std::int64_t packetsReceived = 0;
     double delayGrowthMs = 0;  // average, per packet
-    bool operator==(const TwccWindow&) const = default;
 };
 
 // From the engine's figures as the statistics carry them ("gstTwccStats": bitrateSent,
