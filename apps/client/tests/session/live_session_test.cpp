@@ -21,6 +21,8 @@ using corvane::testing::waitUntil;
 
 namespace {
 
+constexpr qint64 kClockSlackMs = 20;
+
 class LiveSessionTest : public corvane::testing::DeskFixture {
 protected:
     void SetUp() override {
@@ -219,9 +221,11 @@ TEST_F(LiveSessionTest, AnIdleSessionIsWarnedKeptAndEndedWhileInputKeepsItAlive)
     // Idle: the controller is warned, with a countdown on both sides.
     ASSERT_TRUE(waitUntil([&] { return controller_->inactivityEndsAt().has_value(); }, 8000));
     EXPECT_TRUE(host_->inactivityEndsAt().has_value());
+    // The countdown is kept on the monotonic clock and shown on the wall clock: the two are read a
+    // moment apart, and the wall clock may be stepped meanwhile, so a few milliseconds either way.
     const qint64 left = QDateTime::currentDateTime().msecsTo(*controller_->inactivityEndsAt());
     EXPECT_GT(left, 0);
-    EXPECT_LE(left, 1000);
+    EXPECT_LE(left, 1000 + kClockSlackMs);
     // Keep session: the warning goes on both sides.
     controller_->keepSession();
     EXPECT_FALSE(controller_->inactivityEndsAt().has_value());
