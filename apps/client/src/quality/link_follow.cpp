@@ -91,6 +91,18 @@ std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCe
     return std::max(*estimateKbps, carried);
 }
 
+int drainedKbps(int kbps, std::optional<double> queueMs) {
+    if (!queueMs || *queueMs <= 0) {
+        return kbps;
+    }
+    const double kept = 1 - std::min(*queueMs, kDrainedQueueMs) / (2 * kDrainedQueueMs);
+    return std::max(kLowestKbps, static_cast<int>(std::lround(kbps * kept)));
+}
+
+int drainingFramerate(int fps, std::optional<double> queueMs) {
+    return queueMs && *queueMs >= kOverfullQueueMs ? std::min(fps, kDrainingFps) : fps;
+}
+
 double encoderOvershoot(double previous, int sentKbps, int givenKbps) {
     if (givenKbps <= 0 || sentKbps < 0) {
         return previous;

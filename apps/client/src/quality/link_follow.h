@@ -47,6 +47,19 @@ std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading
 // The encoder's target bitrate under the estimate: the level's own bitrate without one.
 int followedKbps(std::optional<int> estimateKbps, int levelKbps);
 
+// While a queue stands on the link the encoder is given less again, the longer the queue the less
+// (down to half at kDrainedQueueMs and beyond), so that the queue drains within a few seconds: at
+// what the link carries, a queue that filled as the link narrowed would stand, and each key frame
+// would overflow it. queueMs: the queue the last reading saw standing, none when none stood.
+inline constexpr double kDrainedQueueMs = 1000;
+int drainedKbps(int kbps, std::optional<double> queueMs);
+// Fresh detail (a video, noise) costs VP8 about as much at its coarsest quantizer whatever it is
+// given, and it skips frames only once it spent the second's worth of bits it saved before: so
+// while a long queue stands the frame rate is cut as well, to what the lowest level sends.
+inline constexpr double kOverfullQueueMs = 250;
+inline constexpr int kDrainingFps = 5;
+int drainingFramerate(int fps, std::optional<double> queueMs);
+
 // A VP8 encoder held far below what its picture costs overshoots: at full size on fresh detail,
 // given 1.5 Mbit/s it sent 1.7-1.9 Mbit/s, enough to fill the link's queue again. While the link
 // holds the encoder, what it sent over what it was given is followed (smoothed, at least 1, at most

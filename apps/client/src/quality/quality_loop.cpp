@@ -22,9 +22,26 @@ constexpr int kTickMs = 2000;
 // The encoder follows the link four times as often as the governor decides: at 8 Mbit/s a
 // link of 1 Mbit/s fills this computer's send buffer within a fraction of a second.
 constexpr int kFollowMs = 500;
+// Between readings the controller's feedback is looked at this often: a link that takes far less
+// than is sent fills a deep queue within a few hundred milliseconds, so the encoder follows at
+// once when the feedback shows it.
+constexpr int kOverusePollMs = 50;
 constexpr int kLiftedBps = 50'000'000;
 
 }  // namespace
+
+std::optional<double> standingQueue(const rtc::LinkReport& link) {
+    if (link.queueMs && *link.queueMs >= rtc::kStandingQueueMs && link.deliveredBps) {
+        return link.queueMs;
+    }
+    // A link taking less than two thirds of what is sent fills its queue fast, and how long that
+    // queue already is shows only as its packets arrive: as long as it may be, until they do. The
+    // encoder spends what it saved while sending more, so it must be given less at once.
+    if (link.overusedBps) {
+        return kDrainedQueueMs;
+    }
+    return std::nullopt;
+}
 
 std::int64_t qualityNowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -59,10 +76,17 @@ QualityLoop::QualityLoop(QualityPort port) : port_(std::move(port)) {
             tick();
         }
     });
-    followTimer_.setInterval(kFollowMs);
+    followTimer_.setInterval(kOverusePollMs);
     QObject::connect(&followTimer_, &QTimer::timeout, this, [this] {
-        if (!following_) {
-            follow();
+        if (following_) {
+            return;
+        }
+        const rtc::PeerConnection* connection = port_.connection();
+        const bool due =
+            !sinceFollowing_.isValid() || sinceFollowing_.elapsed() >= kFollowMs - kOverusePollMs / 2;
+        if (due || (connection != nullptr && connection->videoLinkOverused())) {
+            sinceFollowing_.start();
+            follow(due);
         }
     });
 }
@@ -76,6 +100,7 @@ void QualityLoop::start() {
     firstTickAt_ = qualityNowMs() + kTickMs;
     timer_.start();
     if (port_.host()) {
+        sinceFollowing_.invalidate();
         followTimer_.start();
     }
 }
@@ -153,7 +178,7 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     }
 }
 
-QCoro::Task<> QualityLoop::follow() {
+QCoro::Task<> QualityLoop::follow(bool due) {
     rtc::PeerConnection* connection = port_.connection();
     if (connection == nullptr || connection != started_) {
         stop();
@@ -188,6 +213,7 @@ QCoro::Task<> QualityLoop::follow() {
         const auto queued = rtc::queuedBitrate(*link);
         reading.congestedKbps =
             queued ? std::optional<int>(static_cast<int>(std::lround(*queued / 1000))) : std::nullopt;
+        standingQueueMs_ = standingQueue(*link);
         if (link->burstBps) {
             reading.burstKbps = static_cast<int>(std::lround(*link->burstBps / 1000));
         }
@@ -212,8 +238,9 @@ QCoro::Task<> QualityLoop::follow() {
     } else if (ceilingBefore) {
         linkKbps_ = widenedEstimate(linkKbps_, *ceilingBefore, reading);
     }
-    // What the encoder sent against what it was given counts while the link holds it.
-    if (linkKbps_ && sample.sentKbps && given_ && given_->maxBitrateBps) {
+    // What the encoder sent against what it was given counts while the link holds it, over a whole
+    // interval: a frame or two tell nothing of it.
+    if (due && linkKbps_ && sample.sentKbps && given_ && given_->maxBitrateBps) {
         overshoot_ = encoderOvershoot(overshoot_, *sample.sentKbps, *given_->maxBitrateBps / 1000);
     }
     linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));
@@ -271,7 +298,10 @@ rtc::SenderParameters QualityLoop::senderParameters(const QualitySettings& setti
     rtc::SenderParameters parameters = encoderParameters(settings, capped_);
     if (linkKbps_) {
         parameters.maxBitrateBps =
-            compensatedKbps(followedKbps(linkKbps_, levelKbps(settings)), overshoot_) * 1000;
+            compensatedKbps(drainedKbps(followedKbps(linkKbps_, levelKbps(settings)), standingQueueMs_),
+                            overshoot_) *
+            1000;
+        parameters.maxFramerate = drainingFramerate(settings.fps, standingQueueMs_);
     }
     return parameters;
 }

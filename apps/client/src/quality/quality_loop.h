@@ -5,6 +5,7 @@
 // its encoder branch the new bitrate, scale and frame rate (live, without renegotiation) and tells
 // the controller. Between the governor's steps the encoder's bitrate follows what a congested link
 // carries (link_follow.h). Belongs to the session's media, so the end of the session stops it.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "quality/link_follow.h"
 #include "quality/quality_governor.h"
 #include "quality/quality_stats.h"
+#include "rtc/link_delivery.h"
 #include "rtc/sender_parameters.h"
 
 namespace corvane {
@@ -57,7 +59,7 @@ public:
     explicit QualityLoop(QualityPort port);
 
     // Starts the 2 s loop on the connection of the moment; the host's governor starts with it, and
-    // the host's encoder follows the link every 500 ms.
+    // the host's encoder follows the link every 500 ms, and at once when it takes less than sent.
     void start();
     bool running() const { return timer_.isActive(); }
 
@@ -84,8 +86,9 @@ public:
 
 private:
     QCoro::Task<> hostTick(rtc::StatsReports stats, std::int64_t now);
-    // Host: the encoder's bitrate follows the link between the governor's steps.
-    QCoro::Task<> follow();
+    // Host: the encoder's bitrate follows the link between the governor's steps; due: at the end of
+    // an interval (else at once, the link taking far less than is sent).
+    QCoro::Task<> follow(bool due);
     void stop();
     void controllerTick(const rtc::StatsReports& stats, std::int64_t now);
     void apply(const QualitySettings& settings);
@@ -102,6 +105,7 @@ private:
     bool ticking_ = false;
     std::int64_t firstTickAt_ = 0;
     QTimer followTimer_;
+    QElapsedTimer sinceFollowing_;
     bool following_ = false;
     rtc::PeerConnection* started_ = nullptr;
     std::optional<GovernorState> state_;
@@ -111,6 +115,7 @@ private:
     // What the link carried when it was last congested, while the estimate stays below it.
     std::optional<LinkCeiling> ceiling_;
     double overshoot_ = 1.0;                   // what the encoder sends over what it is given
+    std::optional<double> standingQueueMs_;    // the queue the last reading saw standing on the link
     std::optional<std::int64_t> congestedAt_;  // when the link was last congested
     std::optional<std::int64_t> lostSoFar_;    // the receiver's count of lost video packets
     bool linkHeard_ = false;                   // the controller's feedback on each packet arrives
@@ -125,6 +130,9 @@ private:
 
 // Wall-clock milliseconds since the epoch.
 std::int64_t qualityNowMs();
+
+// The queue a reading of the link saw standing on it, or must assume: none when none.
+std::optional<double> standingQueue(const rtc::LinkReport& link);
 
 // A sample's time on the loop's grid of ticks (the first at firstTickAt, then every intervalMs):
 // the tick nearest now. Reading the statistics takes a few milliseconds more or less each time, and

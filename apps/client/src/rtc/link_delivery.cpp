@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace corvane::rtc {
 
@@ -9,17 +10,25 @@ namespace {
 
 // The quickest packet of this long lately is the link without a queue.
 constexpr std::int64_t kBaseNs = 30'000'000'000;
-// Feedback kept between two readings; beyond it the oldest goes (some 10 s of 8 Mbit/s video).
+// Feedback kept between two readings, and packets kept to measure what was sent; beyond it the
+// oldest goes (some 10 s of 8 Mbit/s video).
 constexpr std::size_t kMostPending = 8192;
 // Arrivals needed for their span to tell the link's rate.
 constexpr int kFewestDelivered = 5;
 // Packets that leave within this of each other are one burst; a burst tells the link's rate from
-// this many packets on (a shaper lets the first one or two through at once).
+// this many packets on. A shaper lets the first two or three through at once, which made five
+// packets on a 2 Mbit/s link look twice as fast; and a receiver whose thread stalls for a few
+// milliseconds in the middle of a short burst shows an open link as a narrow one.
 constexpr std::int64_t kBurstGapNs = 1'000'000;
-constexpr int kFewestInBurst = 5;
+constexpr int kFewestInBurst = 10;
 // The receiver's clock counts in quarter milliseconds; a burst delivered within this is taken as
 // delivered in this, which still tells that the link carries at least that rate.
 constexpr std::int64_t kShortestSpanNs = 1'000'000;
+// What this computer sends is measured over this much of its sending, up to the last packet the
+// receiver reported.
+constexpr std::int64_t kSendWindowNs = 500'000'000;
+// Sending this many times what a burst showed the link carries fills its queue.
+constexpr double kOveruse = 1.5;
 
 // The fastest rate at which the link delivered one of the bursts among these packets.
 std::optional<double> fastestBurst(const std::vector<PacketFate>& packets) {
@@ -60,11 +69,61 @@ std::optional<double> fastestBurst(const std::vector<PacketFate>& packets) {
 
 }  // namespace
 
-void LinkDelivery::add(const std::vector<PacketFate>& packets) {
+bool LinkDelivery::add(const std::vector<PacketFate>& packets) {
     pending_.insert(pending_.end(), packets.begin(), packets.end());
     if (pending_.size() > kMostPending) {
         pending_.erase(pending_.begin(), pending_.end() - kMostPending);
     }
+    for (const PacketFate& packet : packets) {
+        sent_.push_back({packet.sentNs, packet.size});
+        sentBytes_ += packet.size;
+    }
+    while (!sent_.empty() &&
+           (sent_.front().sentNs < sent_.back().sentNs - kSendWindowNs || sent_.size() > kMostPending)) {
+        sentBytes_ -= sent_.front().size;
+        sent_.pop_front();
+    }
+    const auto burst = followBurst(packets);
+    const double sentBps = static_cast<double>(sentBytes_) * 8e9 / static_cast<double>(kSendWindowNs);
+    if (!burst || sentBps < kOveruse * *burst) {
+        return false;
+    }
+    const bool first = !overusedBps_;
+    overusedBps_ = std::min(overusedBps_.value_or(*burst), *burst);
+    return first;
+}
+
+std::optional<double> LinkDelivery::followBurst(const std::vector<PacketFate>& packets) {
+    std::optional<double> fastest;
+    const auto tell = [&] {
+        if (burst_.arrived >= kFewestInBurst) {
+            const double rate =
+                static_cast<double>(burst_.bytes - burst_.firstSize) * 8e9 /
+                static_cast<double>(std::max(burst_.lastNs - burst_.firstNs, kShortestSpanNs));
+            fastest = std::max(fastest.value_or(0), rate);
+        }
+    };
+    for (const PacketFate& packet : packets) {
+        const bool goesOn =
+            burst_.sentNs && packet.sentNs >= *burst_.sentNs && packet.sentNs - *burst_.sentNs <= kBurstGapNs;
+        if (!goesOn) {
+            tell();
+            burst_ = Burst{};
+        }
+        burst_.sentNs = packet.sentNs;
+        if (!packet.arrivedNs) {
+            continue;
+        }
+        if (burst_.arrived == 0 || *packet.arrivedNs < burst_.firstNs) {
+            burst_.firstNs = *packet.arrivedNs;
+            burst_.firstSize = packet.size;
+        }
+        burst_.lastNs = std::max(burst_.lastNs, *packet.arrivedNs);
+        burst_.bytes += packet.size;
+        ++burst_.arrived;
+    }
+    tell();
+    return fastest;
 }
 
 LinkReport LinkDelivery::read() {
@@ -94,6 +153,7 @@ LinkReport LinkDelivery::read() {
         ++delivered;
     }
     report.burstBps = fastestBurst(pending_);
+    report.overusedBps = std::exchange(overusedBps_, std::nullopt);
     pending_.clear();
     if (!quickest) {
         return report;
@@ -115,10 +175,10 @@ LinkReport LinkDelivery::read() {
 }
 
 std::optional<double> queuedBitrate(const LinkReport& report) {
-    if (!report.queueMs || *report.queueMs < kStandingQueueMs || !report.deliveredBps) {
-        return std::nullopt;
+    if (report.queueMs && *report.queueMs >= kStandingQueueMs && report.deliveredBps) {
+        return report.deliveredBps;
     }
-    return report.deliveredBps;
+    return report.overusedBps;
 }
 
 }  // namespace corvane::rtc

@@ -35,12 +35,18 @@ struct LinkReport {
     // bit/s: no more than it can carry, so at least what a link that widened carries now. None
     // without a burst long enough to tell.
     std::optional<double> burstBps;
+    // The slowest rate at which the link delivered a long burst while this computer sent, over the
+    // last half second, half as much again: a queue builds on the link from then on, well before
+    // it stands for a whole reading or overflows. None when nothing showed it.
+    std::optional<double> overusedBps;
 };
 
 class LinkDelivery {
 public:
-    // The receiver's feedback on some packets, in the order it reported them.
-    void add(const std::vector<PacketFate>& packets);
+    // The receiver's feedback on some packets, in the order it reported them. True when they
+    // are the first since the last reading to show the link taking less than it is sent
+    // (LinkReport::overusedBps): worth reading now rather than at the next reading.
+    bool add(const std::vector<PacketFate>& packets);
     // What the packets reported since the last reading tell.
     LinkReport read();
 
@@ -50,15 +56,37 @@ private:
         std::int64_t delayNs;
     };
 
+    struct Sent {
+        std::int64_t sentNs;
+        int size;
+    };
+    // The packets of the last burst reported so far: the receiver's feedback may cut one in parts.
+    struct Burst {
+        std::optional<std::int64_t> sentNs;  // when its last packet reported left
+        std::int64_t firstNs = 0;            // its first and last arrival
+        std::int64_t lastNs = 0;
+        std::int64_t firstSize = 0;
+        std::int64_t bytes = 0;
+        int arrived = 0;
+    };
+
+    // Follows the bursts on with these packets: the fastest that one long enough to tell (the one
+    // still going on, so far) arrived among them.
+    std::optional<double> followBurst(const std::vector<PacketFate>& packets);
+
     std::vector<PacketFate> pending_;
     std::deque<Quickest> quickest_;  // each reading's quickest packet, over the last kBaseNs
+    std::deque<Sent> sent_;          // the packets reported that left within kSendWindowNs
+    std::int64_t sentBytes_ = 0;
+    Burst burst_;
+    std::optional<double> overusedBps_;
 };
 
 // A queue standing this long throughout an interval (at 1 Mbit/s, three full packets) is one the
 // sender filled faster than the link drains it.
 inline constexpr double kStandingQueueMs = 30;
 
-// The rate the link carries while a queue stands on it; none otherwise.
+// The rate the link carries while a queue stands on it or builds on it; none otherwise.
 std::optional<double> queuedBitrate(const LinkReport& report);
 
 }  // namespace corvane::rtc

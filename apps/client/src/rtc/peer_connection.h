@@ -95,6 +95,8 @@ public:
     // What the controller's congestion feedback told of the link the host's video takes, since the
     // last call; none without that feedback.
     std::optional<LinkReport> readVideoLink();
+    // That feedback showed the link taking less than the video sends, since the last reading.
+    bool videoLinkOverused() const;
     // Stops everything; true when the engine stopped within limit (it goes on stopping in the
     // background otherwise). The connection may be deleted as soon as this returns.
     QCoro::Task<bool> close(std::chrono::milliseconds limit = std::chrono::seconds(3));

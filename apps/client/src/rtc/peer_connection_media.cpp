@@ -3,12 +3,15 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <algorithm>
 
 #include "rtc/audio_sender.h"
 #include "rtc/data_channel.h"
 #include "rtc/data_channel_inbox.h"
 #include "rtc/gst_promise_reply.h"
 #include "rtc/peer_connection.h"
+
+#include <algorithm>
 #include "rtc/remote_audio.h"
 #include "rtc/remote_video.h"
 #include "rtc/rtc_error.h"
@@ -90,6 +93,11 @@ std::optional<LinkReport> PeerConnection::readVideoLink() {
         }
     }
     return std::nullopt;
+}
+
+bool PeerConnection::videoLinkOverused() const {
+    return std::any_of(videoSenders_.begin(), videoSenders_.end(),
+                       [](const auto& sender) { return sender->linkOverused(); });
 }
 
 AudioSender* PeerConnection::addAudioSender() {

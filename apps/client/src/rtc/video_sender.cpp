@@ -184,6 +184,8 @@ struct LinkFeedback {
     std::mutex mutex;
     LinkDelivery delivery;
     bool heard = false;
+    // The feedback showed the link taking less than it is sent, since the last reading.
+    std::atomic<bool> overused = false;
 };
 
 namespace {
@@ -239,7 +241,9 @@ void watchLinkFeedback(GstPad* rtpOut, const std::shared_ptr<LinkFeedback>& link
                 const std::vector<PacketFate> fates = packetFates(feedback);
                 auto& link = **static_cast<std::shared_ptr<LinkFeedback>*>(data);
                 std::lock_guard lock(link.mutex);
-                link.delivery.add(fates);
+                if (link.delivery.add(fates)) {
+                    link.overused = true;
+                }
                 link.heard = true;
             }
             return GST_PAD_PROBE_OK;
@@ -618,10 +622,15 @@ SenderParameters VideoSender::parameters() const {
 std::optional<LinkReport> VideoSender::readLink() {
     LinkFeedback& link = *branch_->link;
     std::lock_guard lock(link.mutex);
+    link.overused = false;
     if (!link.heard) {
         return std::nullopt;
     }
     return link.delivery.read();
+}
+
+bool VideoSender::linkOverused() const {
+    return branch_->link->overused;
 }
 
 StreamFigures VideoSender::figures() const {

@@ -65,6 +65,9 @@ public:
     // What the receiver's congestion feedback told of the link since the last call; none before
     // any came (the peer did not take transport-wide congestion control).
     std::optional<LinkReport> readLink();
+    // The feedback since the last reading showed the link taking less than it is sent: worth
+    // reading now. Cheap enough to ask often.
+    bool linkOverused() const;
 
     struct Branch;
 

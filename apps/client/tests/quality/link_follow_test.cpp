@@ -2,6 +2,8 @@
 // above the level's own bitrate, and back to the level's once the link clears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "quality/link_follow.h"
 
 using namespace corvane;
@@ -214,4 +216,39 @@ TEST(LinkFollow, ALinkThatShowsItWidenedStartsTheEstimateAtWhatItShowed) {
     for (const Case& c : cases) {
         EXPECT_EQ(widenedEstimate(c.estimate, ceiling, c.reading), c.next) << c.name;
     }
+}
+
+TEST(LinkFollow, AQueueThatStandsIsDrainedTheFasterTheLongerItIs) {
+    struct Case {
+        const char* name;
+        std::optional<double> queueMs;
+        int kbps;
+    };
+    const Case cases[] = {
+        {"no queue: all of it", std::nullopt, 1500},    {"a short queue: nearly all", 40, 1470},
+        {"half a second: three quarters", 500, 1125},   {"a full second: half", 1000, 750},
+        {"longer still: no less than half", 3000, 750},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drainedKbps(1500, c.queueMs), c.kbps) << c.name;
+    }
+    EXPECT_EQ(drainedKbps(150, 1000.0), 100) << "never below a picture";
+    // Fresh detail costs as much whatever the encoder is given: a long queue cuts the frame rate.
+    EXPECT_EQ(drainingFramerate(30, std::nullopt), 30);
+    EXPECT_EQ(drainingFramerate(30, 100.0), 30);
+    EXPECT_EQ(drainingFramerate(30, 400.0), 5);
+    EXPECT_EQ(drainingFramerate(3, 400.0), 3);
+
+    // A link of 2 Mbit/s whose 1 s queue filled as it narrowed, the encoder given 0.8 of it and
+    // less while the queue stands: the queue is gone within a few seconds, where at 0.8 alone it
+    // would take five.
+    constexpr int kLink = 2000;
+    double queueMs = 1000;
+    int readings = 0;
+    while (queueMs >= 30 && readings < 20) {
+        const int sent = drainedKbps(followedKbps(kLink, 8000), queueMs);
+        queueMs = std::max(0.0, queueMs - 500.0 * (kLink - sent) / kLink);
+        ++readings;
+    }
+    EXPECT_LE(readings, 6);
 }

@@ -343,10 +343,8 @@ TEST(QualityLoopTicks, ASampleTakesTheTimeOfItsTick) {
         std::int64_t at;
     };
     const Case cases[] = {
-        {"the first tick", 1000, 1000},
-        {"read a little late", 3004, 3000},
-        {"read a little early", 2999, 3000},
-        {"read a millisecond short", 14999, 15000},
+        {"the first tick", 1000, 1000},       {"read a little late", 3004, 3000},
+        {"read a little early", 2999, 3000},  {"read a millisecond short", 14999, 15000},
         {"before the first tick", 500, 1000},
     };
     for (const Case& c : cases) {
@@ -355,4 +353,31 @@ TEST(QualityLoopTicks, ASampleTakesTheTimeOfItsTick) {
     // Five ticks after a sample read 4 ms late, one read 1 ms early: exactly 10 s apart, so the
     // governor's 10 s wait ends on that tick.
     EXPECT_EQ(onTickGrid(1000, 12999, 2000) - onTickGrid(1000, 3004, 2000), 10000);
+}
+
+TEST(QualityLoopLink, TheEncoderDrainsTheQueueItSawOrMustAssume) {
+    struct Case {
+        const char* name;
+        rtc::LinkReport link;
+        std::optional<double> queueMs;
+    };
+    const auto report = [](std::optional<double> queueMs, std::optional<double> deliveredBps,
+                           std::optional<double> overusedBps) {
+        rtc::LinkReport link;
+        link.queueMs = queueMs;
+        link.deliveredBps = deliveredBps;
+        link.overusedBps = overusedBps;
+        return link;
+    };
+    const Case cases[] = {
+        {"an open link", report(2.0, 8e6, std::nullopt), std::nullopt},
+        {"a queue that stands", report(400.0, 1.9e6, std::nullopt), 400.0},
+        {"too short to count", report(20.0, 1.9e6, std::nullopt), std::nullopt},
+        {"too few arrivals to tell the rate", report(400.0, std::nullopt, std::nullopt), std::nullopt},
+        {"filling faster than it shows: the longest", report(0.0, 8e6, 2e6), kDrainedQueueMs},
+        {"what stands tells once it shows", report(600.0, 1.9e6, 2e6), 600.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(standingQueue(c.link), c.queueMs) << c.name;
+    }
 }

@@ -39,7 +39,63 @@ struct Link {
     }
 };
 
+// The receiver's feedback as it sends it: every 50 ms, on the packets that arrived meanwhile.
+std::vector<std::vector<PacketFate>> feedbackEvery50Ms(const std::vector<PacketFate>& fates) {
+    std::vector<std::vector<PacketFate>> messages;
+    std::int64_t window = -1;
+    for (const PacketFate& fate : fates) {
+        const std::int64_t at = *fate.arrivedNs / (50 * kMs);
+        if (at != window) {
+            messages.emplace_back();
+            window = at;
+        }
+        messages.back().push_back(fate);
+    }
+    return messages;
+}
+
 }  // namespace
+
+TEST(LinkDelivery, ALinkTakingFarLessThanSentShowsFromItsFirstBursts) {
+    struct Case {
+        const char* name;
+        int kbpsBefore;
+        int kbps;
+        int packets;                  // per frame, every 50 ms
+        std::optional<int> withinMs;  // after the link narrowed, on the receiver's clock
+    };
+    const Case cases[] = {
+        {"8 Mbit/s sent, the link narrows to 2 Mbit/s", 1'000'000, 2000, 42, 200},
+        {"8 Mbit/s sent, the link narrows to 1 Mbit/s", 1'000'000, 1000, 42, 150},
+        {"1.5 Mbit/s sent in large frames through 2 Mbit/s", 2000, 2000, 8, std::nullopt},
+        {"8 Mbit/s sent on an open link", 1'000'000, 1'000'000, 42, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LinkDelivery delivery;
+        Link link{c.kbpsBefore};
+        std::vector<PacketFate> fates = link.frames(20, c.packets, 50);
+        const std::int64_t narrowedAt = link.sentAt + 5'000'000'000;
+        link.kbps = c.kbps;
+        const std::vector<PacketFate> after = link.frames(20, c.packets, 50);
+        fates.insert(fates.end(), after.begin(), after.end());
+        std::optional<std::int64_t> shownAt;
+        for (const auto& message : feedbackEvery50Ms(fates)) {
+            if (delivery.add(message)) {
+                EXPECT_FALSE(shownAt) << c.name << ": shown once until read";
+                shownAt = *message.back().arrivedNs;
+            }
+        }
+        const LinkReport report = delivery.read();
+        ASSERT_EQ(shownAt.has_value(), c.withinMs.has_value()) << c.name;
+        ASSERT_EQ(report.overusedBps.has_value(), c.withinMs.has_value()) << c.name;
+        if (c.withinMs) {
+            EXPECT_LE(*shownAt - narrowedAt, *c.withinMs * kMs) << c.name;
+            EXPECT_NEAR(*report.overusedBps, c.kbps * 1000.0, c.kbps * 20.0) << c.name;
+            EXPECT_EQ(queuedBitrate(report), report.overusedBps) << c.name;
+        }
+        EXPECT_FALSE(delivery.read().overusedBps) << c.name << ": told once";
+    }
+}
 
 TEST(LinkDelivery, AQueueThatStandsShowsAndABurstSpreadOutDoesNot) {
     struct Case {
