@@ -1,8 +1,9 @@
 // Adaptive video quality over a shaped link: two desks with real peer connections, the host's
 // screen full of changing noise, and the namespace's loopback limited for UDP (the media) to
-// 2 Mbit/s. The host lowers its picture while the link is narrow and raises it again, a level
-// every 10 s of good measurements, once the limit is lifted. Runs only inside the harness's private network
-// namespace.
+// 600 kbit/s: less than the full-size picture needs (800 kbit/s), even with the encoder held to
+// what the link carries. The host lowers its picture while the link is narrow and raises it again,
+// a level every 10 s of good measurements, once the limit is lifted. Runs only inside the
+// harness's private network namespace.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -30,7 +31,7 @@ bool tc(const QStringList& arguments) {
            process.exitCode() == 0;
 }
 
-// UDP on the loopback (the media) goes through a 2 Mbit/s class with a short queue, which drops
+// UDP on the loopback (the media) goes through a 600 kbit/s class with a short queue, which drops
 // what does not fit; the service's TCP passes freely. (This kernel has HTB but no netem, so the
 // loss comes from the narrow link itself rather than from chance.)
 bool limitMedia(bool on) {
@@ -40,8 +41,8 @@ bool limitMedia(bool on) {
     }
     return tc({"qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10"}) &&
            tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:10", "htb", "rate", "1gbit"}) &&
-           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:20", "htb", "rate", "2mbit", "ceil",
-               "2mbit"}) &&
+           tc({"class", "add", "dev", "lo", "parent", "1:", "classid", "1:20", "htb", "rate", "600kbit",
+               "ceil", "600kbit"}) &&
            tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "30"}) &&
            tc({"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
                "ip", "protocol", "17", "0xff", "flowid", "1:20"});
