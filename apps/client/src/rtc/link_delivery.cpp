@@ -30,43 +30,6 @@ constexpr std::int64_t kSendWindowNs = 500'000'000;
 // Sending this many times what a burst showed the link carries fills its queue.
 constexpr double kOveruse = 1.5;
 
-// The fastest rate at which the link delivered one of the bursts among these packets.
-std::optional<double> fastestBurst(const std::vector<PacketFate>& packets) {
-    std::optional<double> fastest;
-    std::size_t start = 0;
-    while (start < packets.size()) {
-        std::size_t end = start + 1;
-        while (end < packets.size() && packets[end].sentNs - packets[end - 1].sentNs <= kBurstGapNs &&
-               packets[end].sentNs >= packets[end - 1].sentNs) {
-            ++end;
-        }
-        std::int64_t first = std::numeric_limits<std::int64_t>::max();
-        std::int64_t last = std::numeric_limits<std::int64_t>::min();
-        std::int64_t bytes = 0;
-        std::int64_t firstSize = 0;
-        int arrived = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            if (!packets[i].arrivedNs) {
-                continue;
-            }
-            if (*packets[i].arrivedNs < first) {
-                first = *packets[i].arrivedNs;
-                firstSize = packets[i].size;
-            }
-            last = std::max(last, *packets[i].arrivedNs);
-            bytes += packets[i].size;
-            ++arrived;
-        }
-        if (arrived >= kFewestInBurst) {
-            const double rate = static_cast<double>(bytes - firstSize) * 8e9 /
-                                static_cast<double>(std::max(last - first, kShortestSpanNs));
-            fastest = std::max(fastest.value_or(0), rate);
-        }
-        start = end;
-    }
-    return fastest;
-}
-
 }  // namespace
 
 bool LinkDelivery::add(const std::vector<PacketFate>& packets) {
@@ -84,6 +47,9 @@ bool LinkDelivery::add(const std::vector<PacketFate>& packets) {
         sent_.pop_front();
     }
     const auto burst = followBurst(packets);
+    if (burst) {
+        fastestBurst_ = std::max(fastestBurst_.value_or(0), *burst);
+    }
     const double sentBps = static_cast<double>(sentBytes_) * 8e9 / static_cast<double>(kSendWindowNs);
     if (!burst || sentBps < kOveruse * *burst) {
         return false;
@@ -152,7 +118,7 @@ LinkReport LinkDelivery::read() {
         bytes += packet.size;
         ++delivered;
     }
-    report.burstBps = fastestBurst(pending_);
+    report.burstBps = std::exchange(fastestBurst_, std::nullopt);
     report.overusedBps = std::exchange(overusedBps_, std::nullopt);
     pending_.clear();
     if (!quickest) {

@@ -79,6 +79,7 @@ private:
     std::deque<Sent> sent_;          // the packets reported that left within kSendWindowNs
     std::int64_t sentBytes_ = 0;
     Burst burst_;
+    std::optional<double> fastestBurst_;  // since the last reading
     std::optional<double> overusedBps_;
 };
 
