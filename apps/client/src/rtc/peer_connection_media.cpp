@@ -10,8 +10,6 @@
 #include "rtc/data_channel_inbox.h"
 #include "rtc/gst_promise_reply.h"
 #include "rtc/peer_connection.h"
-
-#include <algorithm>
 #include "rtc/remote_audio.h"
 #include "rtc/remote_video.h"
 #include "rtc/rtc_error.h"
