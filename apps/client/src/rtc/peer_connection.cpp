@@ -21,6 +21,7 @@
 #include "rtc/remote_video.h"
 #include "rtc/report_interval.h"
 #include "rtc/rtc_error.h"
+#include "rtc/sctp_stream_pads.h"
 #include "rtc/thread_relay.h"
 #include "rtc/video_sender.h"
 #include "rtc/webrtc_transport.h"
@@ -114,6 +115,7 @@ PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* 
     auto webrtc = makeElements({"webrtcbin"});
     pipeline_ = GstRef<GstElement>::adopt(gst_pipeline_new("peer-connection"));
     webrtc_ = GstRef<GstElement>::share(webrtc.front());
+    keepSctpStreamPads(pipeline_.get());
     gst_bin_add(GST_BIN(pipeline_.get()), webrtc_.get());
     g_object_set(webrtc_.get(), "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(kLatencyMs), nullptr);
