@@ -351,7 +351,21 @@ TEST_F(SessionRoad, FullScreenTheRemoteKeyboardAndAScreenshotOfALiveSession) {
     QTest::mouseClick(child<QPushButton>(keyboard, "remote-keyboard-done"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "remote-keyboard") == nullptr; }));
 
-    // A screenshot is the host's screen at its own resolution, without the view's bars.
+    // A screenshot is the host's screen at its own resolution, without the view's bars. The host's
+    // screen shows this window too: the picture taken while it was full screen may still be the
+    // latest, so the one after it is waited for.
+    const auto showsScreenAtEdges = [](const QImage& picture) {
+        for (const QPoint corner : {QPoint(1919, 1079), QPoint(1919, 540), QPoint(960, 1079)}) {
+            if (!picture.valid(corner) ||
+                std::abs(qGreen(picture.pixel(corner)) - qGreen(kScreenColour)) >= 48) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return showsScreenAtEdges(controller_->hub().videoRenderer()->latestFrame()); },
+                  kMediaPatience));
     QTest::mouseClick(controller_->find<QPushButton>("toolbar-screenshot"), Qt::LeftButton);
     // The picture is written on a worker thread: the file may show before it is whole.
     QImage shot;
@@ -360,10 +374,7 @@ TEST_F(SessionRoad, FullScreenTheRemoteKeyboardAndAScreenshotOfALiveSession) {
         return !shots.isEmpty() && shot.load(QDir(captures.path()).filePath(shots.first()));
     }));
     EXPECT_EQ(shot.size(), kHostScreen);
-    for (const QPoint corner : {QPoint(1919, 1079), QPoint(1919, 540), QPoint(960, 1079)}) {
-        const QRgb seen = shot.pixel(corner);
-        EXPECT_LT(std::abs(qGreen(seen) - qGreen(kScreenColour)), 48) << corner.x() << "," << corner.y();
-    }
+    EXPECT_TRUE(showsScreenAtEdges(shot));
 }
 
 TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
