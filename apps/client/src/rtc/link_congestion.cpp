@@ -5,7 +5,13 @@ namespace corvane::rtc {
 namespace {
 
 // Fewer packets than this in a window say nothing either way.
-constexpr std::int64_t kFewestPackets = 20;
+constexpr double kFewestPackets = 10;
+// The engine's window spans at least this much of sending: its rates are over that span (the
+// packet counts it gives are only those of the last feedback message, a few packets now that the
+// feedback goes every 50 ms).
+constexpr double kWindowSeconds = 0.3;
+// No RTP packet is larger: the payloaders' MTU.
+constexpr double kLargestPacketBits = 1200 * 8;
 // The link delivers well below what is sent.
 constexpr double kDeliveredShare = 0.8;
 // Each packet arrives this much later than the one before, on average: a queue builds up.
@@ -26,18 +32,16 @@ std::optional<TwccWindow> twccWindow(const nlohmann::ordered_json& figures) {
     }
     const auto sent = number(figures, "bitrateSent");
     const auto received = number(figures, "bitrateRecv");
-    const auto packetsSent = number(figures, "packetsSent");
-    const auto packetsReceived = number(figures, "packetsRecv");
     const auto delayGrowthNs = number(figures, "avgDeltaOfDelta");
-    if (!sent || !received || !packetsSent || !packetsReceived || !delayGrowthNs) {
+    if (!sent || !received || !delayGrowthNs) {
         return std::nullopt;
     }
-    return TwccWindow{*sent, *received, static_cast<std::int64_t>(*packetsSent),
-                      static_cast<std::int64_t>(*packetsReceived), *delayGrowthNs / 1e6};
+    return TwccWindow{*sent, *received, *delayGrowthNs / 1e6};
 }
 
 std::optional<double> congestedBitrate(const TwccWindow& window) {
-    if (window.packetsSent < kFewestPackets || window.receivedBps <= 0) {
+    const double fewestPacketsSent = window.sentBps * kWindowSeconds / kLargestPacketBits;
+    if (fewestPacketsSent < kFewestPackets || window.receivedBps <= 0) {
         return std::nullopt;
     }
     const bool queueing = window.delayGrowthMs > kDelayGrowthMs;

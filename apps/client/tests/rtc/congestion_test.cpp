@@ -11,7 +11,6 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include "corvane/testing/narrow_link.h"
@@ -54,18 +53,6 @@ bool limitMedia(bool on) {
            tc({"qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "10000"}) &&
            tc({"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
                "ip", "protocol", "17", "0xff", "flowid", "1:20"});
-}
-
-// The packets the limited queue dropped so far, or -1 when tc does not say.
-int queueDrops() {
-    QProcess process;
-    process.start("tc", {"-s", "qdisc", "show", "dev", "lo", "parent", "1:20"});
-    if (!process.waitForFinished(5000)) {
-        return -1;
-    }
-    const auto match = QRegularExpression(QStringLiteral("dropped (\\d+)"))
-                           .match(QString::fromUtf8(process.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 const Json* reportOf(const StatsReports& reports, const char* type, const char* kind = nullptr) {
@@ -164,7 +151,7 @@ TEST_F(CongestionTest, ALinkThatQueuesShowsAsBandwidthBeforeAnyPacketIsLost) {
         3000));
     EXPECT_GT(looks, 0);
 
-    ASSERT_TRUE(limitMedia(true));
+    ASSERT_TRUE(corvane::testing::narrowLink(1000, 10000));
     // At first a window may still see a burst delivered faster; soon the link's own rate shows.
     StatsReports seen;
     double available = 0;
@@ -184,7 +171,7 @@ TEST_F(CongestionTest, ALinkThatQueuesShowsAsBandwidthBeforeAnyPacketIsLost) {
         << available;
     EXPECT_GT(available, 500'000);
     // Nothing was lost on the way: neither in the queue nor as the receiver reports.
-    EXPECT_EQ(queueDrops(), 0);
+    EXPECT_EQ(corvane::testing::linkDrops(), 0);
     const Json* remote = reportOf(seen, "remote-inbound-rtp", "video");
     if (remote != nullptr) {
         EXPECT_LE(remote->value("packetsLost", 0), 0);

@@ -17,10 +17,8 @@ TEST(LinkCongestion, ReadsTheEnginesWindowAndNeedsEveryFigure) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->sentBps, 2964193);
     EXPECT_EQ(window->receivedBps, 921137);
-    EXPECT_EQ(window->packetsSent, 97);
-    EXPECT_EQ(window->packetsReceived, 17);
     EXPECT_NEAR(window->delayGrowthMs, 5.128821, 1e-9);
-    for (const char* key : {"bitrateSent", "bitrateRecv", "packetsSent", "packetsRecv", "avgDeltaOfDelta"}) {
+    for (const char* key : {"bitrateSent", "bitrateRecv", "avgDeltaOfDelta"}) {
         Json without = figures;
         without.erase(key);
         EXPECT_FALSE(twccWindow(without)) << key;
@@ -37,15 +35,18 @@ TEST(LinkCongestion, TheDeliveredBitrateWhileTheLinkQueuesOrFallsShort) {
         std::optional<double> available;
     };
     const Case cases[] = {
-        {"open link", {1932899, 1959492, 55, 55, -0.066}, std::nullopt},
-        {"open link, a frame's burst", {13285700, 13429870, 18, 18, -0.008}, std::nullopt},
-        {"queue building", {2964193, 921137, 97, 17, 5.13}, 921137},
-        {"queue full", {9233943, 922564, 76, 10, 10.0}, 922564},
-        {"delay growing, all delivered so far", {1200000, 1100000, 40, 40, 0.9}, 1100000},
-        {"delivered a little short", {1200000, 1000000, 40, 40, 0.1}, std::nullopt},
-        {"delivered well short", {1200000, 900000, 40, 36, 0.1}, 900000},
-        {"a still screen's few packets", {90000, 20000, 6, 2, 3.0}, std::nullopt},
-        {"nothing delivered yet", {2000000, 0, 60, 0, 0.0}, std::nullopt},
+        {"open link", {1932899, 1959492, -0.066}, std::nullopt},
+        {"open link, a frame's burst", {13285700, 13429870, -0.008}, std::nullopt},
+        {"queue building", {2964193, 921137, 5.13}, 921137},
+        {"queue full", {9233943, 922564, 10.0}, 922564},
+        // Fed back every 50 ms: the last message holds five packets, the window some three hundred.
+        {"queue building, fed back often", {8822899, 915957, 9.14}, 915957},
+        {"delay growing, all delivered so far", {1200000, 1100000, 0.9}, 1100000},
+        {"delivered a little short", {1200000, 1000000, 0.1}, std::nullopt},
+        {"delivered well short", {1200000, 900000, 0.1}, 900000},
+        {"a still screen's few packets", {90000, 20000, 3.0}, std::nullopt},
+        {"a window of fewer than ten packets", {300000, 100000, 2.0}, std::nullopt},
+        {"nothing delivered yet", {2000000, 0, 0.0}, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(congestedBitrate(c.window), c.available) << c.name;
