@@ -82,6 +82,23 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
     return ceiling;
 }
 
+std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
+                                 const std::optional<LinkCeiling>& ceilingBefore,
+                                 const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
+                                 std::optional<int> estimateKbps) {
+    if (ceiling) {
+        return ceiling->kbps;
+    }
+    if (!estimateKbps) {
+        return std::nullopt;
+    }
+    const std::optional<int> last = ceilingBefore ? std::optional<int>(ceilingBefore->kbps) : shownKbps;
+    if (last && reading.burstKbps && *reading.burstKbps >= kWiderShare * *last) {
+        return std::nullopt;
+    }
+    return last;
+}
+
 std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCeiling& ceiling,
                                    const LinkReading& reading) {
     const int carried = static_cast<int>(std::lround(kWiderShare * ceiling.kbps));

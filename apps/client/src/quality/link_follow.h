@@ -79,6 +79,17 @@ struct LinkCeiling {
 std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
                                        std::int64_t now);
 
+// The last rate the link showed it carries, which the governor is told is available: the ceiling
+// while it holds, and still its rate once it lapsed on time alone (the estimate then probes above
+// what the link ever showed, and a level raised on a probe would only be lowered again), until a
+// congestion shows another rate, a burst shows the link wider or the estimate no longer holds the
+// encoder below its level. None before the first congestion and after those: the estimate stands
+// for it then. ceilingBefore and ceiling: before and after this reading; estimateKbps: after it.
+std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
+                                 const std::optional<LinkCeiling>& ceilingBefore,
+                                 const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
+                                 std::optional<int> estimateKbps);
+
 // The estimate once the ceiling lapsed: a link that delivered a burst half as fast again as its
 // ceiling carries at least that much, so the estimate starts there rather than creeping up from
 // below it; after a ceiling that lapsed on time alone it stays as it was.

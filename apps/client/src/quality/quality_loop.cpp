@@ -156,20 +156,21 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     auto [counters, sample] = senderQualitySample(stats, senderCounters_, now);
     senderCounters_ = std::move(counters);
     const int freezes = std::exchange(reportedFreezes_, 0);
-    // Between congestions the bitrate available is what the link carried when it last was, while
-    // that holds; else what the link holds the encoder to, while it holds it below the level. With
+    // Between congestions the bitrate available is what the link carried when it last was, until it
+    // shows another rate or that it widened; else what the link holds the encoder to, while it holds
+    // it below the level. With
     // the feedback on each packet, the link is limited by bandwidth while a queue stood on it since
     // the last tick, and only then.
     if (linkHeard_) {
         const bool congested = congestedAt_ && qualityNowMs() - *congestedAt_ < kTickMs;
-        sample.availableKbps = ceiling_ ? std::optional<int>(ceiling_->kbps) : linkKbps_;
+        sample.availableKbps = shownKbps_ ? shownKbps_ : linkKbps_;
         if (congested && sample.limitation != QLatin1String("cpu")) {
             sample.limitation = QStringLiteral("bandwidth");
         } else if (!congested && sample.limitation == QLatin1String("bandwidth")) {
             sample.limitation = QStringLiteral("none");
         }
     } else if (!sample.availableKbps) {
-        sample.availableKbps = ceiling_ ? std::optional<int>(ceiling_->kbps) : linkKbps_;
+        sample.availableKbps = shownKbps_ ? shownKbps_ : linkKbps_;
     }
     const GovernorResult result = governorStep(governorNow(now), sample.withFreezes(freezes));
     state_ = result.state;
@@ -244,6 +245,7 @@ QCoro::Task<> QualityLoop::follow(bool due) {
         overshoot_ = encoderOvershoot(overshoot_, *sample.sentKbps, *given_->maxBitrateBps / 1000);
     }
     linkKbps_ = followLink(linkKbps_, reading, levelKbps(settings));
+    shownKbps_ = shownLinkKbps(shownKbps_, ceilingBefore, ceiling_, reading, linkKbps_);
     if (!linkKbps_) {
         overshoot_ = 1.0;
     }

@@ -114,6 +114,7 @@ private:
     std::optional<int> linkKbps_;
     // What the link carried when it was last congested, while the estimate stays below it.
     std::optional<LinkCeiling> ceiling_;
+    std::optional<int> shownKbps_;             // the last rate the link showed it carries (shownLinkKbps)
     double overshoot_ = 1.0;                   // what the encoder sends over what it is given
     std::optional<double> standingQueueMs_;    // the queue the last reading saw standing on the link
     std::optional<std::int64_t> congestedAt_;  // when the link was last congested

@@ -218,6 +218,42 @@ TEST(LinkFollow, ALinkThatShowsItWidenedStartsTheEstimateAtWhatItShowed) {
     }
 }
 
+TEST(LinkFollow, TheLinkIsShownAtTheRateItLastCarriedWhileTheEstimateProbesAboveIt) {
+    const LinkCeiling ceiling{930, 0};
+    const LinkReading clear{std::nullopt, 0.0, false};
+    const auto burst = [](int kbps) {
+        return LinkReading{std::nullopt, 0.0, false, std::nullopt, false, kbps};
+    };
+    struct Case {
+        const char* name;
+        std::optional<int> shown;
+        std::optional<LinkCeiling> before;
+        std::optional<LinkCeiling> after;
+        LinkReading reading;
+        std::optional<int> estimate;
+        std::optional<int> next;
+    };
+    const Case cases[] = {
+        {"the ceiling while it holds", std::nullopt, ceiling, ceiling, clear, 900, 930},
+        {"a new congestion's rate", 930, ceiling, LinkCeiling{700, 5000}, LinkReading{700, 0.0, false}, 600,
+         700},
+        {"lapsed on time alone: still its rate, the estimate probing above", std::nullopt, ceiling,
+         std::nullopt, clear, 1100, 930},
+        {"and after that, while the estimate probes on", 930, std::nullopt, std::nullopt, clear, 1300, 930},
+        {"a burst at the link's rate: kept", 930, std::nullopt, std::nullopt, burst(1300), 1300, 930},
+        {"a burst half as fast again: the link widened", 930, std::nullopt, std::nullopt, burst(1395), 1395,
+         std::nullopt},
+        {"lapsed as a burst showed it wider", std::nullopt, ceiling, std::nullopt, burst(78000), 1395,
+         std::nullopt},
+        {"the encoder back at its level's bitrate", 930, std::nullopt, std::nullopt, clear, std::nullopt,
+         std::nullopt},
+        {"never congested", std::nullopt, std::nullopt, std::nullopt, clear, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownLinkKbps(c.shown, c.before, c.after, c.reading, c.estimate), c.next) << c.name;
+    }
+}
+
 TEST(LinkFollow, AQueueThatStandsIsDrainedTheFasterTheLongerItIs) {
     struct Case {
         const char* name;
