@@ -93,10 +93,8 @@ std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
         return std::nullopt;
     }
     const std::optional<int> last = ceilingBefore ? std::optional<int>(ceilingBefore->kbps) : shownKbps;
-    if (last && reading.burstKbps && *reading.burstKbps >= kWiderShare * *last) {
-        return std::nullopt;
-    }
-    return last;
+    const auto wider = [&](std::optional<int> kbps) { return last && kbps && *kbps >= kWiderShare * *last; };
+    return wider(reading.burstKbps) || wider(estimateKbps) ? std::nullopt : last;
 }
 
 std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCeiling& ceiling,
