@@ -28,6 +28,15 @@ constexpr double kCeilingShare = kVideoShare;
 // through at once, so a burst of a link as narrow as before may come a little faster).
 constexpr std::int64_t kCeilingMs = 30000;
 constexpr double kWiderShare = 1.5;
+// A burst too short to tell a narrow link's rate looks up to twice as fast through a shaper; one
+// four times as fast says the link widened (a small picture's frames are such bursts).
+constexpr double kFarWiderShare = 4;
+
+// A burst showed that the link now carries well more than kbps.
+bool widerThan(const LinkReading& reading, int kbps) {
+    return (reading.burstKbps && *reading.burstKbps >= kWiderShare * kbps) ||
+           (reading.briefBurstKbps && *reading.briefBurstKbps >= kFarWiderShare * kbps);
+}
 
 // Each reading moves the overshoot this share of the way to what it saw: a key frame's burst in one
 // reading moves it little.
@@ -75,8 +84,7 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
     if (reading.congestedKbps) {
         return LinkCeiling{std::max(kLowestKbps, *reading.congestedKbps), now};
     }
-    if (ceiling && (now - ceiling->at >= kCeilingMs ||
-                    (reading.burstKbps && *reading.burstKbps >= kWiderShare * ceiling->kbps))) {
+    if (ceiling && (now - ceiling->at >= kCeilingMs || widerThan(reading, ceiling->kbps))) {
         return std::nullopt;
     }
     return ceiling;
@@ -93,14 +101,16 @@ std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
         return std::nullopt;
     }
     const std::optional<int> last = ceilingBefore ? std::optional<int>(ceilingBefore->kbps) : shownKbps;
-    const auto wider = [&](std::optional<int> kbps) { return last && kbps && *kbps >= kWiderShare * *last; };
-    return wider(reading.burstKbps) || wider(estimateKbps) ? std::nullopt : last;
+    if (!last || widerThan(reading, *last) || *estimateKbps >= kWiderShare * *last) {
+        return std::nullopt;
+    }
+    return last;
 }
 
 std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCeiling& ceiling,
                                    const LinkReading& reading) {
     const int carried = static_cast<int>(std::lround(kWiderShare * ceiling.kbps));
-    if (!estimateKbps || reading.congestedKbps || !reading.burstKbps || *reading.burstKbps < carried) {
+    if (!estimateKbps || reading.congestedKbps || !widerThan(reading, ceiling.kbps)) {
         return estimateKbps;
     }
     return std::max(*estimateKbps, carried);

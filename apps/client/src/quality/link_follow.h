@@ -40,6 +40,9 @@ struct LinkReading {
     bool recentlyCongested = false;
     // The fastest the link delivered a burst of packets lately (kbps): at least what it carries.
     std::optional<int> burstKbps;
+    // The same of a burst too short to tell a narrow link's rate: only one far faster than the link
+    // was says that it widened.
+    std::optional<int> briefBurstKbps;
 };
 inline constexpr std::int64_t kCongestionMemoryMs = 60000;
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);

@@ -215,9 +215,11 @@ QCoro::Task<> QualityLoop::follow(bool due) {
         reading.congestedKbps =
             queued ? std::optional<int>(static_cast<int>(std::lround(*queued / 1000))) : std::nullopt;
         standingQueueMs_ = standingQueue(*link);
-        if (link->burstBps) {
-            reading.burstKbps = static_cast<int>(std::lround(*link->burstBps / 1000));
-        }
+        const auto kbps = [](std::optional<double> bps) {
+            return bps ? std::optional<int>(static_cast<int>(std::lround(*bps / 1000))) : std::nullopt;
+        };
+        reading.burstKbps = kbps(link->burstBps);
+        reading.briefBurstKbps = kbps(link->briefBurstBps);
     }
     for (const auto& report : stats) {
         if (report.value("type", "") == "remote-inbound-rtp" && report.value("kind", "") == "video" &&

@@ -21,6 +21,8 @@ constexpr int kFewestDelivered = 5;
 // milliseconds in the middle of a short burst shows an open link as a narrow one.
 constexpr std::int64_t kBurstGapNs = 1'000'000;
 constexpr int kFewestInBurst = 10;
+// Fewer tell only whether the link is far wider than that.
+constexpr int kFewestInBriefBurst = 5;
 // The receiver's clock counts in quarter milliseconds; a burst delivered within this is taken as
 // delivered in this, which still tells that the link carries at least that rate.
 constexpr std::int64_t kShortestSpanNs = 1'000'000;
@@ -46,9 +48,13 @@ bool LinkDelivery::add(const std::vector<PacketFate>& packets) {
         sentBytes_ -= sent_.front().size;
         sent_.pop_front();
     }
-    const auto burst = followBurst(packets);
+    const BurstRates bursts = followBurst(packets);
+    const std::optional<double>& burst = bursts.full;
     if (burst) {
         fastestBurst_ = std::max(fastestBurst_.value_or(0), *burst);
+    }
+    if (bursts.brief) {
+        fastestBriefBurst_ = std::max(fastestBriefBurst_.value_or(0), *bursts.brief);
     }
     const double sentBps = static_cast<double>(sentBytes_) * 8e9 / static_cast<double>(kSendWindowNs);
     if (!burst || sentBps < kOveruse * *burst) {
@@ -59,14 +65,17 @@ bool LinkDelivery::add(const std::vector<PacketFate>& packets) {
     return first;
 }
 
-std::optional<double> LinkDelivery::followBurst(const std::vector<PacketFate>& packets) {
-    std::optional<double> fastest;
+LinkDelivery::BurstRates LinkDelivery::followBurst(const std::vector<PacketFate>& packets) {
+    BurstRates fastest;
     const auto tell = [&] {
+        if (burst_.arrived < kFewestInBriefBurst) {
+            return;
+        }
+        const double rate = static_cast<double>(burst_.bytes - burst_.firstSize) * 8e9 /
+                            static_cast<double>(std::max(burst_.lastNs - burst_.firstNs, kShortestSpanNs));
+        fastest.brief = std::max(fastest.brief.value_or(0), rate);
         if (burst_.arrived >= kFewestInBurst) {
-            const double rate =
-                static_cast<double>(burst_.bytes - burst_.firstSize) * 8e9 /
-                static_cast<double>(std::max(burst_.lastNs - burst_.firstNs, kShortestSpanNs));
-            fastest = std::max(fastest.value_or(0), rate);
+            fastest.full = std::max(fastest.full.value_or(0), rate);
         }
     };
     for (const PacketFate& packet : packets) {
@@ -119,6 +128,7 @@ LinkReport LinkDelivery::read() {
         ++delivered;
     }
     report.burstBps = std::exchange(fastestBurst_, std::nullopt);
+    report.briefBurstBps = std::exchange(fastestBriefBurst_, std::nullopt);
     report.overusedBps = std::exchange(overusedBps_, std::nullopt);
     pending_.clear();
     if (!quickest) {

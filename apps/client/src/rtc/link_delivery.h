@@ -35,6 +35,10 @@ struct LinkReport {
     // bit/s: no more than it can carry, so at least what a link that widened carries now. None
     // without a burst long enough to tell.
     std::optional<double> burstBps;
+    // The same of bursts too short to tell a narrow link's rate (a shaper lets their first packets
+    // through at once, which makes them look up to twice as fast), but that tell a link far wider
+    // than that: a small picture's frames go in such bursts.
+    std::optional<double> briefBurstBps;
     // The slowest rate at which the link delivered a long burst while this computer sent, over the
     // last half second, half as much again: a queue builds on the link from then on, well before
     // it stands for a whole reading or overflows. None when nothing showed it.
@@ -70,9 +74,13 @@ private:
         int arrived = 0;
     };
 
-    // Follows the bursts on with these packets: the fastest that one long enough to tell (the one
-    // still going on, so far) arrived among them.
-    std::optional<double> followBurst(const std::vector<PacketFate>& packets);
+    // The fastest bursts arrived among the packets (the one still going on counts so far).
+    struct BurstRates {
+        std::optional<double> full;   // of kFewestInBurst packets or more
+        std::optional<double> brief;  // of kFewestInBriefBurst or more
+    };
+    // Follows the bursts on with these packets.
+    BurstRates followBurst(const std::vector<PacketFate>& packets);
 
     std::vector<PacketFate> pending_;
     std::deque<Quickest> quickest_;  // each reading's quickest packet, over the last kBaseNs
@@ -80,6 +88,7 @@ private:
     std::int64_t sentBytes_ = 0;
     Burst burst_;
     std::optional<double> fastestBurst_;  // since the last reading
+    std::optional<double> fastestBriefBurst_;
     std::optional<double> overusedBps_;
 };
 

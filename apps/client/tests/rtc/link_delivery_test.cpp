@@ -175,30 +175,38 @@ TEST(LinkDelivery, TheQuickestLatelyIsTheLinkWithoutAQueue) {
 }
 
 TEST(LinkDelivery, ABurstTellsHowFastTheLinkCarries) {
+    // A burst long enough tells a narrow link's rate; a brief one is told apart, as only one far
+    // faster than the link was means anything.
+    enum class Told { Nothing, Brief, Whole };
     struct Case {
         const char* name;
         int kbps;
         int packets;  // per burst
+        Told told;
         std::optional<double> lowest;
         std::optional<double> highest;
     };
     const Case cases[] = {
-        {"2 Mbit/s: its rate", 2000, 23, 1'950'000, 2'050'000},
-        {"1 Mbit/s: its rate", 1000, 10, 950'000, 1'050'000},
-        {"an open link: at least hundreds of Mbit/s", 1'000'000, 23, 100'000'000, std::nullopt},
-        {"too short a burst to tell", 2000, 4, std::nullopt, std::nullopt},
+        {"2 Mbit/s: its rate", 2000, 23, Told::Whole, 1'950'000, 2'050'000},
+        {"1 Mbit/s: its rate", 1000, 10, Told::Whole, 950'000, 1'050'000},
+        {"an open link: at least hundreds of Mbit/s", 1'000'000, 23, Told::Whole, 100'000'000, std::nullopt},
+        {"1 Mbit/s, a small picture's frames", 1000, 6, Told::Brief, 950'000, 1'050'000},
+        {"an open link, a small picture's frames", 1'000'000, 6, Told::Brief, 9'000'000, std::nullopt},
+        {"too short a burst to tell", 2000, 4, Told::Nothing, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         LinkDelivery delivery;
         Link link{c.kbps};
         delivery.add(link.frames(3, c.packets, 200));
         const LinkReport report = delivery.read();
-        ASSERT_EQ(report.burstBps.has_value(), c.lowest.has_value()) << c.name;
-        if (c.lowest) {
-            EXPECT_GE(*report.burstBps, *c.lowest) << c.name;
+        EXPECT_EQ(report.burstBps.has_value(), c.told == Told::Whole) << c.name;
+        EXPECT_EQ(report.briefBurstBps.has_value(), c.told != Told::Nothing) << c.name;
+        const std::optional<double> rate = c.told == Told::Whole ? report.burstBps : report.briefBurstBps;
+        if (c.lowest && rate) {
+            EXPECT_GE(*rate, *c.lowest) << c.name;
         }
-        if (c.highest) {
-            EXPECT_LE(*report.burstBps, *c.highest) << c.name;
+        if (c.highest && rate) {
+            EXPECT_LE(*rate, *c.highest) << c.name;
         }
     }
 }
