@@ -87,8 +87,8 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
 // what the link ever showed, and a level raised on a probe would only be lowered again), until a
 // congestion shows another rate, a burst shows the link wider, or the estimate grew half as much
 // again above it (the link carried the probe without a queue) or no longer holds the encoder below
-// its level. None before the first congestion and after those: the estimate stands for it then. ceilingBefore
-// and ceiling: before and after this reading; estimateKbps: after it.
+// its level. None before the first congestion and after those: the estimate stands for it then.
+// ceilingBefore and ceiling: before and after this reading; estimateKbps: after it.
 std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
                                  const std::optional<LinkCeiling>& ceilingBefore,
                                  const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,

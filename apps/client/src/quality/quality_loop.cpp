@@ -158,9 +158,8 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     const int freezes = std::exchange(reportedFreezes_, 0);
     // Between congestions the bitrate available is what the link carried when it last was, until it
     // shows another rate or that it widened; else what the link holds the encoder to, while it holds
-    // it below the level. With
-    // the feedback on each packet, the link is limited by bandwidth while a queue stood on it since
-    // the last tick, and only then.
+    // it below the level. With the feedback on each packet, the link is limited by bandwidth while a
+    // queue stood on it since the last tick, and only then.
     if (linkHeard_) {
         const bool congested = congestedAt_ && qualityNowMs() - *congestedAt_ < kTickMs;
         sample.availableKbps = shownKbps_ ? shownKbps_ : linkKbps_;

@@ -1,9 +1,9 @@
 #pragma once
 // What transport-wide congestion control feedback says about the link the video goes through.
 // With it negotiated, the receiver reports when each packet arrived and the engine sums that up for
-// its last window of packets (300 ms of sending): bitrate sent and received, and how much longer each packet
-// took to arrive than the one before (the delay's growth). A link that queues shows it there long before it
-// loses a packet.
+// its last window of packets (300 ms of sending): bitrate sent and received, and how much longer
+// each packet took to arrive than the one before (the delay's growth). A link that queues shows it
+// there long before it loses a packet.
 //
 // While the link is congested its delivered bitrate is the outgoing bitrate available; otherwise
 // nothing is said, so that a sender that sends little (a mostly still screen) is never held down
