@@ -107,6 +107,14 @@ std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
     return last;
 }
 
+std::optional<int> failedProbeKbps(std::optional<int> shownKbps, std::optional<int> estimateKbps,
+                                   int lostPackets) {
+    if (lostPackets > 0 && shownKbps && estimateKbps && *estimateKbps > *shownKbps) {
+        return shownKbps;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> widenedEstimate(std::optional<int> estimateKbps, const LinkCeiling& ceiling,
                                    const LinkReading& reading) {
     const int carried = static_cast<int>(std::lround(kWiderShare * ceiling.kbps));

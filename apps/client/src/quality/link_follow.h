@@ -94,6 +94,13 @@ std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
                                  const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
                                  std::optional<int> estimateKbps);
 
+// A probe above the rate the link last showed (shownLinkKbps) that lost packets failed: a link with a
+// short queue drops what it cannot carry before a queue stands long enough to show, so the loss is
+// its congestion, at the rate it showed. lostPackets: the packets the receiver's feedback reported
+// lost since the last reading. None when no probe failed.
+std::optional<int> failedProbeKbps(std::optional<int> shownKbps, std::optional<int> estimateKbps,
+                                   int lostPackets);
+
 // The estimate once the ceiling lapsed: a link that delivered a burst half as fast again as its
 // ceiling carries at least that much, so the estimate starts there rather than creeping up from
 // below it; after a ceiling that lapsed on time alone it stays as it was.

@@ -211,8 +211,8 @@ QCoro::Task<> QualityLoop::follow(bool due) {
     if (const auto link = connection->readVideoLink()) {
         linkHeard_ = true;
         const auto queued = rtc::queuedBitrate(*link);
-        reading.congestedKbps =
-            queued ? std::optional<int>(static_cast<int>(std::lround(*queued / 1000))) : std::nullopt;
+        reading.congestedKbps = queued ? std::optional<int>(static_cast<int>(std::lround(*queued / 1000)))
+                                       : failedProbeKbps(shownKbps_, linkKbps_, link->lost);
         standingQueueMs_ = standingQueue(*link);
         const auto kbps = [](std::optional<double> bps) {
             return bps ? std::optional<int>(static_cast<int>(std::lround(*bps / 1000))) : std::nullopt;

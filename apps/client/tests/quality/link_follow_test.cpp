@@ -270,6 +270,26 @@ TEST(LinkFollow, TheLinkIsShownAtTheRateItLastCarriedWhileTheEstimateProbesAbove
     }
 }
 
+TEST(LinkFollow, AProbeAboveWhatTheLinkShowedThatLosesPacketsIsItsCongestion) {
+    struct Case {
+        const char* name;
+        std::optional<int> shown;
+        std::optional<int> estimate;
+        int lost;
+        std::optional<int> congested;
+    };
+    const Case cases[] = {
+        {"probing above, packets lost: the rate it showed", 1879, 2519, 3, 1879},
+        {"probing above, nothing lost", 1879, 2519, 0, std::nullopt},
+        {"at the rate it showed: loss tells no probe", 1879, 1879, 3, std::nullopt},
+        {"nothing shown: no probe", std::nullopt, 2519, 3, std::nullopt},
+        {"the encoder at its level: no probe", 1879, std::nullopt, 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(failedProbeKbps(c.shown, c.estimate, c.lost), c.congested) << c.name;
+    }
+}
+
 TEST(LinkFollow, AQueueThatStandsIsDrainedTheFasterTheLongerItIs) {
     struct Case {
         const char* name;
