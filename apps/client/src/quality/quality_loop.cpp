@@ -210,13 +210,12 @@ QCoro::Task<> QualityLoop::follow(bool due) {
     // burst the link spreads out; without it only the engine's summary of its last window is left.
     if (const auto link = connection->readVideoLink()) {
         linkHeard_ = true;
-        const auto queued = rtc::queuedBitrate(*link);
-        reading.congestedKbps = queued ? std::optional<int>(static_cast<int>(std::lround(*queued / 1000)))
-                                       : failedProbeKbps(shownKbps_, linkKbps_, link->lost);
-        standingQueueMs_ = standingQueue(*link);
         const auto kbps = [](std::optional<double> bps) {
             return bps ? std::optional<int>(static_cast<int>(std::lround(*bps / 1000))) : std::nullopt;
         };
+        const auto queued = rtc::queuedBitrate(*link);
+        reading.congestedKbps = queued ? kbps(queued) : failedProbeKbps(shownKbps_, linkKbps_, link->lost);
+        standingQueueMs_ = standingQueue(*link);
         reading.burstKbps = kbps(link->burstBps);
         reading.briefBurstKbps = kbps(link->briefBurstBps);
     }
