@@ -15,6 +15,12 @@ constexpr int kMtu = 1200;
 // whatever the target: without skipping, a capped level sends that and a narrow link queues it.
 // Uncapped nothing is skipped, so the last change of a burst always goes out at once.
 constexpr int kCappedDropThreshold = 30;
+// Under a cap a key frame may cost at most this many per cent of a frame's share of the target.
+// Unbounded, VP8 spends on a key frame what the frames before it saved: at 1080p under a cap of
+// 1.5 Mbit/s it grew to 65 kB, more than a router's short queue holds (its loss asks for the next
+// key frame, which is lost again) and half a second on a 1 Mbit/s link. Uncapped it stays
+// unbounded, so a first picture is as sharp as before.
+constexpr int kCappedKeyFramePercent = 300;
 
 void setUpVp8(GstElement* encoder, GstElement* payloader) {
     gst_util_set_object_arg(G_OBJECT(encoder), "end-usage", "cbr");
@@ -61,8 +67,10 @@ void setEncoderBitrate(GstElement* encoder, VideoCodec codec, int bitsPerSecond)
     if (codec == VideoCodec::H264) {
         g_object_set(encoder, "bitrate", guint(bitsPerSecond), nullptr);
     } else {
-        const int dropThreshold = bitsPerSecond < kDefaultTargetBitrateBps ? kCappedDropThreshold : 0;
-        g_object_set(encoder, "target-bitrate", bitsPerSecond, "dropframe-threshold", dropThreshold, nullptr);
+        const bool capped = bitsPerSecond < kDefaultTargetBitrateBps;
+        g_object_set(encoder, "target-bitrate", bitsPerSecond, "dropframe-threshold",
+                     capped ? kCappedDropThreshold : 0, "max-intra-bitrate",
+                     capped ? kCappedKeyFramePercent : 0, nullptr);
     }
 }
 

@@ -2,9 +2,12 @@
 // anything with fine detail changing every frame) costs the encoder several Mbit/s at 1080p even
 // at its coarsest quantizer: under a cap it must then send fewer frames rather than more bits, or a
 // narrow link queues what it cannot carry. Uncapped it sends every frame, so the last change of a
-// burst is never the one left out.
+// burst is never the one left out. Nor may a key frame under a cap cost what the frames before it
+// saved: a receiver that lost a packet asks for one, and a key frame larger than a short queue on the
+// link is lost in turn.
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -24,8 +27,9 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFps = 20;
 
-// An I420 screen, black but for a noisy area in its lower right corner, new noise every frame.
-GstBuffer* noisyFrame(int noiseWidth, int noiseHeight, int index) {
+// An I420 screen, black but for a noisy area in its lower right corner, new noise every frame: in
+// colour, or grey (fine detail, as text or a photograph, costs less than colour noise).
+GstBuffer* noisyFrame(int noiseWidth, int noiseHeight, int index, bool grey) {
     const gsize luma = gsize(kWidth) * kHeight;
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, luma * 3 / 2, nullptr);
     GstMapInfo map;
@@ -40,7 +44,7 @@ GstBuffer* noisyFrame(int noiseWidth, int noiseHeight, int index) {
         }
     };
     fill(map.data, kWidth, kWidth - noiseWidth, kHeight - noiseHeight, noiseWidth, noiseHeight);
-    for (int plane = 0; plane < 2; ++plane) {
+    for (int plane = 0; plane < (grey ? 0 : 2); ++plane) {
         fill(map.data + luma + plane * luma / 4, kWidth / 2, (kWidth - noiseWidth) / 2,
              (kHeight - noiseHeight) / 2, noiseWidth / 2, noiseHeight / 2);
     }
@@ -53,6 +57,7 @@ GstBuffer* noisyFrame(int noiseWidth, int noiseHeight, int index) {
 struct Encoded {
     int frames = 0;
     gsize bytes = 0;
+    std::vector<gsize> keyFrames;  // their sizes
 };
 
 // Encodes `frames` frames at 20 fps: the first `uncappedFrames` at the sender's default target, the
@@ -85,6 +90,9 @@ public:
                 if (GST_BUFFER_PTS(buffer) >= run->countFrom_) {
                     ++run->encoded_.frames;
                     run->encoded_.bytes += gst_buffer_get_size(buffer);
+                    if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+                        run->encoded_.keyFrames.push_back(gst_buffer_get_size(buffer));
+                    }
                 }
                 return GST_PAD_PROBE_OK;
             },
@@ -96,7 +104,12 @@ public:
         gst_object_unref(pipeline_);
     }
 
-    Encoded run(int noiseWidth, int noiseHeight, int uncappedFrames, int frames, int targetBps) {
+    // The noise grey rather than in colour.
+    void greyNoise() { grey_ = true; }
+    // Asks for a key frame, as a receiver does through the RTP session, every `keyFrameEvery` frames
+    // after the change (none: 0).
+    Encoded run(int noiseWidth, int noiseHeight, int uncappedFrames, int frames, int targetBps,
+                int keyFrameEvery = 0) {
         setEncoderBitrate(encoder_, VideoCodec::Vp8, kDefaultTargetBitrateBps);
         countFrom_ = gst_util_uint64_scale(uncappedFrames, GST_SECOND, kFps);
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
@@ -105,7 +118,14 @@ public:
                 waitForEncoder();  // the change reaches the encoder between frames, as in the sender
                 setEncoderBitrate(encoder_, VideoCodec::Vp8, targetBps);
             }
-            gst_app_src_push_buffer(GST_APP_SRC(source_), noisyFrame(noiseWidth, noiseHeight, i));
+            if (keyFrameEvery > 0 && i > uncappedFrames && (i - uncappedFrames) % keyFrameEvery == 0) {
+                waitForEncoder();
+                GstPad* out = gst_element_get_static_pad(encoder_, "src");
+                gst_pad_send_event(out,
+                                   gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+                gst_object_unref(out);
+            }
+            gst_app_src_push_buffer(GST_APP_SRC(source_), noisyFrame(noiseWidth, noiseHeight, i, grey_));
         }
         gst_app_src_end_of_stream(GST_APP_SRC(source_));
         GstBus* bus = gst_element_get_bus(pipeline_);
@@ -131,6 +151,7 @@ private:
     GstElement* source_ = nullptr;
     GstElement* encoder_ = nullptr;
     GstClockTime countFrom_ = 0;
+    bool grey_ = false;
     Encoded encoded_;
 };
 
@@ -163,4 +184,20 @@ TEST(EncoderBitrate, UncappedEveryFrameGoesOut) {
     EncoderRun encoder;
     const Encoded encoded = encoder.run(kWidth, kHeight, 0, kFrames, kDefaultTargetBitrateBps);
     EXPECT_EQ(encoded.frames, kFrames);
+}
+
+TEST(EncoderBitrate, UnderACapAKeyFrameTakesLittleOfTheLink) {
+    // A level's cap at full size, and what a link of 2 Mbit/s leaves the video. Left to itself the
+    // encoder made each key frame larger than the one before, to a third of a second of the target
+    // and more; the frames between them take up to a fifth of a second here (the encoder's coarsest
+    // quantizer), so a key frame may not be much smaller than they are.
+    for (const int targetKbps : {2500, 1400}) {
+        SCOPED_TRACE(targetKbps);
+        EncoderRun encoder;
+        encoder.greyNoise();
+        const Encoded encoded = encoder.run(640, 360, kFps, kFps * 7, targetKbps * 1000, kFps / 2);
+        ASSERT_GE(encoded.keyFrames.size(), 3u);
+        const gsize largest = *std::max_element(encoded.keyFrames.begin(), encoded.keyFrames.end());
+        EXPECT_LE(static_cast<double>(largest) * 8 / (targetKbps * 1000), 0.3);
+    }
 }
