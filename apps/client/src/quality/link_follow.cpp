@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quality/quality_governor.h"
+
 namespace corvane {
 
 namespace {
@@ -79,6 +81,14 @@ int followedKbps(std::optional<int> estimateKbps, int levelKbps) {
     return std::min(levelKbps, static_cast<int>(std::lround(*estimateKbps * kVideoShare)));
 }
 
+bool skipsForTheLink(int level, const EncoderPace& pace) {
+    const bool smallerNext = qualitySettings(QStringLiteral("auto"), level + 1).scale >
+                             qualitySettings(QStringLiteral("auto"), level).scale;
+    const bool spends = pace.sentKbps && *pace.sentKbps >= kSpentShare * pace.givenKbps;
+    return smallerNext && spends && pace.sentFps && pace.sourceFps && *pace.sourceFps >= kFewestSourceFps &&
+           *pace.sentFps < kSkippingShare * *pace.sourceFps;
+}
+
 std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling, const LinkReading& reading,
                                        std::int64_t now) {
     if (reading.congestedKbps) {
@@ -101,7 +111,8 @@ std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
         return std::nullopt;
     }
     const std::optional<int> last = ceilingBefore ? std::optional<int>(ceilingBefore->kbps) : shownKbps;
-    if (!last || widerThan(reading, *last) || *estimateKbps >= kWiderShare * *last) {
+    if (!last || widerThan(reading, *last) ||
+        (reading.sentKbps && *reading.sentKbps >= kWiderShare * *last)) {
         return std::nullopt;
     }
     return last;

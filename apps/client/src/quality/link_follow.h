@@ -43,12 +43,33 @@ struct LinkReading {
     // The same of a burst too short to tell a narrow link's rate: only one far faster than the link
     // was says that it widened.
     std::optional<int> briefBurstKbps;
+    // What the video sent since the previous reading (kbps).
+    std::optional<int> sentKbps;
 };
 inline constexpr std::int64_t kCongestionMemoryMs = 60000;
 std::optional<int> followLink(std::optional<int> estimateKbps, const LinkReading& reading, int levelKbps);
 
 // The encoder's target bitrate under the estimate: the level's own bitrate without one.
 int followedKbps(std::optional<int> estimateKbps, int levelKbps);
+
+// While the link holds the encoder below its level's bitrate, an encoder that spends what it is
+// given and still sends well under the frames its source gives it skips what that bitrate cannot
+// pay for (fresh detail at full size costs VP8 about as much whatever it is given): the picture is
+// limited by bandwidth when the next level's is smaller, which would move at its frame rate, each
+// change reaching the other side sooner. (The next level of full quality is the same picture at a
+// lower frame rate, which the encoder already sends less than.) An encoder that sends far less than
+// it is given skips for another reason (it makes up for having sent too much), and a source that
+// gives few frames (a still screen) tells nothing.
+struct EncoderPace {
+    std::optional<double> sentFps;
+    std::optional<double> sourceFps;
+    std::optional<int> sentKbps;
+    int givenKbps = 0;
+};
+inline constexpr double kFewestSourceFps = 5;
+inline constexpr double kSkippingShare = 0.6;
+inline constexpr double kSpentShare = 0.7;
+bool skipsForTheLink(int level, const EncoderPace& pace);
 
 // While a queue stands on the link the encoder is given less again, the longer the queue the less
 // (down to half at kDrainedQueueMs and beyond), so that the queue drains within a few seconds: at
@@ -85,9 +106,10 @@ std::optional<LinkCeiling> linkCeiling(const std::optional<LinkCeiling>& ceiling
 // The last rate the link showed it carries, which the governor is told is available: the ceiling
 // while it holds, and still its rate once it lapsed on time alone (the estimate then probes above
 // what the link ever showed, and a level raised on a probe would only be lowered again), until a
-// congestion shows another rate, a burst shows the link wider, or the estimate grew half as much
-// again above it (the link carried the probe without a queue) or no longer holds the encoder below
-// its level. None before the first congestion and after those: the estimate stands for it then.
+// congestion shows another rate, a burst shows the link wider, the video sent half as much again
+// without a queue (an estimate that grew as far proves nothing while the picture needs less), or
+// the estimate no longer holds the encoder below its level. None before the first congestion and
+// after those: the estimate stands for it then.
 // ceilingBefore and ceiling: before and after this reading; estimateKbps: after it.
 std::optional<int> shownLinkKbps(std::optional<int> shownKbps,
                                  const std::optional<LinkCeiling>& ceilingBefore,

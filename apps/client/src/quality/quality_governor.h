@@ -47,6 +47,7 @@ struct QualitySample {
     std::optional<double> fps;
     std::optional<double> width;
     std::optional<double> height;
+    std::optional<double> sourceFps;  // frames a second the video's source gave the encoder
     std::optional<int> sentKbps;
     std::optional<QString> limitation;  // "none", "cpu", "bandwidth", …
 

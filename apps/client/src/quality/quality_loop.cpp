@@ -159,19 +159,32 @@ QCoro::Task<> QualityLoop::hostTick(rtc::StatsReports stats, std::int64_t now) {
     // Between congestions the bitrate available is what the link carried when it last was, until it
     // shows another rate or that it widened; else what the link holds the encoder to, while it holds
     // it below the level. With the feedback on each packet, the link is limited by bandwidth while a
-    // queue stood on it since the last tick, and only then.
+    // queue stood on it since the last tick, and only then; with or without it, also while the
+    // encoder skips most frames for the bitrate the link leaves it.
+    GovernorState& state = governorNow(now);
+    const int kbps = levelKbps(qualitySettings(state.mode, state.level));
+    const bool skipping =
+        linkKbps_ && followedKbps(linkKbps_, kbps) < kbps && given_ && given_->maxBitrateBps &&
+        skipsForTheLink(state.level,
+                        {sample.fps, sample.sourceFps, sample.sentKbps, *given_->maxBitrateBps / 1000});
+    const bool cpu = sample.limitation == QLatin1String("cpu");
     if (linkHeard_) {
         const bool congested = congestedAt_ && qualityNowMs() - *congestedAt_ < kTickMs;
         sample.availableKbps = shownKbps_ ? shownKbps_ : linkKbps_;
-        if (congested && sample.limitation != QLatin1String("cpu")) {
+        if ((congested || skipping) && !cpu) {
             sample.limitation = QStringLiteral("bandwidth");
-        } else if (!congested && sample.limitation == QLatin1String("bandwidth")) {
+        } else if (sample.limitation == QLatin1String("bandwidth")) {
             sample.limitation = QStringLiteral("none");
         }
-    } else if (!sample.availableKbps) {
-        sample.availableKbps = shownKbps_ ? shownKbps_ : linkKbps_;
+    } else {
+        if (!sample.availableKbps) {
+            sample.availableKbps = shownKbps_ ? shownKbps_ : linkKbps_;
+        }
+        if (skipping && !cpu) {
+            sample.limitation = QStringLiteral("bandwidth");
+        }
     }
-    const GovernorResult result = governorStep(governorNow(now), sample.withFreezes(freezes));
+    const GovernorResult result = governorStep(state, sample.withFreezes(freezes));
     state_ = result.state;
     if (result.changed) {
         apply(result.settings);
@@ -206,6 +219,7 @@ QCoro::Task<> QualityLoop::follow(bool due) {
     followCounters_ = std::move(counters);
     const QualitySettings settings = qualitySettings(state_->mode, state_->level);
     LinkReading reading{sample.availableKbps, sample.loss, false};
+    reading.sentKbps = sample.sentKbps;
     // The controller's feedback on each packet tells a queue standing on the link from a frame's
     // burst the link spreads out; without it only the engine's summary of its last window is left.
     if (const auto link = connection->readVideoLink()) {

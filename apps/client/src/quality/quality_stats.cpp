@@ -149,6 +149,11 @@ std::pair<StatCounters, QualitySample> senderQualitySample(const rtc::StatsRepor
     sample.fps = num(out, "framesPerSecond");
     sample.width = num(out, "frameWidth");
     sample.height = num(out, "frameHeight");
+    if (json::member(out, "mediaSourceId") != nullptr) {
+        if (const auto source = byId.find(textOf(out, "mediaSourceId")); source != byId.end()) {
+            sample.sourceFps = num(*source->second, "framesPerSecond");
+        }
+    }
     return {counters, sample};
 }
 

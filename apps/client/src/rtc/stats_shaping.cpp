@@ -283,12 +283,18 @@ void addStreamFigures(StatsReports& reports, const std::vector<StreamFigures>& s
             if (stream.outbound && stream.trackIdentifier) {
                 const std::string sourceId = "media-source-" + std::to_string(stream.ssrc);
                 report["mediaSourceId"] = sourceId;
-                const Json source{{"id", sourceId},
-                                  {"type", "media-source"},
-                                  {"timestamp", report.value("timestamp", Json(0.0))},
-                                  {"kind", kindName(stream.kind)},
-                                  {"trackIdentifier", stream.trackIdentifier->toStdString()}};
-                sources.push_back(source);
+                Json source{{"id", sourceId},
+                            {"type", "media-source"},
+                            {"timestamp", report.value("timestamp", Json(0.0))},
+                            {"kind", kindName(stream.kind)},
+                            {"trackIdentifier", stream.trackIdentifier->toStdString()}};
+                if (stream.sourceFramesPerSecond) {
+                    source["framesPerSecond"] = *stream.sourceFramesPerSecond;
+                }
+                if (stream.sourceFrames) {
+                    source["frames"] = *stream.sourceFrames;
+                }
+                sources.push_back(std::move(source));
             }
         }
     }

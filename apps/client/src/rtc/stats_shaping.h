@@ -44,6 +44,9 @@ struct StreamFigures {
     std::optional<std::uint64_t> freezeCount;
     std::optional<std::string> qualityLimitationReason;  // outbound video: "cpu" or "none"
     std::optional<std::uint64_t> keyFrames;              // outbound: keyFramesEncoded
+    // Outbound video, for its media-source report: the frames the encoder was given.
+    std::optional<double> sourceFramesPerSecond;
+    std::optional<std::uint64_t> sourceFrames;
 };
 
 // One ICE candidate as the transport describes it.

@@ -60,6 +60,7 @@ struct SendGate {
 // The encoder's frames, counted and timed on its streaming thread.
 struct EncodedFrames {
     std::mutex mutex;
+    FrameCounter given;  // frames that entered the encoder
     FrameCounter counter;
     EncoderLoad load;
     // A key frame was asked for and has not left the encoder yet.
@@ -90,6 +91,7 @@ void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
         {
             std::lock_guard lock(frames.mutex);
             frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+            frames.given.frame(nowMs());
             keyFrameOwed = frames.requests.owedNow(monotonicMs());
         }
         // Asked before this frame reaches the encoder, so this frame is the key frame.
@@ -667,6 +669,8 @@ StreamFigures VideoSender::figures() const {
     std::lock_guard lock(branch_->encoded->mutex);
     figures.framesPerSecond = branch_->encoded->counter.framesPerSecond(nowMs());
     figures.frames = branch_->encoded->counter.frames();
+    figures.sourceFramesPerSecond = branch_->encoded->given.framesPerSecond(nowMs());
+    figures.sourceFrames = branch_->encoded->given.frames();
     figures.keyFrames = branch_->encoded->keyFrames;
     figures.qualityLimitationReason = branch_->encoded->load.limitation(g_get_monotonic_time(), aimedFps);
     return figures;

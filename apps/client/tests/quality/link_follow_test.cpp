@@ -236,6 +236,11 @@ TEST(LinkFollow, TheLinkIsShownAtTheRateItLastCarriedWhileTheEstimateProbesAbove
     const auto burst = [](int kbps) {
         return LinkReading{std::nullopt, 0.0, false, std::nullopt, false, kbps};
     };
+    const auto sent = [](int kbps) {
+        LinkReading reading{std::nullopt, 0.0, false};
+        reading.sentKbps = kbps;
+        return reading;
+    };
     struct Case {
         const char* name;
         std::optional<int> shown;
@@ -252,8 +257,10 @@ TEST(LinkFollow, TheLinkIsShownAtTheRateItLastCarriedWhileTheEstimateProbesAbove
         {"lapsed on time alone: still its rate, the estimate probing above", std::nullopt, ceiling,
          std::nullopt, clear, 1100, 930},
         {"and after that, while the estimate probes on", 930, std::nullopt, std::nullopt, clear, 1300, 930},
-        {"the link carried a probe half as much again", 930, std::nullopt, std::nullopt, clear, 1395,
+        {"the link carried a probe half as much again", 930, std::nullopt, std::nullopt, sent(1395), 1750,
          std::nullopt},
+        {"the estimate grew half as much again, the picture needing less", 930, std::nullopt, std::nullopt,
+         sent(650), 1875, 930},
         {"a burst at the link's rate: kept", 930, std::nullopt, std::nullopt, burst(1300), 1000, 930},
         {"a burst half as fast again: the link widened", 930, std::nullopt, std::nullopt, burst(1395), 1000,
          std::nullopt},
@@ -323,4 +330,29 @@ TEST(LinkFollow, AQueueThatStandsIsDrainedTheFasterTheLongerItIs) {
         ++readings;
     }
     EXPECT_LE(readings, 6);
+}
+
+TEST(LinkFollow, AnEncoderThatSkipsMostFramesForTheLinkIsLimitedByBandwidthWhenASmallerPictureIsNext) {
+    struct Case {
+        const char* name;
+        int level;
+        EncoderPace pace;
+        bool limited;
+    };
+    // Given 740 kbit/s, as on a link of 1 Mbit/s.
+    const Case cases[] = {
+        {"full size on 1 Mbit/s: 9 of 20 frames", 1, {9, 20, 700, 740}, true},
+        {"as many as the smaller picture would send: 11 of 20", 1, {11, 20, 700, 740}, true},
+        {"most of them: 15 of 20", 1, {15, 20, 700, 740}, false},
+        {"every frame", 2, {15, 15, 700, 740}, false},
+        {"making up for a burst: 6 of 15 frames, 300 kbit/s", 2, {6, 15, 300, 740}, false},
+        {"full quality: the next level is as large", 0, {9, 30, 700, 740}, false},
+        {"a still screen: 1 of 3", 1, {1, 3, 100, 740}, false},
+        {"no figures of the source", 1, {9, std::nullopt, 700, 740}, false},
+        {"nothing sent yet", 1, {std::nullopt, 20, std::nullopt, 740}, false},
+        {"the smallest picture", 6, {1, 5, 200, 200}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(skipsForTheLink(c.level, c.pace), c.limited) << c.name;
+    }
 }

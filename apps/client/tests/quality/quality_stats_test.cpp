@@ -26,6 +26,7 @@ rtc::StatsReports standardSender(double bytesSent, double packetsSent, double pa
         {{"id", "OT1"},
          {"type", "outbound-rtp"},
          {"kind", "video"},
+         {"mediaSourceId", "SV1"},
          {"bytesSent", bytesSent},
          {"packetsSent", packetsSent},
          {"qualityLimitationReason", "bandwidth"},
@@ -33,6 +34,12 @@ rtc::StatsReports standardSender(double bytesSent, double packetsSent, double pa
          {"frameWidth", 1920},
          {"frameHeight", 1080}},
         {{"id", "OTA"}, {"type", "outbound-rtp"}, {"kind", "audio"}, {"bytesSent", 1e9}},
+        {{"id", "SV0"}, {"type", "media-source"}, {"kind", "video"}, {"framesPerSecond", 5}},
+        {{"id", "SV1"},
+         {"type", "media-source"},
+         {"kind", "video"},
+         {"framesPerSecond", 30},
+         {"frames", 900}},
         {{"id", "RI0"},
          {"type", "remote-inbound-rtp"},
          {"kind", "video"},
@@ -58,6 +65,7 @@ TEST(SenderSample, TheBusiestVideoStreamAndItsRemoteReportMakeTheSample) {
     EXPECT_EQ(none.sentKbps, std::nullopt);  // no earlier reading
     EXPECT_EQ(none.limitation, "bandwidth");
     EXPECT_EQ(none.fps, 29.7);
+    EXPECT_EQ(none.sourceFps, 30);  // its own source's
     EXPECT_EQ(none.width, 1920);
 
     // Two seconds later: 500 kB more is 2000 kbit/s; without a fraction the packets tell the loss.
@@ -98,6 +106,7 @@ TEST(SenderSample, OurOwnStatisticsLeaveTheMissingFiguresAbsent) {
     EXPECT_EQ(sample.availableKbps, std::nullopt);
     EXPECT_EQ(sample.limitation, std::nullopt);
     EXPECT_EQ(sample.fps, std::nullopt);
+    EXPECT_EQ(sample.sourceFps, std::nullopt);
     EXPECT_EQ(counters.values.value("packetsSent"), std::nullopt);
 }
 

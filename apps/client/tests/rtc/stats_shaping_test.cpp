@@ -100,10 +100,11 @@ TEST(StatsShaping, GivesW3cShapedReportsWithCandidatesLabelledByThePair) {
 
 TEST(StatsShaping, OwnFiguresCorrectKindAndFillTheGaps) {
     StatsReports reports = senderReports();
-    addStreamFigures(
-        reports, {StreamFigures{57465286, MediaKind::Video, true, QString("screen-track"), 29.5, 1920, 1080,
-                                300u, std::nullopt, std::nullopt, std::string("cpu")},
-                  StreamFigures{99, MediaKind::Audio, false}});
+    StreamFigures video{57465286, MediaKind::Video, true,         QString("screen-track"), 29.5, 1920, 1080,
+                        300u,     std::nullopt,     std::nullopt, std::string("cpu")};
+    video.sourceFramesPerSecond = 30;
+    video.sourceFrames = 310u;
+    addStreamFigures(reports, {video, StreamFigures{99, MediaKind::Audio, false}});
     const Json& outbound = reportWithId(reports, "rtp-outbound-stream-stats_57465286");
     EXPECT_EQ(outbound["kind"], "video");
     EXPECT_EQ(outbound["framesPerSecond"], 29.5);
@@ -121,6 +122,8 @@ TEST(StatsShaping, OwnFiguresCorrectKindAndFillTheGaps) {
     EXPECT_EQ(source["type"], "media-source");
     EXPECT_EQ(source["trackIdentifier"], "screen-track");
     EXPECT_EQ(source["kind"], "video");
+    EXPECT_EQ(source["framesPerSecond"], 30);
+    EXPECT_EQ(source["frames"], 310);
 }
 
 namespace {
