@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
 #include "ui/pages/devices_view.h"
 
 namespace corvane::ui {
@@ -40,10 +40,7 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     auto* cancel =
         makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("remove-desk-cancel"), this);
     remove_ =
-        makeButton(ButtonKind::Filled, QStringLiteral("Remove"), QStringLiteral("remove-desk-confirm"), this);
-    remove_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #C81E3F; color: white; }"
-                       "QPushButton:disabled { background: rgba(200, 30, 63, 0.45); }"));
+        makeButton(ButtonKind::Danger, QStringLiteral("Remove"), QStringLiteral("remove-desk-confirm"), this);
     remove_->setEnabled(false);
     buttons->addWidget(cancel);
     buttons->addWidget(remove_);
