@@ -6,10 +6,13 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "presence/presence_sync.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "ui/pages/settings_page.h"
 
 using corvane::testing::ShellWindow;
 
@@ -25,15 +28,22 @@ QAbstractScrollArea* pageOf(QWidget* control) {
 }
 
 // One notch of the wheel where the person's pointer is: over the control's middle, delivered to
-// the widget the window has there.
+// the widget the window has there and passed up to its parents until one takes it, as the
+// windowing system's wheel is.
 void wheelOver(ShellWindow& w, QWidget* control, int notches) {
     const QPoint middle = control->mapTo(&w.window, control->rect().center());
     QWidget* target = w.window.childAt(middle);
     ASSERT_NE(target, nullptr);
-    const QPointF local = target->mapFrom(&w.window, middle);
-    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &wheel);
+    for (QWidget* at = target; at != nullptr; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        const QPointF local = at->mapFrom(&w.window, middle);
+        QWheelEvent wheel(local, at->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.ignore();
+        QCoreApplication::sendEvent(at, &wheel);
+        if (wheel.isAccepted()) {
+            break;
+        }
+    }
     QCoreApplication::processEvents();
 }
 
@@ -65,6 +75,8 @@ QList<QWidget*> valueControls(ShellWindow& w) {
 TEST(WheelGuard, TheWheelOverSettingsScrollsThePageAndChangesNoSetting) {
     for (const QSize size : {QSize(640, 480), QSize(800, 600), QSize(1920, 1080)}) {
         ShellWindow w("dark", "en", size);
+        corvane::PresenceSync presence([] { return false; });
+        w.shell().settingsPage()->attachAppSettings(*w.settings, presence, [] {});
         w.state().selectPage(3);
         QCoreApplication::processEvents();
         const QList<QWidget*> controls = valueControls(w);
@@ -95,6 +107,8 @@ TEST(WheelGuard, TheWheelOverSettingsScrollsThePageAndChangesNoSetting) {
 
 TEST(WheelGuard, ADropDownWithTheFocusTakesTheWheel) {
     ShellWindow w("dark", "en", {800, 600});
+    corvane::PresenceSync presence([] { return false; });
+    w.shell().settingsPage()->attachAppSettings(*w.settings, presence, [] {});
     w.state().selectPage(3);
     QCoreApplication::processEvents();
     QComboBox* zone = nullptr;
