@@ -62,23 +62,16 @@ void speakerCone(IconSketch& s) {
     s.path(cone);
 }
 
-void cornerMarks(IconSketch& s, bool outward) {
+// Four marks pointing in to the middle.
+void cornersIn(IconSketch& s) {
     const qreal a = 0.14;
     const qreal b = 0.86;
-    const qreal l = 0.2;
-    if (outward) {
-        s.polyline({{a, a + l}, {a, a}, {a + l, a}});
-        s.polyline({{b - l, a}, {b, a}, {b, a + l}});
-        s.polyline({{b, b - l}, {b, b}, {b - l, b}});
-        s.polyline({{a + l, b}, {a, b}, {a, b - l}});
-    } else {
-        const qreal m = 0.36;
-        const qreal n = 0.64;
-        s.polyline({{a, m}, {m, m}, {m, a}});
-        s.polyline({{n, a}, {n, m}, {b, m}});
-        s.polyline({{b, n}, {n, n}, {n, b}});
-        s.polyline({{m, b}, {m, n}, {a, n}});
-    }
+    const qreal m = 0.36;
+    const qreal n = 0.64;
+    s.polyline({{a, m}, {m, m}, {m, a}});
+    s.polyline({{n, a}, {n, m}, {b, m}});
+    s.polyline({{b, n}, {n, n}, {n, b}});
+    s.polyline({{m, b}, {m, n}, {a, n}});
 }
 
 void drawLineIcon(IconSketch& s, LineIcon icon) {
@@ -142,10 +135,14 @@ void drawLineIcon(IconSketch& s, LineIcon icon) {
             s.polyline({{0.6, 0.4}, {0.66, 0.36}, {0.66, 0.64}});
             break;
         case LineIcon::Fullscreen:
-            cornerMarks(s, true);
+            // A screen with an arrow opening it out to both corners.
+            s.box(0.1, 0.16, 0.8, 0.68, 0.06);
+            s.line(0.32, 0.66, 0.68, 0.34);
+            s.polyline({{0.5, 0.34}, {0.68, 0.34}, {0.68, 0.5}});
+            s.polyline({{0.32, 0.5}, {0.32, 0.66}, {0.5, 0.66}});
             break;
         case LineIcon::ExitFullscreen:
-            cornerMarks(s, false);
+            cornersIn(s);
             break;
         case LineIcon::Camera:
             s.box(0.08, 0.28, 0.84, 0.56, 0.08);
