@@ -75,8 +75,13 @@ CapabilityLines capabilityLines(const CapabilityFacts& facts) {
             "computer's sound is sent, never the microphone. Windows may still show Corvane as using the "
             "microphone until this session ends.");
     } else if (!facts.audioUnavailableReason.isEmpty()) {
-        out.lines << QStringLiteral("Audio: ") + facts.audioUnavailableReason +
-                         QStringLiteral(". It plays audio others share.");
+        // The reason is a sentence of its own. Sound others share is played through the same sound
+        // server, so nothing here promises that it plays.
+        QString reason = facts.audioUnavailableReason.trimmed();
+        if (!reason.endsWith(QLatin1Char('.'))) {
+            reason += QLatin1Char('.');
+        }
+        out.lines << QStringLiteral("Audio: ") + reason;
     } else {
         out.lines << QStringLiteral(
             "Audio: this device does not share its own audio (it needs the Linux app on PipeWire, or "
