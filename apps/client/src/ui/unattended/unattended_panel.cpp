@@ -427,8 +427,8 @@ QCoro::Task<> UnattendedPanel::quit() {
     const bool confirmed = co_await confirmChange(
         window(), client_, QStringLiteral("Quit Corvane?"),
         QStringLiteral(
-            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from the "
-            "Start menu). A session in progress ends."),
+            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from your "
+            "applications menu). A session in progress ends."),
         QStringLiteral("Quit"));
     if (confirmed && quit) {
         co_await quit();

@@ -170,6 +170,30 @@ TEST(CapabilityLines, InputAndAudioFollowTheProbes) {
     }
 }
 
+// This program runs on a Linux desktop: its lines speak of that desktop, not of other systems.
+TEST(CapabilityLines, SpeakOfThisLinuxDesktop) {
+    const CapabilityFacts cases[] = {
+        {.inputSupported = true, .canShareAudio = true},
+        {.inputStatus = "Checking local input support"},
+        {.audioUnavailableReason = "No sound server is running for this desktop."},
+    };
+    for (const CapabilityFacts& facts : cases) {
+        const CapabilityLines lines = capabilityLines(facts);
+        for (const QString& text : lines.lines + QStringList{lines.warning}) {
+            for (const char* other : {"Windows", "macOS", " PC "}) {
+                EXPECT_FALSE(text.contains(QLatin1String(other))) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(lines.warning,
+                  "Unattended access: available while you are signed in to this computer's desktop and it "
+                  "is unlocked; not a system service");
+    }
+    EXPECT_EQ(capabilityLines({.canShareAudio = true}).lines[4],
+              "Audio: shares this computer's output after approval, when the system offers it. Only this "
+              "computer's sound is sent, never the microphone. Your desktop may show Corvane as recording "
+              "sound until the session ends.");
+}
+
 TEST(InactivityChoices, LabelsAndTheShownChoice) {
     QStringList labels;
     for (int minutes : inactivityChoices()) {
