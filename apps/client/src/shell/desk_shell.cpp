@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shell/main_screens.h"
 #include "theme/palette.h"
@@ -330,9 +331,14 @@ void DeskShell::render() {
     showNavigation();
     dot_->setVisible(!hub.showSignIn());
     status_->setVisible(!hub.showSignIn());
+    const bool signInWasShown = std::exchange(signInShown_, hub.showSignIn());
     if (hub.showSignIn()) {
         tabs_->hide();
-        signIn_->render();
+        if (signInWasShown) {
+            signIn_->render();
+        } else {
+            signIn_->start();
+        }
         pages_->setCurrentWidget(signIn_);
         return;
     }

@@ -263,3 +263,20 @@ TEST_F(AccountScreens, CancelDropsTheDeletionCode) {
     EXPECT_FALSE(w->hub().accountState().deletionChallengeId.has_value());
     EXPECT_TRUE(w->hub().signedIn());
 }
+
+// After signing out, the sign-in view that takes the pages' place offers the address last used,
+// though the window was built before anyone signed in.
+TEST_F(AccountScreens, AfterSigningOutTheSignInViewOffersTheLastAddress) {
+    auto w = window("Front desk");
+    auto* pages = w->find<QStackedWidget>("pages");
+    ASSERT_NE(qobject_cast<ui::SignInView*>(pages->currentWidget()), nullptr);
+    EXPECT_EQ(w->find<QLineEdit>("sign-in-email")->text(), "");
+    signIn(*w, "ana@example.org");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) == nullptr; }));
+    runTask(w->hub().signOut());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) != nullptr; }));
+    EXPECT_TRUE(w->find<QWidget>("sign-in-email-step")->isVisible());
+    EXPECT_EQ(w->find<QLineEdit>("sign-in-email")->text(), "ana@example.org");
+}
