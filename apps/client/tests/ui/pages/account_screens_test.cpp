@@ -280,3 +280,32 @@ TEST_F(AccountScreens, AfterSigningOutTheSignInViewOffersTheLastAddress) {
     EXPECT_TRUE(w->find<QWidget>("sign-in-email-step")->isVisible());
     EXPECT_EQ(w->find<QLineEdit>("sign-in-email")->text(), "ana@example.org");
 }
+
+// While the service has accounts, Settings has the web console's address: empty shows the one
+// that follows from the control server, a safe address is taken, another is refused under the
+// field and changes nothing.
+TEST_F(AccountScreens, TheWebConsoleAddressIsSetInSettingsWhileAccountsAreOn) {
+    auto w = window("Front desk");
+    w->continueWithoutAccount();
+    showSettings(*w);
+    ASSERT_TRUE(w->hub().accountsOn());
+    ASSERT_TRUE(shown(*w, "web-origin"));
+    auto* field = w->find<QLineEdit>("web-origin");
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->placeholderText(), w->hub().derivedWebOrigin());
+    EXPECT_EQ(field->accessibleName(), "Web console");
+
+    field->setFocus();
+    QTest::keyClicks(field, "https://console.example.org/");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->hub().webOrigin(), "https://console.example.org");
+    EXPECT_FALSE(shown(*w, "web-origin-error"));
+
+    field->selectAll();
+    QTest::keyClicks(field, "http://console.example.org");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->hub().webOrigin(), "https://console.example.org");
+    ASSERT_TRUE(shown(*w, "web-origin-error"));
+    EXPECT_EQ(w->find<QLabel>("web-origin-error")->text(), "Use HTTPS, or HTTP on localhost for development");
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w->shell().settingsPage()), "");
+}
