@@ -169,6 +169,7 @@ void DeskShell::build(DeskClientSetup setup) {
     const ui::WakeAccess wake = wakeAccessOf(state_->hub());
     settings_->setWakeOnLan(wake);
     devices_->setWakeOnLan(wake);
+    home_->setWakeOnLan(wake);
     tabs_ = new ui::SessionTabs(*state_, this);
     tabPage_ = new ui::TabStatusPage(*state_, pages_);
     pages_->addWidget(tabPage_);

@@ -309,3 +309,46 @@ TEST_F(AccountScreens, TheWebConsoleAddressIsSetInSettingsWhileAccountsAreOn) {
     EXPECT_EQ(w->find<QLabel>("web-origin-error")->text(), "Use HTTPS, or HTTP on localhost for development");
     EXPECT_EQ(corvane::testing::accessibilityFaults(w->shell().settingsPage()), "");
 }
+
+// Home: typing the desk ID of a sleeping desk of the account offers to wake it, and to connect
+// once it is online; another ID takes the help away.
+TEST_F(AccountScreens, HomeOffersToWakeATypedDeskOfTheAccount) {
+    auto w = window("Front desk");
+    signIn(*w, "ana@example.org");
+    auto other = window("Laptop");
+    QTest::qWait(1100);  // the service's wait before a new code to the same address
+    runTask(other->hub().startSignIn("ana@example.org"));
+    runTask(other->hub().verifySignIn(mailedCode("ana@example.org", "sign_in")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hub().boundToAccount(); }, 20000));
+    const QString deviceId = other->hub().deviceId();
+    const QString laptopId = other->hub().publicId();
+    const Json target = {{"macs", Json::array({"02:77:00:00:00:02"})}, {"network", "192.168.1.0/24"}};
+    runTask(other->hub().api("POST", "/v1/devices/me/wol", target));
+    runTask(other->hub().goOffline(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        runTask(w->hub().refreshAccount());
+        const auto desk = w->hub().accountDeskById(laptopId);
+        return desk && desk->wakeable();
+    }));
+
+    w->state().selectPage(0);
+    QCoreApplication::processEvents();
+    auto* field = w->find<QLineEdit>("connect-target");
+    field->setFocus();
+    QTest::keyClicks(field, laptopId);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown(*w, "connect-wake-note"));
+    EXPECT_EQ(w->find<QLabel>("connect-wake-note")->text(), "Laptop is offline. Wake-on-LAN is on for it.");
+    const QString button = "wake-button-" + deviceId;
+    ASSERT_TRUE(shown(*w, button));
+    auto* wake = w->find<QPushButton>(button);
+    EXPECT_TRUE(w->find<QWidget>("connect-panel")->isAncestorOf(wake));
+    EXPECT_EQ(wake->text().trimmed(), "Wake up and connect");
+    EXPECT_TRUE(wake->isEnabled());
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w->find<QWidget>("connect-panel")), "");
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown(*w, "connect-wake-note"));
+    EXPECT_FALSE(shown(*w, button));
+}
