@@ -217,13 +217,49 @@ TEST_F(UnattendedPanelTest, RemovingTrustAsksFirst) {
     shownPanel->findChild<QToolButton*>("trusted-device-remove")->click();
     auto removing = lastAction();
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = openPanelDialog("widening-confirm")) != nullptr; }));
-    dialog->findChild<QPushButton*>("widening-allow")->click();
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openPanelDialog("unattended-confirm")) != nullptr; }));
+    dialog->findChild<QPushButton*>("unattended-confirm-ok")->click();
     runTask(std::move(removing));
     EXPECT_TRUE(client().policy().grants.empty());
     EXPECT_TRUE(panelShows(*shownPanel, "trusted-devices-none"));
     EXPECT_FALSE(panelShows(*shownPanel, "clear-lockouts"));
     EXPECT_EQ(panelText(*shownPanel, "lockout-none"), "No failed sign-ins recently.");
+}
+
+// The panel's plain questions pause remote input while they are open, whether or not anyone
+// controls this desk now (a session may start while the question shows), and only the answer
+// closes them: Cancel changes nothing.
+TEST_F(UnattendedPanelTest, PlainQuestionsPauseRemoteInputUntilAnswered) {
+    unattended::UnattendedPolicy policy = storedPolicy();
+    auto password = std::make_shared<unattended::PasswordHash>();
+    password->salt = QByteArray(16, 's');
+    password->hash = QByteArray(32, 'h');
+    password->id = QStringLiteral("cHctMS1wdy0xLXB3");
+    policy.password = password;
+    store(unattended::kPolicyKey, QString::fromStdString(policy.toJson().dump()));
+    auto shownPanel = panel();
+    ASSERT_TRUE(client().policy().password != nullptr);
+    const struct {
+        const char* button;
+        const char* answer;
+        bool removed;
+    } cases[] = {{"unattended-confirm-cancel", "Cancel", false}, {"unattended-confirm-ok", "Remove", true}};
+    for (const auto& c : cases) {
+        shownPanel->findChild<QPushButton*>("remove-password")->click();
+        auto removing = lastAction();
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = openPanelDialog("unattended-confirm")) != nullptr; }));
+        EXPECT_EQ(dialog->windowTitle(), "Remove the password?");
+        EXPECT_EQ(dialog->findChild<QLabel*>("unattended-confirm-body")->text(),
+                  "Password sessions end now and nobody can use it again.");
+        EXPECT_TRUE(client().remoteInputPaused()) << c.answer;
+        auto* button = dialog->findChild<QPushButton*>(c.button);
+        EXPECT_EQ(button->text(), c.answer);
+        button->click();
+        runTask(std::move(removing));
+        EXPECT_FALSE(client().remoteInputPaused()) << c.answer;
+        EXPECT_EQ(client().policy().password == nullptr, c.removed) << c.answer;
+    }
 }
 
 }  // namespace
