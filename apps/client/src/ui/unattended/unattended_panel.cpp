@@ -114,10 +114,6 @@ UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* par
 
     connect(&client_, &DeskClient::changed, this, &UnattendedPanel::render);
     render();
-    // A chosen screen that is still attached should not read "(not detected now)".
-    if (client_.policy().monitor && !client_.session()) {
-        runOwn([](UnattendedPanel& panel) { return panel.screen_->search(true); });
-    }
 }
 
 QLabel* UnattendedPanel::heading(const QString& text, QWidget* parent) {

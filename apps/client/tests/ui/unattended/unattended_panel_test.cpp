@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 
@@ -260,6 +262,37 @@ TEST_F(UnattendedPanelTest, PlainQuestionsPauseRemoteInputUntilAnswered) {
         EXPECT_FALSE(client().remoteInputPaused()) << c.answer;
         EXPECT_EQ(client().policy().password == nullptr, c.removed) << c.answer;
     }
+}
+
+// The panel is built before the stored settings are read; once they name a screen, the panel
+// asks the input helper which screens are attached, so a chosen screen that is there does not
+// read "(not detected now)".
+TEST_F(UnattendedPanelTest, AChosenScreenThatIsAttachedIsFoundOnceTheSettingsAreRead) {
+    store(unattended::kPolicyKey, QString::fromStdString(storedPolicy().toJson().dump()));
+    QTemporaryDir dir;
+    const QString script = dir.filePath("helper.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"sh(#!/bin/sh
+exec sed -u -e 's/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{"supported":true,"displays":[{"id":"1","name":"VGA-1","width":1024,"height":768,"primary":true}]}}/'
+)sh");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", script.toLocal8Bit());
+    DeskClientSetup setup;
+    setup.servicesEnabled = false;
+    setup.preferences = &preferences_;
+    setup.secrets = &secrets_;
+    client_ = std::make_unique<DeskClient>(setup);
+    auto shownPanel = panel();  // before anything is read, as the main window builds it
+    runTask(client_->initialize());
+    ASSERT_EQ(client_->policy().monitor, "VGA-1");
+    ASSERT_FALSE(ran_.empty()) << "no screen search was started";
+    runTask(lastAction());
+    qunsetenv("CORVANE_INPUT_HELPER");
+    auto* screens = shownPanel->findChild<QComboBox*>("unattended-monitor");
+    EXPECT_EQ(screens->currentText(), "VGA-1 · 1024×768 (primary)");
+    EXPECT_FALSE(panelShows(*shownPanel, "monitor-note"));
 }
 
 }  // namespace
