@@ -339,10 +339,12 @@ TEST_F(AccountScreens, HomeOffersToWakeATypedDeskOfTheAccount) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(shown(*w, "connect-wake-note"));
     EXPECT_EQ(w->find<QLabel>("connect-wake-note")->text(), "Laptop is offline. Wake-on-LAN is on for it.");
-    const QString button = "wake-button-" + deviceId;
-    ASSERT_TRUE(shown(*w, button));
-    auto* wake = w->find<QPushButton>(button);
-    EXPECT_TRUE(w->find<QWidget>("connect-panel")->isAncestorOf(wake));
+    // The account panel of Settings has its own button for the desk: the one on Home is the
+    // connect panel's.
+    auto* panel = w->find<QWidget>("connect-panel");
+    auto* wake = panel->findChild<QPushButton*>("wake-button-" + deviceId);
+    ASSERT_NE(wake, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wake->isVisible(); }));
     EXPECT_EQ(wake->text().trimmed(), "Wake up and connect");
     EXPECT_TRUE(wake->isEnabled());
     EXPECT_EQ(corvane::testing::accessibilityFaults(w->find<QWidget>("connect-panel")), "");
@@ -350,5 +352,5 @@ TEST_F(AccountScreens, HomeOffersToWakeATypedDeskOfTheAccount) {
     QTest::keyClick(field, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown(*w, "connect-wake-note"));
-    EXPECT_FALSE(shown(*w, button));
+    EXPECT_EQ(panel->findChild<QPushButton*>("wake-button-" + deviceId), nullptr);
 }
