@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
@@ -22,6 +23,13 @@ std::optional<wol::DeskWake> wakeOf(const WakeAccess& access, const QString& dev
 }
 
 }  // namespace
+
+WakeFacts wakeFactsOf(const DeskClient& client) {
+    return {.accountsOn = client.accountsOn(),
+            .signedIn = client.signedIn(),
+            .online = client.online(),
+            .inSession = client.session().has_value()};
+}
 
 WakeDeskAction::WakeDeskAction(WakeAccess access, RunAction run, AccountDevice device,
                                std::function<QCoro::Task<>()> connectAfterWake, QWidget* parent)
