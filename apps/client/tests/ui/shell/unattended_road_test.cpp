@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -202,8 +203,9 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     ui::ShellState& state = controller_->state();
     state.openTab(host_->hub().publicId(), true);
     ASSERT_EQ(controller_->hub().satellites().size(), 1);
-    DeskClient* tab = controller_->hub().satellites().first();
-    QDialog* password = awaitDialog(*controller_, "password-prompt");
+    const QPointer<DeskClient> tab = controller_->hub().satellites().first();
+    // The prompts go when the host stops waiting for an answer: every one is held so that it may go.
+    QPointer<QDialog> password = awaitDialog(*controller_, "password-prompt");
     ASSERT_NE(password, nullptr);
     EXPECT_TRUE(tab->passwordRequested());
 
@@ -211,6 +213,7 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     // chip counts down to the host's deadline.
     state.showTab(nullptr, true);
     ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "password-prompt") == nullptr; }));
+    ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->passwordRequested());
     auto* ask = controller_->find<QLabel>("session-tab-ask-1");
     ASSERT_NE(ask, nullptr);
@@ -221,19 +224,27 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     state.showTab(tab, true);
     password = awaitDialog(*controller_, "password-prompt");
     ASSERT_NE(password, nullptr);
-    auto* field = child<QLineEdit>(password, "controller-password");
+    const QPointer<QLineEdit> field = child<QLineEdit>(password, "controller-password");
+    ASSERT_NE(field, nullptr);
     QTest::qWait(100);
+    ASSERT_NE(field, nullptr) << "the host stopped waiting for the password";
     EXPECT_FALSE(field->hasFocus());
     field->setFocus();
     QTest::keyClicks(field, kRoadPassword);
+    ASSERT_NE(password, nullptr) << "the host stopped waiting for the password";
     child<QPushButton>(password, "password-prompt-sign-in")->click();
-    QDialog* code = awaitDialog(*controller_, "code-prompt");
+    const QPointer<QDialog> code = awaitDialog(*controller_, "code-prompt");
     ASSERT_NE(code, nullptr);
+    ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->codeRequested());
-    QTest::keyClicks(child<QLineEdit>(code, "controller-code"), codeNow(secret_));
+    const QPointer<QLineEdit> codeField = child<QLineEdit>(code, "controller-code");
+    ASSERT_NE(codeField, nullptr);
+    QTest::keyClicks(codeField, codeNow(secret_));
+    ASSERT_NE(code, nullptr) << "the host stopped waiting for the code";
     child<QPushButton>(code, "code-prompt-sign-in")->click();
     ASSERT_TRUE(waitUntil([&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); },
                           kSignInPatience));
+    ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->session().has_value());
     EXPECT_FALSE(controller_->hub().session().has_value());
     EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
