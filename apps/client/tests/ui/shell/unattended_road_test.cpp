@@ -69,6 +69,16 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return (found = dialog(w, key)) != nullptr; }, 10000)) << key;
         return found;
     }
+    // A control of the window once it is there and shown: a page makes its widgets as it renders.
+    template <typename T>
+    static T* shown(ShellWindow& w, const char* key) {
+        T* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            found = w.find<T>(QString::fromLatin1(key));
+            return found != nullptr && found->isVisible();
+        })) << key;
+        return found != nullptr && found->isVisible() ? found : nullptr;
+    }
     template <typename T>
     static T* child(QWidget* parent, const char* key) {
         T* found = parent != nullptr ? parent->findChild<T*>(QString::fromLatin1(key)) : nullptr;
@@ -79,16 +89,18 @@ protected:
     // The host's own screens: Settings, the switch, the warning, the password and the authenticator.
     void setUpHost() {
         host_->state().selectPage(3);
-        host_->find<QCheckBox>("unattended-enable")->click();
+        auto* enable = shown<QCheckBox>(*host_, "unattended-enable");
+        ASSERT_NE(enable, nullptr);
+        enable->click();
         QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
         ASSERT_NE(consent, nullptr);
         child<QCheckBox>(consent, "consent-understood")->click();
         child<QPushButton>(consent, "consent-enable")->click();
         ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
 
-        ASSERT_TRUE(
-            waitUntil([&] { return host_->find<QPushButton>("unattended-set-password")->isVisible(); }));
-        host_->find<QPushButton>("unattended-set-password")->click();
+        auto* setPassword = shown<QPushButton>(*host_, "unattended-set-password");
+        ASSERT_NE(setPassword, nullptr);
+        setPassword->click();
         QDialog* password = awaitDialog(*host_, "unattended-password-dialog");
         ASSERT_NE(password, nullptr);
         for (const char* field : {"unattended-password", "unattended-password-confirm"}) {
@@ -98,7 +110,9 @@ protected:
         child<QPushButton>(password, "unattended-password-save")->click();
         ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().password != nullptr; }, 30000));
 
-        host_->find<QCheckBox>("unattended-totp")->click();
+        auto* totp = shown<QCheckBox>(*host_, "unattended-totp");
+        ASSERT_NE(totp, nullptr);
+        totp->click();
         QDialog* setup = awaitDialog(*host_, "totp-setup");
         ASSERT_NE(setup, nullptr);
         unattended::TotpConfig shown;
@@ -119,11 +133,15 @@ protected:
     // The controller asks for an unattended session from Home.
     void connectUnattended() {
         controller_->state().selectPage(0);
-        controller_->find<QPushButton>("mode-unattended")->click();
-        auto* field = controller_->find<QLineEdit>("connect-target");
+        auto* unattended = shown<QPushButton>(*controller_, "mode-unattended");
+        ASSERT_NE(unattended, nullptr);
+        unattended->click();
+        auto* field = shown<QLineEdit>(*controller_, "connect-target");
+        ASSERT_NE(field, nullptr);
         field->selectAll();
         QTest::keyClicks(field, host_->hub().publicId());
-        auto* connect = controller_->find<QPushButton>("connect-button");
+        auto* connect = shown<QPushButton>(*controller_, "connect-button");
+        ASSERT_NE(connect, nullptr);
         ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
         QTest::mouseClick(connect, Qt::LeftButton);
     }
@@ -178,7 +196,9 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
     child<QPushButton>(capabilities, "capability-cancel")->click();
     ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "capability-dialog") == nullptr; }));
     EXPECT_TRUE(host_->hub().sessionUnattended());
-    controller_->find<QPushButton>("session-stop")->click();
+    auto* stop = shown<QPushButton>(*controller_, "session-stop");
+    ASSERT_NE(stop, nullptr);
+    stop->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
     // Asked again, the controller cancels the password prompt: the attempt ends as cancelled.
@@ -255,7 +275,9 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
 // the next unattended request signs in with the device's key alone.
 TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
     host_->state().selectPage(3);
-    host_->find<QCheckBox>("unattended-enable")->click();
+    auto* enable = shown<QCheckBox>(*host_, "unattended-enable");
+    ASSERT_NE(enable, nullptr);
+    enable->click();
     QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
     ASSERT_NE(consent, nullptr);
     child<QCheckBox>(consent, "consent-understood")->click();
@@ -264,7 +286,8 @@ TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
 
     // An attended session, answered at the host.
     controller_->state().selectPage(0);
-    auto* field = controller_->find<QLineEdit>("connect-target");
+    auto* field = shown<QLineEdit>(*controller_, "connect-target");
+    ASSERT_NE(field, nullptr);
     field->selectAll();
     QTest::keyClicks(field, host_->hub().publicId());
     auto* connect = controller_->find<QPushButton>("connect-button");
@@ -300,7 +323,9 @@ TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
     ASSERT_NE(choose, nullptr);
     child<QPushButton>(choose, "capability-confirm")->click();
     ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().grants.size() == 1; }, 10000));
-    controller_->find<QPushButton>("session-stop")->click();
+    auto* stop = shown<QPushButton>(*controller_, "session-stop");
+    ASSERT_NE(stop, nullptr);
+    stop->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
     // Unattended now: no password is set, yet the device's key opens the desk with nobody there.
