@@ -184,7 +184,7 @@ TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheC
         QObject listening;
         QObject::connect(host_.get(), &DeskClient::changed, &listening,
                          [&] { sharedAtLastChange = host_->screenMayBeShared(); });
-        EXPECT_TRUE(waitUntil([&] { return !sharedAtLastChange; }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return !sharedAtLastChange; }));
         EXPECT_FALSE(host_->screenMayBeShared());
     }
     // Everything closed cleanly.
@@ -402,7 +402,7 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     // Meanwhile the peer connection alone carries the session.
     const int heartbeatWhileHeld = *host_->peerHeartbeatSeq();
     const qint64 frameWhileHeld = controller_->videoRenderer()->latestFrame().cacheKey();
-    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatWhileHeld; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatWhileHeld; }));
     EXPECT_TRUE(waitUntil(
         [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameWhileHeld; }, 10000));
 
@@ -413,7 +413,7 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
     const int heartbeatResumed = *host_->peerHeartbeatSeq();
     const qint64 frameResumed = controller_->videoRenderer()->latestFrame().cacheKey();
-    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatResumed; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatResumed; }));
     EXPECT_TRUE(waitUntil(
         [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameResumed; }, 10000));
     // Neither side heard of its partner being away for long enough to say so.

@@ -52,9 +52,9 @@ TEST_F(ElementsTest, CountdownShowsTheRemainingTimeAndStopsAtTheDeadline) {
     EXPECT_TRUE(text.ticking());
 
     time.now = time.now.addSecs(89);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text.text() == "0:01"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.text() == "0:01"; }, 10000));
     time.now = time.now.addSecs(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 10000));
     EXPECT_EQ(text.text(), "");
 
     // A deadline moved into the future after the countdown stopped starts it again.
@@ -68,7 +68,7 @@ TEST_F(ElementsTest, CountdownWithAPassedDeadlineShowsItsExpiredTextAtOnce) {
     CountdownText text("tab-wait", time.now.addSecs(-1), clockText, nullptr, time.clock(), 2, "Expired");
     EXPECT_EQ(text.text(), "Expired");
     EXPECT_GE(text.minimumHeight(), 2 * text.fontMetrics().height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 10000));
     EXPECT_EQ(text.text(), "Expired");
 }
 

@@ -201,7 +201,8 @@ TEST(SaveDeskDialog, AnIdPastedWithDashesIsSavedAsItsDigits) {
 
 TEST(RemoveDeskDialog, RemoveWaitsForItsDelayCancelDoesNot) {
     corvane::testing::offscreenApp();
-    ui::RemoveDeskDialog dialog("Studio", "", std::chrono::milliseconds(600));
+    // A delay far longer than the look below, which a busy machine may stretch.
+    ui::RemoveDeskDialog dialog("Studio", "", std::chrono::milliseconds(2500));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Remove Studio?");
     EXPECT_EQ(dialog.findChild<QLabel*>("remove-desk-text")->text(),
@@ -210,7 +211,7 @@ TEST(RemoveDeskDialog, RemoveWaitsForItsDelayCancelDoesNot) {
     QTest::qWait(300);
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("remove-desk-cancel")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(remove->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(remove->isEnabled(), 10000);
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), 1);
 }

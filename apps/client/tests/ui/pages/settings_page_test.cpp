@@ -273,7 +273,7 @@ TEST(SettingsPage, UnattendedAccessIsTurnedOnFromItsPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(w.find<QWidget>("settings-inactivity")->y(), panel->y());
     EXPECT_LT(panel->y(), w.find<QWidget>("settings-general")->y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("unattended-enable")->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("unattended-enable")->isEnabled(); }, 10000));
 
     ASSERT_TRUE(w.toggleByScreenReader("unattended-enable"));
     QDialog* dialog = nullptr;

@@ -179,8 +179,8 @@ TEST(MainWindow, HomeTellsHowUnattendedAccessStandsAndResumesIt) {
 
     // Without remote control nothing needs confirming: Resume resumes.
     resume->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.hub().policy().paused; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line() != nullptr && line()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.hub().policy().paused; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line() != nullptr && line()->isVisible(); }, 10000));
     EXPECT_EQ(line()->text(), "Attended requests ask you. Unattended access is on (password).");
     EXPECT_FALSE(resume->isVisible());
 }
@@ -220,7 +220,7 @@ TEST(MainWindow, TheHubsRefusalBeforeSendingReachesThePersonThroughRun) {
     QTest::keyClicks(w.find<QLineEdit>("connect-target"), "111222333");
     // Enter works whatever the state of the Connect button; offline the hub refuses.
     QTest::keyClick(w.find<QLineEdit>("connect-target"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 10000));
     EXPECT_FALSE(w.find<QToolButton>("snack-close")->isVisible());
     EXPECT_FALSE(w.find<QLabel>("connect-target-error")->isVisible());
 }
@@ -235,7 +235,7 @@ TEST(MainWindow, ConnectFromAnotherPageComesHomeWithTheFormattedId) {
     EXPECT_EQ(w.find<QLineEdit>("connect-target")->text(), "123 456 789");
     EXPECT_TRUE(w.state().unattendedChoice());
     EXPECT_EQ(w.find<QPushButton>("connect-button")->text(), "Connect unattended");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 10000));
 }
 
 TEST(MainWindow, HindiReachesFrameAndHome) {

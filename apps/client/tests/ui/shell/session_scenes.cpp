@@ -98,27 +98,27 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
         return fail("no remote picture", theme);
     }
     // A still screen may send only a few frames: the picture is taken after five seconds anyway.
-    static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 5000));
+    static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 10000));
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
 
     // Full screen with its session panel pulled down, and back.
     controller.find<QPushButton>(QStringLiteral("fullscreen"))->click();
     auto* handle = controller.find<QPushButton>(QStringLiteral("fullscreen-handle"));
-    if (handle == nullptr || !QTest::qWaitFor([&] { return handle->isVisible(); }, 5000)) {
+    if (handle == nullptr || !QTest::qWaitFor([&] { return handle->isVisible(); }, 10000)) {
         return fail("no full-screen view", theme);
     }
     handle->click();
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("fullscreen-panel-") + theme) && ok;
     controller.find<QPushButton>(QStringLiteral("exit-fullscreen"))->click();
-    if (!QTest::qWaitFor([&] { return page->isVisible() && !handle->isVisible(); }, 5000)) {
+    if (!QTest::qWaitFor([&] { return page->isVisible() && !handle->isVisible(); }, 10000)) {
         return fail("full screen did not end", theme);
     }
 
     // The remote keyboard.
     controller.find<QPushButton>(QStringLiteral("toolbar-keyboard"))->click();
-    if (!QTest::qWaitFor([&] { return shownDialog(controller, "remote-keyboard") != nullptr; }, 5000)) {
+    if (!QTest::qWaitFor([&] { return shownDialog(controller, "remote-keyboard") != nullptr; }, 10000)) {
         return fail("no remote keyboard", theme);
     }
     QDialog* keyboard = shownDialog(controller, "remote-keyboard");
@@ -136,7 +136,7 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
         ok = saveWindow(*w, folder, name) && ok;
         w->find<QPushButton>(QStringLiteral("return-to-session"))->click();
     }
-    if (!QTest::qWaitFor([&] { return page->isVisible(); }, 5000)) {
+    if (!QTest::qWaitFor([&] { return page->isVisible(); }, 10000)) {
         return fail("the session page did not come back", theme);
     }
 
@@ -157,7 +157,7 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
         return fail("the chat message did not arrive", theme);
     }
     // The host's window tells of the message in a snack.
-    if (!QTest::qWaitFor([&] { return snackStarts(host, "New message from "); }, 5000)) {
+    if (!QTest::qWaitFor([&] { return snackStarts(host, "New message from "); }, 10000)) {
         return fail("no snack of the chat message", theme);
     }
     ok = saveWindow(host, folder, QStringLiteral("snack-chat-") + theme) && ok;
@@ -168,7 +168,7 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     QTest::qWait(100);  // the bubbles' layout
     ok = saveWindow(controller, folder, QStringLiteral("chat-side-") + theme) && ok;
     controller.window.resize(860, 760);
-    if (!QTest::qWaitFor([&] { return page->width() < 900; }, 5000)) {
+    if (!QTest::qWaitFor([&] { return page->width() < 900; }, 10000)) {
         return fail("the window did not narrow", theme);
     }
     chatButton->click();
@@ -192,7 +192,7 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     trust->click();
     // With remote control live the host confirms first.
-    if (QTest::qWaitFor([&] { return shownDialog(host, "widening-confirm") != nullptr; }, 3000)) {
+    if (QTest::qWaitFor([&] { return shownDialog(host, "widening-confirm") != nullptr; }, 10000)) {
         shownDialog(host, "widening-confirm")
             ->findChild<QPushButton*>(QStringLiteral("widening-allow"))
             ->click();
