@@ -590,7 +590,7 @@ private:
     void setAdvertised(bool advertised);
     void setUpUnattended();
     void resetUnattendedExchange(bool ownUnattendedRequest);
-    void unattendedSessionEnded(const QString& reason);
+    std::optional<QString> unattendedSessionEnded(const QString& reason);
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
     void setUpUnattendedSettings();
     void setUpUnattendedController();

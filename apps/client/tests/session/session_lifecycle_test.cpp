@@ -329,6 +329,28 @@ TEST_F(SessionLifecycleTest, AChangedRepeatOfTheRequestOrAcceptanceEndsTheSessio
     }
 }
 
+TEST_F(SessionLifecycleTest, TheAddressBookTellsWhetherASavedDeskIsOnlineWhereItShowsIt) {
+    runTask(controller_->saveDevice(host_->publicId(), "Office"));
+    const auto statusOf = [&] {
+        runTask(controller_->refresh());
+        for (const Json& entry : controller_->addressBook()) {
+            if (entry.value("publicId", "") == host_->publicId().toStdString()) {
+                return QString::fromStdString(entry.value("status", "(none)"));
+            }
+        }
+        return QStringLiteral("(not saved)");
+    };
+    EXPECT_EQ(statusOf(), "online");
+    const auto showOnline = [&](bool visible) {
+        runTask(host_->api("PUT", QStringLiteral("/v1/devices/me/presence"), Json{{"visible", visible}}));
+    };
+    showOnline(false);
+    EXPECT_EQ(statusOf(), "(none)");
+    showOnline(true);
+    runTask(host_->goOffline(false));
+    EXPECT_TRUE(waitUntil([&] { return statusOf() == "offline"; })) << statusOf().toStdString();
+}
+
 TEST_F(SessionLifecycleTest, RefusalsReadAsTheControllerSeesThem) {
     runTask(controller_->saveDevice(host_->publicId(), "Office"));
     // The service's refusal of every request from now on.

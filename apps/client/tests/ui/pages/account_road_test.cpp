@@ -3,6 +3,7 @@
 // there, finds the session in History with its duration and "Connect again", signs
 // out from Settings, signs in again and deletes its account with the code the service mailed.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,8 +112,7 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     const QString hostId = host->hub().publicId();
     ASSERT_FALSE(hostId.isEmpty());
 
-    // Devices: save the host's desk ID under a name. (The local service's address book tells no
-    // online status, so the row shows none.)
+    // Devices: save the host's desk ID under a name; the row tells that the host is online.
     controller->state().selectPage(1);
     QCoreApplication::processEvents();
     controller->find<QPushButton>("devices-save")->click();
@@ -123,6 +123,12 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     save->findChild<QPushButton*>("save-desk-save")->click();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !shown(*controller, "saved-desk-" + hostId).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* status = controller->find<QLabel>("entry-status-text-" + hostId);
+            return status != nullptr && status->isVisible() && status->text() == "Online";
+        },
+        10000));
     auto* connect = controller->find<QPushButton>("entry-connect-" + hostId);
     ASSERT_NE(connect, nullptr);
     EXPECT_TRUE(connect->isEnabled());

@@ -1,6 +1,7 @@
 // The Settings page with a hub that has no service: the desk name typed offline, the inactivity
 // limit, relay-only, automatic updates, and the general and privacy panels through AppSettings.
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
@@ -117,6 +118,38 @@ TEST(SettingsPage, InactivityAndRelayOnlyReachTheHub) {
     EXPECT_TRUE(w.find<QCheckBox>("relay-only-switch")->isChecked());
     QTest::keyClick(w.find<QCheckBox>("relay-only-switch"), Qt::Key_Space);
     EXPECT_FALSE(w.hub().relayOnly());
+}
+
+TEST(SettingsPage, ChangeNoticesLeaveTheOpenInactivityListToTheKeyboard) {
+    SettingsWindow w;
+    auto* choices = w.find<QComboBox>("inactivity-setting");
+    QAbstractItemView* list = choices->view();
+    const auto notice = [&] {
+        emit w.hub().changed();
+        emit w.state().rebuild();
+        QCoreApplication::processEvents();
+    };
+    choices->setFocus();
+    choices->showPopup();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    notice();
+    QTest::keyClick(list, Qt::Key_Down);
+    notice();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w.hub().inactivityMinutes(), 10);
+    EXPECT_EQ(choices->currentText(), "10 minutes");
+
+    // A change made elsewhere while the list is open shows once it closes.
+    choices->showPopup();
+    w.hub().setInactivityMinutes(30);
+    notice();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(choices->currentText(), "30 minutes");
+    EXPECT_EQ(choices->count(), 6);
 }
 
 TEST(SettingsPage, TheAutomaticUpdatesSwitchOnlyWhereTheCopyCanUpdateItself) {
