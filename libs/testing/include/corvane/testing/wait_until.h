@@ -1,5 +1,5 @@
 #pragma once
-// Test helper: runs the event loop until a condition holds or a deadline passes.
+// Test helpers: run the event loop until a condition holds or a deadline passes, or for a time.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +17,13 @@ bool waitUntil(Condition condition, int timeoutMs = 10000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+// Time passes with the event loop running.
+inline void letTimePass(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.elapsed() >= ms; }, ms + 1000);
 }
 
 }  // namespace corvane::testing
