@@ -335,9 +335,10 @@ TEST_F(FileTransferTest, ATransferCutByTheSessionsEndSaysTheFileDidNotArrive) {
     controller_.link.hold();  // the chunks leave the controller and go no further
     host_.files->acceptFile(true);
     ASSERT_TRUE(waitUntil([&] { return controller_.files->status().startsWith("Sent big.bin"); }));
-    EXPECT_TRUE(host_.files->status().startsWith("Receiving big.bin")) << host_.files->status();
+    EXPECT_TRUE(host_.files->status().startsWith("Receiving big.bin")) << host_.files->status().toStdString();
     for (Desk* desk : {&host_, &controller_}) {
         desk->files->sessionEnded();
-        EXPECT_EQ(desk->files->status(), "big.bin did not arrive: the session ended.") << desk->name;
+        EXPECT_EQ(desk->files->status(), "big.bin did not arrive: the session ended.")
+            << desk->name.toStdString();
     }
 }
