@@ -24,7 +24,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
   gstreamer1.0-tools gstreamer1.0-pulseaudio
   # X11 capture and input injection
-  libx11-dev libxtst-dev libxext-dev libxrandr-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libx11-dev libxtst-dev libxi-dev libxext-dev libxrandr-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-xkb-dev libxkbfile-dev x11-xkb-utils libxss-dev
   # the screen reader: change reports (XDamage), damaged regions and the cursor (XFixes)
   libxdamage-dev libxfixes-dev

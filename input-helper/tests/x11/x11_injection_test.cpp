@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <X11/XKBlib.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "native/x11/x11_key_repeat.h"
 #include "support/helper_process.h"
 #include "x11/fake_desktop_bus.h"
 #include "x11/recorder_process.h"
@@ -23,6 +28,30 @@ constexpr double kInsideX = 0.15;  // pixel 288
 constexpr double kInsideY = 0.2;   // pixel 216
 
 const Json kPerformed = Json::object();
+
+// Whether the X server repeats keys held on the keyboard XTest presses on; none when unknown. With
+// a value, sets it first.
+std::optional<bool> xtest_keys_repeat(std::optional<bool> set = std::nullopt) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<bool> on;
+    if (const auto device = xtest_keyboard(display)) {
+        if (set) {
+            XkbChangeEnabledControls(display, static_cast<unsigned>(*device), XkbRepeatKeysMask,
+                                     *set ? XkbRepeatKeysMask : 0);
+        }
+        XkbDescPtr xkb = XkbAllocKeyboard();
+        xkb->device_spec = static_cast<unsigned short>(*device);
+        if (XkbGetControls(display, XkbControlsEnabledMask, xkb) == Success) {
+            on = (xkb->ctrls->enabled_ctrls & XkbRepeatKeysMask) != 0;
+        }
+        XkbFreeKeyboard(xkb, 0, True);
+    }
+    XCloseDisplay(display);
+    return on;
+}
 
 class X11Injection : public ::testing::Test {
 protected:
@@ -114,6 +143,32 @@ TEST_F(X11Injection, KeysOnTheLayoutAndCharactersWithoutAKeyReachTheFocusedClien
                                      "key_release 0x20ac", "key_press 0xffc2", "key_release 0xffc2",
                                      "key_press 0xffd1", "key_release 0xffd1", "key_press 0xffe3",
                                      "key_press 0x63", "key_release 0x63", "key_release 0xffe3")));
+}
+
+// A release that comes late (a network that stalled between a tap's press and its release) once
+// left the key held long enough for the X server to type it dozens of times.
+TEST_F(X11Injection, AKeyHeldLongIsTypedOnceAndOtherKeysRepeatAsBefore) {
+    ASSERT_EQ(xtest_keys_repeat(true), std::optional<bool>(true)) << "the desktop's setting";
+    start_helper();
+    EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
+    EXPECT_EQ(xtest_keys_repeat(), std::optional<bool>(false));
+    // Three times the server's delay before it repeats (660 ms), and more than twenty repeats' time.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
+    // With none of its keys down, XTest's keyboard repeats as the desktop set it, for other programs.
+    EXPECT_EQ(xtest_keys_repeat(), std::optional<bool>(true));
+    EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
+    EXPECT_EQ(key("key_up", "KeyW", "w"), kPerformed);
+    EXPECT_THAT(
+        recorder_->events_until("key_release 0x77"),
+        Optional(ElementsAre("key_press 0x71", "key_release 0x71", "key_press 0x77", "key_release 0x77")));
+    // A key still down when the helper ends is released, and the repeat comes back with it.
+    EXPECT_EQ(key("key_down", "KeyE", "e"), kPerformed);
+    helper_->close_stdin();
+    EXPECT_EQ(helper_->wait_exit(), 0);
+    EXPECT_EQ(xtest_keys_repeat(), std::optional<bool>(true));
+    EXPECT_THAT(recorder_->events_until("key_release 0x65"),
+                Optional(ElementsAre("key_press 0x65", "key_release 0x65")));
 }
 
 TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {

@@ -65,6 +65,7 @@ DeskClient::DeskClient(DeskClientSetup setup, QObject* parent)
 }
 
 DeskClient::~DeskClient() {
+    closing_ = true;
     // What awaits a request carries on now, while this client is whole; later it could not. It
     // tells no one of the changes that makes: those listening may be gone before this client.
     {
@@ -83,11 +84,25 @@ QCoro::Task<> DeskClient::initialize() {
     wakeOnLan().load();
     parts_->live->loadInactivitySetting();
     parts_->live->loadQualitySetting();
+    // Each step may be ended by the destructor letting go of what it waits for; the start-up then
+    // goes no further (no connect, polls or update check on a client being destroyed).
     co_await parts_->input->probe();
+    if (closing_) {
+        co_return;
+    }
     co_await parts_->live->probeSound();
+    if (closing_) {
+        co_return;
+    }
     co_await loadUnattended();
+    if (closing_) {
+        co_return;
+    }
     if (servicesEnabled_) {
         co_await loadAccount();
+        if (closing_) {
+            co_return;
+        }
         startAnnouncementPoll();
         updates().start(setup_.launchArgs);
     }

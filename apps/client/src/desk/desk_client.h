@@ -623,6 +623,8 @@ private:
     bool servicesEnabled_;
     bool background_;
     bool initializing_ = true;
+    // The destructor runs: what it lets go resumes the start-up, which must then stop.
+    bool closing_ = false;
     QString error_;
     rtc::VideoRenderer* videoRenderer_;
     // The components and the state of the hub and its tabs (desk/desk_client_parts.h).

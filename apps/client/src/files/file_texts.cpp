@@ -29,6 +29,10 @@ QString transferProgress(qint64 done, const QString& name, bool sending, qint64 
            humanSize(size);
 }
 
+QString cutBySessionEndText(const QString& name) {
+    return name + QStringLiteral(" did not arrive: the session ended.");
+}
+
 QString who(const std::optional<QString>& name, const QString& fallback) {
     const QString trimmed = name ? name->trimmed() : QString();
     return trimmed.isEmpty() ? fallback : trimmed;

@@ -10,6 +10,8 @@ namespace corvane::files {
 int transferPercent(qint64 done, qint64 total);
 // "Sending report.pdf · 40% of 2.0 MiB" / "Receiving …".
 QString transferProgress(qint64 done, const QString& name, bool sending, qint64 size);
+// A transfer the end of its session cut off: "report.pdf did not arrive: the session ended."
+QString cutBySessionEndText(const QString& name);
 // The trimmed name, or fallback when there is none.
 QString who(const std::optional<QString>& name, const QString& fallback);
 QString keptFileBlocksOffer(const std::optional<QString>& peer, const QString& offered, const QString& kept);

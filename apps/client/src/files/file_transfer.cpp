@@ -80,6 +80,11 @@ void FileTransfer::sessionStarted() {
 
 void FileTransfer::sessionEnded() {
     const int notSent = static_cast<int>(queue_.size());
+    // A file on its way, in either direction, did not arrive: its line says so instead of
+    // standing at the last progress.
+    const std::optional<QString> cut = incoming_    ? std::optional<QString>(incoming_->name())
+                                       : sendingId_ ? std::optional<QString>(sendingName_)
+                                                    : std::nullopt;
     incoming_.reset();
     acceptAll_ = false;
     withoutAskingIds_.clear();
@@ -90,6 +95,10 @@ void FileTransfer::sessionEnded() {
     resetQueueWaits();
     link_ = nullptr;
     linkSessionId_.clear();
+    if (cut) {
+        status_ = cutBySessionEndText(*cut);
+        notifyChanged();
+    }
     if (notSent > 0 && port_.localNotify) {
         port_.localNotify(notSentText(notSent));
     }

@@ -1,5 +1,7 @@
 #include "input/helper_session.h"
 
+#include <QScopeGuard>
+
 #include "input/grant_refused.h"
 #include "input/helper_failures.h"
 #include "input/native_input.h"
@@ -86,6 +88,13 @@ QCoro::Task<json::Json> HelperSession::call(QString sessionId, QString type, jso
 }
 
 QCoro::Task<> HelperSession::heartbeat(QString sessionId) {
+    if (*heartbeatUnderway_) {
+        co_return;
+    }
+    *heartbeatUnderway_ = true;
+    // Cleared once the heartbeat is done, whether it went through, failed or never got its turn.
+    const std::shared_ptr<bool> underway = heartbeatUnderway_;
+    const auto done = qScopeGuard([underway] { *underway = false; });
     const auto operation = [this, sessionId]() -> QCoro::Task<> {
         if (port_.sessionId() != sessionId || !port_.gateOpen()) {
             co_return;

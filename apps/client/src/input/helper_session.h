@@ -5,6 +5,7 @@
 // grant and one more try.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
@@ -59,7 +60,9 @@ public:
     // fresh grant and one more try after a recoverable refusal while the session and the open
     // gate are still the same. Not locked.
     QCoro::Task<json::Json> call(QString sessionId, QString type, json::Json fields);
-    // The helper's heartbeat for the session, through the lock.
+    // The helper's heartbeat for the session, through the lock. One heartbeat at a time waits for
+    // the lock or the helper; one that arrives meanwhile is folded into it (it would tell the
+    // helper the same thing), so a partner's flood of heartbeats queues no work.
     QCoro::Task<> heartbeat(QString sessionId);
 
     // The epoch the helper sees; raised before every grant, never reset.
@@ -75,6 +78,8 @@ private:
     NativeInput& native_;
     HelperSessionPort port_;
     SerialChain lock_;
+    // A heartbeat waits for the lock or the helper; shared with it, which may outlive this session.
+    std::shared_ptr<bool> heartbeatUnderway_ = std::make_shared<bool>(false);
     std::int64_t helperEpoch_ = 0;
     std::int64_t grantedEpoch_ = -1;
 };

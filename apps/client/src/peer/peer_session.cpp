@@ -1,5 +1,6 @@
 // The session's peer connection: its start in either role, the signals that travel over the
 // service, its state and route, and its release when the session ends.
+#include <QDebug>
 #include <QUrl>
 #include <cstdio>
 #include <utility>
@@ -31,6 +32,9 @@ namespace {
 constexpr int kInterruptMs = 10000;
 constexpr int kRouteMs = 5000;
 constexpr int kHeartbeatMs = 1000;
+// How long the end of a session waits for its peer connection to stop: within the limit of every
+// close action, so that the wait ends here.
+constexpr std::chrono::milliseconds kConnectionStopWait = kCloseLimit - std::chrono::milliseconds(500);
 
 const QString kInterrupted = QStringLiteral("The connection was interrupted. Waiting for it to come back…");
 
@@ -58,9 +62,14 @@ QCoro::Task<> closeSessionMedia(std::shared_ptr<SessionMedia> media,
     }
     if (media->connection) {
         actions << [media]() -> QCoro::Task<> {
-            auto closing = media->connection->close();
+            // After an outage the engine first tries to give the relay server back what it
+            // allocated, and waits for answers that cannot come: it may take many seconds to stop.
+            // It goes on stopping on a thread of its own and lets everything go when it gets
+            // there, so a slow stop is nothing for the person to act on and is not reported.
+            auto closing = media->connection->close(kConnectionStopWait);
             if (!co_await std::move(closing)) {
-                throw StateError(QStringLiteral("the peer connection did not stop in time"));
+                qInfo()
+                    << "The ended session's peer connection is still stopping; it finishes in the background";
             }
         };
     }

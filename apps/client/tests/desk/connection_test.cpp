@@ -4,6 +4,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUuid>
 
 #include "platform/keychain_secure_store.h"
@@ -386,4 +387,32 @@ TEST_F(ConnectionTest, ASilentServiceTimesOutTheAuthenticationAndIsTriedAgain) {
     EXPECT_FALSE(desk->online());
     service_->setAnswerDelay(0);
     ASSERT_TRUE(waitUntil([&] { return desk->online(); }, 15000));
+}
+
+// A desk deleted while its start-up waited for the service once carried the start-up on inside its
+// destructor: the wait ended there, and it started its polls and its update check and connected,
+// all on an object being destroyed.
+TEST_F(ConnectionTest, ADeskDeletedWhileItsStartUpWaitsGoesNoFurther) {
+    // A service that takes connections and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    int connections = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            ++connections;
+            QObject::connect(socket, &QTcpSocket::readyRead,
+                             [&received, socket] { received += socket->readAll(); });
+        }
+    });
+    endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    DeskStorage storage;
+    // The update check's first step takes this note of an earlier update away.
+    storage.preferences.setValue("updateLeftover", "/tmp/corvane-update-left-over.deb");
+    auto desk = startDesk(storage);
+    ASSERT_TRUE(waitUntil([&] { return received.contains("/v1/auth/config"); }, 30000));
+    desk.reset();
+    corvane::testing::runEventsFor(1000);
+    EXPECT_TRUE(storage.preferences.entries().contains("updateLeftover")) << "the update check started";
+    EXPECT_EQ(connections, 1) << received.toStdString();
 }

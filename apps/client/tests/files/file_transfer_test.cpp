@@ -326,3 +326,19 @@ TEST_F(FileTransferTest, SwitchingADirectionOffStopsItsTransfers) {
               "Transfer cancelled: file transfer in this direction was turned off.");
     EXPECT_TRUE(QDir(downloads_.path()).entryList(QDir::Files).isEmpty());
 }
+
+// A transfer that the end of its session cut off once left both lines at their last progress
+// ("Receiving … 27%", "Sending … 36%"), as if the file were still on its way.
+TEST_F(FileTransferTest, ATransferCutByTheSessionsEndSaysTheFileDidNotArrive) {
+    runTask(controller_.files->sendFiles({source("big.bin", QByteArray(8 * kMaxChunk, 'b'))}));
+    ASSERT_TRUE(incomingTo(host_, "big.bin"));
+    controller_.link.hold();  // the chunks leave the controller and go no further
+    host_.files->acceptFile(true);
+    ASSERT_TRUE(waitUntil([&] { return controller_.files->status().startsWith("Sent big.bin"); }));
+    EXPECT_TRUE(host_.files->status().startsWith("Receiving big.bin")) << host_.files->status().toStdString();
+    for (Desk* desk : {&host_, &controller_}) {
+        desk->files->sessionEnded();
+        EXPECT_EQ(desk->files->status(), "big.bin did not arrive: the session ended.")
+            << desk->name.toStdString();
+    }
+}

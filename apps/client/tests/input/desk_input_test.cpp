@@ -4,6 +4,7 @@
 // nothing reaches the host once either side stopped or the partner failed its check.
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+#include "corvane/testing/narrow_link.h"
 #include "input/native_input.h"
 #include "rtc/capture_sources.h"
 #include "rtc/video_renderer.h"
@@ -24,6 +26,7 @@
 using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::EventRecorder;
+using corvane::testing::runEventsFor;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
@@ -142,6 +145,38 @@ TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHostOverThe
     EXPECT_FALSE(recorder.output().contains("0xffe9")) << "Alt_L was pressed";
     EXPECT_FALSE(recorder.output().contains("0xffea")) << "Alt_R was pressed";
     EXPECT_EQ(host_->error(), "");
+}
+
+// A link that stalls between a tap's press and its release once left the key held on the host
+// for the stall, and the X server typed it again and again: one tap of "q" across a 2 s stall gave
+// 86, 37 and 48 presses.
+TEST_F(DeskInputTest, ATapAcrossAStalledLinkIsTypedOnceOnTheHost) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    qunsetenv("CORVANE_INPUT_BACKEND");
+    qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+    startDesks();
+    ASSERT_TRUE(host_->inputSupported()) << host_->inputStatus().toStdString();
+    EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
+    startControlledSession();
+    ASSERT_TRUE(waitUntil([&] { return host_->peerConnected() && controller_->peerConnected(); }, 30000))
+        << controller_->display().toStdString() << " / " << controller_->error().toStdString();
+    const auto linkBack = qScopeGuard([] { corvane::testing::openLink(); });
+
+    controller_->sendInput(event(R"({"kind":"key_down","code":"KeyQ","key":"q"})"));
+    ASSERT_TRUE(recorder.saw({"key_press 0x71"}, 30000)) << recorder.output().toStdString();
+    // The link stalls: what either side sends waits in its queue, and goes on when it widens.
+    ASSERT_TRUE(corvane::testing::narrowLink(8, 100000));
+    controller_->sendInput(event(R"({"kind":"key_up","code":"KeyQ","key":"q"})"));
+    runEventsFor(2000);
+    ASSERT_TRUE(corvane::testing::widenLink());
+    EXPECT_TRUE(recorder.saw({"key_release 0x71"}, 30000)) << recorder.output().toStdString();
+    controller_->sendInput(event(R"({"kind":"key_down","code":"KeyW","key":"w"})"));
+    controller_->sendInput(event(R"({"kind":"key_up","code":"KeyW","key":"w"})"));
+    ASSERT_TRUE(recorder.saw({"key_release 0x77"}, 30000)) << recorder.output().toStdString();
+    EXPECT_EQ(recorder.count("key_press 0x71"), 1) << recorder.output().toStdString();
+    EXPECT_EQ(recorder.count("key_press 0x77"), 1) << recorder.output().toStdString();
 }
 
 TEST_F(DeskInputTest, AnUnreadableHelperReplyTurnsRemoteControlOffWhereBothSidesSeeIt) {

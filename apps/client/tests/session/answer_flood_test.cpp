@@ -13,18 +13,22 @@
 #include "rtc/data_channel.h"
 #include "rtc/video_renderer.h"
 #include "support/desk_fixture.h"
+#include "support/resident_memory.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::kMediaPatience;
+using corvane::testing::kMiB;
+using corvane::testing::runEventsFor;
+using corvane::testing::residentBytes;
 using corvane::testing::runTask;
+using corvane::testing::settledResidentBytes;
 using corvane::testing::waitUntil;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
 constexpr int kFlood = 100000;
-constexpr qint64 kMiB = 1024 * 1024;
 // The most a control channel holds for the partner.
 constexpr quint64 kControlCeiling = 1024 * 1024;
 // The most the answering side may grow by, whatever the partner asks.
@@ -32,42 +36,6 @@ constexpr qint64 kGrowthAllowed = 64 * kMiB;
 // A few answers at once, then one per half second.
 constexpr int kBurst = 4;
 constexpr int kIntervalMs = 500;
-
-// This process's resident memory, both desks together.
-qint64 residentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-        }
-    }
-    return 0;
-}
-
-// Time passes with the event loop running (the answering side's pace gives credit back only with
-// time).
-void letTimePass(int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    waitUntil([&] { return waited.elapsed() >= ms; }, ms + 1000);
-}
-
-// The resident memory once the session's picture runs: its encoder and decoder take their
-// buffers in the first seconds.
-qint64 settledResidentBytes() {
-    qint64 last = residentBytes();
-    int steady = 0;
-    for (int second = 0; second < 30 && steady < 3; ++second) {
-        letTimePass(1000);
-        const qint64 now = residentBytes();
-        steady = std::abs(now - last) < kMiB ? steady + 1 : 0;
-        last = now;
-    }
-    return last;
-}
 
 QString typeOf(const QString& text) {
     const Json message = Json::parse(text.toStdString(), nullptr, false);
@@ -222,7 +190,7 @@ TEST_F(AnswerFloodTest, ClipboardRequestsCannotMakeTheHostHoldTheirAnswers) {
     // The session is usable: chat goes through, and a request after a pause is answered.
     chatStillWorks(QStringLiteral("still there?"));
     hostClipboard_.setText(QStringLiteral("after the flood"));
-    letTimePass(kIntervalMs);
+    runEventsFor(kIntervalMs);
     controller_->requestClipboard();
     EXPECT_TRUE(waitUntil([&] { return controllerClipboard_.text() == "after the flood"; }, 30000));
 
@@ -280,7 +248,7 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
         EXPECT_LE(result.answers, kBurst + result.elapsedMs / kIntervalMs + 1 + unasked);
         ASSERT_TRUE(host_->active() && controller_->active());
         chatStillWorks(QStringLiteral("after %1").arg(kind.type));
-        letTimePass(kIntervalMs * kBurst);
+        runEventsFor(kIntervalMs * kBurst);
     }
     runTask(controller_->end(controller_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));

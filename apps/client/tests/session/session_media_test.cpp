@@ -5,11 +5,14 @@
 // media alone.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "../rtc/standard_sdp.h"
 #include "../rtc/turn_server.h"
+#include "corvane/testing/narrow_link.h"
 #include "rtc/remote_audio.h"
 #include "rtc/sdp_media.h"
 #include "rtc/sdp_transport.h"
@@ -483,5 +486,25 @@ TEST_F(SessionMediaTest, ASecondDescriptionThroughTheServiceEndsTheSessionAsTamp
         EXPECT_EQ(toHost ? host_->hostNotice() : controller_->display(), line);
         EXPECT_EQ(toHost ? controller_->display() : host_->hostNotice(),
                   toHost ? "Office PC ended the session" : "Laptop ended the session");
+    }
+}
+
+// After a 15 s outage the controller's error line once read "Some native resources reported a
+// cleanup error: the peer connection did not stop in time", a line no person can act on.
+TEST_F(SessionMediaTest, AnOutageThatEndsTheSessionLeavesNoCleanupErrorToThePerson) {
+    startDesks();
+    connectSession();
+    const auto linkBack = qScopeGuard([] { corvane::testing::openLink(); });
+    QElapsedTimer outage;
+    outage.start();
+    ASSERT_TRUE(corvane::testing::cutLink());
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 60000));
+    std::printf("both sessions ended %lld ms into the outage\n", static_cast<long long>(outage.elapsed()));
+    corvane::testing::runEventsFor(std::max<int>(0, 15000 - static_cast<int>(outage.elapsed())));
+    corvane::testing::openLink();
+    // The closing of what the sessions held has had its time.
+    corvane::testing::runEventsFor(5000);
+    for (DeskClient* desk : {controller_.get(), host_.get()}) {
+        EXPECT_FALSE(desk->error().contains("cleanup")) << desk->error().toStdString();
     }
 }

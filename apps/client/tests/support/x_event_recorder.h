@@ -29,14 +29,19 @@ public:
     EventRecorder& operator=(const EventRecorder&) = delete;
 
     // Waits until every expected line arrived.
-    bool saw(const QStringList& lines) {
+    bool saw(const QStringList& lines, int timeoutMs = 5000) {
         return waitUntil(
             [&] {
                 read();
                 return std::all_of(lines.begin(), lines.end(),
                                    [&](const QString& line) { return output_.contains(line + "\n"); });
             },
-            5000);
+            timeoutMs);
+    }
+    // How many lines equal to line arrived so far.
+    int count(const QString& line) {
+        read();
+        return static_cast<int>(output_.split('\n').count(line));
     }
     const QString& output() const { return output_; }
 

@@ -69,6 +69,14 @@ inline bool narrowLink(int kbps, int packets) {
            tc(udpArriving("2") + QStringList{"action", "mirred", "egress", "redirect", "dev", device});
 }
 
+// Nothing gets through: UDP arriving on the loopback is dropped, as on a link that went down.
+// openLink() brings it back.
+inline bool cutLink() {
+    openLink();
+    return tc({"qdisc", "add", "dev", "lo", "handle", "ffff:", "ingress"}) &&
+           tc(udpArriving("1") + QStringList{"action", "drop"});
+}
+
 // Widens the narrow link to far more than the media needs, as a link that stops being narrow: what
 // its queue holds goes on at once (taking the queue away would drop it). openLink() takes it away.
 inline bool widenLink() {
