@@ -7,6 +7,7 @@
 
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_icons.h"
@@ -29,6 +30,7 @@ QLabel* line(const QString& text, QWidget* parent) {
 
 EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostName, const QString& fingerprint)
     : QDialog(parent) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("enroll-request"));
     setModal(true);
     const QString title = QStringLiteral("Let %1 trust this device?").arg(hostName);

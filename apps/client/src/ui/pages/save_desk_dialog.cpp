@@ -7,8 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/pages/save_desk_rules.h"
 #include "wire/desk_ids.h"
 
@@ -22,6 +23,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
       entryId_(entryId),
       ownId_(ownId),
       savedDesks_(std::move(savedDesks)) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("save-desk-dialog"));
     if (parent != nullptr) {
         // A dialog is a window of its own: it takes the main window's colours.
@@ -30,11 +32,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     setWindowTitle(entryId.isEmpty() ? QStringLiteral("Save a desk") : QStringLiteral("Edit saved desk"));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
+    auto* title = dialogTitle(windowTitle(), this);
     setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 #include "service.h"
@@ -29,6 +30,12 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
         return false;
     }
     bool ok = saveWindow(w, folder, QStringLiteral("home-online-") + theme);
+    ok = saveAtSizes(w, folder, QStringLiteral("home-online"), theme) && ok;
+    // Home had the keyboard's focus when Devices was clicked on the rail.
+    w.find<QToolButton>(QStringLiteral("nav-home"))->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(w.find<QToolButton>(QStringLiteral("nav-devices")), Qt::LeftButton);
+    ok = saveWindow(w, folder, QStringLiteral("rail-chosen-") + theme) && ok;
+    w.state().selectPage(0);
     // Two extra tabs: the strip over Home, then an extra tab's own page.
     DeskClient* first = w.hub().openSession();
     DeskClient* second = w.hub().openSession();
@@ -48,6 +55,7 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
     QTest::keyClick(field, Qt::Key_Delete);
     runTask(w.hub().goOffline());
     ok = saveWindow(w, folder, QStringLiteral("home-offline-") + theme) && ok;
+    ok = saveAtSizes(w, folder, QStringLiteral("home-offline"), theme) && ok;
     // A long message's snack wraps over the narrow window's navigation bar.
     w.window.resize(640, 760);
     QCoreApplication::processEvents();
@@ -89,11 +97,13 @@ int main(int argc, char** argv) {
         ok = inactivityScenes(theme, endpoint, folder) && ok;
         ok = unattendedScenes(theme, endpoint, folder) && ok;
     }
-    ShellWindow hindi(QStringLiteral("light"), QStringLiteral("hi"), {1100, 760}, endpoint,
-                      QStringLiteral("Office PC"));
-    if (!bringOnline(hindi)) {
-        return 1;
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ShellWindow hindi(theme, QStringLiteral("hi"), {1100, 760}, endpoint, QStringLiteral("Office PC"));
+        if (!bringOnline(hindi)) {
+            return 1;
+        }
+        ok = saveWindow(hindi, folder, QStringLiteral("home-hindi-") + theme) && ok;
+        ok = saveAtSizes(hindi, folder, QStringLiteral("home-hindi"), theme) && ok;
     }
-    ok = saveWindow(hindi, folder, QStringLiteral("home-hindi-light")) && ok;
     return ok ? 0 : 1;
 }
