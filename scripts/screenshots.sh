@@ -25,8 +25,7 @@
 # the password's own session runs; session-unattended-host-*:
 # the host's banner once the controller has signed in; chat-unread-*: the controller's chat button
 # counting a message while the chat is closed; chat-scrolled-*: more messages than the chat panel
-# holds; rail-chosen-*: Devices clicked on the rail while Home had the keyboard's focus), in both
-# palettes, and Home in Hindi (home-hindi-*); Home online and offline, Home in Hindi and the
+# holds), in both palettes, and Home in Hindi (home-hindi-*); Home online and offline, Home in Hindi and the
 # session on both sides also at 800×600 and 1920×1080 (<name>-800x600-*, <name>-1920x1080-*), the
 # controller's session also at 1280×720; every dialog is drawn as it opens over its window, on the
 # window's scrim; the chat panel's file transfer block with an incoming file and mid-transfer,

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "theme/palette.h"
+#include "theme/text_role.h"
 
 namespace corvane::ui {
 
@@ -68,6 +69,7 @@ QLabel* dialogTitle(const QString& title, QWidget* dialog) {
     font.setPixelSize(kDialogTitlePixels);
     heading->setFont(font);
     heading->setWordWrap(true);
+    setTextRole(*heading, TextRole::Text);
     return heading;
 }
 

@@ -59,7 +59,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     auto* warning =
         line(QStringLiteral("Decline if you did not expect this. The host waits 30 seconds."), this);
     QFont small = warning->font();
-    small.setPointSize(12);
+    small.setPixelSize(12);
     warning->setFont(small);
     setHostTextRole(warning, HostTextRole::Warning);
     layout->addWidget(warning);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolButton>
 #include <cstdio>
 
 #include "service.h"
@@ -31,11 +30,6 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
     }
     bool ok = saveWindow(w, folder, QStringLiteral("home-online-") + theme);
     ok = saveAtSizes(w, folder, QStringLiteral("home-online"), theme) && ok;
-    // Home had the keyboard's focus when Devices was clicked on the rail.
-    w.find<QToolButton>(QStringLiteral("nav-home"))->setFocus(Qt::TabFocusReason);
-    QTest::mouseClick(w.find<QToolButton>(QStringLiteral("nav-devices")), Qt::LeftButton);
-    ok = saveWindow(w, folder, QStringLiteral("rail-chosen-") + theme) && ok;
-    w.state().selectPage(0);
     // Two extra tabs: the strip over Home, then an extra tab's own page.
     DeskClient* first = w.hub().openSession();
     DeskClient* second = w.hub().openSession();
