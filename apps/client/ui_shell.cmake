@@ -5,6 +5,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/countdown_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/labelled_icon_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/spaced_icon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/line_icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/wheel_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/menu_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/fingerprint_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/vertical_scroll_area.cpp
@@ -46,6 +48,9 @@ if(CORVANE_BUILD_TESTS)
     tests/ui/shell/snack_bar_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
+    tests/ui/shell/control_contrast_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
+  corvane_add_test(ui_wheel_guard_test SOURCES tests/ui/shell/wheel_guard_test.cpp
     LIBS corvane_app_core corvane_testing LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp

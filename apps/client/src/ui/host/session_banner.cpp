@@ -194,8 +194,7 @@ void SessionBanner::rebuild() {
     wasNarrow_ = narrow;
     setVisible(client_.active() && !client_.ending());
     setStyleSheet(
-        hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")) +
-        QStringLiteral("QToolButton[chip=\"true\"] { border-radius: 12px; padding: 3px 10px; }"));
+        hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")));
     icon_->setPixmap(hostIcon(host ? HostIcon::ScreenShare : HostIcon::Television,
                               host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
 

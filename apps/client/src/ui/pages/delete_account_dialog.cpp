@@ -106,14 +106,7 @@ DeleteAccountDialog::DeleteAccountDialog(DeskClient& client, QWidget* parent)
     buttons->addStretch();
     cancel_ = makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("delete-cancel"), this);
     resend_ = makeButton(ButtonKind::Text, QString(), QStringLiteral("delete-resend"), this);
-    confirm_ = makeButton(ButtonKind::Filled, QString(), QStringLiteral("delete-confirm"), this);
-    confirm_->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }"
-                       "QPushButton:disabled { background: %2; }")
-            .arg(corvane::palette().danger.name(),
-                 QColor(corvane::palette().danger.red(), corvane::palette().danger.green(),
-                        corvane::palette().danger.blue(), 115)
-                     .name(QColor::HexArgb)));
+    confirm_ = makeButton(ButtonKind::Danger, QString(), QStringLiteral("delete-confirm"), this);
     send_ = makeButton(ButtonKind::Filled, QString(), QStringLiteral("delete-send"), this);
     for (QPushButton* button : {cancel_, resend_, confirm_, send_}) {
         buttons->addWidget(button);

@@ -25,7 +25,6 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
     auto* title = dialogTitle(windowTitle(), this);
-    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
     auto* text = new QLabel(removeDeskText(formattedDeskId), this);
     text->setObjectName(QStringLiteral("remove-desk-text"));
@@ -37,10 +36,7 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     auto* cancel =
         makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("remove-desk-cancel"), this);
     remove_ =
-        makeButton(ButtonKind::Filled, QStringLiteral("Remove"), QStringLiteral("remove-desk-confirm"), this);
-    remove_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #C81E3F; color: white; }"
-                       "QPushButton:disabled { background: rgba(200, 30, 63, 0.45); }"));
+        makeButton(ButtonKind::Danger, QStringLiteral("Remove"), QStringLiteral("remove-desk-confirm"), this);
     remove_->setEnabled(false);
     buttons->addWidget(cancel);
     buttons->addWidget(remove_);

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 #include "locale/language.h"
@@ -86,6 +87,12 @@ void Navigation::setPage(int page) {
         // Showing the page already chosen is not a new choice.
         const QSignalBlocker quiet(group_);
         buttons_[page]->setChecked(true);
+        // Focus inside the group follows the choice, so one destination looks chosen.
+        const bool focusInGroup = std::any_of(buttons_.cbegin(), buttons_.cend(),
+                                              [](const QToolButton* b) { return b->hasFocus(); });
+        if (focusInGroup && !buttons_[page]->hasFocus()) {
+            buttons_[page]->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "theme/palette.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/unattended/credential_capabilities.h"
 #include "ui/unattended/files_still_ask_row.h"
@@ -75,7 +77,7 @@ UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* par
 
     retry_ = unattendedButton(ButtonKind::Outlined, QStringLiteral("unattended-retry"),
                               QStringLiteral("Retry"), this);
-    retry_->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    retry_->setIcon(lineIcon(LineIcon::Retry, corvane::palette().accent));
     connect(retry_, &QPushButton::clicked, this, [this] {
         QPointer<DeskClient> client(&client_);
         run_([client]() -> QCoro::Task<> {

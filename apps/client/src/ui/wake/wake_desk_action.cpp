@@ -3,12 +3,13 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
+#include "theme/palette.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -42,7 +43,7 @@ WakeDeskAction::WakeDeskAction(WakeAccess access, RunAction run, AccountDevice d
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     button_ = makeButton(ButtonKind::Text, QString(), QStringLiteral("wake-button-") + device_.deviceId, this,
-                         style()->standardIcon(QStyle::SP_BrowserReload));
+                         lineIcon(LineIcon::Power, corvane::palette().accent));
     column->addWidget(button_, 0, Qt::AlignLeft);
     text_ = line(QStringLiteral("wake-text-") + device_.deviceId, TextRole::Muted, this);
     QFont small = text_->font();
