@@ -34,7 +34,6 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
     auto* title = dialogTitle(windowTitle(), this);
-    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), this);

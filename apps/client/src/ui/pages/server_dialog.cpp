@@ -25,7 +25,6 @@ ServerDialog::ServerDialog(const QString& current, QWidget* parent) : QDialog(pa
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
     auto* title = dialogTitle(windowTitle(), this);
-    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
     auto* label = new QLabel(QStringLiteral("Control server"), this);
     setTextRole(*label, TextRole::Text);

@@ -28,7 +28,6 @@ QDialog* signOutDialog(const QString& text, QWidget* parent) {
     dialog->setFixedWidth(420);
     auto* layout = new QVBoxLayout(dialog);
     auto* title = dialogTitle(dialog->windowTitle(), dialog);
-    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
     auto* body = new QLabel(text, dialog);
     body->setObjectName(QStringLiteral("sign-out-text"));

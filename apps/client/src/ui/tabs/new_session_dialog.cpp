@@ -26,7 +26,6 @@ NewSessionDialog::NewSessionDialog(Refusal refusal, QWidget* parent)
     setMaximumWidth(420);
     auto* layout = new QVBoxLayout(this);
     auto* title = dialogTitle(windowTitle(), this);
-    setTextRole(*title, TextRole::Text);
     layout->addWidget(title);
     auto* intro =
         new QLabel(QStringLiteral("Connect to another desk in a new tab. Your other sessions go on."), this);
