@@ -10,6 +10,7 @@
 
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"
@@ -84,6 +85,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
                                    const std::optional<QString>& note, const QString& confirmLabel,
                                    QWidget* header)
     : QDialog(parent), chosen_(initial.begin(), initial.end()) {
+    frameAsCard(*this);
     chosen_.insert(kView);
     setObjectName(QStringLiteral("capability-dialog"));
     setModal(true);
@@ -154,7 +156,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);
-    resize(460, 520);
+    setMinimumWidth(460);
 }
 
 std::optional<QStringList> CapabilityDialog::answer() const {

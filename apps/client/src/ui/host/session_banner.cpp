@@ -16,6 +16,7 @@
 #include "session/host_session.h"
 #include "session/session_record.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/banner_rules.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/host/host_icons.h"
@@ -318,19 +319,16 @@ void SessionBanner::trust() {
 
 void SessionBanner::openPermissions() {
     auto* sheet = new QDialog(window());
+    frameAsCard(*sheet);
     sheet->setObjectName(QStringLiteral("permissions-sheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     const Palette& p = corvane::palette();
     sheet->setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#permissions-sheet")));
     auto* layout = new QVBoxLayout(sheet);
     auto* heading = new QHBoxLayout;
-    auto* title = new QLabel(
+    auto* title = dialogTitle(
         corvane::tr(QStringLiteral("What {name} may use"), {{QStringLiteral("name"), client_.peerName()}}),
         sheet);
-    QFont font = title->font();
-    font.setPointSize(18);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
     heading->addWidget(title, 1);
     auto* close = new QPushButton(corvane::tr(QStringLiteral("Close permissions")), sheet);
     close->setObjectName(QStringLiteral("permissions-close"));

@@ -31,8 +31,9 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
     panelLayout_->setSpacing(20);
     thisDesk_ = new ThisDeskPanel(panels_);
     connect_ = new ConnectPanel(panels_);
-    panelLayout_->addWidget(thisDesk_, 1, Qt::AlignTop);
-    panelLayout_->addWidget(connect_, 1, Qt::AlignTop);
+    // Side by side, both start and end at the same height; their lines keep to their tops.
+    panelLayout_->addWidget(thisDesk_, 1);
+    panelLayout_->addWidget(connect_, 1);
     content()->addWidget(panels_);
 
     auto* safetyPanel = new Card(QStringLiteral("safety-panel"), this);

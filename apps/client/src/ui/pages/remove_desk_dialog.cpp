@@ -7,6 +7,7 @@
 
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/pages/devices_view.h"
 
 namespace corvane::ui {
@@ -14,6 +15,7 @@ namespace corvane::ui {
 RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formattedDeskId,
                                    std::chrono::milliseconds armDelay, QWidget* parent)
     : QDialog(parent) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("remove-desk-dialog"));
     if (parent != nullptr) {
         // A dialog is a window of its own: it takes the main window's colours.
@@ -22,13 +24,7 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     setWindowTitle(QStringLiteral("Remove %1?").arg(name));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    title->setWordWrap(true);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(windowTitle(), this);
     layout->addWidget(title);
     auto* text = new QLabel(removeDeskText(formattedDeskId), this);
     text->setObjectName(QStringLiteral("remove-desk-text"));

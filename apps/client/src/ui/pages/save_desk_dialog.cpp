@@ -10,6 +10,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/desk_id_input.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/pages/save_desk_rules.h"
 #include "wire/desk_ids.h"
 
@@ -23,6 +24,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
       entryId_(entryId),
       ownId_(ownId),
       savedDesks_(std::move(savedDesks)) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("save-desk-dialog"));
     if (parent != nullptr) {
         // A dialog is a window of its own: it takes the main window's colours.
@@ -31,12 +33,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     setWindowTitle(entryId.isEmpty() ? QStringLiteral("Save a desk") : QStringLiteral("Edit saved desk"));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(windowTitle(), this);
     layout->addWidget(title);
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), this);

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <algorithm>
 #include <utility>
@@ -42,7 +43,9 @@ Navigation::Navigation(QWidget* parent)
         layout_->addWidget(button);
         buttons_.append(button);
     }
-    layout_->addStretch();
+    // The rail keeps its destinations at the top; the bottom bar gives them its whole width.
+    end_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout_->addItem(end_);
     buttons_.first()->setChecked(true);
     badge_ = new QLabel(buttons_.first());
     badge_->setObjectName(QStringLiteral("home-badge"));
@@ -74,6 +77,8 @@ void Navigation::setWide(bool wide) {
         button->setMinimumSize(wide ? QSize(64, 40) : QSize(72, 40));
         button->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
+    end_->changeSize(0, 0, QSizePolicy::Minimum, wide ? QSizePolicy::Expanding : QSizePolicy::Minimum);
+    layout_->invalidate();
     retranslate();
 }
 

@@ -10,6 +10,7 @@
 
 #include "desk/desk_client.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/unattended/dialog_parts.h"
@@ -25,6 +26,7 @@ namespace {
 QDialog* plainConfirmationDialog(QWidget* parent, const QString& title, const QString& body,
                                  const QString& confirmLabel) {
     auto* dialog = new QDialog(parent);
+    frameAsCard(*dialog);
     const QString key = QStringLiteral("unattended-confirm");
     dialog->setObjectName(key);
     dialog->setWindowTitle(title);

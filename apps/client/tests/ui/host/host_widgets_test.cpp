@@ -28,6 +28,7 @@
 #include "platform/memory_secure_store.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/capability_dialog.h"
 #include "ui/host/dialog_lines.h"
@@ -160,8 +161,13 @@ TEST_F(HostWidgetsTest, DialogsWrapTheirTextsAndNeverScrollSideways) {
         if (auto* print = dialog->findChild<FingerprintText*>()) {
             EXPECT_EQ(withoutBreaks(print->text()), kFingerprint) << d.name;
             EXPECT_EQ(QAccessible::queryAccessibleInterface(print)->text(QAccessible::Name), kFingerprint);
-            // Two or more lines at this width, each breaking after a group.
+            // Two lines of four groups: the longer fits the dialog's width whole, so both desks
+            // break it after the same group.
+            EXPECT_LE(print->fontMetrics().horizontalAdvance(QStringLiteral("5C1E-0F3A-9B27-44D0-")),
+                      print->contentsRect().width())
+                << d.name;
             EXPECT_GT(print->height(), print->fontMetrics().lineSpacing() * 3 / 2) << d.name;
+            EXPECT_LT(print->height(), print->fontMetrics().lineSpacing() * 5 / 2) << d.name;
         }
         dialog->reject();
     }
@@ -238,10 +244,13 @@ TEST_F(HostWidgetsTest, TheCapabilityBoxesSayWhatEachGrants) {
 
 // A line may break after each group's "-" and nowhere else, and the text reads as the fingerprint.
 TEST(FingerprintText, BreaksOnlyBetweenGroupsAndReadsAsWritten) {
+// Lines of four groups, a break opportunity after each other group's "-", and the text reads as
+// the fingerprint.
+TEST(FingerprintText, BreaksAfterEveryFourthGroupAndReadsAsWritten) {
     const QString shown = breakableFingerprint(kFingerprint);
     EXPECT_EQ(withoutBreaks(shown), kFingerprint);
     EXPECT_EQ(shown.split(QChar(0x200B)).join(QLatin1Char('|')).toStdString(),
-              "5C1E-|0F3A-|9B27-|44D0-|18A1-|07C3-|3F9D-|2B60");
+              "5C1E-|0F3A-|9B27-|44D0-\n18A1-|07C3-|3F9D-|2B60");
     EXPECT_EQ(breakableFingerprint("ABCD"), "ABCD");
 }
 
@@ -400,6 +409,7 @@ TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
 // more (the consent dialog with every option on a laptop's screen) opens tall enough for them.
 TEST_F(HostWidgetsTest, ADialogOpensTallEnoughForItsWrappedLines) {
     QDialog dialog;
+    frameAsCard(dialog);
     auto* layout = new QVBoxLayout(&dialog);
     const QString text = QStringLiteral(
         "Sends what this computer plays. Off by default. Only this computer's sound is sent, never the "

@@ -112,11 +112,25 @@ TEST(MainWindow, RailFromEightHundredTwentyPixelsElseBottomBar) {
     ASSERT_NE(navigation, nullptr);
     EXPECT_FALSE(navigation->wide());
     EXPECT_GT(navigation->mapTo(&w.window, QPoint(0, 0)).y(), 600);
+    // The bottom bar's destinations share the whole width: the last ends at the window's edge.
+    QCoreApplication::processEvents();
+    auto* settings = w.find<QToolButton>("nav-settings");
+    EXPECT_GT(settings->mapTo(&w.window, QPoint(settings->width(), 0)).x(), 819 - 24);
     w.window.resize(820, 700);
     QCoreApplication::processEvents();
     EXPECT_TRUE(navigation->wide());
     EXPECT_LT(navigation->mapTo(&w.window, QPoint(0, 0)).x(), 20);
     EXPECT_TRUE(w.find<QWidget>("rail")->isVisible());
+}
+
+// On a wide screen the page's column keeps to the rail instead of floating in the middle.
+TEST(MainWindow, ThePageColumnKeepsToTheRailOnAWideScreen) {
+    ShellWindow w("dark", "en", {1920, 1080});
+    QCoreApplication::processEvents();
+    auto* title = w.find<ui::PageFrame>("page:Your desk. Anywhere.")->findChild<QLabel*>("page-title");
+    auto* rail = w.find<ui::Navigation>("navigation");
+    const int railEnd = rail->mapTo(&w.window, QPoint(rail->width(), 0)).x();
+    EXPECT_LT(title->mapTo(&w.window, QPoint(0, 0)).x() - railEnd, 48);
 }
 
 TEST(MainWindow, NavigationSelectsPagesAndKeepsEachItsFrame) {
@@ -193,6 +207,11 @@ TEST(MainWindow, PanelsStandSideBySideWhenWideAndStackedWhenNarrow) {
     ASSERT_GT(thisDesk->parentWidget()->width(), 650);
     EXPECT_EQ(thisDesk->y(), connect->y());
     EXPECT_LT(thisDesk->x(), connect->x());
+    // Side by side they also end together, offline and online alike.
+    EXPECT_EQ(thisDesk->height(), connect->height());
+    corvane::testing::runTask(w.hub().initialize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(thisDesk->height(), connect->height());
     w.window.resize(600, 900);
     QCoreApplication::processEvents();
     ASSERT_LE(thisDesk->parentWidget()->width(), 650);

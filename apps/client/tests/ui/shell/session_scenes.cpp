@@ -101,6 +101,11 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 10000));
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
+    // Also at the window's first size, 1280×720.
+    ok = saveAtSizes(controller, folder, QStringLiteral("session"), theme,
+                     {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)}) &&
+         ok;
+    ok = saveAtSizes(host, folder, QStringLiteral("session-host"), theme) && ok;
 
     // Full screen with its session panel pulled down, and back.
     controller.find<QPushButton>(QStringLiteral("fullscreen"))->click();
@@ -147,13 +152,21 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     ok = saveWindowWithMenu(controller, folder, QStringLiteral("quality-menu-") + theme, quality) && ok;
 
+    // A message from the host while the controller's chat is closed: its button counts it.
+    host.hub().chat(QStringLiteral("Hello from the office."));
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 1; }, 10000)) {
+        return fail("the host's first message did not arrive", theme);
+    }
+    QTest::qWait(100);
+    ok = saveWindow(controller, folder, QStringLiteral("chat-unread-") + theme) && ok;
+
     // The chat beside the remote view, and as a sheet on a narrower window.
     auto* chatButton = controller.find<QPushButton>(QStringLiteral("chat-files"));
     chatButton->click();
     auto* composer = controller.find<QLineEdit>(QStringLiteral("chat-composer"));
     QTest::keyClicks(composer, QStringLiteral("Could you open the quarterly report?"));
     QTest::keyClick(composer, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return host.hub().chatMessages().size() == 1; }, 10000)) {
+    if (!QTest::qWaitFor([&] { return host.hub().chatMessages().size() == 2; }, 10000)) {
         return fail("the chat message did not arrive", theme);
     }
     // The host's window tells of the message in a snack.
@@ -162,11 +175,20 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     ok = saveWindow(host, folder, QStringLiteral("snack-chat-") + theme) && ok;
     host.hub().chat(QStringLiteral("Sure, one moment. It is in the shared folder."));
-    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 2; }, 10000)) {
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 3; }, 10000)) {
         return fail("the chat answer did not arrive", theme);
     }
     QTest::qWait(100);  // the bubbles' layout
     ok = saveWindow(controller, folder, QStringLiteral("chat-side-") + theme) && ok;
+    // More messages than the panel holds: it scrolls, with its scroll bar.
+    for (int i = 1; i <= 8; ++i) {
+        host.hub().chat(QStringLiteral("Page %1 of the report is ready.").arg(i));
+    }
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 11; }, 10000)) {
+        return fail("the longer chat did not arrive", theme);
+    }
+    QTest::qWait(150);
+    ok = saveWindow(controller, folder, QStringLiteral("chat-scrolled-") + theme) && ok;
     controller.window.resize(860, 760);
     if (!QTest::qWaitFor([&] { return page->width() < 900; }, 10000)) {
         return fail("the window did not narrow", theme);
