@@ -203,14 +203,19 @@ void DeskShell::setParts(const ShellParts& parts) {
     if (parts_.updateCard != nullptr) {
         home_->insertFirstPanel(parts_.updateCard);
     }
-    if (parts_.returnBar != nullptr) {
-        column_->insertWidget(0, parts_.returnBar);
-    }
-    if (parts_.sessionBanner != nullptr) {
-        column_->insertWidget(0, parts_.sessionBanner);
+    // Under the tab strip: the session banner, then the bar back to the session.
+    int under = column_->indexOf(tabs_) + 1;
+    for (QWidget* bar : {parts_.sessionBanner, parts_.returnBar}) {
+        if (bar != nullptr) {
+            column_->insertWidget(under++, bar);
+        }
     }
     if (parts_.sessionPage != nullptr) {
         pages_->addWidget(parts_.sessionPage);
+        sidePanel_ = parts_.sessionPage->findChild<QWidget*>(QStringLiteral("chat-side-panel"));
+        if (sidePanel_ != nullptr) {
+            sidePanel_->installEventFilter(this);
+        }
     }
     if (parts_.sessionToolbar != nullptr) {
         bottom_->insertWidget(0, parts_.sessionToolbar);
@@ -243,6 +248,13 @@ void DeskShell::resizeEvent(QResizeEvent* event) {
     placeSnackBar();
 }
 
+bool DeskShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sidePanel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeSnackBar();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DeskShell::placeNavigation() {
     const bool wide = width() >= kWide;
     if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : this) &&
@@ -272,12 +284,17 @@ void DeskShell::placeSnackBar() {
     if (snack_->isHidden()) {
         return;
     }
-    const int barWidth = std::min(width() - 32, 560);
+    // Beside the chat's side panel, never over it: the panel shows what the snack may tell of.
+    int right = width();
+    if (sidePanel_ != nullptr && sidePanel_->isVisible()) {
+        right = sidePanel_->mapTo(this, QPoint(0, 0)).x();
+    }
+    const int barWidth = std::min(right - 32, 560);
     snack_->setFixedWidth(barWidth);
     snack_->adjustSize();
     // Above what stands at the bottom: the session's toolbar and the narrow window's navigation.
     const int bottomHeight = bottom_->isEmpty() ? 0 : bottom_->geometry().height();
-    snack_->move((width() - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
+    snack_->move((right - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
     snack_->raise();
 }
 

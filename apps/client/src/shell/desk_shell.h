@@ -64,6 +64,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -99,6 +100,7 @@ private:
     ui::SignInView* signIn_ = nullptr;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
+    QWidget* sidePanel_ = nullptr;  // the chat beside the remote view, which snacks leave free
     QString statusText_;
 };
 
