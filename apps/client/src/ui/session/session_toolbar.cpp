@@ -33,8 +33,11 @@ constexpr int kStatusGap = 10;
 constexpr int kButtonChrome = 2 * 12 + 2 + kSpacedIconSide + kSpacedIconGap + 4;
 // Room a button without an icon needs around its text.
 constexpr int kTextButtonChrome = 2 * 12 + 2;
-// A button shown as its icon alone: the icon, 10 px each side and the border.
-constexpr int kIconButtonWidth = kSpacedIconSide + 2 * 10 + 2;
+// A button shown as its icon alone: the icon, 10 px each side, the border and the style's own
+// margin.
+constexpr int kIconButtonWidth = kSpacedIconSide + 2 * 10 + 2 + 4;
+// What a labelled button may take beyond its text and chrome as the style lays it out.
+constexpr int kLabelSlack = 4;
 // The least the status line keeps beside the buttons; longer lines are cut, their whole text in
 // the tooltip.
 constexpr int kStatusRoom = 200;
@@ -129,7 +132,7 @@ void SessionToolbar::build() {
     auto* row = new QWidget(this);
     row_ = row;
     buttons_ = new FlowRow(kButtonSpacing, kRowSpacing, row);
-    line_->addWidget(row);
+    line_->addWidget(row, 0, Qt::AlignVCenter);
 
     role_ = new QLabel(row);
     role_->setObjectName(QStringLiteral("toolbar-role"));
@@ -232,7 +235,7 @@ void SessionToolbar::build() {
     }
     quality_->setMenu(qualityMenu_);
     statusLine->addWidget(quality_);
-    line_->addWidget(statusRow_, 1);
+    line_->addWidget(statusRow_, 1, Qt::AlignVCenter);
     applyStyle();
 }
 
@@ -349,9 +352,6 @@ void SessionToolbar::elideStatus() {
 QList<SessionToolbar::Labelled> SessionToolbar::labelled(const ToolbarView& view) const {
     // In the order their labels give way when the row runs out of room.
     QList<Labelled> buttons;
-    if (view.minimizeWithText) {
-        buttons << Labelled{minimizeHost_, QStyle::SP_TitleBarMinButton, {minimizeText()}, minimizeText()};
-    }
     buttons << Labelled{screenshot_,
                         QStyle::SP_DialogSaveButton,
                         {corvane::tr(QStringLiteral("Screenshot"))},
@@ -392,8 +392,11 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
         room.fixed += std::max(fixed->sizeHint().width(), fixed->minimumWidth());
         ++room.fixedCount;
     }
-    if (!view.minimizeWithText && view.minimizeHost.shown) {
-        room.fixed += kIconButtonWidth;
+    // Minimising the host's app keeps its own rule: its text from 1440 wide on, else its icon.
+    const Labelled minimize{minimizeHost_, QStyle::SP_TitleBarMinButton, {minimizeText()}, minimizeText()};
+    showLabel(minimize, view.minimizeWithText);
+    if (view.minimizeHost.shown) {
+        room.fixed += std::max(minimizeHost_->sizeHint().width(), minimizeHost_->minimumWidth());
         ++room.fixedCount;
     }
     if (view.status) {
@@ -405,15 +408,13 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
             for (const QString& text : b.widthTexts) {
                 widest = std::max(widest, b.button->fontMetrics().horizontalAdvance(text));
             }
-            room.labels << LabelRoom{b.button->objectName(), widest + kButtonChrome, kIconButtonWidth};
+            room.labels << LabelRoom{b.button->objectName(), widest + kButtonChrome + kLabelSlack,
+                                     kIconButtonWidth};
         }
     }
     const ToolbarFit fit = fitToolbar(room);
     for (const Labelled& b : buttons) {
         showLabel(b, !fit.iconOnly.contains(b.button->objectName()));
-    }
-    if (!view.minimizeWithText) {
-        showLabel(Labelled{minimizeHost_, QStyle::SP_TitleBarMinButton, {}, minimizeText()}, false);
     }
 
     // The status line beside the buttons, or under them where the row has no room for it.
@@ -424,7 +425,7 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
             column_->addWidget(statusRow_);
         } else {
             column_->removeWidget(statusRow_);
-            line_->addWidget(statusRow_, 1);
+            line_->addWidget(statusRow_, 1, Qt::AlignVCenter);
         }
     }
     // Beside the status line the buttons keep their one row; alone they may wrap.
