@@ -90,7 +90,7 @@ DeskShell::DeskShell(bool background, QWidget* parent) : QWidget(parent), backgr
     header->setObjectName(QStringLiteral("header"));
     header->setAttribute(Qt::WA_StyledBackground);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 10, 16, 10);
+    headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(10);
     mark_ = new QLabel(header);
     mark_->setObjectName(QStringLiteral("brand-mark"));

@@ -122,7 +122,7 @@ void SessionToolbar::build() {
     setObjectName(QStringLiteral("session-toolbar"));
     setAttribute(Qt::WA_StyledBackground);
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(12, 6, 12, 6);
+    column_->setContentsMargins(12, 4, 12, 4);
     column_->setSpacing(kRowSpacing);
 
     line_ = new QHBoxLayout;
@@ -333,7 +333,7 @@ void SessionToolbar::render(const ToolbarView& view) {
 
     // While the controller signs in nothing stands here; the remote view says what is awaited.
     row_->setVisible(!view.signingIn);
-    column_->setContentsMargins(view.signingIn ? QMargins() : QMargins(12, 6, 12, 6));
+    column_->setContentsMargins(view.signingIn ? QMargins() : QMargins(12, 4, 12, 4));
     renderStatus(view);
     fitRow(view);
     column_->activate();
@@ -428,17 +428,8 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
             line_->addWidget(statusRow_, 1, Qt::AlignVCenter);
         }
     }
-    // Beside the status line the buttons keep their one row; alone they may wrap.
-    int rowWidth = 0;
-    int shown = 0;
-    for (int i = 0; i < buttons_->count(); ++i) {
-        QLayoutItem* item = buttons_->itemAt(i);
-        if (!item->isEmpty()) {
-            rowWidth += item->sizeHint().width();
-            ++shown;
-        }
-    }
-    row_->setMinimumWidth(below || !view.status ? 0 : rowWidth + std::max(0, shown - 1) * kButtonSpacing);
+    // Beside the status line the buttons ask for their one row; alone they may wrap.
+    buttons_->setOneRowHint(!below && view.status.has_value());
     line_->setStretchFactor(row_, below || !view.status ? 1 : 0);
     buttons_->invalidate();
 }
