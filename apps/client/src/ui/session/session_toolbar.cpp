@@ -132,6 +132,8 @@ void SessionToolbar::build() {
     auto* row = new QWidget(this);
     row_ = row;
     buttons_ = new FlowRow(kButtonSpacing, kRowSpacing, row);
+    // The row's one-row width is what it asks for, never a minimum that holds the window wide.
+    buttons_->setSizeConstraint(QLayout::SetNoConstraint);
     line_->addWidget(row, 0, Qt::AlignVCenter);
 
     role_ = new QLabel(row);
@@ -431,7 +433,10 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
     // Beside the status line the buttons ask for their one row; alone they may wrap.
     buttons_->setOneRowHint(!below && view.status.has_value());
     line_->setStretchFactor(row_, below || !view.status ? 1 : 0);
+    // The row's sizes changed now: the layouts above measure it again before placing it.
     buttons_->invalidate();
+    row_->updateGeometry();
+    line_->invalidate();
 }
 
 void SessionToolbar::showLabel(const Labelled& b, bool labelled) {
