@@ -86,6 +86,9 @@ void ChatScreens::openSheet() {
 
 void ChatScreens::areaResized(int width) {
     areaWidth_ = width;
+    if (sheetOpen()) {
+        sheet_->place();
+    }
     if (width >= kSidePanelMinWidth && sheetOpen()) {
         // The area grew wide enough: the sheet gives way to the side panel, with the focus.
         const bool typing = panel_->composer().hasFocus();

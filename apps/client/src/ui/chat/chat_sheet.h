@@ -21,6 +21,8 @@ public:
     void open(ChatPanel& panel);
     void close();
     bool isOpen() const { return panel_ != nullptr; }
+    // Stands again where it belongs, after what is above or under it changed its height.
+    void place();
 
 signals:
     void closed();
@@ -30,8 +32,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void place();
-
     QWidget& window_;
     std::function<int()> topBar_;
     std::function<int()> bottomBar_;
