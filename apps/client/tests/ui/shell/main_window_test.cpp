@@ -289,8 +289,9 @@ TEST(MainWindow, TheChordGivesTheKeyboardBackWithTheShellsNotice) {
     EXPECT_EQ(w.state().barNotice(), "Keyboard returned to Corvane.");
     auto* line = w.find<QWidget>("session-toolbar")->findChild<QLabel*>("session-notice");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), "Keyboard returned to Corvane.");
+    // The toolbar is hidden without a session, so its line is cut short: its name is whole.
+    EXPECT_EQ(line->accessibleName(), "Keyboard returned to Corvane.");
     // The next change of the hub keeps it.
     emit w.hub().changed();
-    EXPECT_EQ(line->text(), "Keyboard returned to Corvane.");
+    EXPECT_EQ(line->accessibleName(), "Keyboard returned to Corvane.");
 }

@@ -867,7 +867,7 @@ TEST_F(SessionRoad, FullScreenAndTheChatFollowWhatIsOnScreen) {
                              [] { return false; });
     QTest::mouseClick(fullscreenButton, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return fullscreen->isVisible(); }));
-    attention.callApp("activated", QVariantMap{{"id", "chat:" + *currentSessionId(office)}});
+    attention.callApp("activated", QVariantMap{{"id", QStringLiteral("chat:") + *ui::currentSessionId(office)}});
     EXPECT_TRUE(
         waitUntil([&] { return !fullscreen->isVisible() && panel->isVisible() && office.chatVisible(); }));
 
