@@ -82,7 +82,14 @@ QLabel* brandPart(const QString& text, const QString& key, ui::TextRole role, QW
 
 DeskShell::DeskShell(bool background, QWidget* parent) : QWidget(parent), background_(background) {
     setObjectName(QStringLiteral("desk-shell"));
-    auto* layout = new QVBoxLayout(this);
+    // Everything the full-screen view covers lies in one widget, hidden while it is covered: out of
+    // the keyboard's way and of screen readers'.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("desk-content"));
+    outer->addWidget(content_);
+    auto* layout = new QVBoxLayout(content_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -180,6 +187,7 @@ void DeskShell::build(DeskClientSetup setup) {
     pages_->addWidget(signIn_);
     connect(navigation_, &ui::Navigation::pageChosen, state_, &ui::ShellState::selectPage);
     connect(state_, &ui::ShellState::rebuild, this, &DeskShell::render);
+    connect(state_, &ui::ShellState::fullscreenChanged, this, [this](bool on) { content_->setVisible(!on); });
     connect(state_, &ui::ShellState::snackShown, snack_, [this](const ui::Snack& bar) {
         snack_->present(bar);
         placeSnackBar();
@@ -257,7 +265,7 @@ bool DeskShell::eventFilter(QObject* watched, QEvent* event) {
 
 void DeskShell::placeNavigation() {
     const bool wide = width() >= kWide;
-    if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : this) &&
+    if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : content_) &&
         (wide || bottom_->indexOf(navigation_) >= 0)) {
         return;
     }
@@ -268,7 +276,7 @@ void DeskShell::placeNavigation() {
         rail_->layout()->addWidget(navigation_);
     } else {
         rail_->layout()->removeWidget(navigation_);
-        navigation_->setParent(this);
+        navigation_->setParent(content_);
         bottom_->addWidget(navigation_);
     }
     showNavigation();

@@ -79,6 +79,7 @@ private:
     bool background_;
     ui::ShellState* state_ = nullptr;
     ShellParts parts_;
+    QWidget* content_;
     QLabel* mark_;
     QLabel* brandFirst_;
     QLabel* brandSecond_;

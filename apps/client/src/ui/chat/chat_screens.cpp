@@ -28,6 +28,13 @@ ChatScreens::ChatScreens(ShellState& state, SessionPage& page, SessionToolbar& t
     connect(&toolbar, &SessionToolbar::chatRequested, this, [this] { openChat(true); });
     connect(&page, &SessionPage::sessionWidthChanged, this, &ChatScreens::areaResized);
     connect(&state, &ShellState::rebuild, this, &ChatScreens::changed);
+    // Full screen covers the sheet and the side panel: the sheet closes, and neither counts as seen.
+    connect(&state, &ShellState::fullscreenChanged, this, [this](bool on) {
+        if (on && sheetOpen()) {
+            sheet_->close();
+        }
+        syncChatVisible();
+    });
     // Another page leaves the chat sheet behind: it belongs to the session on Home.
     connect(&state, &ShellState::pageSelected, this, [this](int page) {
         if (page != 0 && sheetOpen()) {
@@ -116,6 +123,7 @@ void ChatScreens::syncChatVisible() {
     ChatVisibilityInput in;
     in.sheetOpen = sheetOpen();
     in.chatOpen = chatOpen_;
+    in.fullscreen = state_.fullscreenShown();
     in.sessionAreaWidth = areaWidth_;
     in.liveSession = client.active();
     in.page = state_.page();
@@ -123,6 +131,17 @@ void ChatScreens::syncChatVisible() {
     if (visible != client.chatVisible()) {
         client.setChatVisible(visible);
     }
+}
+
+void ChatScreens::clientLeft(DeskClient* previous) {
+    if (previous != nullptr && previous->chatVisible()) {
+        previous->setChatVisible(false);
+    }
+    if (sheetOpen()) {
+        sheet_->close();
+    }
+    chatOpen_ = false;
+    page_.setChatOpen(false);
 }
 
 void ChatScreens::forgetClosedTabs() {

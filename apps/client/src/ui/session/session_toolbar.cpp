@@ -543,9 +543,8 @@ void SessionToolbar::clearNotice() {
     refresh();
 }
 
-void SessionToolbar::keyboardReturned() {
+void SessionToolbar::takeKeyboard() {
     chat_->setFocus(Qt::OtherFocusReason);
-    showNotice(QStringLiteral("Keyboard returned to Corvane."));
 }
 
 void SessionToolbar::setActualSize(bool on) {

@@ -42,8 +42,9 @@ public:
     // action link clears it first, then runs the action.
     void showNotice(const QString& text, const QString& actionLabel = {}, std::function<void()> action = {});
     void clearNotice();
-    // The keyboard came back from the remote view: "Chat & files" takes it, with a notice.
-    void keyboardReturned();
+    // The keyboard came back from the remote view: "Chat & files" takes it (the shell says so in its
+    // notice).
+    void takeKeyboard();
 
     void setActualSize(bool on);
     bool actualSize() const { return actualSize_; }

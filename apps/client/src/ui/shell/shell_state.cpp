@@ -17,7 +17,7 @@ const QString kRelayMissing =
 }  // namespace
 
 ShellState::ShellState(DeskClientSetup setup, QObject* parent)
-    : QObject(parent), hub_(new DeskClient(std::move(setup), this)) {
+    : QObject(parent), hub_(new DeskClient(std::move(setup), this)), onScreen_(hub_) {
     barTimer_.setSingleShot(true);
     barTimer_.setInterval(6000);
     QObject::connect(&barTimer_, &QTimer::timeout, this, &ShellState::clearBarNotice);
@@ -88,6 +88,7 @@ void ShellState::quietly(std::function<QCoro::Task<>()> action) {
 
 void ShellState::changed() {
     tabsChanged();
+    followClientOnScreen();
     emit rebuild();
     DeskClient& shown = client();
     const std::optional<QString> sessionId = currentSessionId(shown);
@@ -245,7 +246,10 @@ bool ShellState::devicesNeedReading() {
 
 void ShellState::selectPage(int page) {
     emit pageSelected(page);
-    tab_ = nullptr;
+    // The pages belong to this desk's tab.
+    if (tab_ != nullptr) {
+        showTab(nullptr);
+    }
     page_ = page;
     emit rebuild();
     QPointer<DeskClient> shown(&client());
@@ -284,13 +288,13 @@ void ShellState::showTab(DeskClient* client, bool automatic) {
     tabAuto_ = automatic;
     // Nothing stays pressed on the desk that leaves the screen; its session goes on.
     this->client().sendInput(Json{{"kind", "release_all"}});
-    fullscreen_ = false;
     clearBarNotice();
     tab_ = client;
     page_ = 0;
     // Notices raised before the switch belong to the tab's past.
     seenNoticeSeq_ = this->client().noticeSeq();
     seenLocalNoticeSeq_ = this->client().localNoticeSeq();
+    followClientOnScreen();
     emit rebuild();
     QTimer::singleShot(0, this, &ShellState::changed);
 }
@@ -363,6 +367,22 @@ void ShellState::tabsChanged() {
                 showTab(nullptr, true);
             }
         });
+    }
+}
+
+void ShellState::followClientOnScreen() {
+    if (onScreen_.data() == &client()) {
+        return;
+    }
+    const QPointer<DeskClient> previous = onScreen_;
+    onScreen_ = &client();
+    emit clientOnScreenChanged(previous);
+}
+
+void ShellState::setFullscreenShown(bool on) {
+    if (fullscreen_ != on) {
+        fullscreen_ = on;
+        emit fullscreenChanged(on);
     }
 }
 

@@ -216,12 +216,11 @@ TEST_F(SessionToolbarTest, KeyboardHintGivesWayToANoticeAndItsAction) {
     EXPECT_FALSE(link->isVisible());
 }
 
-TEST_F(SessionToolbarTest, KeyboardReturnedFocusesChatWithANotice) {
+TEST_F(SessionToolbarTest, TheKeyboardTakenBackGoesToChat) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    toolbar->keyboardReturned();
+    toolbar->takeKeyboard();
     EXPECT_TRUE(find("chat-files")->hasFocus());
-    EXPECT_EQ(find<QLabel>("session-notice")->text(), "Keyboard returned to Corvane.");
 }
 
 TEST_F(SessionToolbarTest, QualityMenuShowsTheModeWhenTheHostHonoursIt) {
