@@ -99,6 +99,7 @@ private:
     ui::SessionTabs* tabs_ = nullptr;
     ui::TabStatusPage* tabPage_ = nullptr;
     ui::SignInView* signIn_ = nullptr;
+    bool signInShown_ = false;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QWidget* sidePanel_ = nullptr;  // the chat beside the remote view, which snacks leave free
