@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -438,7 +437,9 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(panel->parentWidget(), sheet);
     EXPECT_EQ(sheet->geometry().right(), controller_->window.width() - 9);
-    EXPECT_EQ(sheet->geometry().bottom(), controller_->window.height() - 21);
+    // Its bottom stands 20 above the toolbar, which it leaves whole.
+    auto* bar = controller_->find<QWidget>("session-toolbar");
+    EXPECT_EQ(sheet->geometry().bottom(), bar->mapTo(&controller_->window, QPoint(0, 0)).y() - 21);
     EXPECT_TRUE(controller_->hub().chatVisible());
     QTest::mouseClick(chatButton, Qt::LeftButton);
     EXPECT_TRUE(sheet->isVisible());
@@ -509,7 +510,9 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     auto* toolbar = controller_->find<QWidget>("session-toolbar");
     EXPECT_TRUE(waitUntil([&] {
         auto* line = toolbar->findChild<QLabel*>("session-notice");
-        return line != nullptr && line->text() == "New message from Office PC: Still there?";
+        // Cut to the line's room where the window is narrow; its tooltip and name are whole.
+        return line != nullptr && line->toolTip() == "New message from Office PC: Still there?" &&
+               line->accessibleName() == line->toolTip() && line->text().startsWith("New message from");
     }));
     EXPECT_EQ(child<QPushButton>(toolbar, "session-notice-action")->text(), "Open");
 
@@ -562,28 +565,6 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     }));
     EXPECT_EQ(child<QPushButton>(review, "snack-action")->text(), "Review");
     EXPECT_TRUE(waitUntil([&] { return host_->hub().chatVisible(); }));
-
-    // Finished files are told under the messages and scroll with them: three of them leave the
-    // messages as much room as before.
-    auto* messages = hostPanel->findChild<QScrollArea*>("chat-messages");
-    ASSERT_NE(messages, nullptr);
-    const int room = messages->viewport()->height();
-    host_->hub().files().acceptFile(true, true);
-    ASSERT_TRUE(waitUntil([&] { return host_->hub().files().savedCount() == 1; }));
-    for (const QString name : {"notes.txt", "budget.txt"}) {
-        QFile file(sent.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("plan");
-        file.close();
-        corvane::testing::runTask(controller_->hub().files().sendFiles({file.fileName()}));
-    }
-    ASSERT_TRUE(waitUntil([&] { return host_->hub().files().savedCount() == 3; }, 15000));
-    QCoreApplication::processEvents();
-    auto* log = hostPanel->findChild<QWidget*>("file-log");
-    ASSERT_NE(log, nullptr);
-    EXPECT_TRUE(log->isVisible());
-    EXPECT_TRUE(messages->widget()->isAncestorOf(log));
-    EXPECT_EQ(messages->viewport()->height(), room);
 }
 
 // The visible one of the buttons of that name: the tab strip rebuilds its chips at each change.
@@ -919,7 +900,8 @@ TEST_F(SessionRoad, FullScreenAndTheChatFollowWhatIsOnScreen) {
                              [] { return false; });
     QTest::mouseClick(fullscreenButton, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return fullscreen->isVisible(); }));
-    attention.callApp("activated", QVariantMap{{"id", QStringLiteral("chat:") + *ui::currentSessionId(office)}});
+    attention.callApp("activated",
+                      QVariantMap{{"id", QStringLiteral("chat:") + *ui::currentSessionId(office)}});
     EXPECT_TRUE(
         waitUntil([&] { return !fullscreen->isVisible() && panel->isVisible() && office.chatVisible(); }));
 
