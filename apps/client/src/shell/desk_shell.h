@@ -2,6 +2,7 @@
 // The main window's content: the header with the brand and the hub's status, the banners, the
 // navigation (a rail when wide, a bar at the bottom when narrow), the error line and the page on
 // screen, or the session page with its toolbar while a session is shown.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -102,7 +103,7 @@ private:
     bool signInShown_ = false;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
-    QWidget* sidePanel_ = nullptr;  // the chat beside the remote view, which snacks leave free
+    QPointer<QWidget> sidePanel_;  // the chat beside the remote view, which snacks leave free
     QString statusText_;
 };
 
