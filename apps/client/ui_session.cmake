@@ -54,6 +54,7 @@ endif()
 # The session tab strip's rules.
 target_sources(corvane_app_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_facts.cpp ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/session_tabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_chip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/new_session_dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/src/ui/tabs/tab_status_page.cpp)
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(tab_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/tabs/tab_rules_test.cpp

@@ -83,7 +83,14 @@ QLabel* brandPart(const QString& text, const QString& key, ui::TextRole role, QW
 
 DeskShell::DeskShell(bool background, QWidget* parent) : QWidget(parent), background_(background) {
     setObjectName(QStringLiteral("desk-shell"));
-    auto* layout = new QVBoxLayout(this);
+    // Everything the full-screen view covers lies in one widget, hidden while it is covered: out of
+    // the keyboard's way and of screen readers'.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("desk-content"));
+    outer->addWidget(content_);
+    auto* layout = new QVBoxLayout(content_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -91,7 +98,7 @@ DeskShell::DeskShell(bool background, QWidget* parent) : QWidget(parent), backgr
     header->setObjectName(QStringLiteral("header"));
     header->setAttribute(Qt::WA_StyledBackground);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 10, 16, 10);
+    headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(10);
     mark_ = new QLabel(header);
     mark_->setObjectName(QStringLiteral("brand-mark"));
@@ -182,6 +189,7 @@ void DeskShell::build(DeskClientSetup setup) {
     pages_->addWidget(signIn_);
     connect(navigation_, &ui::Navigation::pageChosen, state_, &ui::ShellState::selectPage);
     connect(state_, &ui::ShellState::rebuild, this, &DeskShell::render);
+    connect(state_, &ui::ShellState::fullscreenChanged, this, [this](bool on) { content_->setVisible(!on); });
     connect(state_, &ui::ShellState::snackShown, snack_, [this](const ui::Snack& bar) {
         snack_->present(bar);
         placeSnackBar();
@@ -205,14 +213,19 @@ void DeskShell::setParts(const ShellParts& parts) {
     if (parts_.updateCard != nullptr) {
         home_->insertFirstPanel(parts_.updateCard);
     }
-    if (parts_.returnBar != nullptr) {
-        column_->insertWidget(0, parts_.returnBar);
-    }
-    if (parts_.sessionBanner != nullptr) {
-        column_->insertWidget(0, parts_.sessionBanner);
+    // Under the tab strip: the session banner, then the bar back to the session.
+    int under = column_->indexOf(tabs_) + 1;
+    for (QWidget* bar : {parts_.sessionBanner, parts_.returnBar}) {
+        if (bar != nullptr) {
+            column_->insertWidget(under++, bar);
+        }
     }
     if (parts_.sessionPage != nullptr) {
         pages_->addWidget(parts_.sessionPage);
+        sidePanel_ = parts_.sessionPage->findChild<QWidget*>(QStringLiteral("chat-side-panel"));
+        if (sidePanel_ != nullptr) {
+            sidePanel_->installEventFilter(this);
+        }
     }
     if (parts_.sessionToolbar != nullptr) {
         bottom_->insertWidget(0, parts_.sessionToolbar);
@@ -245,9 +258,16 @@ void DeskShell::resizeEvent(QResizeEvent* event) {
     placeSnackBar();
 }
 
+bool DeskShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sidePanel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeSnackBar();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DeskShell::placeNavigation() {
     const bool wide = width() >= kWide;
-    if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : this) &&
+    if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : content_) &&
         (wide || bottom_->indexOf(navigation_) >= 0)) {
         return;
     }
@@ -258,7 +278,7 @@ void DeskShell::placeNavigation() {
         rail_->layout()->addWidget(navigation_);
     } else {
         rail_->layout()->removeWidget(navigation_);
-        navigation_->setParent(this);
+        navigation_->setParent(content_);
         bottom_->addWidget(navigation_);
     }
     showNavigation();
@@ -274,12 +294,17 @@ void DeskShell::placeSnackBar() {
     if (snack_->isHidden()) {
         return;
     }
-    const int barWidth = std::min(width() - 32, 560);
+    // Beside the chat's side panel, never over it: the panel shows what the snack may tell of.
+    int right = width();
+    if (sidePanel_ != nullptr && sidePanel_->isVisible()) {
+        right = sidePanel_->mapTo(this, QPoint(0, 0)).x();
+    }
+    const int barWidth = std::min(right - 32, 560);
     snack_->setFixedWidth(barWidth);
     snack_->adjustSize();
     // Above what stands at the bottom: the session's toolbar and the narrow window's navigation.
     const int bottomHeight = bottom_->isEmpty() ? 0 : bottom_->geometry().height();
-    snack_->move((width() - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
+    snack_->move((right - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
     snack_->raise();
 }
 

@@ -2,6 +2,7 @@
 // The main window's content: the header with the brand and the hub's status, the banners, the
 // navigation (a rail when wide, a bar at the bottom when narrow), the error line and the page on
 // screen, or the session page with its toolbar while a session is shown.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -64,6 +65,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -78,6 +80,7 @@ private:
     bool background_;
     ui::ShellState* state_ = nullptr;
     ShellParts parts_;
+    QWidget* content_;
     QLabel* mark_;
     QLabel* brandFirst_;
     QLabel* brandSecond_;
@@ -100,6 +103,7 @@ private:
     bool signInShown_ = false;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
+    QPointer<QWidget> sidePanel_;  // the chat beside the remote view, which snacks leave free
     QString statusText_;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/session/screenshot.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
+#include "ui/shell/client_part.h"
 #include "ui/shell/shell_state.h"
 #include "ui/unattended/sign_in_roads.h"
 #include "ui/update/announcement_banner.h"
@@ -28,14 +29,46 @@ namespace corvane::ui {
 
 namespace {
 
+// The session page's parts made for the hub and handed from client to client.
+struct SessionParts {
+    SessionPage* page;
+    SessionToolbar* toolbar;
+    ChatScreens* chat;
+    ClientPart* banner;
+    FullscreenGlue* fullscreen;
+    std::shared_ptr<QPointer<RemoteKeyboardDialog>> keyboard;
+};
+
 // The toolbar's keyboard, full-screen and screenshot actions, and the full-screen panel's.
-void attachSessionActions(ShellState& state, SessionPage& page, SessionToolbar& toolbar, ChatScreens& chat,
-                          DeskShell& shell) {
-    auto* fullscreen = new FullscreenGlue(state, page, shell, {}, &state);
+void attachSessionActions(ShellState& state, SessionParts& parts, DeskShell& shell) {
+    SessionToolbar& toolbar = *parts.toolbar;
+    FullscreenGlue* fullscreen = parts.fullscreen;
+    ChatScreens* chat = parts.chat;
     QObject::connect(&toolbar, &SessionToolbar::fullscreenRequested, fullscreen,
                      [fullscreen] { fullscreen->setFullscreen(true); });
-    QObject::connect(fullscreen, &FullscreenGlue::chatWanted, &chat, [&state] { state.openChat(); });
-    auto keyboard = std::make_shared<QPointer<RemoteKeyboardDialog>>();
+    QObject::connect(fullscreen, &FullscreenGlue::chatWanted, chat, [&state] { state.openChat(); });
+    // The chat needs the normal layout: a desktop note's chat action leaves full screen first.
+    QObject::connect(&state, &ShellState::chatWanted, chat, [chat, fullscreen] {
+        if (fullscreen->on()) {
+            fullscreen->leaveThen([chat] { chat->openChat(); });
+        } else {
+            chat->openChat();
+        }
+    });
+    // The keyboard taken back by the chord goes to the toolbar, which full screen would hide.
+    QObject::connect(parts.page, &SessionPage::keyboardBack, fullscreen,
+                     [&state, fullscreen, toolbar = &toolbar] {
+                         const auto giveBack = [&state, toolbar] {
+                             toolbar->takeKeyboard();
+                             state.showBarNotice(QStringLiteral("Keyboard returned to Corvane."));
+                         };
+                         if (fullscreen->on()) {
+                             fullscreen->leaveThen(giveBack);
+                         } else {
+                             giveBack();
+                         }
+                     });
+    const auto keyboard = parts.keyboard;
     const auto openKeyboard = [&state, &shell, fullscreen, keyboard] {
         if (*keyboard != nullptr) {
             (*keyboard)->raise();
@@ -57,6 +90,25 @@ void attachSessionActions(ShellState& state, SessionPage& page, SessionToolbar& 
                            }
                        });
     });
+}
+
+// Every part of the session page works on the client on screen. When another one comes: full
+// screen is left (it lends the old client's view), the chat of the one that goes is closed, its
+// keyboard dialog goes, and the page, toolbar and banner show the new client.
+void followClientOnScreen(ShellState& state, const SessionParts& parts) {
+    QObject::connect(&state, &ShellState::clientOnScreenChanged, parts.page,
+                     [&state, parts](const QPointer<DeskClient>& previous) {
+                         parts.fullscreen->setFullscreen(false);
+                         parts.chat->clientLeft(previous.data());
+                         if (*parts.keyboard != nullptr) {
+                             (*parts.keyboard)->close();
+                         }
+                         DeskClient& shown = state.client();
+                         parts.page->setClient(shown);
+                         parts.toolbar->setClient(shown);
+                         parts.banner->setClient(shown);
+                         parts.fullscreen->focusRemote();
+                     });
 }
 
 }  // namespace
@@ -89,13 +141,20 @@ void attachMainScreens(DeskShell& shell) {
         state.snack(message, QStringLiteral("Download"), [roads] { roads->openUpdate(); });
     });
 
-    auto* page = new SessionPage(hub, run, &shell);
-    auto* toolbar = new SessionToolbar(hub, run, &shell);
-    connectSessionViews(*page, *toolbar);
-    auto* chat = new ChatScreens(state, *page, *toolbar, &state);
-    QObject::connect(&state, &ShellState::chatWanted, chat, [chat] { chat->openChat(); });
+    SessionParts session;
+    session.page = new SessionPage(hub, run, &shell);
+    session.toolbar = new SessionToolbar(hub, run, &shell);
+    SessionToolbar* toolbar = session.toolbar;
+    connectSessionViews(*session.page, *toolbar);
+    session.chat = new ChatScreens(state, *session.page, *toolbar, &state);
+    session.banner = new ClientPart(
+        [run](DeskClient& client, QWidget* parent) { return new SessionBanner(client, run, parent); }, hub,
+        &shell);
+    session.fullscreen = new FullscreenGlue(state, *session.page, shell, {}, &state);
+    session.keyboard = std::make_shared<QPointer<RemoteKeyboardDialog>>();
     new ReplaceQuestions(hub, *shell.window(), &state);
-    attachSessionActions(state, *page, *toolbar, *chat, shell);
+    attachSessionActions(state, session, shell);
+    followClientOnScreen(state, session);
     // The shell's notices for the controller's session page stand in its toolbar.
     QObject::connect(&state, &ShellState::rebuild, toolbar, [&state, toolbar] {
         if (state.barNotice().isEmpty()) {
@@ -133,14 +192,14 @@ void attachMainScreens(DeskShell& shell) {
     parts.updateBanner = updateBanner;
     parts.updateCard = updateCard;
     parts.missedBanner = new MissedBanner(hub, &shell);
-    parts.sessionBanner = new SessionBanner(hub, run, &shell);
+    parts.sessionBanner = session.banner;
     auto* returnBar = new ReturnToSessionBar(hub, &shell);
     QObject::connect(returnBar, &ReturnToSessionBar::returnRequested, &state,
                      [&state] { state.selectPage(0); });
     QObject::connect(&state, &ShellState::rebuild, returnBar,
                      [&state, returnBar] { returnBar->setClient(state.client()); });
     parts.returnBar = returnBar;
-    parts.sessionPage = page;
+    parts.sessionPage = session.page;
     parts.sessionToolbar = toolbar;
     shell.setParts(parts);
 }

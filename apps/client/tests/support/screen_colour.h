@@ -25,11 +25,12 @@
 
 namespace corvane::testing {
 
-// Paints the root window of $DISPLAY. Keeps its connection while it lives: an X server without
-// clients starts afresh, with its own background.
+// Paints the root window of $DISPLAY, or of the named display. Keeps its connection while it lives:
+// an X server without clients starts afresh, with its own background.
 class ScreenPainter {
 public:
-    ScreenPainter() : display_(XOpenDisplay(nullptr)) {}
+    explicit ScreenPainter(const char* display = nullptr) : display_(XOpenDisplay(display)) {}
+    bool opened() const { return display_ != nullptr; }
     ~ScreenPainter() {
         if (display_ != nullptr) {
             XCloseDisplay(display_);

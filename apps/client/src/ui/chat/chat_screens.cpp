@@ -28,6 +28,13 @@ ChatScreens::ChatScreens(ShellState& state, SessionPage& page, SessionToolbar& t
     connect(&toolbar, &SessionToolbar::chatRequested, this, [this] { openChat(true); });
     connect(&page, &SessionPage::sessionWidthChanged, this, &ChatScreens::areaResized);
     connect(&state, &ShellState::rebuild, this, &ChatScreens::changed);
+    // Full screen covers the sheet and the side panel: the sheet closes, and neither counts as seen.
+    connect(&state, &ShellState::fullscreenChanged, this, [this](bool on) {
+        if (on && sheetOpen()) {
+            sheet_->close();
+        }
+        syncChatVisible();
+    });
     // Another page leaves the chat sheet behind: it belongs to the session on Home.
     connect(&state, &ShellState::pageSelected, this, [this](int page) {
         if (page != 0 && sheetOpen()) {
@@ -66,7 +73,15 @@ void ChatScreens::openSheet() {
         const auto topBar = [this] {
             return state_.client().active() ? page_.mapTo(page_.window(), QPoint(0, 0)).y() : 0;
         };
-        sheet_ = new ChatSheet(*page_.window(), topBar);
+        // Under the session page: its toolbar and the narrow window's navigation, left uncovered.
+        const auto bottomBar = [this] {
+            if (!state_.client().active()) {
+                return 0;
+            }
+            QWidget* window = page_.window();
+            return window->height() - page_.mapTo(window, QPoint(0, page_.height())).y();
+        };
+        sheet_ = new ChatSheet(*page_.window(), topBar, bottomBar);
         connect(sheet_, &ChatSheet::closed, this, [this] {
             syncChatVisible();
             page_.surface()->focusIfFree();
@@ -78,6 +93,9 @@ void ChatScreens::openSheet() {
 
 void ChatScreens::areaResized(int width) {
     areaWidth_ = width;
+    if (sheetOpen()) {
+        sheet_->place();
+    }
     if (width >= kSidePanelMinWidth && sheetOpen()) {
         // The area grew wide enough: the sheet gives way to the side panel, with the focus.
         const bool typing = panel_->composer().hasFocus();
@@ -105,6 +123,7 @@ void ChatScreens::syncChatVisible() {
     ChatVisibilityInput in;
     in.sheetOpen = sheetOpen();
     in.chatOpen = chatOpen_;
+    in.fullscreen = state_.fullscreenShown();
     in.sessionAreaWidth = areaWidth_;
     in.liveSession = client.active();
     in.page = state_.page();
@@ -112,6 +131,17 @@ void ChatScreens::syncChatVisible() {
     if (visible != client.chatVisible()) {
         client.setChatVisible(visible);
     }
+}
+
+void ChatScreens::clientLeft(DeskClient* previous) {
+    if (previous != nullptr && previous->chatVisible()) {
+        previous->setChatVisible(false);
+    }
+    if (sheetOpen()) {
+        sheet_->close();
+    }
+    chatOpen_ = false;
+    page_.setChatOpen(false);
 }
 
 void ChatScreens::forgetClosedTabs() {

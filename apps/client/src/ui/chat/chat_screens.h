@@ -33,6 +33,9 @@ public:
     void setChatOpen(bool open);
     // Brings the client's "chat seen" in line with what is on screen.
     void syncChatVisible();
+    // Another client came on screen: the chat of the one that went (none when it is gone) is no
+    // longer seen, and neither the sheet nor the side panel stays open.
+    void clientLeft(DeskClient* previous);
 
 private:
     void changed();

@@ -89,7 +89,8 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     : QFrame(parent), client_(client), run_(std::move(run)) {
     setObjectName(QStringLiteral("session-banner-bar"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
+    // Slim, so the remote screen under it keeps the height.
+    layout->setContentsMargins(12, 4, 12, 4);
     layout->setSpacing(6);
 
     auto* top = new QHBoxLayout;

@@ -123,7 +123,6 @@ void connectSessionViews(SessionPage& page, SessionToolbar& toolbar) {
         QTimer::singleShot(0, &page, [&page] { page.surface()->focusIfFree(); });
     });
     QObject::connect(&page, &SessionPage::keyboardChanged, &toolbar, &SessionToolbar::setSurfaceHasKeyboard);
-    QObject::connect(&page, &SessionPage::keyboardBack, &toolbar, &SessionToolbar::keyboardReturned);
     page.setActualSize(toolbar.actualSize());
 }
 

@@ -66,8 +66,8 @@ private:
     bool chatOpen_ = false;
 };
 
-// Wires a session page and the toolbar under it: actual size, the keyboard hint, and the keyboard
-// coming back to the toolbar by the chord.
+// Wires a session page and the toolbar under it: actual size and the keyboard hint. Where the
+// keyboard goes after the chord is the shell's (it may have to leave full screen first).
 void connectSessionViews(SessionPage& page, SessionToolbar& toolbar);
 
 }  // namespace corvane::ui

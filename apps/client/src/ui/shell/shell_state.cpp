@@ -19,9 +19,9 @@ const QString kRelayMissing =
 ShellState::ShellState(DeskClientSetup setup, QObject* parent)
     : QObject(parent),
       hub_(new DeskClient(std::move(setup), this)),
-      hostWindow_([hub = hub_](bool focused, bool pointerInside) {
-          hub->hostWindowChanged(focused, pointerInside);
-      }) {
+      hostWindow_(
+          [hub = hub_](bool focused, bool pointerInside) { hub->hostWindowChanged(focused, pointerInside); }),
+      onScreen_(hub_) {
     hostWindow_.start();
     barTimer_.setSingleShot(true);
     barTimer_.setInterval(6000);
@@ -94,6 +94,7 @@ void ShellState::quietly(std::function<QCoro::Task<>()> action) {
 
 void ShellState::changed() {
     tabsChanged();
+    followClientOnScreen();
     emit rebuild();
     DeskClient& shown = client();
     const std::optional<QString> sessionId = currentSessionId(shown);
@@ -251,7 +252,10 @@ bool ShellState::devicesNeedReading() {
 
 void ShellState::selectPage(int page) {
     emit pageSelected(page);
-    tab_ = nullptr;
+    // The pages belong to this desk's tab.
+    if (tab_ != nullptr) {
+        showTab(nullptr);
+    }
     page_ = page;
     emit rebuild();
     QPointer<DeskClient> shown(&client());
@@ -290,13 +294,13 @@ void ShellState::showTab(DeskClient* client, bool automatic) {
     tabAuto_ = automatic;
     // Nothing stays pressed on the desk that leaves the screen; its session goes on.
     this->client().sendInput(Json{{"kind", "release_all"}});
-    fullscreen_ = false;
     clearBarNotice();
     tab_ = client;
     page_ = 0;
     // Notices raised before the switch belong to the tab's past.
     seenNoticeSeq_ = this->client().noticeSeq();
     seenLocalNoticeSeq_ = this->client().localNoticeSeq();
+    followClientOnScreen();
     emit rebuild();
     QTimer::singleShot(0, this, &ShellState::changed);
 }
@@ -369,6 +373,22 @@ void ShellState::tabsChanged() {
                 showTab(nullptr, true);
             }
         });
+    }
+}
+
+void ShellState::followClientOnScreen() {
+    if (onScreen_.data() == &client()) {
+        return;
+    }
+    const QPointer<DeskClient> previous = onScreen_;
+    onScreen_ = &client();
+    emit clientOnScreenChanged(previous);
+}
+
+void ShellState::setFullscreenShown(bool on) {
+    if (fullscreen_ != on) {
+        fullscreen_ = on;
+        emit fullscreenChanged(on);
     }
 }
 

@@ -93,7 +93,7 @@ public:
 
     // The session view fills the screen: a file offer does not open the chat panel.
     bool fullscreenShown() const { return fullscreen_; }
-    void setFullscreenShown(bool on) { fullscreen_ = on; }
+    void setFullscreenShown(bool on);
 
     // Where screenshots go: the chosen capture folder, else the default one.
     QString captureFolder() const;
@@ -131,10 +131,17 @@ signals:
     void chatWanted();
     // A page is about to be shown by the person's choice (before the frame changes).
     void pageSelected(int page);
+    // Another client is on screen (another tab, or the tab on screen went away), told before the
+    // frame is rebuilt for it; previous is the client that was on screen, none when it is gone.
+    void clientOnScreenChanged(QPointer<corvane::DeskClient> previous);
+    // Full screen went on or off.
+    void fullscreenChanged(bool on);
 
 private:
     // Keeps the tab on screen one of the hub's, and brings the hub's tab forward while it hosts.
     void tabsChanged();
+    // Tells of a change of the client on screen once.
+    void followClientOnScreen();
     QCoro::Task<> runTask(std::function<QCoro::Task<>()> action);
     QCoro::Task<> requestStep(QString text, bool unattended);
     void failed(const QString& message);
@@ -148,6 +155,7 @@ private:
     // it reports to the hub from the window's start to its end.
     HostWindowTracker hostWindow_;
     QPointer<DeskClient> tab_;
+    QPointer<DeskClient> onScreen_;
     int page_ = 0;
     int seenNoticeSeq_ = 0;
     int seenLocalNoticeSeq_ = 0;

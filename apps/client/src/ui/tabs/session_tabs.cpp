@@ -2,19 +2,16 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 
 #include "desk/desk_client.h"
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/shell/shell_state.h"
 #include "ui/tabs/new_session_dialog.h"
+#include "ui/tabs/tab_chip.h"
 #include "ui/tabs/tab_facts.h"
 
 namespace corvane::ui {
@@ -50,12 +47,51 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     row_ = new QHBoxLayout(band);
     row_->setContentsMargins(8, 4, 8, 4);
     row_->setSpacing(6);
+    add_ = makeButton(ButtonKind::Text, QStringLiteral("New session"), QStringLiteral("new-session"), band,
+                      QIcon::fromTheme("list-add"));
+    connect(add_, &QPushButton::clicked, this, &SessionTabs::openNewSession);
+    row_->addWidget(add_);
+    row_->addStretch(1);
     scroll->setWidget(band);
     tick_ = new QTimer(this);
     tick_->setInterval(1000);
     connect(tick_, &QTimer::timeout, this, &SessionTabs::render);
     outer->addWidget(scroll);
     render();
+}
+
+DeskClient* SessionTabs::clientAt(int index) {
+    if (index == 0) {
+        return nullptr;
+    }
+    return state_.hub().satellites().value(index - 1, nullptr);
+}
+
+void SessionTabs::keepChips(int count) {
+    while (chips_.size() > count) {
+        TabChip* gone = chips_.takeLast();
+        row_->removeWidget(gone);
+        // Not at once: its own close icon may be what asked for this.
+        gone->hide();
+        gone->deleteLater();
+    }
+    while (chips_.size() < count) {
+        const int index = int(chips_.size());
+        auto* chip = new TabChip(index, index > 0, add_->parentWidget());
+        connect(chip, &TabChip::chosen, this, [this, index] {
+            DeskClient* client = clientAt(index);
+            if (index == 0 || client != nullptr) {
+                state_.showTab(client);
+            }
+        });
+        connect(chip, &TabChip::closeRequested, this, [this, index] {
+            if (DeskClient* client = clientAt(index)) {
+                state_.closeTab(client);
+            }
+        });
+        row_->insertWidget(index, chip);
+        chips_.append(chip);
+    }
 }
 
 void SessionTabs::render() {
@@ -65,24 +101,19 @@ void SessionTabs::render() {
     // The band takes the theme's colour at every render, so a theme change reaches it.
     setStyleSheet(
         QStringLiteral("#session-tabs, #session-tabs QScrollArea, #session-tabs-band { background: %1; }"
-                       " #session-tabs QToolButton, #session-tabs QLabel { color: %2; }")
+                       " #session-tabs QLabel { color: %2; }")
             .arg(corvane::palette().surfaceBackground.name(), corvane::palette().textColor.name()));
     setVisible(showTabStrip(int(tabs.size()), mayOpen, hub.session().has_value(), hub.host()));
-    while (QLayoutItem* item = row_->takeAt(0)) {
-        if (item->widget() != nullptr) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
     if (isHidden()) {
+        keepChips(0);
         tick_->stop();
         return;
     }
+    keepChips(int(tabs.size()) + 1);
     bool counting = false;
-    row_->addWidget(chip(hub, 0, counting));
+    renderChip(*chips_[0], hub, 0, counting);
     for (int i = 0; i < tabs.size(); ++i) {
-        row_->addWidget(chip(*tabs[i], i + 1, counting));
+        renderChip(*chips_[i + 1], *tabs[i], i + 1, counting);
     }
     // A question's countdown moves once a second.
     if (counting && !tick_->isActive()) {
@@ -90,14 +121,8 @@ void SessionTabs::render() {
     } else if (!counting) {
         tick_->stop();
     }
-    if (mayOpen) {
-        QPushButton* add = makeButton(ButtonKind::Text, QStringLiteral("New session"),
-                                      QStringLiteral("new-session"), this, QIcon::fromTheme("list-add"));
-        add->setEnabled(!state_.newSessionOpen());
-        connect(add, &QPushButton::clicked, this, &SessionTabs::openNewSession);
-        row_->addWidget(add);
-    }
-    row_->addStretch(1);
+    add_->setVisible(mayOpen);
+    add_->setEnabled(!state_.newSessionOpen());
 }
 
 void SessionTabs::openNewSession() {
@@ -120,65 +145,23 @@ void SessionTabs::openNewSession() {
     dialog->open();
 }
 
-QWidget* SessionTabs::chip(DeskClient& client, int index, bool& counting) {
+void SessionTabs::renderChip(TabChip& chip, DeskClient& client, int index, bool& counting) {
     const bool hub = index == 0;
     const bool selected = hub ? state_.tab() == nullptr : state_.tab() == &client;
     const TabFacts facts = tabFacts(client, hub, selected);
-    const TabState tabState = ui::tabState(facts);
-    auto* box = new QWidget(this);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    auto* button = new QToolButton(box);
-    button->setObjectName(QStringLiteral("session-tab-%1").arg(index));
-    // Marked as the tab on screen, without a check state a press could clear.
-    button->setProperty("selected", selected);
-    button->setStyleSheet(
-        selected ? QStringLiteral("QToolButton { border-bottom: 2px solid %1; font-weight: bold; }")
-                       .arg(corvane::palette().accent.name())
-                 : QString());
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QPixmap dot(10, 10);
-    dot.fill(Qt::transparent);
-    {
-        QPainter painter(&dot);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(facts.question ? corvane::palette().warningColor : toneColor(tabState.tone));
-        painter.drawEllipse(1, 1, 8, 8);
-    }
-    button->setIcon(QIcon(dot));
-    const QString text = tabChipText(facts);
-    button->setText(button->fontMetrics().elidedText(text, Qt::ElideRight, 220));
-    const QString tooltip = tabTooltip(facts);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(text);
-    button->setAccessibleDescription(selected ? tooltip + QStringLiteral(", shown") : tooltip);
-    DeskClient* shown = hub ? nullptr : &client;
-    connect(button, &QToolButton::clicked, this, [this, shown] { state_.showTab(shown); });
-    layout->addWidget(button);
-
+    TabChipLook look;
+    look.text = tabChipText(facts);
+    look.tooltip = tabTooltip(facts);
+    look.dot = facts.question ? corvane::palette().warningColor : toneColor(ui::tabState(facts).tone);
+    look.selected = selected;
     if (facts.question) {
         counting = counting || facts.question->deadline.has_value();
-        auto* ask = new QLabel(tabQuestionLine(*facts.question, QDateTime::currentDateTime()), box);
-        ask->setObjectName(QStringLiteral("session-tab-ask-%1").arg(index));
-        ask->setStyleSheet(QStringLiteral("color: %1;").arg(corvane::palette().warningColor.name()));
-        layout->addWidget(ask);
+        look.question = tabQuestionLine(*facts.question, QDateTime::currentDateTime());
     }
     if (!hub) {
-        auto* close = new QToolButton(box);
-        close->setObjectName(QStringLiteral("session-tab-close-%1").arg(index));
-        close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
-        close->setText(QStringLiteral("×"));
-        const QString closeText = tabCloseTooltip(client.session().has_value());
-        close->setToolTip(closeText);
-        close->setAccessibleName(closeText + QStringLiteral(": ") + text);
-        connect(close, &QToolButton::clicked, this,
-                [this, tab = QPointer<DeskClient>(&client)] { state_.closeTab(tab); });
-        layout->addWidget(close);
+        look.closeText = tabCloseTooltip(client.session().has_value());
     }
-    return box;
+    chip.render(look);
 }
 
 }  // namespace corvane::ui

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "desk/desk_client.h"
@@ -65,9 +66,9 @@ TEST_F(SessionPageTest, PageAndToolbarWorkTogether) {
     EXPECT_TRUE(page->surface()->hasKeyboard());
     auto shift =
         std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::AltModifier);
+    QSignalSpy back(page, &SessionPage::keyboardBack);
     QApplication::sendEvent(page->surface(), shift.get());
-    EXPECT_TRUE(toolbar->chatButton()->hasFocus());
-    EXPECT_EQ(toolbar->findChild<QLabel*>("session-notice")->text(), "Keyboard returned to Corvane.");
+    EXPECT_EQ(back.size(), 1);
 
     // Another tab: a new view for that client, with the same actual-size choice.
     auto other = desk();

@@ -2,6 +2,7 @@
 // the header status, the connect road's own checks and failures shown through `run`.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -297,6 +298,24 @@ TEST(MainWindow, DesktopNotesReachTheRunnerAndTheirClicksBringTheWindowUp) {
     runner.clear();
     attention.callApp("activated", QVariantMap{{"id", "saved:4"}});
     EXPECT_TRUE(runner.isEmpty());
+}
+
+// The keyboard-back chord on the remote view: the toolbar takes the keyboard and its notice line,
+// which follows the shell's, says so.
+TEST(MainWindow, TheChordGivesTheKeyboardBackWithTheShellsNotice) {
+    ShellWindow w;
+    auto* surface = w.find<QWidget>("remote-surface");
+    ASSERT_NE(surface, nullptr);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(surface, &shift);
+    EXPECT_EQ(w.state().barNotice(), "Keyboard returned to Corvane.");
+    auto* line = w.find<QWidget>("session-toolbar")->findChild<QLabel*>("session-notice");
+    ASSERT_NE(line, nullptr);
+    // The toolbar is hidden without a session, so its line is cut short: its name is whole.
+    EXPECT_EQ(line->accessibleName(), "Keyboard returned to Corvane.");
+    // The next change of the hub keeps it.
+    emit w.hub().changed();
+    EXPECT_EQ(line->accessibleName(), "Keyboard returned to Corvane.");
 }
 
 // An input helper that guards the application's own window hears from the window itself whether

@@ -30,9 +30,12 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
     }
     bool ok = saveWindow(w, folder, QStringLiteral("home-online-") + theme);
     ok = saveAtSizes(w, folder, QStringLiteral("home-online"), theme) && ok;
-    // Two extra tabs: the strip over Home, then an extra tab's own page.
+    // Two extra tabs that asked for desks this service does not know: the strip over Home, then an
+    // extra tab's own page.
     DeskClient* first = w.hub().openSession();
     DeskClient* second = w.hub().openSession();
+    runTask(w.state().requestInTab(first, QStringLiteral("123456789"), false));
+    runTask(w.state().requestInTab(second, QStringLiteral("987654321"), false));
     QCoreApplication::processEvents();
     ok = saveWindow(w, folder, QStringLiteral("session-tabs-") + theme) && ok;
     w.state().showTab(second);

@@ -7,6 +7,7 @@
 // while it is not; a second session in a new tab while the first goes on; a declined and a
 // withdrawn request; and a session that loses the service past its grace.
 #include <linux/input-event-codes.h>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -36,8 +37,10 @@
 #include "ui/chat/chat_keeper.h"
 #include "ui/chat/chat_panel.h"
 #include "ui/elements/chat_bubble.h"
+#include "ui/elements/dialog_guards.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/video_view.h"
+#include "ui/shell/shell_desktop.h"
 #include "ui/shell/snack_bar.h"
 
 using namespace corvane;
@@ -261,9 +264,38 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
         << "view " << view->width() << "x" << view->height() << ", expected picture at " << expected.x()
         << "," << expected.y() << " " << expected.width() << "x" << expected.height();
 
+    // In the window's usual 1280×720 the remote screen takes at least three quarters of the height,
+    // as the person sees it: the host's colour runs that far down the window's middle. From 1100
+    // wide up the toolbar's controls stand in one row.
+    for (const QSize size : {QSize(1280, 720), QSize(1100, 720)}) {
+        controller_->window.resize(size);
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage window = controller_->window.grab().toImage();
+            const auto down = colouredRun(window, false, window.width() / 2);
+            return down.first >= 0 && down.second - down.first + 1 >= size.height() * 3 / 4;
+        })) << size.width()
+            << "x" << size.height() << ": the remote view is " << surface->height() << " high";
+        auto* toolbar = controller_->find<QWidget>("session-toolbar");
+        QList<int> rows;
+        for (QWidget* control : toolbar->findChildren<QWidget*>()) {
+            if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) != nullptr ||
+                                         control->objectName() == "toolbar-role")) {
+                const int middle = control->mapTo(toolbar, control->rect().center()).y();
+                if (!rows.contains(middle)) {
+                    rows << middle;
+                }
+            }
+        }
+        EXPECT_EQ(rows.size(), 1) << size.width() << ": the toolbar's controls stand in " << rows.size()
+                                  << " rows";
+    }
+    controller_->window.resize(1000, 760);
+    ASSERT_TRUE(waitUntil([&] { return view->width() > 0 && view->height() > 0; }));
+    const QRectF picture = rtc::fittedRect(kHostScreen, view->size());
+
     // A click on the X client's window and two typed letters reach it on the host's screen.
-    const QPointF onClient(expected.left() + expected.width() * 96 / 1920,
-                           expected.top() + expected.height() * 54 / 1080);
+    const QPointF onClient(picture.left() + picture.width() * 96 / 1920,
+                           picture.top() + picture.height() * 54 / 1080);
     // The person works in the controller's window.
     controller_->window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&controller_->window));
@@ -405,7 +437,9 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(panel->parentWidget(), sheet);
     EXPECT_EQ(sheet->geometry().right(), controller_->window.width() - 9);
-    EXPECT_EQ(sheet->geometry().bottom(), controller_->window.height() - 21);
+    // Its bottom stands 20 above the toolbar, which it leaves whole.
+    auto* bar = controller_->find<QWidget>("session-toolbar");
+    EXPECT_EQ(sheet->geometry().bottom(), bar->mapTo(&controller_->window, QPoint(0, 0)).y() - 21);
     EXPECT_TRUE(controller_->hub().chatVisible());
     QTest::mouseClick(chatButton, Qt::LeftButton);
     EXPECT_TRUE(sheet->isVisible());
@@ -476,7 +510,9 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     auto* toolbar = controller_->find<QWidget>("session-toolbar");
     EXPECT_TRUE(waitUntil([&] {
         auto* line = toolbar->findChild<QLabel*>("session-notice");
-        return line != nullptr && line->text() == "New message from Office PC: Still there?";
+        // Cut to the line's room where the window is narrow; its tooltip and name are whole.
+        return line != nullptr && line->toolTip() == "New message from Office PC: Still there?" &&
+               line->accessibleName() == line->toolTip() && line->text().startsWith("New message from");
     }));
     EXPECT_EQ(child<QPushButton>(toolbar, "session-notice-action")->text(), "Open");
 
@@ -549,10 +585,73 @@ void press(ShellWindow& w, const QString& key) {
     QTest::mouseClick(shown<T>(w, key), Qt::LeftButton);
 }
 
-// The second host: a desk in a process of its own that shares its screen with whoever asks.
+// A second X server whose screen is painted one colour of its own, for the second host: the
+// controller's window can then tell the two hosts' pictures apart.
+class SecondScreen {
+public:
+    static constexpr QSize kSize{1280, 720};
+
+    explicit SecondScreen(QRgb colour) {
+        for (int n = 150; n < 200 && painter_ == nullptr; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+                continue;
+            }
+            name_ = QStringLiteral(":%1").arg(n);
+            server_.start(QStringLiteral("Xvfb"),
+                          {name_, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"});
+            if (!server_.waitForStarted(5000)) {
+                return;
+            }
+            waitUntil(
+                [&] {
+                    auto painter =
+                        std::make_unique<corvane::testing::ScreenPainter>(name_.toLocal8Bit().constData());
+                    if (painter->opened()) {
+                        painter_ = std::move(painter);
+                    }
+                    return painter_ != nullptr || server_.state() != QProcess::Running;
+                },
+                10000);
+            if (painter_ == nullptr) {
+                stop();
+            }
+        }
+        if (painter_ != nullptr) {
+            painter_->paint(colour);
+        }
+    }
+    ~SecondScreen() {
+        painter_.reset();
+        stop();
+    }
+    // The display's name, empty when no server came up.
+    QString display() const { return painter_ != nullptr ? name_ : QString(); }
+
+private:
+    void stop() {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(2000);
+        }
+    }
+
+    QProcess server_;
+    QString name_;
+    std::unique_ptr<corvane::testing::ScreenPainter> painter_;
+};
+
+// The second host: a desk in a process of its own that shares its screen (of that X display, by
+// default the harness's) with whoever asks.
 class HostDeskProcess {
 public:
-    HostDeskProcess(const QString& endpoint, const QString& name) {
+    HostDeskProcess(const QString& endpoint, const QString& name, const QString& display = {}) {
+        if (!display.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            process_.setProcessEnvironment(environment);
+        }
         process_.start(QStringLiteral(HOST_DESK_BINARY), {endpoint, name});
         const QRegularExpression online(QStringLiteral("^desk (\\d{9})$"),
                                         QRegularExpression::MultilineOption);
@@ -568,8 +667,9 @@ public:
         }
     }
     const QString& deskId() const { return deskId_; }
-    bool said(const QString& line) {
-        return waitUntil([&] { return read().contains(line + "\n"); }, kMediaPatience);
+    // The line said at least `times` times.
+    bool said(const QString& line, int times = 1) {
+        return waitUntil([&] { return read().count(line + "\n") >= times; }, kMediaPatience);
     }
     const QString& read() {
         output_ += QString::fromUtf8(process_.readAllStandardOutput());
@@ -582,10 +682,58 @@ private:
     QString deskId_;
 };
 
+// What the window shows three quarters into the picture of its visible remote view (away from the
+// pointer and the X client's window) is about that colour, for a host screen of that size.
+bool windowShows(ShellWindow& w, QSize screen, QRgb colour) {
+    auto* surface = shown<ui::RemoteSurface>(w, "remote-surface");
+    if (surface == nullptr || !surface->picture()->isVisible()) {
+        return false;
+    }
+    QWidget* view = surface->picture();
+    const QRectF fitted = rtc::fittedRect(screen, view->size());
+    const QPoint at = view->mapTo(
+        &w.window,
+        QPointF(fitted.left() + fitted.width() * 3 / 4, fitted.top() + fitted.height() * 3 / 4).toPoint());
+    const QImage picture = w.window.grab().toImage();
+    const QRgb seen = picture.pixel(at * picture.devicePixelRatio());
+    return std::abs(qRed(seen) - qRed(colour)) < 48 && std::abs(qGreen(seen) - qGreen(colour)) < 48 &&
+           std::abs(qBlue(seen) - qBlue(colour)) < 48;
+}
+
+// The banner's summary the window shows.
+QString bannerText(ShellWindow& w) {
+    auto* summary = shown<QLabel>(w, "session-banner");
+    return summary != nullptr ? summary->text() : QStringLiteral("(hidden)");
+}
+
+// A key typed where the window's keyboard focus is, once the visible remote view has it.
+void typeIntoWindow(ShellWindow& w, int qtKey, std::uint32_t evdev, std::uint32_t keysym,
+                    const QString& text) {
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* surface = shown<ui::RemoteSurface>(w, "remote-surface");
+        return surface != nullptr && QApplication::focusWidget() == surface;
+    })) << "the remote view on screen has no keyboard";
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, evdev + 8, keysym, 0, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+}
+
+constexpr QRgb kStudioColour = qRgb(60, 80, 200);
+
 TEST_F(SessionRoad, ASecondSessionInANewTabWhileTheFirstGoesOn) {
+    corvane::testing::ScreenPainter painter;
+    ASSERT_TRUE(painter.paint(kScreenColour));
+    SecondScreen studioScreen(kStudioColour);
+    ASSERT_FALSE(studioScreen.display().isEmpty()) << "no second X server";
     startService();
     startDesks();
-    HostDeskProcess studio(endpoint_, QStringLiteral("Studio"));
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().inputSupported(); }))
+        << host_->hub().inputStatus().toStdString();
+    EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
+    HostDeskProcess studio(endpoint_, QStringLiteral("Studio"), studioScreen.display());
     ASSERT_FALSE(studio.deskId().isEmpty());
     approveControl(ask());
     bothLive();
@@ -603,7 +751,6 @@ TEST_F(SessionRoad, ASecondSessionInANewTabWhileTheFirstGoesOn) {
     ASSERT_TRUE(studio.said("live")) << studio.read().toStdString();
     ASSERT_TRUE(waitUntil([&] { return second.peerConnected(); }, kMediaPatience))
         << second.display().toStdString() << " / " << second.error().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !second.videoRenderer()->latestFrame().isNull(); }, kMediaPatience));
     EXPECT_EQ(controller_->state().tab(), &second);
     EXPECT_EQ(second.peerName(), "Studio");
     EXPECT_TRUE(controller_->hub().peerConnected());
@@ -613,19 +760,188 @@ TEST_F(SessionRoad, ASecondSessionInANewTabWhileTheFirstGoesOn) {
         return secondTab != nullptr && secondTab->property("selected").toBool();
     }));
 
-    // Back to the first tab: its session is on screen, the second goes on behind it.
+    // The window shows the Studio's screen and names it in its banner; keys typed there do not
+    // reach the first host (the Studio lets this desk only watch).
+    EXPECT_TRUE(waitUntil([&] { return windowShows(*controller_, SecondScreen::kSize, kStudioColour); },
+                          kMediaPatience))
+        << "the window does not show the Studio's screen";
+    EXPECT_TRUE(bannerText(*controller_).contains("Studio")) << bannerText(*controller_).toStdString();
+    EXPECT_FALSE(bannerText(*controller_).contains("Office PC")) << bannerText(*controller_).toStdString();
+    typeIntoWindow(*controller_, Qt::Key_E, KEY_E, 0x65, "e");
+
+    // Back to the first tab: its session and picture are on screen, the second goes on behind it,
+    // and keys reach its host.
     press<QToolButton>(*controller_, "session-tab-0");
     EXPECT_EQ(controller_->state().tab(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return remoteView() != nullptr && remoteView()->isVisible(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return windowShows(*controller_, kHostScreen, kScreenColour); }, kMediaPatience))
+        << "the window does not show Office PC's screen";
+    EXPECT_TRUE(bannerText(*controller_).contains("Office PC")) << bannerText(*controller_).toStdString();
     EXPECT_TRUE(second.active());
+    typeIntoWindow(*controller_, Qt::Key_F, KEY_F, 0x66, "f");
+    EXPECT_TRUE(recorder.saw({"key_press 0x66", "key_release 0x66"})) << recorder.output().toStdString();
+    EXPECT_FALSE(recorder.output().contains("0x65")) << "a key typed on the Studio's tab reached Office PC";
 
-    // Closing the second tab ends its session on both sides and leaves the first alone.
+    // "End session" on the Studio's tab ends only its session: its tab shows its own page.
+    press<QToolButton>(*controller_, "session-tab-1");
+    EXPECT_TRUE(waitUntil([&] { return bannerText(*controller_).contains("Studio"); }));
+    press<QPushButton>(*controller_, "session-stop");
+    EXPECT_TRUE(studio.said("ended controller_stopped")) << studio.read().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shown<QWidget>(*controller_, "tab-status-card") != nullptr; }));
+    EXPECT_TRUE(controller_->hub().peerConnected());
+    EXPECT_TRUE(host_->hub().active());
+
+    // Asked again from its page, then closed: closing a live tab ends its session on both sides and
+    // leaves the first alone.
+    press<QPushButton>(*controller_, "tab-again");
+    ASSERT_TRUE(studio.said("live", 2)) << studio.read().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return second.active(); }, kMediaPatience));
     press<QToolButton>(*controller_, "session-tab-close-1");
     EXPECT_TRUE(waitUntil([&] { return controller_->hub().satellites().isEmpty(); }, 15000));
-    EXPECT_TRUE(studio.said("ended controller_stopped")) << studio.read().toStdString();
+    EXPECT_TRUE(studio.said("ended controller_stopped", 2)) << studio.read().toStdString();
     EXPECT_TRUE(controller_->hub().peerConnected());
     EXPECT_TRUE(host_->hub().active());
     EXPECT_EQ(controller_->hub().error(), "");
+}
+
+// The keyboard-back chord, pressed in the order a person might: Ctrl, Alt, then Shift.
+void pressChord(QWidget* target) {
+    const std::pair<int, Qt::KeyboardModifiers> presses[] = {
+        {Qt::Key_Control, Qt::NoModifier},
+        {Qt::Key_Alt, Qt::ControlModifier},
+        {Qt::Key_Shift, Qt::ControlModifier | Qt::AltModifier}};
+    for (const auto& [key, held] : presses) {
+        QKeyEvent event(QEvent::KeyPress, key, held);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+TEST_F(SessionRoad, FullScreenAndTheChatFollowWhatIsOnScreen) {
+    startService();
+    startDesks();
+    HostDeskProcess studio(endpoint_, QStringLiteral("Studio"));
+    ASSERT_FALSE(studio.deskId().isEmpty());
+    approveControl(ask(), /*chat=*/true);
+    bothLive();
+    DeskClient& office = controller_->hub();
+    controller_->window.resize(1400, 860);
+    auto* page = controller_->find<QWidget>("session-page");
+    ASSERT_TRUE(waitUntil([&] { return page->width() >= 900; }));
+    controller_->window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller_->window));
+
+    // The chat beside the remote view, then full screen: it covers the panel, so a message that
+    // comes meanwhile is unread and marked on the handle.
+    auto* chatButton = controller_->find<QPushButton>("chat-files");
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    auto* panel = controller_->find<ui::ChatPanel>("chat-panel");
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && office.chatVisible(); }));
+    auto* fullscreenButton = controller_->find<QPushButton>("fullscreen");
+    QTest::mouseClick(fullscreenButton, Qt::LeftButton);
+    auto* fullscreen = controller_->find<QWidget>("fullscreen-view");
+    ASSERT_TRUE(waitUntil([&] { return fullscreen->isVisible(); }));
+    EXPECT_FALSE(office.chatVisible());
+    EXPECT_TRUE(host_->hub().chat("One"));
+    EXPECT_TRUE(waitUntil([&] {
+        auto* dot = controller_->find<QWidget>("fullscreen-handle-unread");
+        return dot != nullptr && dot->isVisible();
+    })) << "unread "
+        << office.chatUnread();
+    EXPECT_EQ(office.chatUnread(), 1);
+
+    // What full screen covers is out of the keyboard's way and hidden from screen readers: Tab
+    // from the handle goes round the view's own controls only.
+    for (const char* key : {"session-stop", "session-tab-0", "new-session", "chat-files", "nav-home"}) {
+        auto* covered = controller_->find<QWidget>(key);
+        ASSERT_NE(covered, nullptr) << key;
+        EXPECT_FALSE(covered->isVisible()) << key;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(covered)->state().invisible) << key;
+    }
+    auto* handle = controller_->find<QWidget>("fullscreen-handle");
+    QTest::mouseClick(handle, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller_->find<QWidget>("fullscreen-controls")->isVisible(); }));
+    handle->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 10 && QApplication::focusWidget() != nullptr; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        visited << focus->objectName();
+        EXPECT_TRUE(fullscreen->isAncestorOf(focus)) << visited.join(" → ").toStdString();
+        if (qobject_cast<ui::RemoteSurface*>(focus) != nullptr) {
+            break;  // Tab there is a key for the host
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+
+    // The keyboard-back chord leaves full screen and gives the keyboard to the toolbar, saying so.
+    ui::RemoteSurface* surface = remoteView();
+    surface->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(surface->hasKeyboard());
+    pressChord(surface);
+    ASSERT_TRUE(waitUntil([&] { return !fullscreen->isVisible(); })) << "still full screen";
+    EXPECT_TRUE(waitUntil([&] { return chatButton->hasFocus(); }))
+        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
+                                                   : "nothing");
+    auto* toolbar = controller_->find<QWidget>("session-toolbar");
+    EXPECT_TRUE(waitUntil([&] {
+        auto* line = toolbar->findChild<QLabel*>("session-notice");
+        return line != nullptr && line->isVisible() && line->text() == "Keyboard returned to Corvane.";
+    }));
+    // Back beside the view, the chat is seen again.
+    EXPECT_TRUE(waitUntil([&] { return panel->isVisible() && office.chatUnread() == 0; }));
+
+    // A desktop note's chat action in full screen leaves it and shows the chat.
+    MethodChannel attention("com.corvane/attention");
+    attention.setRunnerHandler([](const QString& method, const QVariant&) {
+        return ChannelReply::success(method == "notify" ? QVariant(true) : QVariant());
+    });
+    MethodChannel windowChannel("com.corvane/window");
+    windowChannel.setRunnerHandler([](const QString&, const QVariant&) { return ChannelReply::success({}); });
+    ui::ShellDesktop desktop(controller_->state(), &attention, WindowControl(&windowChannel),
+                             [] { return false; });
+    QTest::mouseClick(fullscreenButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return fullscreen->isVisible(); }));
+    attention.callApp("activated",
+                      QVariantMap{{"id", QStringLiteral("chat:") + *ui::currentSessionId(office)}});
+    EXPECT_TRUE(
+        waitUntil([&] { return !fullscreen->isVisible() && panel->isVisible() && office.chatVisible(); }));
+
+    // Another tab closes the side panel; the chat of the tab that went is no longer seen, so its
+    // chip counts what comes meanwhile.
+    press<QPushButton>(*controller_, "new-session");
+    ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "new-session-dialog") != nullptr; }));
+    QDialog* newSession = dialog(*controller_, "new-session-dialog");
+    QTest::keyClicks(child<QLineEdit>(newSession, "new-session-id"), studio.deskId());
+    QTest::mouseClick(child<QPushButton>(newSession, "new-session-connect"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller_->hub().satellites().size() == 1; }));
+    DeskClient& second = *controller_->hub().satellites().first();
+    ASSERT_TRUE(waitUntil([&] { return second.active(); }, kMediaPatience)) << second.display().toStdString();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(office.chatVisible());
+    EXPECT_TRUE(host_->hub().chat("Two"));
+    EXPECT_TRUE(waitUntil([&] {
+        auto* first = shown<QToolButton>(*controller_, "session-tab-0");
+        return first != nullptr && first->text().endsWith("(1)");
+    })) << "unread "
+        << office.chatUnread();
+
+    // Back on the first tab, on a narrow window: the chat opens as a sheet; full screen closes it,
+    // and so does showing another tab.
+    press<QToolButton>(*controller_, "session-tab-0");
+    controller_->window.resize(860, 760);
+    ASSERT_TRUE(waitUntil([&] { return page->isVisible() && page->width() < 900; }));
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    auto* sheet = controller_->find<QWidget>("chat-sheet");
+    ASSERT_TRUE(waitUntil([&] { return sheet != nullptr && sheet->isVisible(); }));
+    QTest::mouseClick(fullscreenButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return fullscreen->isVisible(); }));
+    EXPECT_FALSE(sheet->isVisible());
+    typeKey(remoteView(), Qt::Key_Escape, KEY_ESC, 0xff1b, "\x1b");
+    ASSERT_TRUE(waitUntil([&] { return !fullscreen->isVisible(); }));
+    QTest::mouseClick(chatButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    press<QToolButton>(*controller_, "session-tab-1");
+    EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+    EXPECT_FALSE(office.chatVisible());
 }
 
 TEST_F(SessionRoad, ADeclinedAndAWithdrawnRequest) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAccessibleActionInterface>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,4 +86,28 @@ TEST(SessionTabs, AnExtraTabWithoutASessionShowsItsOwnPageWithCloseTab) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().isEmpty(); }, 10000));
     EXPECT_EQ(w.state().tab(), nullptr);
     EXPECT_FALSE(w.find<QWidget>("tab-status-card")->isVisible());
+}
+
+TEST(SessionTabs, APressHeldWhileTheStripChangesStillShowsItsTab) {
+    ShellWindow w;
+    DeskClient* first = w.hub().openSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-1") != nullptr; }, 2000));
+    QPointer<QToolButton> one = chip(w, "session-tab-1");
+    QPointer<QWidget> box = w.find<QWidget>("session-tab-chip-1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isAncestorOf(chip(w, "session-tab-close-1"))) << "the close icon lies inside its chip";
+    QTest::mousePress(one, Qt::LeftButton);
+    // Changes of the hub render the strip again while the button is held (a countdown does it
+    // every second).
+    for (int i = 0; i < 3; ++i) {
+        emit w.state().rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_NE(one, nullptr) << "the chip was made anew under the held press";
+    EXPECT_EQ(chip(w, "session-tab-1"), one.data());
+    QTest::mouseRelease(one, Qt::LeftButton);
+    EXPECT_EQ(w.state().tab(), first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return one->property("selected").toBool(); }, 2000));
+    EXPECT_EQ(chip(w, "session-tab-1"), one.data());
 }
