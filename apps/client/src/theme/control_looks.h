@@ -19,12 +19,12 @@ enum class ControlKind {
     ChipOff,         // a refused permission
     Badge,           // an unread count
 };
-constexpr std::array kControlKinds{ControlKind::Filled,  ControlKind::Outlined,       ControlKind::Text,
+inline constexpr std::array kControlKinds{ControlKind::Filled,  ControlKind::Outlined,       ControlKind::Text,
                                    ControlKind::Danger,  ControlKind::DangerOutlined, ControlKind::ChipOn,
                                    ControlKind::ChipOff, ControlKind::Badge};
 
 enum class ControlState { Normal, Hover, Pressed, Disabled, Focus };
-constexpr std::array kControlStates{ControlState::Normal, ControlState::Hover, ControlState::Pressed,
+inline constexpr std::array kControlStates{ControlState::Normal, ControlState::Hover, ControlState::Pressed,
                                     ControlState::Disabled, ControlState::Focus};
 
 struct ControlLook {
