@@ -5,7 +5,11 @@
 #    has it all);
 #  - the large libraries compile in unity batches: their sources share heavy headers (Qt, QCoro,
 #    nlohmann::json, DeskClient's), which are then parsed and instantiated once per batch instead of
-#    once per file. corvane_unity(<target>) turns it on for one target; CORVANE_UNITY=OFF for all.
+#    once per file. corvane_unity(<target>) turns it on for one target; CORVANE_UNITY=OFF for all;
+#  - the large targets precompile the headers nearly all their sources include: parsing and
+#    instantiating the standard library's, Qt's, QCoro's, nlohmann::json's and GoogleTest's headers
+#    took about two fifths of a batch's compile time, once per batch. corvane_precompile(<target>
+#    <header lists...>) turns it on for one target; CORVANE_PCH=OFF for all.
 find_program(CORVANE_MOLD mold)
 if(CORVANE_MOLD)
   add_link_options(-fuse-ld=mold)
@@ -20,5 +24,20 @@ function(corvane_unity target)
     # In a batch every source is an included file, and GCC takes coroutine frames holding lambdas
     # for types of a header with no linkage.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+option(CORVANE_PCH "Precompile the headers most sources of the large targets include" ON)
+set(CORVANE_PCH_STD <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>
+  <nlohmann/json.hpp>)
+set(CORVANE_PCH_QT <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QSet> <QString>
+  <QStringList> <QTimer> <QUrl>)
+set(CORVANE_PCH_QCORO <QCoroTask> <QCoroTimer>)
+set(CORVANE_PCH_WIDGETS <QDialog> <QHBoxLayout> <QLabel> <QPushButton> <QVBoxLayout> <QWidget>)
+set(CORVANE_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+# Each target gets its own precompiled header: one compile of those headers with its own flags.
+function(corvane_precompile target)
+  if(CORVANE_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()

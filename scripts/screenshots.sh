@@ -23,7 +23,12 @@
 # unattended-panel-off-* and unattended-panel-*: the settings' unattended panel on its own, off and
 # on with a password; unattended-capabilities-ending-*: what password sessions may do, asked while
 # the password's own session runs; session-unattended-host-*:
-# the host's banner once the controller has signed in), in both palettes, and Home in Hindi; the chat panel's file transfer block with an incoming file and mid-transfer,
+# the host's banner once the controller has signed in; chat-unread-*: the controller's chat button
+# counting a message while the chat is closed; chat-scrolled-*: more messages than the chat panel
+# holds), in both palettes, and Home in Hindi (home-hindi-*); Home online and offline, Home in Hindi and the
+# session on both sides also at 800×600 and 1920×1080 (<name>-800x600-*, <name>-1920x1080-*), the
+# controller's session also at 1280×720; every dialog is drawn as it opens over its window, on the
+# window's scrim; the chat panel's file transfer block with an incoming file and mid-transfer,
 # in both palettes; the update banner (available, downloading, ready, and ready on a narrow window),
 # the update-required card and the announcement banner, in both palettes; the Devices and History
 # pages empty and filled, the saved-desk dialogs (a duplicate desk ID, the removal question) and the
@@ -31,7 +36,8 @@
 # account panel signed in with another desk of the account (account-panel-*), with that desk asleep
 # and its wake button (account-panel-wake-*), and the account
 # deletion dialog before and after its code was sent (delete-account-*, delete-account-code-*), in
-# both palettes, and Settings in Hindi. The hubs talk to a local
+# both palettes, and Settings in Hindi (settings-hindi-*); Devices, History, Settings and the sign-in
+# view also at 800×600 and 1920×1080. The hubs talk to a local
 # service on loopback and the host shares the harness's X screen over a real peer connection, so the
 # pictures are taken inside the isolated harness.
 set -euo pipefail

@@ -5,6 +5,8 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/countdown_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/labelled_icon_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/spaced_icon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/line_icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/wheel_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/menu_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/fingerprint_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/vertical_scroll_area.cpp
@@ -15,6 +17,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/chat_bubble.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_guards.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_state.cpp
@@ -27,6 +30,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/host_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_wake_help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/shell/main_screens.cpp
 )
@@ -44,6 +48,9 @@ if(CORVANE_BUILD_TESTS)
     tests/ui/shell/snack_bar_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   corvane_add_test(ui_palette_contrast_test SOURCES tests/ui/shell/palette_contrast_test.cpp
+    tests/ui/shell/control_contrast_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
+  corvane_add_test(ui_wheel_guard_test SOURCES tests/ui/shell/wheel_guard_test.cpp
     LIBS corvane_app_core corvane_testing LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp

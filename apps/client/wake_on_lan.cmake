@@ -5,6 +5,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wol_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/adapter_discovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/magic_sender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_pacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/lifetime.h
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/wake_on_lan/wake_on_lan.cpp

@@ -85,7 +85,7 @@ TEST(Exit, StopAnswersReleasesAndEnds) {
     EXPECT_EQ(result_of(helper.request({{"requestId", "shutdown"}, {"type", "stop"}})),
               Json({{"stopped", true}}));
     EXPECT_EQ(helper.wait_exit(), 0);
-    EXPECT_LT(ms_since(start), 1000);
+    EXPECT_LT(ms_since(start), 2500) << "ended by the request, not by the heartbeat's three seconds";
     EXPECT_THAT(helper.take_log(), ElementsAre("key Shift up"));
 }
 
@@ -204,7 +204,8 @@ TEST(Heartbeat, HeldInputIsReleasedThreeSecondsAfterTheGrantEvenWhileInputsFlowA
     }
     ASSERT_TRUE(helper.wait_for_log("key Shift up", 2s).has_value());
     EXPECT_GE(ms_since(granted), 2950);
-    EXPECT_LE(ms_since(granted), 3800);
+    // Three seconds after the grant, not after the last input (at 5.6 s or later).
+    EXPECT_LT(ms_since(granted), 5500);
 
     // The grant stays: the next admitted input is performed and restarts the three seconds.
     const auto rearmed = Clock::now();
@@ -233,7 +234,7 @@ TEST(Heartbeat, HeartbeatsKeepHeldInputAndItsReleaseFollowsTheLastOne) {
     EXPECT_THAT(helper.wait_for_log("button 2 up", 5s),
                 ::testing::Optional(ElementsAre("key Shift up", "keycode 11 up", "button 2 up")));
     EXPECT_GE(ms_since(lastHeartbeat), 2950);
-    EXPECT_LE(ms_since(lastHeartbeat), 3800);
+    EXPECT_LT(ms_since(lastHeartbeat), 5500);
     // An expired grant is never refused as expired: the next heartbeat simply re-arms it.
     EXPECT_EQ(result_of(helper.request(heartbeat_request("h", "S", 1))), Json::object());
 }

@@ -186,6 +186,7 @@ expect 64 "a forged package with its own hash, as the app once called" "$forged"
 expect 66 "a forged package described and signed by another key" "$forged" "$forged_text" "$(sign "$work/other.pem" "$forged_text")"
 expect 66 "a forged package described under the genuine signature" "$forged" "$forged_text" "$(sign "$work/release.pem" "$genuine")"
 expect 65 "a forged package under the genuine release's description" "$forged" "$genuine" "$(sign "$work/release.pem" "$genuine")"
+! grep -qF "$(sum_of "$forged")" "$work/update.log" || fail "the refusal told the forged file's hash"
 older_text=$(description 0.9.0 "$(sum_of "$older")")
 expect 69 "an older genuine release" "$older" "$older_text" "$(sign "$work/release.pem" "$older_text")"
 same_text=$(description "$version" "$(sum_of "$deb")")

@@ -106,7 +106,8 @@ struct Service::Parts final : AccountEvents {
         addDeviceRoutes(router, registration, accountAuth, deviceAuth, devices, missed, config.presence);
         addAuthRoutes(router, signIn, operations, accountAuth, announcements, config);
         addSessionRoutes(router, sessions, deviceAuth, config, clock);
-        addAddressBookRoutes(router, book, deviceAuth, config.limits, clock);
+        addAddressBookRoutes(router, book, deviceAuth, {devices, desks, config.presence}, config.limits,
+                             clock);
         addReleaseRoutes(router, releases);
         addWolRoutes(router, deviceAuth, accountAuth, wol, wakes, clock);
         frontend.setAnswerDelay([this] { return this->faults.answerDelayMs; });

@@ -10,9 +10,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "corvane/testing/patience.h"
+
 extern char** environ;
 
 namespace corvane::input::testing {
+
+using corvane::testing::patient;
+
 namespace {
 
 // Both ends close on exec and sit above the descriptors the child gets (0 to 4).
@@ -100,9 +105,20 @@ HelperProcess::HelperProcess(HelperLaunch launch) {
 }
 
 HelperProcess::~HelperProcess() {
+    // A graceful stop first: at the end of its input the helper lets go of every key and button it
+    // holds. Killed, it would leave them down on the X server, whose auto-repeat then types into the
+    // next test's window.
     if (!exitCode_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        if (stdin_ >= 0) {
+            close_stdin();
+        }
+        if (!wait_exit(patient(5s))) {
+            kill(pid_, SIGTERM);
+            if (!wait_exit(patient(2s))) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
     }
     for (const int fd : {stdin_, control_}) {
         if (fd >= 0) {
@@ -131,11 +147,11 @@ Json HelperProcess::request(const Json& request) {
 }
 
 std::optional<std::string> HelperProcess::read_reply_line(std::chrono::milliseconds timeout) {
-    return stdout_.read_line(timeout);
+    return stdout_.read_line(patient(timeout));
 }
 
 Json HelperProcess::read_reply(std::chrono::milliseconds timeout) {
-    const auto line = stdout_.read_line(timeout);
+    const auto line = stdout_.read_line(patient(timeout));
     if (!line) {
         return Json("no reply");
     }
@@ -151,7 +167,7 @@ void HelperProcess::control(const Json& command) {
 
 std::optional<std::vector<std::string>> HelperProcess::wait_for_log(std::string_view expected,
                                                                     std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + patient(timeout);
     std::vector<std::string> lines;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -193,7 +209,7 @@ void HelperProcess::send_signal(int signal) {
 }
 
 std::optional<int> HelperProcess::wait_exit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + patient(timeout);
     while (!exitCode_) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built corvane-input as a child over pipes, the way the application does, and reads its
-// replies, notices and (with the scripted fake back end) the log of what it injected.
+// replies, notices and (with the scripted fake back end) the log of what it injected. Waits for a
+// reply, a log line or the exit stretch with the machine's time scale (corvane/testing/patience.h).
 #include <sys/types.h>
 
 #include <chrono>

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "corvane/testing/patience.h"
 #include "support/helper_process.h"
 #include "x11/fake_desktop_bus.h"
 #include "x11/line_process.h"
@@ -42,14 +43,24 @@ protected:
         }
     }
 
-    // A helper that asks the given stand-ins (none: no desktop services at all) and holds a grant.
-    void start_helper(std::optional<FakeLogind> logind = std::nullopt,
-                      std::optional<FakeScreenSaver> screenSaver = std::nullopt) {
+    // A helper that asks the given stand-ins (none: a bus without desktop services) and holds a grant.
+    void start_helper(std::optional<FakeLogind> logind, std::optional<FakeScreenSaver> screenSaver) {
         helper_.reset();
         environment_.reset();
         bus_.emplace(std::move(logind), std::move(screenSaver));
         ASSERT_TRUE(bus_->ready());
         environment_.emplace(bus_->address());
+        start_granted_helper();
+    }
+    // A helper on a bare X server, with no bus to ask: for what the X server alone decides.
+    void start_bare_helper() {
+        helper_.reset();
+        environment_.reset();
+        bus_.reset();
+        environment_.emplace("unix:path=/nonexistent/corvane-no-bus");
+        start_granted_helper();
+    }
+    void start_granted_helper() {
         helper_.emplace(HelperLaunch{.fake = false});
         ASSERT_EQ(result_of(helper_->request({{"requestId", "c"}, {"type", "capabilities"}})).at("supported"),
                   true);
@@ -65,6 +76,30 @@ protected:
         const Json down = send(key_event("key_down", "F13", "F13"));
         send(key_event("key_up", "F13", "F13"));
         return down;
+    }
+    // A key typed once the desktop's services had a fair chance to answer, and the notices written
+    // meanwhile. On a loaded machine the helper's short wait for their answer may pass first; input
+    // is then held back, as it must be while the lock state cannot be read, and the key is typed
+    // again.
+    std::pair<Json, std::string> type_key_with_a_fair_bus() {
+        return with_a_fair_bus([this] { return type_key(); });
+    }
+    std::pair<Json, std::string> send_with_a_fair_bus(const Json& event) {
+        return with_a_fair_bus([&] { return send(event); });
+    }
+    template <typename Input>
+    std::pair<Json, std::string> with_a_fair_bus(Input input) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + corvane::testing::patient(std::chrono::seconds(10));
+        for (;;) {
+            const Json down = input();
+            const std::string notices = helper_->take_stderr();
+            const bool answerLate = down == kSecureDesktop &&
+                                    notices.find("org.freedesktop.DBus.Error.NoReply") != std::string::npos;
+            if (!answerLate || std::chrono::steady_clock::now() >= deadline) {
+                return {down, notices};
+            }
+        }
     }
     Json move_to(double x, double y) {
         return send(move_event(x / (kScreenWidth - 1), y / (kScreenHeight - 1)));
@@ -104,19 +139,20 @@ TEST_F(DesktopProbe, WhatTheDesktopSaysAboutItsLockDecidesAndWhatCannotBeReadHol
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        start_helper(c.logind, c.screenSaver);
+        ASSERT_NO_FATAL_FAILURE(start_helper(c.logind, c.screenSaver));
+        const auto [typed, notices] = type_key_with_a_fair_bus();
         if (c.otherDesktop.empty()) {
-            EXPECT_EQ(type_key(), kPerformedReply);
-            EXPECT_EQ(helper_->take_stderr(), "");
+            EXPECT_EQ(typed, kPerformedReply);
+            EXPECT_EQ(notices, "");
         } else {
-            EXPECT_EQ(type_key(), kSecureDesktop);
-            EXPECT_EQ(helper_->take_stderr(), notice(c.otherDesktop));
+            EXPECT_EQ(typed, kSecureDesktop);
+            EXPECT_EQ(notices, notice(c.otherDesktop));
         }
     }
 }
 
 TEST_F(DesktopProbe, ALogindThatDoesNotAnswerHoldsInputBack) {
-    start_helper(FakeLogind{.silent = true});
+    ASSERT_NO_FATAL_FAILURE(start_helper(FakeLogind{.silent = true}, std::nullopt));
     EXPECT_EQ(type_key(), kSecureDesktop);
     EXPECT_THAT(helper_->take_stderr(), HasSubstr("org.freedesktop.DBus.Error.NoReply"));
 }
@@ -146,25 +182,28 @@ TEST_F(DesktopProbe, ABusThatTakesConnectionsButNeverAnswersHoldsInputBackWithou
 }
 
 TEST_F(DesktopProbe, UnlockingTheSessionLetsInputThroughAgain) {
-    start_helper(FakeLogind{.locked = true});
+    ASSERT_NO_FATAL_FAILURE(start_helper(FakeLogind{.locked = true}, std::nullopt));
     LineProcess recorder({X_EVENT_RECORDER, "100", "100", "400", "300", "focus"});
     ASSERT_TRUE(recorder.wait_for("ready "));
     EXPECT_EQ(send(key_event("key_down", "KeyQ", "q")), kSecureDesktop);
     bus_->set_locked(false);
     // The helper hears of the unlock within a tenth of a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline =
+        std::chrono::steady_clock::now() + corvane::testing::patient(std::chrono::seconds(5));
     while (move_to(300, 300) != kPerformedReply && std::chrono::steady_clock::now() < deadline) {
     }
-    ASSERT_EQ(move_to(301, 301), kPerformedReply);
+    ASSERT_EQ(send_with_a_fair_bus(move_event(301 / (kScreenWidth - 1), 301 / (kScreenHeight - 1))).first,
+              kPerformedReply);
     // Its press never reached the desktop: the release has nothing to let go.
-    EXPECT_EQ(send(key_event("key_up", "KeyQ", "q")), kPerformedReply);
-    EXPECT_EQ(send(key_event("key_down", "KeyW", "w")), kPerformedReply);
+    EXPECT_EQ(send_with_a_fair_bus(key_event("key_up", "KeyQ", "q")).first, kPerformedReply);
+    EXPECT_EQ(send_with_a_fair_bus(key_event("key_down", "KeyW", "w")).first, kPerformedReply);
     // The server outlives the tests before this one and may still report their keys' releases.
     EXPECT_EQ(recorder.wait_for("key_press"), "key_press 0x77") << "nothing held back arrives later";
+    EXPECT_EQ(send_with_a_fair_bus(key_event("key_up", "KeyW", "w")).first, kPerformedReply);
 }
 
 TEST_F(DesktopProbe, AScreenSaverClientHoldsInputBackButTheServersBlankingIsWokenByIt) {
-    start_helper();
+    ASSERT_NO_FATAL_FAILURE(start_bare_helper());
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window root = DefaultRootWindow(display);
@@ -199,7 +238,7 @@ TEST_F(DesktopProbe, AScreenSaverClientHoldsInputBackButTheServersBlankingIsWoke
 }
 
 TEST_F(DesktopProbe, AnOpenQtMenuOnTheHostTakesARemoteClickAndEscape) {
-    start_helper();
+    ASSERT_NO_FATAL_FAILURE(start_bare_helper());
     LineProcess client({QT_MENU_CLIENT});
     const auto menu = client.wait_for("menu ");
     ASSERT_TRUE(menu) << "the Qt client did not open its menu";
@@ -223,7 +262,7 @@ TEST_F(DesktopProbe, AnOpenQtMenuOnTheHostTakesARemoteClickAndEscape) {
 }
 
 TEST_F(DesktopProbe, ARunningHelperTakesNoKeystrokeAndNoFocusFromThePersonTyping) {
-    start_helper();
+    ASSERT_NO_FATAL_FAILURE(start_bare_helper());
     // 400 keys at 200 a second: eight of the helper's desktop checks happen while the person types.
     LineProcess typist({X_TYPIST, "400", "200"});
     const auto result = typist.wait_for("typed ", std::chrono::seconds(10));

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "corvane/testing/patience.h"
+
 extern char** environ;
 
 namespace corvane::input::testing {
@@ -40,11 +42,11 @@ LineProcess::~LineProcess() {
 }
 
 std::optional<std::string> LineProcess::read_line(std::chrono::milliseconds timeout) {
-    return stdout_.read_line(timeout);
+    return stdout_.read_line(corvane::testing::patient(timeout));
 }
 
 std::optional<std::string> LineProcess::wait_for(std::string_view prefix, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + corvane::testing::patient(timeout);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -75,7 +77,8 @@ void LineProcess::stop() {
         return;
     }
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline =
+        std::chrono::steady_clock::now() + corvane::testing::patient(std::chrono::seconds(2));
     while (waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(pid_, SIGKILL);

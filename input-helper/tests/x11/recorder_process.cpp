@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "corvane/testing/patience.h"
+
 extern char** environ;
 
 namespace corvane::input::testing {
@@ -36,7 +38,7 @@ RecorderProcess::RecorderProcess(int x, int y, int width, int height, std::vecto
     close(output[1]);
     stdin_ = input[1];
     stdout_ = LineChannel(output[0]);
-    const auto line = stdout_.read_line(std::chrono::seconds(5));
+    const auto line = stdout_.read_line(corvane::testing::patient(std::chrono::seconds(5)));
     ready_ = line && line->starts_with("ready ");
     if (ready_) {
         window_ = std::stoul(line->substr(line->rfind(' ') + 1));
@@ -67,7 +69,7 @@ void RecorderProcess::stop() {
 
 std::optional<std::vector<std::string>> RecorderProcess::events_until(const std::string& last,
                                                                       std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + corvane::testing::patient(timeout);
     std::vector<std::string> lines;
     while (std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

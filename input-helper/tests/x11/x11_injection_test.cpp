@@ -11,6 +11,7 @@
 
 #include "native/x11/x11_key_repeat.h"
 #include "support/helper_process.h"
+#include "x11/fake_desktop_bus.h"
 #include "x11/recorder_process.h"
 
 namespace corvane::input::testing {
@@ -61,6 +62,15 @@ protected:
         recorder_.emplace(kLeft, kTop, 400, 300, std::vector<std::string>{"focus"});
         ASSERT_TRUE(recorder_->ready());
     }
+    // What a test still holds is let go and the helper stops on its own, so that nothing held
+    // reaches the next test.
+    void TearDown() override {
+        if (helper_ && !helper_->wait_exit(std::chrono::milliseconds(0))) {
+            send(Json{{"kind", "release_all"}});
+            helper_->close_stdin();
+            EXPECT_EQ(helper_->wait_exit(), 0);
+        }
+    }
 
     void start_helper(std::vector<std::string> args = {"--stdio"}) {
         helper_.emplace(HelperLaunch{.args = std::move(args), .fake = false});
@@ -78,6 +88,9 @@ protected:
         return send(key_event(kind, code, key));
     }
 
+    // A bare X server: no desktop services to ask about a lock (desktop_probe_test.cpp asks them),
+    // so no wait for their answer holds input back.
+    BusEnvironment noBus_{"unix:path=/nonexistent/corvane-no-bus"};
     std::optional<RecorderProcess> recorder_;
     std::optional<HelperProcess> helper_;
     std::uint64_t seq_ = 0;
@@ -210,7 +223,9 @@ TEST_F(X11Injection, KeysForAProtectedWindowInsideTheFocusedOneAreRefused) {
     // Beside the embedded window the focused client takes keys again.
     EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
     EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
-    EXPECT_THAT(recorder_->events_until("key_press 0x77"), Optional(ElementsAre("key_press 0x77")));
+    EXPECT_EQ(key("key_up", "KeyW", "w"), kPerformed);
+    EXPECT_THAT(recorder_->events_until("key_release 0x77"),
+                Optional(ElementsAre("key_press 0x77", "key_release 0x77")));
     EXPECT_THAT(embedded.take_events(), IsEmpty());
 }
 

@@ -76,11 +76,7 @@ int installUpdate(const UpdateRequest& request, std::string_view releaseKey) {
     requireNewer(release.version);
 
     const PrivateFolder folder(kCopyParent);
-    const PackageCopy copy = copyPackage(request.package, folder);
-    if (copy.sha256 != release.sha256) {
-        throw Refused(Refusal::packageNotSigned,
-                      request.package + " is not the signed package: its SHA-256 is " + copy.sha256);
-    }
+    const PackageCopy copy = copyPackage(request.package, folder, release.sha256);
     if (const auto problem = fieldsProblem(fieldsOf(copy), release)) {
         throw Refused(Refusal::fieldsDiffer, "the package is not the signed release: " + *problem);
     }

@@ -56,6 +56,27 @@ void writeAll(int fd, const char* data, std::size_t size, const std::string& pat
     }
 }
 
+// The regular file at source, opened for reading. What stands there is only looked at first
+// (O_PATH opens nothing: no device's driver, no pipe's other end); only a regular file is then
+// opened, through that same descriptor, so nothing put in its place meanwhile is read.
+int openRegularFile(const std::string& source) {
+    const int place = ::open(source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (place < 0) {
+        unreadable(source, std::strerror(errno));
+    }
+    const Descriptor held{place};
+    struct stat status {};
+    if (::fstat(place, &status) != 0 || !S_ISREG(status.st_mode)) {
+        unreadable(source, "not a regular file");
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(place);
+    const int input = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        unreadable(source, std::strerror(errno));
+    }
+    return input;
+}
+
 }  // namespace
 
 PrivateFolder::PrivateFolder(const std::string& parent) {
@@ -77,18 +98,10 @@ PrivateFolder::~PrivateFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-PackageCopy copyPackage(const std::string& source, const PrivateFolder& folder) {
-    // Not blocking: a pipe or device in the file's place is refused below instead of waited on.
-    const int input = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (input < 0) {
-        unreadable(source, std::strerror(errno));
-    }
+PackageCopy copyPackage(const std::string& source, const PrivateFolder& folder, const std::string& sha256) {
+    const int input = openRegularFile(source);
     const Descriptor in{input};
-    struct stat status {};
-    if (::fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
-        unreadable(source, "not a regular file");
-    }
-    PackageCopy copy{folder.path() + "/corvane.deb", {}};
+    PackageCopy copy{folder.path() + "/corvane.deb"};
     const int output = ::open(copy.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (output < 0) {
         cannotWrite(copy.path, errno);
@@ -124,7 +137,10 @@ PackageCopy copyPackage(const std::string& source, const PrivateFolder& folder) 
     unsigned char sum[EVP_MAX_MD_SIZE];
     unsigned size = 0;
     EVP_DigestFinal_ex(digest.get(), sum, &size);
-    copy.sha256 = hex(sum, size);
+    // The hash of another file is not told: root could read it, the caller perhaps not.
+    if (hex(sum, size) != sha256) {
+        throw Refused(Refusal::packageNotSigned, source + " is not the signed package");
+    }
     return copy;
 }
 

@@ -24,15 +24,15 @@ private:
 
 struct PackageCopy {
     std::string path;
-    std::string sha256;  // lower-case hex
 };
 
 // No Corvane package comes near this size; a larger file is not read to its end.
 inline constexpr std::int64_t kMaxPackageBytes = std::int64_t{1} << 30;
 
 // Copies source, which must be a regular file that is not a symbolic link, of at most
-// kMaxPackageBytes, into the folder, hashing the bytes as they pass. Throws Refused
-// (packageNotSigned) when it cannot be read as such, (cannotPrepare) when the copy cannot be written.
-PackageCopy copyPackage(const std::string& source, const PrivateFolder& folder);
+// kMaxPackageBytes, into the folder, hashing the bytes as they pass; nothing else is opened for
+// reading. Throws Refused (packageNotSigned) when it cannot be read as such or its SHA-256 is not
+// sha256 (lower-case hex), (cannotPrepare) when the copy cannot be written.
+PackageCopy copyPackage(const std::string& source, const PrivateFolder& folder, const std::string& sha256);
 
 }  // namespace corvane::install_update

@@ -12,6 +12,16 @@ Json entryJson(const AddressBookEntry& entry) {
     return {{"id", entry.id}, {"publicId", entry.publicId}, {"name", entry.name}};
 }
 
+// An entry as its owner reads it: with the saved desk's status when that desk shows it.
+Json listedJson(const AddressBookEntry& entry, const AddressBookStatus& status) {
+    Json listed = entryJson(entry);
+    const std::optional<DeviceRecord> desk = status.devices.byPublicId(entry.publicId);
+    if (desk && (desk->visible || !status.presence)) {
+        listed["status"] = status.desks.isOnline(desk->id) ? "online" : "offline";
+    }
+    return listed;
+}
+
 // The publicId and name of a body, checked.
 std::pair<std::string, std::string> readEntry(const Json& body) {
     const BodyReader fields(body);
@@ -36,15 +46,16 @@ ApiError noSuchEntry() {
 }  // namespace
 
 void addAddressBookRoutes(Router& router, AddressBookStore& book, DeviceAuth& deviceAuth,
-                          const Limits& limits, const Clock& clock) {
-    router.add("GET", "/v1/address-book", [&](const RestRequest& request, const PathParams&) {
-        const DeviceRecord owner = deviceAuth.requireDesk(request.authorization);
-        Json entries = Json::array();
-        for (const auto& entry : book.ofOwner(owner.id)) {
-            entries.push_back(entryJson(entry));
-        }
-        return RestReply::ok({{"entries", std::move(entries)}});
-    });
+                          const AddressBookStatus& status, const Limits& limits, const Clock& clock) {
+    router.add("GET", "/v1/address-book",
+               [&book, &deviceAuth, status](const RestRequest& request, const PathParams&) {
+                   const DeviceRecord owner = deviceAuth.requireDesk(request.authorization);
+                   Json entries = Json::array();
+                   for (const auto& entry : book.ofOwner(owner.id)) {
+                       entries.push_back(listedJson(entry, status));
+                   }
+                   return RestReply::ok({{"entries", std::move(entries)}});
+               });
     router.add("POST", "/v1/address-book", [&](const RestRequest& request, const PathParams&) {
         const DeviceRecord owner = deviceAuth.requireDesk(request.authorization);
         auto [publicId, name] = readEntry(request.body());

@@ -15,9 +15,59 @@ protected:
         return rest->call("POST", "/v1/address-book", Json{{"publicId", publicId}, {"name", name}},
                           bearer(owner.token));
     }
+    // The listed entry of that desk ID.
+    Json entryOf(const Desk& owner, const std::string& publicId) {
+        for (const Json& entry : entries(owner)) {
+            if (entry["publicId"] == publicId) {
+                return entry;
+            }
+        }
+        return Json();
+    }
+    void showOnline(const Desk& desk, bool visible) {
+        ASSERT_EQ(rest->call("PUT", "/v1/devices/me/presence", Json{{"visible", visible}}, bearer(desk.token))
+                      .status,
+                  200);
+    }
 };
 
 }  // namespace
+
+TEST_F(AddressBook, ASavedDeskShowsWhetherItIsOnlineOnlyWhereItLetsItself) {
+    const Desk owner = registerDesk("Owner");
+    const Desk office = registerDesk("Office");
+    const Desk hidden = registerDesk("Hidden");
+    showOnline(hidden, false);
+    ASSERT_EQ(save(owner, office.publicId, "Office").status, 201);
+    ASSERT_EQ(save(owner, hidden.publicId, "Hidden").status, 201);
+    const std::string unknown = office.publicId == "123456789" ? "987654321" : "123456789";
+    ASSERT_EQ(save(owner, unknown, "Nobody").status, 201);
+
+    EXPECT_EQ(entryOf(owner, office.publicId).value("status", ""), "offline");
+    OnlineDesk officeOnline = goOnline(office);
+    OnlineDesk hiddenOnline = goOnline(hidden);
+    const struct {
+        const char* what;
+        std::string publicId;
+        const char* status;  // empty: none listed
+    } cases[] = {
+        {"a desk online", office.publicId, "online"},
+        {"a desk hidden while online", hidden.publicId, ""},
+        {"a desk ID no desk has", unknown, ""},
+    };
+    for (const auto& c : cases) {
+        const Json entry = entryOf(owner, c.publicId);
+        ASSERT_TRUE(entry.is_object()) << c.what;
+        EXPECT_EQ(entry.value("status", ""), c.status) << c.what << ": " << entry.dump();
+    }
+    // Its owner's choice holds from the next read on.
+    showOnline(office, false);
+    EXPECT_FALSE(entryOf(owner, office.publicId).contains("status"));
+    showOnline(hidden, true);
+    EXPECT_EQ(entryOf(owner, hidden.publicId).value("status", ""), "online");
+    // The desk that saved them is only told of its own entries.
+    EXPECT_EQ(entries(office), Json::array());
+}
 
 TEST_F(AddressBook, SavesRenamesAndRemovesEntries) {
     const Desk owner = registerDesk("Owner");

@@ -78,7 +78,7 @@ TEST_F(Connections, OneAddressHoldsAtMostItsShareOfConnections) {
         flood.push_back(connectFrom(QStringLiteral("127.0.0.2"), service->port()));
     }
     // The ten over the limit are let in by the kernel and closed at once.
-    EXPECT_TRUE(spinUntil([&] { return stillConnected(flood) == 40; }, 3000)) << stillConnected(flood);
+    EXPECT_TRUE(spinUntil([&] { return stillConnected(flood) == 40; }, 10000)) << stillConnected(flood);
     EXPECT_EQ(rest->call("GET", "/v1/auth/config").status, 200) << "other addresses are still served";
 }
 

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include "corvane/testing/patience.h"
 
 namespace corvane::service::testing {
 
@@ -18,13 +21,17 @@ QCoreApplication& qtApp() {
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     qtApp();
+    const int deadlineMs = corvane::testing::patientMs(timeoutMs);
+    // Sleeps while no event comes, waking now and then to look again.
+    QTimer lookAgain;
+    lookAgain.start(5);
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done()) {
-        if (elapsed.elapsed() >= timeoutMs) {
+        if (elapsed.elapsed() >= deadlineMs) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -7,7 +7,8 @@ class QCoreApplication;
 namespace corvane::service::testing {
 
 QCoreApplication& qtApp();
-// Runs the event loop until done() holds or timeoutMs pass; answers done().
+// Runs the event loop until done() holds or timeoutMs pass (stretched by the machine's time scale,
+// corvane/testing/patience.h); answers done().
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 }  // namespace corvane::service::testing

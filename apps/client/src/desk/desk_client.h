@@ -138,6 +138,8 @@ public:
     bool advertiseUnattended() const;
     QString webOrigin() const;
     QString derivedWebOrigin() const;
+    // The web origin set in Settings; empty when none is set.
+    QString configuredWebOrigin() const;
     void useEndpoint(const QString& text);
     void setEndpoint(const QString& text);
     void setWebOrigin(const QString& text);
@@ -588,7 +590,7 @@ private:
     void setAdvertised(bool advertised);
     void setUpUnattended();
     void resetUnattendedExchange(bool ownUnattendedRequest);
-    void unattendedSessionEnded(const QString& reason);
+    std::optional<QString> unattendedSessionEnded(const QString& reason);
     QCoro::Task<std::optional<QString>> signInTranscript(QString nonce, QString purpose);
     void setUpUnattendedSettings();
     void setUpUnattendedController();

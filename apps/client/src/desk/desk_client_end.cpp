@@ -36,7 +36,7 @@ void DeskClient::setUpEnding() {
                 [this](const QString& reason, const EndOptions& options) {
                     parts_->peer->sendStop(reason, options.remote ? options.endedBy : std::nullopt);
                 },
-            .unattendedEnded = [this](const QString& reason) { unattendedSessionEnded(reason); },
+            .unattendedEnded = [this](const QString& reason) { return unattendedSessionEnded(reason); },
             .forgetPeerState = [this] { forgetPeerState(); },
             .releasePeer = [this](const QString& id) { parts_->peer->release(id); },
             .changed = [this] { emit changed(); },

@@ -115,9 +115,9 @@ void DeskClient::resetUnattendedExchange(bool ownUnattendedRequest) {
     parts_->unattendedController->newSession(ownUnattendedRequest);
 }
 
-void DeskClient::unattendedSessionEnded(const QString& reason) {
+std::optional<QString> DeskClient::unattendedSessionEnded(const QString& reason) {
     parts_->unattendedHost->sessionEnded();
-    parts_->unattendedController->sessionEnded(reason);
+    return parts_->unattendedController->sessionEnded(reason);
 }
 
 QString DeskClient::unattendedGrantKey() const {

@@ -62,8 +62,9 @@ void ScreenCapture::start() {
     auto relay = ThreadRelay::create(this);
     try {
         reader_ = std::make_unique<XScreenReader>(
-            ScreenReaderSetup{display, target_, options_.framesPerSecond, options_.showPointer}, output_,
-            [relay, this](const QString& why) { relay->post([this, why] { end(why); }); });
+            ScreenReaderSetup{display, target_, options_.framesPerSecond, options_.showPointer,
+                              options_.refreshMs},
+            output_, [relay, this](const QString& why) { relay->post([this, why] { end(why); }); });
     } catch (...) {
         CaptureTurn::process().release();
         throw;

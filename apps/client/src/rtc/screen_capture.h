@@ -20,7 +20,8 @@ namespace corvane::rtc {
 struct ScreenCaptureOptions {
     int framesPerSecond = 30;
     bool showPointer = true;
-    QString xDisplay;  // empty: $DISPLAY
+    QString xDisplay;      // empty: $DISPLAY
+    int refreshMs = 1000;  // an unchanged screen sends a frame again after this long
 };
 
 class ScreenCapture : public QObject {

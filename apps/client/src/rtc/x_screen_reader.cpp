@@ -260,7 +260,7 @@ void XScreenReader::start() {
 void XScreenReader::run() {
     X& x = *x_;
     CapturePacing pacing;
-    pacing.refreshNs = std::int64_t(kRefreshMs) * 1'000'000;
+    pacing.refreshNs = std::int64_t(setup_.refreshMs) * 1'000'000;
     std::int64_t nextPointerCheck = 0;
     const auto clockNs = [&x] { return static_cast<std::int64_t>(gst_clock_get_time(x.clock)); };
     const auto changed = [&] {

@@ -29,6 +29,7 @@ struct ScreenReaderSetup {
     CaptureTarget target;
     int framesPerSecond = 30;
     bool showPointer = true;
+    int refreshMs = 1000;  // an unchanged screen is read again after this long
 };
 
 // Where the frames go; shared with the reader's thread.
@@ -44,9 +45,6 @@ GstCaps* screenFrameCaps(QSize size, int framesPerSecond);
 
 class XScreenReader {
 public:
-    // An unchanged screen is read again after this long.
-    static constexpr int kRefreshMs = 1000;
-
     // Opens the display and sets up the reading; throws RtcError when that cannot be done.
     // ended runs on the reader's thread when the X server goes away.
     XScreenReader(ScreenReaderSetup setup, std::shared_ptr<ScreenReaderOutput> output,

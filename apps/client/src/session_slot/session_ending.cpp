@@ -143,7 +143,12 @@ QCoro::Task<> SessionEnding::end(QString reason, EndOptions options) {
     }
 
     port_.sendStop(reason, options);
-    port_.unattendedEnded(reason);
+    // A controller's failed sign-in says more than the reason's label (the attempts left, the
+    // lock-out), so its line stays.
+    std::optional<QString> signInLine = port_.unattendedEnded(reason);
+    if (!existed || hosted) {
+        signInLine.reset();
+    }
     slot_.session.reset();
     slot_.record.reset();
     port_.forgetPeerState();
@@ -152,8 +157,9 @@ QCoro::Task<> SessionEnding::end(QString reason, EndOptions options) {
     port_.releasePeer(id);
 
     if (existed || options.display) {
-        port_.setDisplay(options.display ? *options.display
-                                         : endReasonLabel(shownReason, role, rawName, ender));
+        port_.setDisplay(signInLine        ? *signInLine
+                         : options.display ? *options.display
+                                           : endReasonLabel(shownReason, role, rawName, ender));
         if (hosted) {
             port_.setHostNotice(options.display
                                     ? *options.display

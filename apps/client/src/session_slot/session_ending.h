@@ -8,6 +8,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,9 @@ struct EndingPort {
     std::function<void()> stopAtOnce;
     // Tells the partner on the control channel.
     std::function<void(const QString& reason, const EndOptions& options)> sendStop;
-    std::function<void(const QString& reason)> unattendedEnded;
+    // The unattended sign-in learns of the end; returns its own line for it when the sign-in
+    // failed (a wrong password with the attempts left, a lock-out), which the end shows.
+    std::function<std::optional<QString>(const QString& reason)> unattendedEnded;
     // The hold and the peer connection's state are forgotten, its resources released.
     std::function<void()> forgetPeerState;
     std::function<void(const QString& sessionId)> releasePeer;

@@ -7,6 +7,7 @@
 #include "shell/desk_shell.h"
 #include "theme/app_theme.h"
 #include "theme/system_brightness.h"
+#include "ui/elements/wheel_guard.h"
 
 namespace corvane {
 
@@ -21,6 +22,7 @@ CorvaneApp::CorvaneApp(QMainWindow& window, AppSettings& settings, bool backgrou
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     window_.setWindowTitle(QStringLiteral("Corvane"));
     window_.setCentralWidget(shell_);
+    new ui::WheelGuard(this);
     connect(&settings_, &AppSettings::changed, this, &CorvaneApp::build);
     connect(brightness_, &SystemBrightness::changed, this, &CorvaneApp::build);
     if (!settings_.loadingBegun()) {

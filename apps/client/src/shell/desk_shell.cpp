@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shell/main_screens.h"
 #include "theme/palette.h"
@@ -168,6 +169,7 @@ void DeskShell::build(DeskClientSetup setup) {
     const ui::WakeAccess wake = wakeAccessOf(state_->hub());
     settings_->setWakeOnLan(wake);
     devices_->setWakeOnLan(wake);
+    home_->setWakeOnLan(wake);
     tabs_ = new ui::SessionTabs(*state_, this);
     tabPage_ = new ui::TabStatusPage(*state_, pages_);
     pages_->addWidget(tabPage_);
@@ -330,9 +332,14 @@ void DeskShell::render() {
     showNavigation();
     dot_->setVisible(!hub.showSignIn());
     status_->setVisible(!hub.showSignIn());
+    const bool signInWasShown = std::exchange(signInShown_, hub.showSignIn());
     if (hub.showSignIn()) {
         tabs_->hide();
-        signIn_->render();
+        if (signInWasShown) {
+            signIn_->render();
+        } else {
+            signIn_->start();
+        }
         pages_->setCurrentWidget(signIn_);
         return;
     }

@@ -97,6 +97,7 @@ private:
     ui::SessionTabs* tabs_ = nullptr;
     ui::TabStatusPage* tabPage_ = nullptr;
     ui::SignInView* signIn_ = nullptr;
+    bool signInShown_ = false;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
     QString statusText_;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "theme/control_sheet.h"
 #include "theme/text_role.h"
 
 namespace corvane {
@@ -26,10 +27,9 @@ QPalette buildColors(const Palette& p) {
         q.setColor(group, QPalette::ToolTipText, p.textColor);
         q.setColor(group, QPalette::Mid, p.surfaceBorder);
     }
-    QColor disabledText = p.textColor;
-    disabledText.setAlphaF(0.38f);
+    // A disabled control's text is muted: plainly not active, and still readable.
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        q.setColor(QPalette::Disabled, role, disabledText);
+        q.setColor(QPalette::Disabled, role, p.muted);
     }
     q.setColor(QPalette::Disabled, QPalette::Window, p.surfaceBackground);
     q.setColor(QPalette::Disabled, QPalette::Base, p.surfacePanel);
@@ -51,9 +51,12 @@ const QPalette& appColors(const Palette& colours) {
 QString appStyleSheet(const Palette& p) {
     return QStringLiteral(
                "QPushButton, QToolButton { border: 1px solid %1; border-radius: 8px; padding: 6px 14px; }"
+               "QPushButton:hover, QToolButton:hover { background: %8; }"
+               "QPushButton:disabled, QToolButton:disabled { color: %9; }"
                "QPushButton[filled=\"true\"] { background: %2; color: %3; border: none; padding: 20px 24px; }"
-               "QPushButton:focus, QToolButton:focus, QLineEdit:focus, QComboBox:focus, QCheckBox:focus"
-               " { border: 2px solid %4; }"
+               "QPushButton:focus, QToolButton:focus { border: 2px solid %4; padding: 5px 13px; }"
+               "QLineEdit:focus { border: 2px solid %4; padding: 5px; }"
+               "QComboBox:focus { border: 2px solid %4; padding: 3px 9px; }"
                "QLineEdit { background: %5; color: %7; border: 1px solid %1; border-radius: 10px; padding: "
                "6px; }"
                "QCheckBox, QRadioButton { color: %7; }"
@@ -65,8 +68,9 @@ QString appStyleSheet(const Palette& p) {
                "selection-color: %3; border: 1px solid %1; }"
                "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
                .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
-                    p.surfaceBackground.name(), p.surfacePanel.name(), p.textColor.name()) +
-           ui::elementStyleSheet(p);
+                    p.surfaceBackground.name(), p.surfacePanel.name(), p.textColor.name(),
+                    mixColours(p.surfacePanel, p.textColor, 0.08).name(), p.muted.name()) +
+           checkBoxRules(p) + scrollBarRules(p) + chipRules(p) + ui::elementStyleSheet(p);
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "theme/text_role.h"
 
+#include "theme/control_sheet.h"
+
 #include <QStyle>
 #include <QWidget>
 #include <array>
@@ -91,38 +93,27 @@ QString elementStyleSheet(const Palette& p) {
         sheet += QStringLiteral("*[textRole=\"%1\"] { color: %2; }")
                      .arg(QLatin1String(roleName(role)), roleColour(p, role).name());
     }
-    QColor disabled = p.textColor;
-    disabled.setAlphaF(0.38f);
-    const QString disabledText = disabled.name(QColor::HexArgb);
+    sheet += buttonKindRules(p);
     sheet +=
-        QStringLiteral(
-            "QPushButton[kind=\"filled\"] { background: %1; color: %2; border: none; border-radius: 10px;"
-            " padding: 10px 18px; font-weight: 600; }"
-            "QPushButton[kind=\"filled\"]:disabled { background: %3; color: %4; }"
-            "QPushButton[kind=\"outlined\"] { background: transparent; color: %1; border: 1px solid %3;"
-            " border-radius: 10px; padding: 9px 16px; font-weight: 600; }"
-            "QPushButton[kind=\"text\"] { background: transparent; color: %1; border: none;"
-            " padding: 9px 10px; font-weight: 600; }"
-            "QPushButton[kind=\"outlined\"]:disabled, QPushButton[kind=\"text\"]:disabled { color: %4; }"
-            "QPushButton[kind]:focus { border: 2px solid %5; }"
-            "QFrame[card=\"true\"] { background: %6; border: 1px solid %3; border-radius: 16px; }"
-            "QLabel[badge=\"true\"] { background: %7; color: %8; border-radius: 8px; padding: 0px 4px;"
-            " font-size: 10px; font-weight: 700; }")
-            .arg(p.accent.name(), p.onAccent.name(), p.surfaceBorder.name(), disabledText, p.cream.name(),
-                 p.surfacePanel.name(), p.accent.name(), p.onAccent.name());
-    sheet +=
-        QStringLiteral(
-            "QPushButton[segment=\"true\"] { background: transparent; color: %1; border: 1px solid %2;"
-            " border-radius: 0px; padding: 8px 16px; }"
-            "QPushButton[segment=\"true\"]:checked { background: %3; color: %4; border-color: %3; }"
-            "QPushButton[segment=\"true\"]:disabled { color: %5; }"
-            "QToolButton[nav=\"true\"] { border: none; border-radius: 16px; padding: 6px 10px; color: %1; }"
-            "QToolButton[nav=\"true\"]:checked { background: %6; }"
-            "QToolButton[nav=\"true\"]:focus { border: 2px solid %7; }"
-            "QFrame#header { background: %8; border-bottom: 1px solid %2; }"
-            "QWidget#navigation { background: %8; }")
-            .arg(p.textColor.name(), p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), disabledText,
-                 p.sessionTint.name(), p.cream.name(), p.surfaceBackground.name());
+        QStringLiteral("QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(p.surfacePanel.name(), p.surfaceBorder.name());
+    const QString disabledText = p.muted.name();
+    sheet += QStringLiteral(
+                 "QPushButton[segment=\"true\"] { background: transparent; color: %1; border: 1px solid %2;"
+                 " border-radius: 0px; padding: 8px 16px; }"
+                 "QPushButton[segment=\"true\"]:checked { background: %3; color: %4; border-color: %3; }"
+                 "QPushButton[segment=\"true\"]:disabled { color: %5; }"
+                 "QToolButton[nav=\"true\"] { border: 2px solid transparent; border-radius: 16px; padding: "
+                 "4px 8px;"
+                 " color: %1; }"
+                 "QToolButton[nav=\"true\"]:hover { background: %9; }"
+                 "QToolButton[nav=\"true\"]:checked { background: %6; }"
+                 "QToolButton[nav=\"true\"]:focus { border-color: %7; }"
+                 "QFrame#header { background: %8; border-bottom: 1px solid %2; }"
+                 "QWidget#navigation { background: %8; }")
+                 .arg(p.textColor.name(), p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(),
+                      disabledText, p.sessionTint.name(), p.cream.name(), p.surfaceBackground.name(),
+                      mixColours(p.surfaceBackground, p.sessionTint, 0.5).name());
     return sheet;
 }
 

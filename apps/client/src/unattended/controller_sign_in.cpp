@@ -64,7 +64,7 @@ void ControllerSignIn::newSession(bool ownUnattended) {
     }
 }
 
-void ControllerSignIn::sessionEnded(const QString& reason) {
+std::optional<QString> ControllerSignIn::sessionEnded(const QString& reason) {
     const bool signingIn = state == S::Pending || state == S::PasswordRequired || state == S::CodeRequired ||
                            state == S::Authenticating;
     if (signingIn && reason == QLatin1String("authentication_failed")) {
@@ -80,6 +80,10 @@ void ControllerSignIn::sessionEnded(const QString& reason) {
     codeSent = false;
     enrollRequest.reset();
     enrollNonce.reset();
+    if (state == S::Failed || state == S::LockedOut || state == S::Unsupported) {
+        return status;
+    }
+    return std::nullopt;
 }
 
 std::optional<Challenge> ControllerSignIn::takeChallenge(const Json& message) {

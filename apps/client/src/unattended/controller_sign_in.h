@@ -68,8 +68,10 @@ public:
     // A new session arrived (before it is stored); `ownUnattended`: it is this client's own
     // unattended request.
     void newSession(bool ownUnattended);
-    // The session ended; `reason` is its end reason.
-    void sessionEnded(const QString& reason);
+    // The session ended; `reason` is its end reason. Returns the sign-in's own line for this end
+    // when the sign-in failed, was locked out or found no usable method: it tells more than the
+    // reason's label (how many attempts are left, how long the lock lasts).
+    std::optional<QString> sessionEnded(const QString& reason);
 
     // A well-formed challenge not seen before (and now remembered); none otherwise.
     std::optional<Challenge> takeChallenge(const nlohmann::ordered_json& message);

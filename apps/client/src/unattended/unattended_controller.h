@@ -49,7 +49,8 @@ public:
     // This desk asked for an unattended session.
     void requested() { signIn_.request(); }
     void newSession(bool ownUnattendedRequest) { signIn_.newSession(ownUnattendedRequest); }
-    void sessionEnded(const QString& reason) { signIn_.sessionEnded(reason); }
+    // The sign-in's line for this end, when it has one (see ControllerSignIn::sessionEnded).
+    std::optional<QString> sessionEnded(const QString& reason) { return signIn_.sessionEnded(reason); }
 
     // The host's "auth.challenge", "auth.code_request" and "auth.result".
     QCoro::Task<> challenge(nlohmann::ordered_json message);

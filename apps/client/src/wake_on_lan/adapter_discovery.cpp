@@ -80,6 +80,18 @@ std::optional<WolTarget> discoverWolTarget() {
         adaptersFor(parseDefaultRoutes(QString::fromLatin1(file.readAll())), systemInterfaces()));
 }
 
+QList<Ipv4Net> localNetworks() {
+    QList<Ipv4Net> networks;
+    for (const InterfaceFacts& interface : systemInterfaces()) {
+        for (const auto& [address, prefix] : interface.ipv4) {
+            if (const auto network = Ipv4Net::of(address, prefix); network && !networks.contains(*network)) {
+                networks.append(*network);
+            }
+        }
+    }
+    return networks;
+}
+
 std::optional<quint32> localAddressOn(const Ipv4Net& network) {
     for (const InterfaceFacts& interface : systemInterfaces()) {
         for (const auto& [address, prefix] : interface.ipv4) {

@@ -32,6 +32,9 @@ QList<WolAdapter> adaptersFor(const QList<DefaultRoute>& routes, const QList<Int
 // is no default route through an adapter with a usable MAC and a network a packet can reach.
 std::optional<WolTarget> discoverWolTarget();
 
+// The IPv4 networks of this computer's interfaces, each address with its own prefix.
+QList<Ipv4Net> localNetworks();
+
 // The first IPv4 address of this computer on the network, in interface and address order.
 std::optional<quint32> localAddressOn(const Ipv4Net& network);
 

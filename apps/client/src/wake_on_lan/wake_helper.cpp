@@ -43,6 +43,16 @@ QCoro::Task<> WakeOnLan::handleWake(Json message) {
         }
         co_return;
     }
+    // A network that merely holds this desk's address could reach past its own: a neighbour's
+    // address pushed as a small network would get the packets straight.
+    if (!port_.ownNetworks().contains(push->network)) {
+        co_await report(push->wakeId, false, badRequest());
+        co_return;
+    }
+    if (!pacer_.admit(push->macs, port_.now())) {
+        co_await report(push->wakeId, false, QStringLiteral("not_sent"));
+        co_return;
+    }
     WolSendResult result = nothingSent();
     MagicSendOptions defaults;
     try {

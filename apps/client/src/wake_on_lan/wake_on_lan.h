@@ -22,6 +22,7 @@
 #include "wake_on_lan/adapter_discovery.h"
 #include "wake_on_lan/lifetime.h"
 #include "wake_on_lan/magic_sender.h"
+#include "wake_on_lan/wake_pacer.h"
 #include "wake_on_lan/wol_target.h"
 
 namespace corvane::wol {
@@ -40,6 +41,8 @@ struct WakeOnLanPort {
     std::function<milliseconds()> now;  // since the epoch
     std::function<std::optional<WolTarget>()> discover = discoverWolTarget;
     std::function<std::unique_ptr<PacketSocket>()> packetSocket = udpPacketSocket;
+    // This desk's own networks: the helper sends only onto one of them.
+    std::function<QList<Ipv4Net>()> ownNetworks = localNetworks;
     std::function<QCoro::Task<>(milliseconds)> sleep;
 };
 
@@ -82,7 +85,8 @@ public:
     // Syncs never overlap: each waits for the one running.
     QCoro::Task<> sync(bool force = false);
 
-    // The helper role, for each "wol.wake" message.
+    // The helper role, for each "wol.wake" message: packets only onto a network that is one of
+    // this desk's own (the same address and prefix), and for a machine at most once in 30 s.
     QCoro::Task<> handleWake(Json message);
 
     // The waker role; afterOnline runs once the desk is online (its failures are ignored).
@@ -135,6 +139,7 @@ private:
     std::optional<WolTarget> discovered_;
     SerialChain syncs_;
     QHash<QString, int> wakeRuns_;
+    WakePacer pacer_;
     Lifetime lifetime_;
 };
 

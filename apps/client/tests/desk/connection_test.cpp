@@ -412,7 +412,7 @@ TEST_F(ConnectionTest, ADeskDeletedWhileItsStartUpWaitsGoesNoFurther) {
     auto desk = startDesk(storage);
     ASSERT_TRUE(waitUntil([&] { return received.contains("/v1/auth/config"); }, 30000));
     desk.reset();
-    corvane::testing::letTimePass(1000);
+    corvane::testing::runEventsFor(1000);
     EXPECT_TRUE(storage.preferences.entries().contains("updateLeftover")) << "the update check started";
     EXPECT_EQ(connections, 1) << received.toStdString();
 }

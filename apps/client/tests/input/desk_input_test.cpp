@@ -26,7 +26,7 @@
 using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::EventRecorder;
-using corvane::testing::letTimePass;
+using corvane::testing::runEventsFor;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
@@ -169,7 +169,7 @@ TEST_F(DeskInputTest, ATapAcrossAStalledLinkIsTypedOnceOnTheHost) {
     // The link stalls: what either side sends waits in its queue, and goes on when it widens.
     ASSERT_TRUE(corvane::testing::narrowLink(8, 100000));
     controller_->sendInput(event(R"({"kind":"key_up","code":"KeyQ","key":"q"})"));
-    letTimePass(2000);
+    runEventsFor(2000);
     ASSERT_TRUE(corvane::testing::widenLink());
     EXPECT_TRUE(recorder.saw({"key_release 0x71"}, 30000)) << recorder.output().toStdString();
     controller_->sendInput(event(R"({"kind":"key_down","code":"KeyW","key":"w"})"));

@@ -22,7 +22,7 @@ using corvane::testing::DeskStorage;
 using corvane::testing::EventRecorder;
 using corvane::testing::kMediaPatience;
 using corvane::testing::kMiB;
-using corvane::testing::letTimePass;
+using corvane::testing::runEventsFor;
 using corvane::testing::residentBytes;
 using corvane::testing::runTask;
 using corvane::testing::settledResidentBytes;

@@ -57,7 +57,7 @@ struct Desk {
     // Checks, then waits until no request is on its way any more.
     void settle() {
         sync.check(&link);
-        EXPECT_TRUE(waitUntil([&] { return !sync.busy(); }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return !sync.busy(); }));
     }
 
     bool want = true;
@@ -186,7 +186,7 @@ TEST_F(PresenceSyncTest, FailuresWhileVisibleAreRetriedQuietly) {
     ASSERT_TRUE(waitUntil([&] { return desk.sync.retryPending(); }));
     desk.sync.check(&desk.link);  // a check while the retry waits changes nothing
     EXPECT_EQ(desk.link.calls.size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return desk.link.calls.size() == 4 && !desk.sync.busy(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return desk.link.calls.size() == 4 && !desk.sync.busy(); }));
     EXPECT_EQ(desk.sync.state(), PresenceState::Synced);  // never shown
     EXPECT_EQ(desk.sync.serviceVisible(), true);
     EXPECT_FALSE(desk.sync.retryPending());

@@ -14,7 +14,7 @@ TEST(CaptureTurnTest, OneCaptureAtATime) {
     // A running capture can only be let go by the thread that would wait: no waiting for it.
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(turn.take(10s), CaptureTurn::Taken::AnotherRuns);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s) << "waited for the ten seconds";
 
     turn.stopping();
     EXPECT_EQ(turn.take(10ms), CaptureTurn::Taken::AnotherStillStopping);

@@ -25,7 +25,6 @@
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 #include "rtc/warm_video_encoder.h"
-#include "rtc/x_screen_reader.h"
 #include "video_payloads.h"
 
 // Xlib's macros clash with Qt's names: after every other header.
@@ -42,6 +41,10 @@ namespace {
 // controller receives video and audio, as a session sets them up.
 class MediaTest : public ::testing::Test {
 protected:
+    MediaTest() : MediaTest(ScreenCaptureOptions{}) {}
+    explicit MediaTest(const ScreenCaptureOptions& options)
+        : capture(CaptureTarget::display("screen", QRect()), options) {}
+
     static void SetUpTestSuite() { corvane::rtc::testing::ensureApplication(); }
 
     void SetUp() override {
@@ -63,7 +66,7 @@ protected:
     }
 
     PeerPair pair;
-    ScreenCapture capture{CaptureTarget::display("screen", QRect())};
+    ScreenCapture capture;
     VideoSender* videoSender = nullptr;
     AudioSender* audioSender = nullptr;
     RemoteVideo* remoteVideo = nullptr;
@@ -85,6 +88,19 @@ const nlohmann::ordered_json* reportOfType(const StatsReports& reports, const ch
     }
     return nullptr;
 }
+
+// A still screen is never read again while a test of this fixture waits: what reaches the
+// controller came from the changes and the first picture alone.
+class StillScreenMediaTest : public MediaTest {
+protected:
+    static constexpr int kPatience = 30000;
+    static ScreenCaptureOptions stillForAnHour() {
+        ScreenCaptureOptions options;
+        options.refreshMs = 3600 * 1000;
+        return options;
+    }
+    StillScreenMediaTest() : MediaTest(stillForAnHour()) {}
+};
 
 }  // namespace
 
@@ -247,20 +263,9 @@ TEST_F(MediaTest, FramesArriveInTheFirstCodecOfTheOfferTheHostCanSend) {
 }
 
 // A still screen's reader sends a picture again only after a long pause; the first picture of a
-// connection, or of a source given later, must not wait for it. Each case starts right after such
-// a pause ended (a frame of the still screen), and the picture must arrive well before the next.
-TEST_F(MediaTest, TheFirstPictureOfAStillScreenDoesNotWaitForItsRefresh) {
-    using Clock = std::chrono::steady_clock;
-    auto lastRead = std::make_shared<std::atomic<Clock::rep>>(0);
-    const int token = capture.frames()->subscribe(
-        [lastRead](GstSample*) { lastRead->store(Clock::now().time_since_epoch().count()); });
-    // Waits for the still screen's next refresh; answers when it was read.
-    const auto afterARefresh = [&] {
-        const Clock::rep before = lastRead->load();
-        EXPECT_TRUE(waitUntil([&] { return lastRead->load() != before; }, 3 * XScreenReader::kRefreshMs));
-        return Clock::now();
-    };
-    const auto soon = std::chrono::milliseconds(XScreenReader::kRefreshMs * 3 / 4);
+// connection, or of a source given later, must not wait for it. Here that pause outlasts every wait
+// of the test, so a picture that arrives at all did not wait for it.
+TEST_F(StillScreenMediaTest, TheFirstPictureOfAStillScreenDoesNotWaitForItsRefresh) {
     struct Case {
         const char* name;
         bool sourceLater;
@@ -275,30 +280,23 @@ TEST_F(MediaTest, TheFirstPictureOfAStillScreenDoesNotWaitForItsRefresh) {
                          [&](RemoteVideo* video) { received = video; });
         VideoSender* sender = fresh.host->addVideoSender();
         fresh.host->addAudioSender();
-        Clock::time_point started;
         if (c.sourceLater) {
             runTask(fresh.negotiate());
-            ASSERT_TRUE(waitUntil([&] { return fresh.bothConnected(); }));
-            started = afterARefresh();
+            ASSERT_TRUE(waitUntil([&] { return fresh.bothConnected(); }, kPatience));
             sender->setSource(&capture);
         } else {
-            // A new source is read at once; the still screen's refresh comes after that.
             sender->setSource(&capture);
-            afterARefresh();
-            started = afterARefresh();
             runTask(fresh.negotiate());
         }
-        ASSERT_TRUE(waitUntil([&] { return received != nullptr; }, 3 * XScreenReader::kRefreshMs));
+        ASSERT_TRUE(waitUntil([&] { return received != nullptr; }, kPatience));
 
         VideoRenderer renderer;
         renderer.setSource(received->frames());
-        ASSERT_TRUE(waitUntil([&] { return renderer.frameSize().isValid(); }, 3 * XScreenReader::kRefreshMs));
-        EXPECT_LT(Clock::now() - started, soon);
+        EXPECT_TRUE(waitUntil([&] { return renderer.frameSize().isValid(); }, kPatience));
         sender->setSource(nullptr);
         runTask(fresh.controller->close());
         runTask(fresh.host->close());
     }
-    capture.frames()->unsubscribe(token);
 }
 
 // The host sets its encoder up while its person is asked about a request, on a black picture; the
@@ -361,9 +359,9 @@ TEST_F(MediaTest, AnEncoderSetUpAheadAndNeverTakenIsLetGo) {
 }
 
 // Changes in several places faster than the frame rate, each place last changed in another frame:
-// the controller's picture shows every place's last colour, before the reader's refresh of a still
-// screen could have put it right.
-TEST_F(MediaTest, TheLastChangeOfABurstReachesTheController) {
+// the controller's picture shows every place's last colour, with no refresh of the still screen to
+// put it right.
+TEST_F(StillScreenMediaTest, TheLastChangeOfABurstReachesTheController) {
     runTask(pair.negotiate());
     ASSERT_TRUE(waitUntil([&] { return remoteVideo != nullptr; }));
     VideoRenderer renderer;
@@ -404,8 +402,7 @@ TEST_F(MediaTest, TheLastChangeOfABurstReachesTheController) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
             }
         }
-        EXPECT_TRUE(waitUntil([&] { return shows(renderer.latestFrame(), round - 1); },
-                              XScreenReader::kRefreshMs / 2));
+        EXPECT_TRUE(waitUntil([&] { return shows(renderer.latestFrame(), round - 1); }, kPatience));
     }
     XCloseDisplay(display);
 }

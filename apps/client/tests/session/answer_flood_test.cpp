@@ -19,7 +19,7 @@ using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::kMediaPatience;
 using corvane::testing::kMiB;
-using corvane::testing::letTimePass;
+using corvane::testing::runEventsFor;
 using corvane::testing::residentBytes;
 using corvane::testing::runTask;
 using corvane::testing::settledResidentBytes;
@@ -190,7 +190,7 @@ TEST_F(AnswerFloodTest, ClipboardRequestsCannotMakeTheHostHoldTheirAnswers) {
     // The session is usable: chat goes through, and a request after a pause is answered.
     chatStillWorks(QStringLiteral("still there?"));
     hostClipboard_.setText(QStringLiteral("after the flood"));
-    letTimePass(kIntervalMs);
+    runEventsFor(kIntervalMs);
     controller_->requestClipboard();
     EXPECT_TRUE(waitUntil([&] { return controllerClipboard_.text() == "after the flood"; }, 30000));
 
@@ -248,7 +248,7 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
         EXPECT_LE(result.answers, kBurst + result.elapsedMs / kIntervalMs + 1 + unasked);
         ASSERT_TRUE(host_->active() && controller_->active());
         chatStillWorks(QStringLiteral("after %1").arg(kind.type));
-        letTimePass(kIntervalMs * kBurst);
+        runEventsFor(kIntervalMs * kBurst);
     }
     runTask(controller_->end(controller_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));

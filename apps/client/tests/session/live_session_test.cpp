@@ -16,6 +16,7 @@
 using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::kMediaPatience;
+using corvane::testing::runEventsFor;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
@@ -213,7 +214,7 @@ TEST_F(LiveSessionTest, AnIdleSessionIsWarnedKeptAndEndedWhileInputKeepsItAlive)
     busy.start();
     while (busy.elapsed() < 7000) {
         controller_->sendInput({{"kind", "pointer_move"}, {"x", 0.5}, {"y", 0.5}});
-        waitUntil([&] { return false; }, 250);
+        runEventsFor(250);
     }
     ASSERT_TRUE(host_->active());
     EXPECT_FALSE(warned);
@@ -229,7 +230,7 @@ TEST_F(LiveSessionTest, AnIdleSessionIsWarnedKeptAndEndedWhileInputKeepsItAlive)
     // Keep session: the warning goes on both sides.
     controller_->keepSession();
     EXPECT_FALSE(controller_->inactivityEndsAt().has_value());
-    ASSERT_TRUE(waitUntil([&] { return !host_->inactivityEndsAt().has_value(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !host_->inactivityEndsAt().has_value(); }));
 
     // Nobody acts any more: warned again, then ended.
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 10000));

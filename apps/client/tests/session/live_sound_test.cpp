@@ -175,7 +175,7 @@ TEST_F(LiveSoundTest, WithoutASoundServerTheHostSaysWhyAndTheControllerCannotAsk
     EXPECT_FALSE(host_->canShareAudio());
     EXPECT_EQ(host_->audioUnavailableReason(), "No sound server is running for this desktop.");
     EXPECT_FALSE(host_->localCapabilities().contains("audio.listen"));
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_TRUE(waitUntil([&] { return !controller_->soundRequestBlocked().isEmpty(); }));
     EXPECT_EQ(controller_->soundRequestBlocked(), "No sound server is running for this desktop.");
     EXPECT_FALSE(controller_->canRequestSound());
@@ -200,17 +200,23 @@ TEST_F(LiveSoundTest, ATonePlayedOnTheHostIsHeardOnTheControllerAfterApproval) {
     host_->onSoundRequest = [&](const QString& id, const QString& title, const QString& body) {
         prompts << id << title << body;
     };
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_TRUE(waitUntil([&] { return controller_->canRequestSound(); }));
     EXPECT_FALSE(controller_->hasRemoteAudio());
 
     // The controller asks; the person at the host approves.
     ASSERT_TRUE(controller_->requestSound());
+    ASSERT_TRUE(controller_->soundRequest().has_value());
     EXPECT_EQ(controller_->soundRequest()->text, "Asking for sound…");
     ASSERT_TRUE(waitUntil([&] { return host_->hostSoundRequest().has_value(); }));
     EXPECT_EQ(prompts.mid(1), QStringList({"Sound request", "Laptop asks to hear this computer's sound"}));
     runTask(host_->answerSoundRequest(true, prompts[0]), kMediaPatience);
-    ASSERT_TRUE(waitUntil([&] { return controller_->soundRequest()->state == "allowed"; }, kMediaPatience));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto request = controller_->soundRequest();
+            return request && request->state == "allowed";
+        },
+        kMediaPatience));
     EXPECT_EQ(controller_->soundRequest()->text, "The host is sharing this computer's sound.");
     ASSERT_TRUE(
         waitUntil([&] { return controller_->hasRemoteAudio() && controller_->remoteAudio()->playing(); },

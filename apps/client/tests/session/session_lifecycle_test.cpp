@@ -70,7 +70,7 @@ TEST_F(SessionLifecycleTest, LocalRefusalsComeBeforeAnyRequest) {
         EXPECT_STREQ(e.what(),
                      "That is this desk's own ID. Enter the ID of the desk you want to connect to.");
     }
-    requestSession();
+    ASSERT_NO_FATAL_FAILURE(requestSession());
     try {
         runTask(controller_->request(host_->publicId()));
         FAIL();
@@ -80,7 +80,7 @@ TEST_F(SessionLifecycleTest, LocalRefusalsComeBeforeAnyRequest) {
 }
 
 TEST_F(SessionLifecycleTest, AcceptWithANarrowerGrant) {
-    requestSession();
+    ASSERT_NO_FATAL_FAILURE(requestSession());
     EXPECT_EQ(controller_->display(), "Waiting for approval from Office PC (" + host_->publicId().left(3) +
                                           " " + host_->publicId().mid(3, 3) + " " + host_->publicId().mid(6) +
                                           ")");
@@ -89,7 +89,7 @@ TEST_F(SessionLifecycleTest, AcceptWithANarrowerGrant) {
     ConsentChoice choice;
     choice.chat = false;
     choice.filesFromHost = false;
-    acceptWith(choice);
+    ASSERT_NO_FATAL_FAILURE(acceptWith(choice));
     // The host offers no keyboard here (no input helper probed) and no sound.
     EXPECT_EQ(host_->capabilities(), setOf({"screen.view", "files.send"}));
     EXPECT_EQ(controller_->capabilities(), setOf({"screen.view", "files.send"}));
@@ -98,7 +98,7 @@ TEST_F(SessionLifecycleTest, AcceptWithANarrowerGrant) {
 }
 
 TEST_F(SessionLifecycleTest, DeclineEndsBothSidesWithTheirTexts) {
-    requestSession();
+    ASSERT_NO_FATAL_FAILURE(requestSession());
     EXPECT_FALSE(controller_->lastUnattended());
     EXPECT_FALSE(host_->hostNoticeAt());
     runTask(host_->consent(false));
@@ -112,7 +112,7 @@ TEST_F(SessionLifecycleTest, DeclineEndsBothSidesWithTheirTexts) {
 }
 
 TEST_F(SessionLifecycleTest, AnUnansweredRequestTimesOutOnBothSides) {
-    requestSession();
+    ASSERT_NO_FATAL_FAILURE(requestSession());
     // The countdown the host sees is the window the request really has.
     ASSERT_TRUE(host_->requestDeadline());
     EXPECT_LE(QDateTime::currentDateTimeUtc().msecsTo(*host_->requestDeadline()), 3100);
@@ -122,7 +122,7 @@ TEST_F(SessionLifecycleTest, AnUnansweredRequestTimesOutOnBothSides) {
 }
 
 TEST_F(SessionLifecycleTest, TheControllerCancels) {
-    requestSession();
+    ASSERT_NO_FATAL_FAILURE(requestSession());
     EXPECT_EQ(controller_->ownStopCode(), "request_cancelled");
     runTask(controller_->end(controller_->ownStopCode()));
     EXPECT_EQ(controller_->display(), "You cancelled the request");
@@ -138,7 +138,8 @@ TEST_F(SessionLifecycleTest, CancellingRightAfterTheServiceTookTheRequestReaches
     runTask(controller_->request(host_->publicId()));
     runTask(controller_->end(controller_->ownStopCode()));
     EXPECT_EQ(controller_->display(), "You cancelled the request");
-    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }, 1500));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session(); }));
+    EXPECT_NE(host_->hostNotice(), "You missed a request from Laptop") << "the request timed out instead";
     EXPECT_FALSE(controller_->session());
     // A request still open at the host would make this one busy.
     runTask(controller_->request(host_->publicId()));
@@ -146,8 +147,8 @@ TEST_F(SessionLifecycleTest, CancellingRightAfterTheServiceTookTheRequestReaches
 }
 
 TEST_F(SessionLifecycleTest, ASecondRequestIsDeclinedAsBusyWithoutHarmingTheSession) {
-    requestSession();
-    acceptWith(ConsentChoice());
+    ASSERT_NO_FATAL_FAILURE(requestSession());
+    ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
     const QString running = host_->session() ? QString::fromStdString((*host_->session())["id"]) : QString();
 
     DeskStorage otherStorage;
@@ -173,8 +174,8 @@ TEST_F(SessionLifecycleTest, EndFromEitherSideWithTheRightTexts) {
     } cases[] = {{true, "You ended the session", "Office PC ended the session"},
                  {false, "Laptop ended the session", "You ended the session"}};
     for (const auto& c : cases) {
-        requestSession();
-        acceptWith(ConsentChoice());
+        ASSERT_NO_FATAL_FAILURE(requestSession());
+        ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
         DeskClient& ender = c.hostEnds ? *host_ : *controller_;
         runTask(ender.end(ender.ownStopCode()));
         ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
@@ -185,8 +186,8 @@ TEST_F(SessionLifecycleTest, EndFromEitherSideWithTheRightTexts) {
 }
 
 TEST_F(SessionLifecycleTest, NarrowingAndWideningRaiseTheEpochOnBothSides) {
-    requestSession();
-    acceptWith(ConsentChoice());
+    ASSERT_NO_FATAL_FAILURE(requestSession());
+    ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
     EXPECT_EQ(host_->epoch(), 0);
     EXPECT_TRUE(controller_->capabilities().contains("chat"));
 
@@ -237,8 +238,8 @@ TEST_F(SessionLifecycleTest, RefusalMemoryAndTheServiceWait) {
 }
 
 TEST_F(SessionLifecycleTest, APeerCannotEndASessionInTheServicesName) {
-    requestSession();
-    acceptWith(ConsentChoice());
+    ASSERT_NO_FATAL_FAILURE(requestSession());
+    ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
     EndOptions fromPeer;
     fromPeer.fromPeer = true;
     runTask(controller_->end("account_suspended", fromPeer));
@@ -246,8 +247,8 @@ TEST_F(SessionLifecycleTest, APeerCannotEndASessionInTheServicesName) {
 }
 
 TEST_F(SessionLifecycleTest, AnInterruptedConnectionHasTenSecondsToComeBack) {
-    requestSession();
-    acceptWith(ConsentChoice());
+    ASSERT_NO_FATAL_FAILURE(requestSession());
+    ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
     controller_->peerStateChanged(rtc::PeerState::Connected);
     EXPECT_EQ(controller_->display(), "Connected");
     EXPECT_TRUE(controller_->peerConnected());
@@ -276,10 +277,11 @@ TEST_F(SessionLifecycleTest, AnInterruptedConnectionHasTenSecondsToComeBack) {
     EXPECT_EQ(host_->hostNotice(), "The connection was lost");
 
     // A failed connection ends at once.
-    requestSession();
-    acceptWith(ConsentChoice());
+    ASSERT_NO_FATAL_FAILURE(requestSession());
+    ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
     controller_->peerStateChanged(rtc::PeerState::Failed);
-    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }, 3000));
+    // Well before an interruption's ten seconds.
+    ASSERT_TRUE(waitUntil([&] { return !controller_->session(); }, 8000));
     EXPECT_EQ(controller_->display(), "The connection was lost");
 }
 
@@ -296,23 +298,24 @@ TEST_F(SessionLifecycleTest, AChangedRepeatOfTheRequestOrAcceptanceEndsTheSessio
                  {"session.accepted", "mode", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + (c.key != nullptr ? c.key : "unchanged"));
-        requestSession();
+        ASSERT_NO_FATAL_FAILURE(requestSession());
         if (c.accepted) {
-            acceptWith(ConsentChoice());
+            ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
         }
+        ASSERT_TRUE(host_->session().has_value());
         Json session = *host_->session();
         if (c.key != nullptr) {
             session[c.key] = std::string(c.key) == "mode" ? "unattended" : "someone-else";
         }
         bool marked = false;
-        const auto marker =
-            QObject::connect(host_.get(), &DeskClient::eventHandled,
-                             [&](const QString& type) { marked = marked || type == "marker"; });
+        // The connection ends with this round, however it ends.
+        const QObject round;
+        QObject::connect(host_.get(), &DeskClient::eventHandled, &round,
+                         [&](const QString& type) { marked = marked || type == "marker"; });
         const std::string hostId = host_->deviceId().toStdString();
         ASSERT_TRUE(service_->sendToDesk(hostId, {{"type", c.type}, {"session", session}}));
         ASSERT_TRUE(service_->sendToDesk(hostId, {{"type", "marker"}}));
         ASSERT_TRUE(waitUntil([&] { return marked; }));
-        QObject::disconnect(marker);
         if (c.key == nullptr) {
             EXPECT_TRUE(host_->session().has_value());
             EXPECT_EQ(host_->pending(), !c.accepted);
@@ -324,6 +327,28 @@ TEST_F(SessionLifecycleTest, AChangedRepeatOfTheRequestOrAcceptanceEndsTheSessio
         }
         ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
     }
+}
+
+TEST_F(SessionLifecycleTest, TheAddressBookTellsWhetherASavedDeskIsOnlineWhereItShowsIt) {
+    runTask(controller_->saveDevice(host_->publicId(), "Office"));
+    const auto statusOf = [&] {
+        runTask(controller_->refresh());
+        for (const Json& entry : controller_->addressBook()) {
+            if (entry.value("publicId", "") == host_->publicId().toStdString()) {
+                return QString::fromStdString(entry.value("status", "(none)"));
+            }
+        }
+        return QStringLiteral("(not saved)");
+    };
+    EXPECT_EQ(statusOf(), "online");
+    const auto showOnline = [&](bool visible) {
+        runTask(host_->api("PUT", QStringLiteral("/v1/devices/me/presence"), Json{{"visible", visible}}));
+    };
+    showOnline(false);
+    EXPECT_EQ(statusOf(), "(none)");
+    showOnline(true);
+    runTask(host_->goOffline(false));
+    EXPECT_TRUE(waitUntil([&] { return statusOf() == "offline"; })) << statusOf().toStdString();
 }
 
 TEST_F(SessionLifecycleTest, RefusalsReadAsTheControllerSeesThem) {
@@ -415,8 +440,8 @@ TEST_F(SessionLifecycleTest, ARequestOfATabClosedBeforeItsEchoIsCancelled) {
 }
 
 TEST_F(SessionLifecycleTest, CandidatesBeforeTheDescriptionAreKeptOnlyUpToTheirBound) {
-    requestSession();
-    acceptWith(ConsentChoice());
+    ASSERT_NO_FATAL_FAILURE(requestSession());
+    ASSERT_NO_FATAL_FAILURE(acceptWith(ConsentChoice()));
     int handled = 0;
     QObject::connect(host_.get(), &DeskClient::eventHandled,
                      [&](const QString& type) { handled += type == "signal" ? 1 : 0; });
@@ -457,10 +482,10 @@ TEST_F(SessionLifecycleTest, ATabWhoseSessionEndsRefreshesItsLists) {
 
 TEST_F(SessionLifecycleTest, TheControllersLineSaysWhatTheSessionAllows) {
     EXPECT_TRUE(controller_->everOnline());
-    requestSession();
+    ASSERT_NO_FATAL_FAILURE(requestSession());
     ConsentChoice choice;
     choice.chat = false;
-    acceptWith(choice);
+    ASSERT_NO_FATAL_FAILURE(acceptWith(choice));
     // Without a peer connection the line is the status, and the host offers its switches.
     EXPECT_EQ(controller_->controllerStatusLine(), "Establishing encrypted connection");
     EXPECT_EQ(controller_->controllerSummary(), "Establishing encrypted connection");

@@ -187,7 +187,7 @@ TEST_F(SessionMediaTest, TheControllerSeesTheHostsScreenOverADirectRouteWithTheC
         QObject listening;
         QObject::connect(host_.get(), &DeskClient::changed, &listening,
                          [&] { sharedAtLastChange = host_->screenMayBeShared(); });
-        EXPECT_TRUE(waitUntil([&] { return !sharedAtLastChange; }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return !sharedAtLastChange; }));
         EXPECT_FALSE(host_->screenMayBeShared());
     }
     // Everything closed cleanly.
@@ -405,7 +405,7 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     // Meanwhile the peer connection alone carries the session.
     const int heartbeatWhileHeld = *host_->peerHeartbeatSeq();
     const qint64 frameWhileHeld = controller_->videoRenderer()->latestFrame().cacheKey();
-    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatWhileHeld; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatWhileHeld; }));
     EXPECT_TRUE(waitUntil(
         [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameWhileHeld; }, 10000));
 
@@ -416,7 +416,7 @@ TEST_F(SessionMediaTest, VideoAndControlCarryOnThroughARestartOfTheService) {
     EXPECT_TRUE(host_->peerConnected() && controller_->peerConnected());
     const int heartbeatResumed = *host_->peerHeartbeatSeq();
     const qint64 frameResumed = controller_->videoRenderer()->latestFrame().cacheKey();
-    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatResumed; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return *host_->peerHeartbeatSeq() > heartbeatResumed; }));
     EXPECT_TRUE(waitUntil(
         [&] { return controller_->videoRenderer()->latestFrame().cacheKey() != frameResumed; }, 10000));
     // Neither side heard of its partner being away for long enough to say so.
@@ -500,10 +500,10 @@ TEST_F(SessionMediaTest, AnOutageThatEndsTheSessionLeavesNoCleanupErrorToThePers
     ASSERT_TRUE(corvane::testing::cutLink());
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 60000));
     std::printf("both sessions ended %lld ms into the outage\n", static_cast<long long>(outage.elapsed()));
-    corvane::testing::letTimePass(std::max<int>(0, 15000 - static_cast<int>(outage.elapsed())));
+    corvane::testing::runEventsFor(std::max<int>(0, 15000 - static_cast<int>(outage.elapsed())));
     corvane::testing::openLink();
     // The closing of what the sessions held has had its time.
-    corvane::testing::letTimePass(5000);
+    corvane::testing::runEventsFor(5000);
     for (DeskClient* desk : {controller_.get(), host_.get()}) {
         EXPECT_FALSE(desk->error().contains("cleanup")) << desk->error().toStdString();
     }

@@ -72,7 +72,7 @@ protected:
             .refresh = []() -> QCoro::Task<> { co_return; },
             .stopAtOnce = [] {},
             .sendStop = [](const QString&, const EndOptions&) {},
-            .unattendedEnded = [](const QString&) {},
+            .unattendedEnded = [this](const QString&) { return signInLine; },
             .forgetPeerState = [] {},
             .releasePeer = [](const QString&) {},
             .changed = [] {},
@@ -133,6 +133,7 @@ protected:
     QString display;
     QString hostNotice;
     bool held = false;
+    std::optional<QString> signInLine;  // what the unattended sign-in says of the end
 };
 
 TEST_F(SessionFlowsTest, AReportLostToAPassingFailureIsSentAgainOnce) {
@@ -179,6 +180,34 @@ TEST_F(SessionFlowsTest, AnEndBeforeTheServiceEchoedOurRequestStillReachesIt) {
     EXPECT_TRUE(slot.endedBefore(QStringLiteral("s9"))) << "its late announcement is ignored";
     EXPECT_FALSE(slot.ending) << "the next end is not swallowed";
     EXPECT_FALSE(display.isEmpty());
+}
+
+TEST_F(SessionFlowsTest, AFailedSignInKeepsItsOwnLineOnTheController) {
+    const QString wrong = QStringLiteral(
+        "Wrong password. 4 attempts left before a 15-minute lockout. Failed attempts count for 5 minutes.");
+    struct Case {
+        const char* label;
+        bool hosted;
+        std::optional<QString> line;
+        std::optional<QString> given;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a wrong password", false, wrong, std::nullopt, wrong},
+        {"a wrong password, the end with its own line", false, wrong, QStringLiteral("Stopped"), wrong},
+        {"no sign-in line", false, std::nullopt, std::nullopt, QStringLiteral("Sign-in failed")},
+        {"the host", true, wrong, std::nullopt, QStringLiteral("Ready to connect")},
+    };
+    for (const Case& c : cases) {
+        SessionEnding ending(slot, clock, endingPort());
+        c.hosted ? hostSession() : controllerSession("connected");
+        signInLine = c.line;
+        EndOptions options;
+        options.display = c.given;
+        options.remote = true;
+        runTask(ending.end(QStringLiteral("authentication_failed"), options));
+        EXPECT_EQ(display, c.shown) << c.label;
+    }
 }
 
 TEST_F(SessionFlowsTest, TheHistoryConfirmsOnlyThePartnerToldEndsItCanJudge) {

@@ -29,7 +29,7 @@ inline qint64 settledResidentBytes() {
     qint64 last = residentBytes();
     int steady = 0;
     for (int second = 0; second < 30 && steady < 3; ++second) {
-        letTimePass(1000);
+        runEventsFor(1000);
         const qint64 now = residentBytes();
         steady = std::abs(now - last) < kMiB ? steady + 1 : 0;
         last = now;

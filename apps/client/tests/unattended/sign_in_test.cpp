@@ -479,6 +479,14 @@ TEST(ControllerSignIn, FollowsTheCodeRequestAndTheVerdict) {
                         {"remaining", 1}};
     password.result(badPassword, "Host");
     EXPECT_EQ(password.status, wrongPasswordMessage(1));
+    // The session's end that follows keeps the count of attempts as its line.
+    EXPECT_EQ(password.sessionEnded("authentication_failed"), wrongPasswordMessage(1));
+    EXPECT_EQ(password.status, wrongPasswordMessage(1));
+    // An end during the sign-in is its failure; an end after a sign-in has no line of its own.
+    ControllerSignIn cut = authenticating();
+    EXPECT_EQ(cut.sessionEnded("authentication_failed"), QStringLiteral("Unattended authentication failed"));
+    EXPECT_EQ(ok.sessionEnded("controller_stopped"), std::nullopt);
+    EXPECT_EQ(ok.state, ControllerAuthState::None);
 }
 
 TEST(ControllerSignIn, RemembersALockOutOfAtMost900Seconds) {

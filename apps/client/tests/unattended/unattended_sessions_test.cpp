@@ -16,6 +16,7 @@
 #include "platform/clipboard.h"
 
 #include "support/desk_fixture.h"
+#include "unattended/auth_texts.h"
 #include "unattended/authenticator.h"
 #include "unattended/controller_sign_in.h"
 #include "unattended/device_identity.h"
@@ -265,6 +266,13 @@ TEST_F(UnattendedSessions, TrustedDeviceSignsInWhileWrongPasswordsLockTheControl
         guesser->submitPassword(QStringLiteral("a wrong password"));
         ASSERT_TRUE(waitUntil([&] { return !guesser->session() && !host_->session(); }, kPatience))
             << attempt;
+        if (attempt < 5) {
+            // The ended session leaves the count of attempts on the guesser's line.
+            EXPECT_TRUE(
+                waitUntil([&] { return guesser->display() == unattended::wrongPasswordMessage(5 - attempt); },
+                          kPatience))
+                << attempt << ": " << guesser->display().toStdString();
+        }
     }
     // The host's answer to the fifth attempt may still be on its way when both sides have ended.
     EXPECT_TRUE(

@@ -100,6 +100,7 @@ protected:
             return discovered;
         };
         port.packetSocket = [this] { return std::make_unique<NullSocket>(sends, socketOpens); };
+        port.ownNetworks = [this] { return ownNetworks; };
         port.sleep = [this](milliseconds duration) -> QCoro::Task<> {
             now += duration;
             if (sleepsYield) {
@@ -140,6 +141,7 @@ protected:
     std::vector<WakePhase> phases;
     int sends = 0;
     bool socketOpens = true;
+    QList<Ipv4Net> ownNetworks{*Ipv4Net::parse(QStringLiteral("10.20.0.0/16"))};
     bool sleepsYield = false;     // a pause returns to the event loop, so other steps can come between
     milliseconds answersTake{0};  // real time each answer of the service takes
     std::unique_ptr<WakeOnLan> wol;
@@ -459,6 +461,88 @@ TEST_F(WakeOnLanTest, HelperReportsWhatItSent) {
             EXPECT_TRUE(calls.empty());
         }
     }
+}
+
+Json wakePush(const std::string& id, const std::string& network, Json macs = {"02:00:00:00:00:0b"}) {
+    return {{"type", "wol.wake"}, {"wakeId", id}, {"macs", std::move(macs)}, {"network", network}};
+}
+
+TEST_F(WakeOnLanTest, HelperSendsOnlyOntoANetworkOfItsOwn) {
+    // Addresses 10.9.9.10/24 and 192.168.1.20/24 here.
+    ownNetworks = {*Ipv4Net::parse(QStringLiteral("10.9.9.0/24")),
+                   *Ipv4Net::parse(QStringLiteral("192.168.1.0/24"))};
+    const struct {
+        const char* network;
+        bool sent;
+    } cases[] =
+        {
+            {"10.9.9.0/24", true},  {"192.168.1.0/24", true},
+            {"10.9.9.8/30", false},  // holds this desk's address and reaches the neighbour 10.9.9.11 alone
+            {"10.9.9.0/25", false}, {"10.9.0.0/16", false},
+            {"10.0.0.0/8", false},  {"192.168.2.0/24", false},
+        };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        calls.clear();
+        sends = 0;
+        reset();
+        runTask(wol->handleWake(wakePush("w", c.network)));
+        EXPECT_EQ(sends, c.sent ? 4 : 0);
+        ASSERT_EQ(calls.size(), 1u);
+        const Json report = c.sent ? Json{{"wakeId", "w"}, {"sent", true}}
+                                   : Json{{"wakeId", "w"}, {"sent", false}, {"reason", "bad_request"}};
+        EXPECT_EQ(calls[0].body, report);
+    }
+}
+
+TEST_F(WakeOnLanTest, HelperWakesAMachineAtMostOnceIn30Seconds) {
+    const Json a = {"02:00:00:00:00:0a"};
+    const Json b = {"02:00:00:00:00:0b"};
+    const Json ac = {"02:00:00:00:00:0c", "02:00:00:00:00:0a"};
+    const struct {
+        int atMs;
+        Json macs;
+        bool sent;
+    } steps[] = {
+        {0, a, true},        {10'000, a, false}, {10'000, b, true}, {29'999, a, false}, {30'000, a, true},
+        {31'000, ac, false}, {39'999, b, false}, {40'000, b, true}, {61'000, ac, true},
+    };
+    const milliseconds start = now;
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.atMs);
+        now = start + milliseconds(step.atMs);
+        calls.clear();
+        sends = 0;
+        const std::string id = "w" + std::to_string(++n);
+        runTask(wol->handleWake(wakePush(id, "10.20.0.0/16", step.macs)));
+        EXPECT_EQ(sends > 0, step.sent);
+        ASSERT_EQ(calls.size(), 1u);
+        const Json report = step.sent ? Json{{"wakeId", id}, {"sent", true}}
+                                      : Json{{"wakeId", id}, {"sent", false}, {"reason", "not_sent"}};
+        EXPECT_EQ(calls[0].body, report);
+    }
+
+    // A flood of machines: sixteen MACs within 30 s, four to a message, then nothing more until
+    // they age.
+    reset();
+    now = start;
+    const auto wakeMacs = [&](int first, int count) {
+        Json macs = Json::array();
+        for (int last = first; last < first + count; ++last) {
+            macs.push_back(QStringLiteral("02:00:00:00:01:%1").arg(last, 2, 16, QChar('0')).toStdString());
+        }
+        sends = 0;
+        runTask(wol->handleWake(wakePush("f", "10.20.0.0/16", macs)));
+        return sends > 0;
+    };
+    static_assert(WakePacer::kMaxTargets == 16);
+    for (int first = 0; first < 16; first += 4) {
+        EXPECT_TRUE(wakeMacs(first, 4)) << first;
+    }
+    EXPECT_FALSE(wakeMacs(16, 1));
+    now = start + WakePacer::kPerTarget;
+    EXPECT_TRUE(wakeMacs(16, 1));
 }
 
 const char* phaseName(WakePhase phase) {

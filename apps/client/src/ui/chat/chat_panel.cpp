@@ -1,23 +1,25 @@
 #include "ui/chat/chat_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
+#include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/chat/chat_panel_rules.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/line_icons.h"
 #include "ui/elements/text_field.h"
 #include "ui/session/file_transfer_block.h"
 
@@ -25,11 +27,9 @@ namespace corvane::ui {
 
 namespace {
 
-QToolButton* iconButton(const QString& key, const QString& label, QStyle::StandardPixmap icon,
-                        QWidget* parent) {
+QToolButton* iconButton(const QString& key, const QString& label, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
-    button->setIcon(parent->style()->standardIcon(icon));
     button->setToolTip(label);
     button->setAccessibleName(label);
     return button;
@@ -57,10 +57,9 @@ ChatPanel::ChatPanel(DeskClient& client, RunAction run, QWidget* parent)
     bold.setBold(true);
     title->setFont(bold);
     header->addWidget(title, 1);
-    auto* close = iconButton(QStringLiteral("chat-close"), corvane::tr(QStringLiteral("Close chat")),
-                             QStyle::SP_TitleBarCloseButton, this);
-    connect(close, &QToolButton::clicked, this, &ChatPanel::closeRequested);
-    header->addWidget(close);
+    close_ = iconButton(QStringLiteral("chat-close"), corvane::tr(QStringLiteral("Close chat")), this);
+    connect(close_, &QToolButton::clicked, this, &ChatPanel::closeRequested);
+    header->addWidget(close_);
     column->addLayout(header);
 
     scroll_ = new QScrollArea(this);
@@ -91,21 +90,36 @@ ChatPanel::ChatPanel(DeskClient& client, RunAction run, QWidget* parent)
     composerRow->addWidget(field_, 1);
     connect(&field_->edit(), &QLineEdit::textChanged, this, [this] { field_->setError(std::nullopt); });
     connect(&field_->edit(), &QLineEdit::returnPressed, this, &ChatPanel::send);
-    sendMessage_ = iconButton(QStringLiteral("chat-send"), corvane::tr(QStringLiteral("Send message")),
-                              QStyle::SP_ArrowForward, this);
+    sendMessage_ = iconButton(QStringLiteral("chat-send"), corvane::tr(QStringLiteral("Send message")), this);
     connect(sendMessage_, &QToolButton::clicked, this, &ChatPanel::send);
     composerRow->addWidget(sendMessage_, 0, Qt::AlignTop);
     column->addLayout(composerRow);
 
     sendFile_ = makeButton(ButtonKind::Outlined, corvane::tr(QStringLiteral("Send file")),
-                           QStringLiteral("send-file"), this, style()->standardIcon(QStyle::SP_FileIcon));
+                           QStringLiteral("send-file"), this);
     connect(sendFile_, &QPushButton::clicked, this, [this] {
         QPointer<DeskClient> client = client_;
         run_([client]() -> QCoro::Task<> { return offerOn(client); });
     });
     column->addWidget(sendFile_, 0, Qt::AlignLeft);
 
+    paintIcons();
     setClient(client);
+}
+
+void ChatPanel::paintIcons() {
+    const Palette& p = corvane::palette();
+    iconsFor_ = &p;
+    close_->setIcon(lineIcon(LineIcon::Close, p.textColor));
+    sendMessage_->setIcon(lineIcon(LineIcon::Send, p.accent));
+    sendFile_->setIcon(lineIcon(LineIcon::File, p.accent));
+}
+
+void ChatPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && iconsFor_ != &corvane::palette()) {
+        paintIcons();
+    }
 }
 
 void ChatPanel::setClient(DeskClient& client) {

@@ -17,7 +17,8 @@ class QVBoxLayout;
 
 namespace corvane {
 class DeskClient;
-}
+struct Palette;
+}  // namespace corvane
 
 namespace corvane::ui {
 
@@ -40,7 +41,12 @@ signals:
     // "Close chat" was pressed.
     void closeRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Draws the icons in the palette in use.
+    void paintIcons();
     void refresh();
     void showMessages();
     void send();
@@ -58,7 +64,9 @@ private:
     FileTransferBlock* files_ = nullptr;
     ComposerStash stash_;
     TextField* field_ = nullptr;
+    QToolButton* close_ = nullptr;
     QToolButton* sendMessage_ = nullptr;
+    const Palette* iconsFor_ = nullptr;
     QPushButton* sendFile_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "files/file_transfer.h"
 #include "locale/language.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/dialog_wait.h"
 
 namespace corvane::ui {
@@ -18,18 +19,15 @@ namespace {
 
 QDialog* replaceDialog(QWidget* window, const QString& name) {
     auto* dialog = new QDialog(window);
+    frameAsCard(*dialog);
     dialog->setObjectName(QStringLiteral("replace-file"));
     // Modal: a click beside it does not answer it.
     dialog->setModal(true);
     const QString title = corvane::tr(QStringLiteral("Replace %1?")).arg(name);
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
+    auto* heading = dialogTitle(title, dialog);
     heading->setObjectName(QStringLiteral("replace-file-title"));
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    heading->setWordWrap(true);
     layout->addWidget(heading);
     auto* body =
         new QLabel(corvane::tr(QStringLiteral("A file with this name already exists there. Keep both "

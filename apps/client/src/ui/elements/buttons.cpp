@@ -2,9 +2,44 @@
 
 #include <QPushButton>
 
+#include "theme/control_sheet.h"
 #include "theme/text_role.h"
 
 namespace corvane::ui {
+
+namespace {
+
+ControlKind controlKind(ButtonKind kind) {
+    switch (kind) {
+        case ButtonKind::Filled:
+            return ControlKind::Filled;
+        case ButtonKind::Outlined:
+            return ControlKind::Outlined;
+        case ButtonKind::Text:
+            break;
+        case ButtonKind::Danger:
+            return ControlKind::Danger;
+        case ButtonKind::DangerOutlined:
+            return ControlKind::DangerOutlined;
+    }
+    return ControlKind::Text;
+}
+
+TextRole labelRole(ButtonKind kind) {
+    switch (kind) {
+        case ButtonKind::Filled:
+        case ButtonKind::Danger:
+            return TextRole::OnAccent;
+        case ButtonKind::DangerOutlined:
+            return TextRole::Danger;
+        case ButtonKind::Outlined:
+        case ButtonKind::Text:
+            break;
+    }
+    return TextRole::Accent;
+}
+
+}  // namespace
 
 QPushButton* makeButton(ButtonKind kind, const QString& text, const QString& key, QWidget* parent,
                         const QIcon& icon) {
@@ -12,13 +47,9 @@ QPushButton* makeButton(ButtonKind kind, const QString& text, const QString& key
     button->setObjectName(key);
     button->setAccessibleName(text);
     button->setCursor(Qt::PointingHandCursor);
-    button->setProperty("kind", kind == ButtonKind::Filled     ? QStringLiteral("filled")
-                                : kind == ButtonKind::Outlined ? QStringLiteral("outlined")
-                                                               : QStringLiteral("text"));
+    button->setProperty("kind", QString::fromLatin1(kindName(controlKind(kind))));
     // The colour the style sheet gives the label, for everyone who checks it.
-    button->setProperty(
-        "textRole",
-        QString::fromLatin1(roleName(kind == ButtonKind::Filled ? TextRole::OnAccent : TextRole::Accent)));
+    button->setProperty("textRole", QString::fromLatin1(roleName(labelRole(kind))));
     return button;
 }
 

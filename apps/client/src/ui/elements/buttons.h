@@ -1,6 +1,7 @@
 #pragma once
-// The three kinds of push button the screens use: filled (the main action of a panel), outlined
-// and text. Each carries its key as object name and its label as accessible name.
+// The kinds of push button the screens use: filled (the main action of a panel), outlined, text,
+// and the destructive ones, filled ("Remove") and outlined ("Delete account"). Each carries its key
+// as object name and its label as accessible name.
 #include <QIcon>
 #include <QString>
 
@@ -9,7 +10,7 @@ class QWidget;
 
 namespace corvane::ui {
 
-enum class ButtonKind { Filled, Outlined, Text };
+enum class ButtonKind { Filled, Outlined, Text, Danger, DangerOutlined };
 
 QPushButton* makeButton(ButtonKind kind, const QString& text, const QString& key, QWidget* parent,
                         const QIcon& icon = QIcon());

@@ -14,16 +14,28 @@ namespace corvane::ui {
 namespace {
 
 constexpr QChar kBreak(0x200B);  // zero width space
+constexpr qsizetype kGroupsPerLine = 4;
 
 }  // namespace
 
 QString breakableFingerprint(const QString& fingerprint) {
-    QString shown = fingerprint;
-    return shown.replace(QLatin1Char('-'), QStringLiteral("-") + kBreak);
+    const QStringList groups = fingerprint.split(QLatin1Char('-'));
+    QString shown;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        shown += groups[i];
+        if (i + 1 < groups.size()) {
+            const bool lineEnds = (i + 1) % kGroupsPerLine == 0;
+            shown += QLatin1Char('-') + (lineEnds ? QChar(QLatin1Char('\n')) : kBreak);
+        }
+    }
+    return shown;
 }
 
 QString withoutBreaks(QString text) {
-    return text.remove(kBreak);
+    return text.remove(kBreak)
+        .remove(QLatin1Char('\n'))
+        .remove(QChar::LineSeparator)
+        .remove(QChar::ParagraphSeparator);
 }
 
 FingerprintText::FingerprintText(const QString& fingerprint, const QString& key, QWidget* parent)

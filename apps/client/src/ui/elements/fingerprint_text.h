@@ -1,13 +1,14 @@
 #pragma once
 // A key's fingerprint as a person compares it with another screen: selectable, in a monospace
-// face, 18 point bold. Its lines break only between its groups, so a narrow dialog shows it whole
-// on two or more lines; screen readers hear the fingerprint itself, and a copy holds it as written.
+// face, 18 point bold. It is set in lines of four groups, so the two desks that compare it break it
+// at the same group; screen readers hear the fingerprint itself, and a copy holds it as written.
 #include <QLabel>
 
 namespace corvane::ui {
 
-// The fingerprint with a break opportunity after each group's "-": line breaking would not break
-// before a digit there, and so kept most fingerprints on one line however narrow their room.
+// The fingerprint with a line break after every fourth group's "-" and a break opportunity after
+// each other "-" (line breaking would not break before a digit there), used only where a line of
+// four groups does not fit.
 QString breakableFingerprint(const QString& fingerprint);
 
 // The text without the break opportunities breakableFingerprint added.

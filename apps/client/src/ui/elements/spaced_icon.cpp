@@ -1,22 +1,25 @@
 #include "ui/elements/spaced_icon.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QPainter>
+
+#include "theme/palette.h"
 
 namespace corvane::ui {
 
-void setSpacedIcon(QAbstractButton* target, QStyle::StandardPixmap which) {
-    const QIcon icon = QApplication::style()->standardIcon(which);
+void setSpacedIcon(QAbstractButton* target, LineIcon which, const QColor& colour) {
     QIcon spaced;
     for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap canvas(QSize(kSpacedIconSide + kSpacedIconGap, kSpacedIconSide) * ratio);
-        canvas.setDevicePixelRatio(ratio);
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        icon.paint(&painter, QRect(0, 0, kSpacedIconSide, kSpacedIconSide));
-        painter.end();
-        spaced.addPixmap(canvas);
+        for (const auto& [mode, ink] :
+             {std::pair{QIcon::Normal, colour}, std::pair{QIcon::Disabled, corvane::palette().muted}}) {
+            QPixmap canvas(QSize(kSpacedIconSide + kSpacedIconGap, kSpacedIconSide) * ratio);
+            canvas.setDevicePixelRatio(ratio);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.drawPixmap(0, 0, lineIconPixmap(which, ink, kSpacedIconSide, ratio));
+            painter.end();
+            spaced.addPixmap(canvas, mode);
+        }
     }
     target->setIcon(spaced);
     target->setIconSize(QSize(kSpacedIconSide + kSpacedIconGap, kSpacedIconSide));

@@ -2,16 +2,18 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"
-#include "ui/host/host_texts.h"
 
 namespace corvane::ui {
 
@@ -19,11 +21,44 @@ namespace {
 
 const QString kView = QStringLiteral("screen.view");
 
-QString boxLabel(const QString& id) {
-    return id == kView ? corvane::tr(QStringLiteral("View the screen")) : capabilityLabel(id);
-}
+// A check box's wrapped text: a press on it toggles the box, as one on the box's own text would.
+class BoxText : public QLabel {
+public:
+    BoxText(const QString& text, QCheckBox& box, QWidget* parent) : QLabel(text, parent), box_(box) {
+        setWordWrap(true);
+        setBuddy(&box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && box_.isEnabled() &&
+            rect().contains(event->position().toPoint())) {
+            box_.click();
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QCheckBox& box_;
+};
 
 }  // namespace
+
+QString unattendedCapabilityLabel(const QString& id) {
+    // What each box lets a device do with nobody here, so the files box says where files go.
+    static const QHash<QString, QString> labels{
+        {kView, QStringLiteral("View the screen")},
+        {QStringLiteral("input.control"), QStringLiteral("Keyboard and mouse")},
+        {QStringLiteral("chat"), QStringLiteral("Chat")},
+        {QStringLiteral("files.send"),
+         QStringLiteral("Send files to this desk (saved to Downloads/Corvane without asking; programs and "
+                        "scripts still wait for someone here)")},
+        {QStringLiteral("files.receive"), QStringLiteral("Receive files from this desk")},
+        {QStringLiteral("clipboard.write"), QStringLiteral("Send clipboard text here")},
+        {QStringLiteral("clipboard.read"), QStringLiteral("Read this clipboard on request")},
+    };
+    return labels.value(id, id);
+}
 
 const QStringList& unattendedCapabilityIds() {
     static const QStringList ids{kView,
@@ -50,6 +85,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
                                    const std::optional<QString>& note, const QString& confirmLabel,
                                    QWidget* header)
     : QDialog(parent), chosen_(initial.begin(), initial.end()) {
+    frameAsCard(*this);
     chosen_.insert(kView);
     setObjectName(QStringLiteral("capability-dialog"));
     setModal(true);
@@ -66,9 +102,15 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
         column->addWidget(header);
     }
     for (const QString& id : unattendedCapabilityIds()) {
-        auto* box = new QCheckBox(boxLabel(id), content);
+        // The box's text is a wrapped line beside it, as some are longer than the dialog is wide.
+        auto* row = new QHBoxLayout;
+        auto* box = new QCheckBox(content);
         box->setObjectName(QStringLiteral("capability-") + id);
-        box->setAccessibleName(box->text());
+        box->setAccessibleName(unattendedCapabilityLabel(id));
+        auto* text = new BoxText(unattendedCapabilityLabel(id), *box, content);
+        text->setObjectName(QStringLiteral("capability-") + id + QStringLiteral("-label"));
+        row->addWidget(box, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
         box->setChecked(chosen_.contains(id));
         box->setEnabled(id != kView);
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
@@ -78,7 +120,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
                 chosen_.remove(id);
             }
         });
-        column->addWidget(box);
+        column->addLayout(row);
     }
     QFont small;
     small.setPixelSize(13);
@@ -114,7 +156,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);
-    resize(460, 520);
+    setMinimumWidth(460);
 }
 
 std::optional<QStringList> CapabilityDialog::answer() const {

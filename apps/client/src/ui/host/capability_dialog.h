@@ -12,6 +12,8 @@ namespace corvane::ui {
 // The capabilities offered, in their order: what an unattended session may hold (never the
 // computer's sound).
 const QStringList& unattendedCapabilityIds();
+// The label of a capability's box, as written (never translated).
+QString unattendedCapabilityLabel(const QString& id);
 // The answer for a chosen set: the offered ids it holds, in order, always with "screen.view".
 QStringList capabilityAnswer(const QSet<QString>& chosen);
 

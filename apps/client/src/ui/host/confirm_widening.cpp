@@ -10,6 +10,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
@@ -22,6 +23,7 @@ namespace {
 QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& message, const QString& title,
                         const QString& confirm, bool paused) {
     auto* dialog = new QDialog(parent);
+    frameAsCard(*dialog);
     dialog->setObjectName(QStringLiteral("widening-confirm"));
     dialog->setModal(true);
     const Palette& p = corvane::palette();

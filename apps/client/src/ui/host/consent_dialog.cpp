@@ -10,6 +10,7 @@
 #include "locale/language.h"
 #include "session/session_record.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
@@ -33,6 +34,7 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent) {
 
 ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QWidget* parent)
     : QDialog(parent), hub_(hub), session_(std::move(session)), choice_(startingConsentChoice()) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("consent-dialog"));
     setModal(true);
     const Palette& p = corvane::palette();
@@ -46,12 +48,8 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     icon->setPixmap(hostIcon(HostIcon::ScreenShare, p.accent, 32, devicePixelRatioF()));
     icon->setAccessibleName(QString());
     heading->addWidget(icon);
-    auto* title = new QLabel(corvane::tr(QStringLiteral("Allow this connection?")), this);
+    auto* title = dialogTitle(corvane::tr(QStringLiteral("Allow this connection?")), this);
     title->setObjectName(QStringLiteral("consent-title"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
     heading->addWidget(title, 1);
     layout->addLayout(heading);
 
@@ -60,7 +58,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
         wrappedLabel(corvane::tr(QStringLiteral("{name} is asking to view this screen."), name), this);
     asking->setObjectName(QStringLiteral("consent-asker"));
     QFont askingFont = asking->font();
-    askingFont.setPointSize(18);
+    askingFont.setPixelSize(18);
     asking->setFont(askingFont);
     layout->addWidget(asking);
     auto* deskId = new QLabel(

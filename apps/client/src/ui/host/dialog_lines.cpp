@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/elements/dialog_card.h"
 #include "ui/host/host_style.h"
 
 namespace corvane::ui {
@@ -14,13 +15,7 @@ constexpr int kTextWidth = 420;
 }  // namespace
 
 QLabel* dialogHeading(const QString& title, QWidget& dialog) {
-    auto* heading = new QLabel(title, &dialog);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
-    heading->setWordWrap(true);
-    return heading;
+    return dialogTitle(title, &dialog);
 }
 
 QString pausedInputText() {

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace corvane::ui {
 
-// The title, wrapped, in bold at 1.2 times the dialog's text size.
+// The title, as every dialog sets it (dialogTitle).
 QLabel* dialogHeading(const QString& title, QWidget& dialog);
 
 QString pausedInputText();

@@ -1,6 +1,6 @@
 #pragma once
-// Opens a dialog window-modally, tall enough for its wrapped lines, and waits, without a nested
-// event loop, until it is finished or destroyed.
+// Opens a dialog window-modally and waits, without a nested event loop, until it is finished or
+// destroyed. Its card (ui/elements/dialog_card.h) gives it the size its content needs.
 #include <QCoroTask>
 #include <QDialog>
 #include <QPointer>

@@ -7,6 +7,7 @@
 
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_icons.h"
@@ -29,6 +30,7 @@ QLabel* line(const QString& text, QWidget* parent) {
 
 EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostName, const QString& fingerprint)
     : QDialog(parent) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("enroll-request"));
     setModal(true);
     const QString title = QStringLiteral("Let %1 trust this device?").arg(hostName);
@@ -57,7 +59,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     auto* warning =
         line(QStringLiteral("Decline if you did not expect this. The host waits 30 seconds."), this);
     QFont small = warning->font();
-    small.setPointSize(12);
+    small.setPixelSize(12);
     warning->setFont(small);
     setHostTextRole(warning, HostTextRole::Warning);
     layout->addWidget(warning);

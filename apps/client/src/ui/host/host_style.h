@@ -16,9 +16,6 @@ namespace corvane::ui {
 enum class HostTextRole { Normal, Muted, Warning, Accent };
 void setHostTextRole(QWidget* widget, HostTextRole role);
 
-// The tick drawn in a ticked box: the palette's colour on its accent.
-QString checkImage(const Palette& palette);
-
 // The style sheet of a dialog or banner whose background is `surface`: plain, muted, warning and
 // accent texts, tick boxes, ordinary, primary ("primary" property) and danger ("danger") buttons.
 QString hostSheet(const Palette& palette, const QColor& surface, const QString& selector);

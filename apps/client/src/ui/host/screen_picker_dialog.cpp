@@ -10,6 +10,7 @@
 
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
@@ -27,6 +28,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
       sources_(std::move(sources)),
       loadThumbnail_(std::move(loadThumbnail)),
       interval_(interval) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("screen-picker"));
     setModal(true);
     const Palette& p = corvane::palette();
@@ -38,11 +40,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
     setFixedWidth(480);
 
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(corvane::tr(QStringLiteral("Choose what to share")), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto* title = dialogTitle(corvane::tr(QStringLiteral("Choose what to share")), this);
     layout->addWidget(title);
 
     for (const PickerEntry& source : sources_) {

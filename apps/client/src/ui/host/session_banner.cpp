@@ -16,6 +16,7 @@
 #include "session/host_session.h"
 #include "session/session_record.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/banner_rules.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/host/host_icons.h"
@@ -73,8 +74,7 @@ QCoro::Task<> askAndChange(QPointer<QWidget> parent, QPointer<DeskClient> client
     const QString message =
         audio ? QStringLiteral(
                     "They hear what this computer plays. Only this computer's sound is sent, never the "
-                    "microphone. Windows may still show Corvane as using the microphone until this session "
-                    "ends.")
+                    "microphone. Your desktop may show Corvane as recording sound until the session ends.")
               : capabilityExplanation(capability);
     const bool confirmed = co_await confirmWidening(parent, *client, message, title, audio);
     if (!confirmed || !client) {
@@ -194,8 +194,7 @@ void SessionBanner::rebuild() {
     wasNarrow_ = narrow;
     setVisible(client_.active() && !client_.ending());
     setStyleSheet(
-        hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")) +
-        QStringLiteral("QToolButton[chip=\"true\"] { border-radius: 12px; padding: 3px 10px; }"));
+        hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")));
     icon_->setPixmap(hostIcon(host ? HostIcon::ScreenShare : HostIcon::Television,
                               host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
 
@@ -320,19 +319,16 @@ void SessionBanner::trust() {
 
 void SessionBanner::openPermissions() {
     auto* sheet = new QDialog(window());
+    frameAsCard(*sheet);
     sheet->setObjectName(QStringLiteral("permissions-sheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     const Palette& p = corvane::palette();
     sheet->setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#permissions-sheet")));
     auto* layout = new QVBoxLayout(sheet);
     auto* heading = new QHBoxLayout;
-    auto* title = new QLabel(
+    auto* title = dialogTitle(
         corvane::tr(QStringLiteral("What {name} may use"), {{QStringLiteral("name"), client_.peerName()}}),
         sheet);
-    QFont font = title->font();
-    font.setPointSize(18);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
     heading->addWidget(title, 1);
     auto* close = new QPushButton(corvane::tr(QStringLiteral("Close permissions")), sheet);
     close->setObjectName(QStringLiteral("permissions-close"));

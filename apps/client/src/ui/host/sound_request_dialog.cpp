@@ -12,6 +12,7 @@
 #include "locale/language.h"
 #include "sound/sound_rules.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
@@ -36,6 +37,7 @@ QLabel* soundText(const QString& text, QDialog* dialog) {
 QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& name, bool paused,
                             const SoundAnswer& answer) {
     auto* dialog = new QDialog(parent);
+    frameAsCard(*dialog);
     dialog->setObjectName(QStringLiteral("sound-request"));
     dialog->setModal(true);
     const Palette& p = corvane::palette();
@@ -52,8 +54,8 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     layout->addWidget(heading);
     layout->addWidget(
         soundText(QStringLiteral("They hear what this computer plays. You can stop it any time. Only "
-                                 "this computer's sound is sent, never the microphone. Windows may "
-                                 "still show Corvane as using the microphone until this session ends."),
+                                 "this computer's sound is sent, never the microphone. Your desktop may "
+                                 "show Corvane as recording sound until the session ends."),
                   dialog));
     if (paused) {
         addPausedInputNote(*layout, *dialog)->setObjectName(QStringLiteral("sound-request-paused"));

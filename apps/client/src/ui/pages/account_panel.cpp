@@ -129,7 +129,6 @@ QWidget* AccountPanel::signedInPart() {
     layout->addSpacing(8);
     signOut_ = makeButton(ButtonKind::Outlined, QStringLiteral("Sign out"),
                           QStringLiteral("account-sign-out"), part);
-    setSpacedIcon(signOut_, QStyle::SP_DialogCloseButton);
     connect(signOut_, &QPushButton::clicked, this, [this] {
         if (onSignOut_)
             onSignOut_();
@@ -147,9 +146,8 @@ QWidget* AccountPanel::signedInPart() {
     layout->addWidget(twoStep_);
 
     layout->addSpacing(8);
-    delete_ = makeButton(ButtonKind::Outlined, QStringLiteral("Delete account"),
+    delete_ = makeButton(ButtonKind::DangerOutlined, QStringLiteral("Delete account"),
                          QStringLiteral("account-delete"), part);
-    setSpacedIcon(delete_, QStyle::SP_TrashIcon);
     connect(delete_, &QPushButton::clicked, this, [this] {
         if (onDelete_)
             onDelete_();
@@ -172,8 +170,8 @@ void AccountPanel::render() {
     const bool connecting = client_.connecting();
     signOut_->setEnabled(!connecting);
     delete_->setEnabled(!connecting);
-    const QColor danger = corvane::palette().danger;
-    delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(danger.name()));
+    setSpacedIcon(signOut_, LineIcon::SignOut, corvane::palette().accent);
+    setSpacedIcon(delete_, LineIcon::Trash, corvane::palette().danger);
     const QString twoStep = twoStepText(client_.accountState().twoStepEnabled, client_.webOrigin());
     twoStep_->setText(twoStep);
     twoStep_->setAccessibleName(twoStep);

@@ -65,7 +65,14 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     group->addButton(attended_, 0);
     group->addButton(unattended_, 1);
     attended_->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { emit modeChosen(id == 1); });
+    // Toggled, not clicked: a screen reader's toggle action turns a segment on without a click.
+    for (QPushButton* choice : {attended_, unattended_}) {
+        connect(choice, &QPushButton::toggled, this, [this, choice](bool on) {
+            if (on) {
+                emit modeChosen(choice == unattended_);
+            }
+        });
+    }
     modes->addWidget(attended_);
     modes->addWidget(unattended_);
     modes->addStretch();
@@ -107,6 +114,7 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     setTextRole(*wait_, TextRole::Warning);
     body()->addWidget(wait_);
 
+    wakeSlot_ = body()->count();
     download_ =
         makeButton(ButtonKind::Text, QStringLiteral("Download"), QStringLiteral("connect-download"), this);
     connect(download_, &QPushButton::clicked, this, &ConnectPanel::download);
@@ -122,6 +130,10 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     // Lines that come and go leave the rest in place.
     body()->addStretch();
     retranslate();
+}
+
+void ConnectPanel::placeWakeHelp(QWidget* help) {
+    body()->insertWidget(wakeSlot_, help);
 }
 
 void ConnectPanel::retranslate() {
@@ -140,7 +152,11 @@ void ConnectPanel::render(const HubView& hub, const ConnectInput& input, const s
                           WaitText waitText) {
     field_->setError(error);
     unattendedShown_ = input.unattended;
-    (input.unattended ? unattended_ : attended_)->setChecked(true);
+    {
+        const QSignalBlocker quietAttended(attended_);
+        const QSignalBlocker quietUnattended(unattended_);
+        (input.unattended ? unattended_ : attended_)->setChecked(true);
+    }
     for (QPushButton* choice : {attended_, unattended_}) {
         choice->setEnabled(!hub.hasSession);
         setTextRole(*choice, choice->isChecked() ? TextRole::OnAccent : TextRole::Text);

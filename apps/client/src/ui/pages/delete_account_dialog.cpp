@@ -15,8 +15,8 @@
 #include "desk/desk_client.h"
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/dialog_wait.h"
-#include "ui/pages/settings_rows.h"
 #include "ui/pages/sign_in_rules.h"
 
 namespace corvane::ui {
@@ -46,6 +46,7 @@ QLabel* deletionText(const QString& text, const QString& key, TextRole role, QWi
 
 DeleteAccountDialog::DeleteAccountDialog(DeskClient& client, QWidget* parent)
     : QDialog(parent), client_(&client) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("delete-account-dialog"));
     if (parent != nullptr) {
         setPalette(parent->window()->palette());
@@ -56,8 +57,8 @@ DeleteAccountDialog::DeleteAccountDialog(DeskClient& client, QWidget* parent)
     email_ = account ? account->email : QString();
 
     auto* layout = new QVBoxLayout(this);
-    QLabel* title = panelTitle(QStringLiteral("delete-title"), this);
-    title->setText(windowTitle());
+    QLabel* title = dialogTitle(windowTitle(), this);
+    title->setObjectName(QStringLiteral("delete-title"));
     title->setAccessibleName(windowTitle());
     layout->addWidget(title);
     QLabel* intro =
@@ -105,14 +106,7 @@ DeleteAccountDialog::DeleteAccountDialog(DeskClient& client, QWidget* parent)
     buttons->addStretch();
     cancel_ = makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("delete-cancel"), this);
     resend_ = makeButton(ButtonKind::Text, QString(), QStringLiteral("delete-resend"), this);
-    confirm_ = makeButton(ButtonKind::Filled, QString(), QStringLiteral("delete-confirm"), this);
-    confirm_->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }"
-                       "QPushButton:disabled { background: %2; }")
-            .arg(corvane::palette().danger.name(),
-                 QColor(corvane::palette().danger.red(), corvane::palette().danger.green(),
-                        corvane::palette().danger.blue(), 115)
-                     .name(QColor::HexArgb)));
+    confirm_ = makeButton(ButtonKind::Danger, QString(), QStringLiteral("delete-confirm"), this);
     send_ = makeButton(ButtonKind::Filled, QString(), QStringLiteral("delete-send"), this);
     for (QPushButton* button : {cancel_, resend_, confirm_, send_}) {
         buttons->addWidget(button);

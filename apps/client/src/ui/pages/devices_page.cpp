@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
@@ -12,6 +11,7 @@
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/card.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/pages/devices_view.h"
 #include "ui/pages/remove_desk_dialog.h"
@@ -26,13 +26,6 @@ namespace {
 
 DevicesFacts factsOf(const DeskClient& hub) {
     return {.online = hub.online(), .inSession = hub.session().has_value(), .requesting = hub.requesting()};
-}
-
-WakeFacts wakeFactsOf(const DeskClient& hub) {
-    return {.accountsOn = hub.accountsOn(),
-            .signedIn = hub.signedIn(),
-            .online = hub.online(),
-            .inSession = hub.session().has_value()};
 }
 
 // The account desk behind a saved entry, when the entry gets a wake action.
@@ -67,7 +60,7 @@ DevicesPage::DevicesPage(ShellState& state, QWidget* parent)
           parent),
       state_(state) {
     save_ = makeButton(ButtonKind::Filled, QString(), QStringLiteral("devices-save"), this,
-                       style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+                       lineIcon(LineIcon::BookmarkAdd, corvane::palette().onAccent));
     content()->addWidget(save_, 0, Qt::AlignLeft);
     connect(save_, &QPushButton::clicked, this, [this] { saveDialog(); });
     connect(&state_, &ShellState::rebuild, this, &DevicesPage::render);
@@ -146,21 +139,21 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
             card->body()->addWidget(status);
         }
         auto* buttons = new QHBoxLayout;
-        const auto add = [&](const QString& text, const QString& key, QStyle::StandardPixmap icon,
-                             bool enabled, std::function<void()> action) {
+        const auto add = [&](const QString& text, const QString& key, LineIcon icon, bool enabled,
+                             std::function<void()> action) {
             auto* button =
                 makeButton(ButtonKind::Text, corvane::tr(text), key + QLatin1Char('-') + row.publicId, card,
-                           style()->standardIcon(icon));
+                           lineIcon(icon, corvane::palette().accent));
             button->setAccessibleName(corvane::tr(text) + QStringLiteral(" — ") + row.name);
             button->setEnabled(enabled);
             connect(button, &QPushButton::clicked, this, action);
             buttons->addWidget(button);
         };
         const QString publicId = row.publicId;
-        add(QStringLiteral("Connect"), QStringLiteral("entry-connect"), QStyle::SP_ArrowForward,
-            row.canConnect, [this, publicId] { state_.connectTo(publicId, false); });
-        add(QStringLiteral("Unattended"), QStringLiteral("entry-unattended"), QStyle::SP_DialogYesButton,
-            row.canConnect, [this, publicId] { state_.connectTo(publicId, true); });
+        add(QStringLiteral("Connect"), QStringLiteral("entry-connect"), LineIcon::Connect, row.canConnect,
+            [this, publicId] { state_.connectTo(publicId, false); });
+        add(QStringLiteral("Unattended"), QStringLiteral("entry-unattended"), LineIcon::Key, row.canConnect,
+            [this, publicId] { state_.connectTo(publicId, true); });
         if (const auto device = wakeDeviceOf(state_.hub(), wake_, row.publicId)) {
             QPointer<DevicesPage> self(this);
             auto* wake = new WakeDeskAction(
@@ -174,9 +167,9 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
             buttons->addWidget(wake, 0, Qt::AlignTop);
             wakeActions_.append({publicId, wake});
         }
-        add(QStringLiteral("Rename"), QStringLiteral("entry-rename"), QStyle::SP_FileDialogDetailedView,
-            row.canEdit, [this, entry] { saveDialog(entry); });
-        add(QStringLiteral("Remove"), QStringLiteral("entry-remove"), QStyle::SP_TrashIcon, row.canEdit,
+        add(QStringLiteral("Rename"), QStringLiteral("entry-rename"), LineIcon::Rename, row.canEdit,
+            [this, entry] { saveDialog(entry); });
+        add(QStringLiteral("Remove"), QStringLiteral("entry-remove"), LineIcon::Trash, row.canEdit,
             [this, entry] { removeDesk(entry); });
         buttons->addStretch();
         card->body()->addLayout(buttons);

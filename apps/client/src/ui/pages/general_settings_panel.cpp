@@ -133,6 +133,14 @@ void GeneralSettingsPanel::render() {
         segments_[i]->style()->unpolish(segments_[i]);
         segments_[i]->style()->polish(segments_[i]);
     }
+    // Focus among the segments follows the choice, so one theme looks chosen.
+    for (int i = 0; i < segments_.size(); ++i) {
+        if (segments_[i]->hasFocus() && !segments_[i]->isChecked()) {
+            if (QAbstractButton* chosen = themes_->checkedButton()) {
+                chosen->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
     themeNote_->setText(corvane::tr(QStringLiteral("System follows this device’s light or dark mode.")));
     languageLabel_->setText(corvane::tr(QStringLiteral("Language")));
     language_->setAccessibleName(corvane::tr(QStringLiteral("Language")));

@@ -3,10 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "theme/palette.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -43,7 +44,7 @@ HistoryEntry::HistoryEntry(const HistoryRow& row, std::function<void(QString, bo
     if (row.connectAgainId && onConnect) {
         auto* again = makeButton(ButtonKind::Text, QStringLiteral("Connect again"),
                                  QStringLiteral("history-connect-again"), this,
-                                 style()->standardIcon(QStyle::SP_BrowserReload));
+                                 lineIcon(LineIcon::Retry, corvane::palette().accent));
         again->setAccessibleName(QStringLiteral("Connect again — ") + row.title);
         const QString deskId = *row.connectAgainId;
         const bool unattended = row.connectAgainUnattended;

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/labelled_icon_button.h"
+#include "ui/elements/line_icons.h"
 #include "ui/pages/home_view.h"
 
 namespace corvane::ui {
@@ -26,7 +28,7 @@ HostStatus::HostStatus(QWidget* parent) : QWidget(parent), text_(new QLabel(this
     time_->setFont(small);
     row->addWidget(time_);
     dismiss_ = labelledIconButton(
-        QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Dismiss"),
+        lineIcon(LineIcon::Close, corvane::palette().accent, 18), QStringLiteral("Dismiss"),
         [this] { emit dismissed(); }, QStringLiteral("host-status-dismiss"), this);
     setTextRole(*dismiss_, TextRole::Accent);
     row->addWidget(dismiss_);

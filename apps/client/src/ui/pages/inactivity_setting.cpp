@@ -1,6 +1,8 @@
 #include "ui/pages/inactivity_setting.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -27,6 +29,8 @@ InactivitySetting::InactivitySetting(DeskClient& client, RunAction run, QWidget*
     body()->addLayout(row);
     note_ = line(QStringLiteral("inactivity-note"), TextRole::Muted, this);
     body()->addWidget(note_);
+    // The list's own window: once it closes, what changed while it was open is shown.
+    choices_->view()->window()->installEventFilter(this);
     connect(choices_, &QComboBox::activated, this, [this](int index) {
         const int minutes = inactivityChoices().at(index);
         QPointer<DeskClient> client(&client_);
@@ -40,15 +44,40 @@ InactivitySetting::InactivitySetting(DeskClient& client, RunAction run, QWidget*
     render();
 }
 
+bool InactivitySetting::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        // After the list has handed over the person's choice.
+        QMetaObject::invokeMethod(this, &InactivitySetting::render, Qt::QueuedConnection);
+    }
+    return Card::eventFilter(watched, event);
+}
+
 void InactivitySetting::render() {
     title_->setText(corvane::tr(QStringLiteral("Inactive sessions")));
     label_->setText(corvane::tr(QStringLiteral("End a session after N minutes without remote activity")));
-    const QSignalBlocker quiet(choices_);
-    choices_->clear();
-    for (int minutes : inactivityChoices()) {
-        choices_->addItem(corvane::tr(inactivityLabel(minutes)), minutes);
+    // An open list is left alone: refilling it would take the person's highlight away, and Return
+    // would then choose what was chosen before.
+    if (!choices_->view()->isVisible()) {
+        const QSignalBlocker quiet(choices_);
+        const std::vector<int>& minutes = inactivityChoices();
+        const int count = static_cast<int>(minutes.size());
+        if (choices_->count() != count) {
+            choices_->clear();
+            for (int each : minutes) {
+                choices_->addItem(QString(), each);
+            }
+        }
+        for (int at = 0; at < count; ++at) {
+            const QString label = corvane::tr(inactivityLabel(minutes[at]));
+            if (choices_->itemText(at) != label) {
+                choices_->setItemText(at, label);
+            }
+        }
+        const int chosen = inactivityIndex(client_.inactivityMinutes());
+        if (choices_->currentIndex() != chosen) {
+            choices_->setCurrentIndex(chosen);
+        }
     }
-    choices_->setCurrentIndex(inactivityIndex(client_.inactivityMinutes()));
     choices_->setAccessibleName(
         corvane::tr(QStringLiteral("End a session after N minutes without remote activity")));
     note_->setText(corvane::tr(

@@ -19,6 +19,9 @@ public:
     InactivitySetting(DeskClient& client, RunAction run, QWidget* parent = nullptr);
     void render();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     DeskClient& client_;
     RunAction run_;

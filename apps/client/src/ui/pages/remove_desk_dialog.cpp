@@ -5,8 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/pages/devices_view.h"
 
 namespace corvane::ui {
@@ -14,6 +15,7 @@ namespace corvane::ui {
 RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formattedDeskId,
                                    std::chrono::milliseconds armDelay, QWidget* parent)
     : QDialog(parent) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("remove-desk-dialog"));
     if (parent != nullptr) {
         // A dialog is a window of its own: it takes the main window's colours.
@@ -22,13 +24,7 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     setWindowTitle(QStringLiteral("Remove %1?").arg(name));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    title->setWordWrap(true);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(windowTitle(), this);
     layout->addWidget(title);
     auto* text = new QLabel(removeDeskText(formattedDeskId), this);
     text->setObjectName(QStringLiteral("remove-desk-text"));
@@ -40,10 +36,7 @@ RemoveDeskDialog::RemoveDeskDialog(const QString& name, const QString& formatted
     auto* cancel =
         makeButton(ButtonKind::Text, QStringLiteral("Cancel"), QStringLiteral("remove-desk-cancel"), this);
     remove_ =
-        makeButton(ButtonKind::Filled, QStringLiteral("Remove"), QStringLiteral("remove-desk-confirm"), this);
-    remove_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #C81E3F; color: white; }"
-                       "QPushButton:disabled { background: rgba(200, 30, 63, 0.45); }"));
+        makeButton(ButtonKind::Danger, QStringLiteral("Remove"), QStringLiteral("remove-desk-confirm"), this);
     remove_->setEnabled(false);
     buttons->addWidget(cancel);
     buttons->addWidget(remove_);

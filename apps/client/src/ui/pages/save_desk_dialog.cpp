@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/desk_id_input.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/pages/save_desk_rules.h"
 #include "wire/desk_ids.h"
 
@@ -22,6 +24,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
       entryId_(entryId),
       ownId_(ownId),
       savedDesks_(std::move(savedDesks)) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("save-desk-dialog"));
     if (parent != nullptr) {
         // A dialog is a window of its own: it takes the main window's colours.
@@ -30,12 +33,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     setWindowTitle(entryId.isEmpty() ? QStringLiteral("Save a desk") : QStringLiteral("Edit saved desk"));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(windowTitle(), this);
     layout->addWidget(title);
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), this);
@@ -60,6 +58,8 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     deskId_->setPlaceholderText(QStringLiteral("123 456 789"));
     deskId_->setInputMethodHints(Qt::ImhDigitsOnly);
     deskId_->setAccessibleName(QStringLiteral("Desk ID"));
+    // Typed or pasted with spaces, dashes or dots, the ID shows as digits in groups of three.
+    new DeskIdInputFormatter(*deskId_);
     idLabel->setBuddy(deskId_);
     setTextRole(*idLabel, TextRole::Text);
     layout->addWidget(idLabel);
@@ -139,6 +139,9 @@ void SaveDeskDialog::render() {
     nameErrorLabel_->setVisible(nameError_.has_value());
     deskId_->setProperty("error", idError_.has_value());
     const QString message = idError_ ? *idError_ : failure_.value_or(QString());
+    // The desk-ID error and a refused save share the area, each under its own key.
+    message_->setObjectName(idError_ ? QStringLiteral("save-desk-id-error")
+                                     : QStringLiteral("save-desk-error"));
     message_->setText(message);
     message_->setAccessibleName(message);
     name_->setEnabled(!saving_);

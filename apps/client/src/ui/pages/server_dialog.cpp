@@ -7,14 +7,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/pages/server_address.h"
 
 namespace corvane::ui {
 
 ServerDialog::ServerDialog(const QString& current, QWidget* parent) : QDialog(parent) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("server-dialog"));
     if (parent != nullptr) {
         setPalette(parent->window()->palette());
@@ -22,12 +24,7 @@ ServerDialog::ServerDialog(const QString& current, QWidget* parent) : QDialog(pa
     setWindowTitle(QStringLiteral("Control server"));
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(windowTitle(), this);
     layout->addWidget(title);
     auto* label = new QLabel(QStringLiteral("Control server"), this);
     setTextRole(*label, TextRole::Text);

@@ -57,13 +57,18 @@ SignInView::SignInView(DeskClient& client, std::function<void()> onChangeServer,
     setObjectName(QStringLiteral("sign-in-view"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The card stands in the middle of the room under the header, and scrolls when it is taller.
     auto* holder = new QWidget(this);
-    auto* centre = new QHBoxLayout(holder);
+    auto* middle = new QVBoxLayout(holder);
+    auto* centre = new QHBoxLayout;
     auto* card = new Card(QStringLiteral("sign-in"), holder);
     card->setMaximumWidth(480);
     centre->addStretch();
-    centre->addWidget(card, 1, Qt::AlignTop);
+    centre->addWidget(card, 1);
     centre->addStretch();
+    middle->addStretch();
+    middle->addLayout(centre);
+    middle->addStretch();
     QVBoxLayout* column = card->body();
     steps_[0] = emailStep();
     steps_[1] = codeStep();
@@ -264,6 +269,19 @@ void SignInView::render() {
         field->setFocus();
         announce(*notices_[index]);
     }
+}
+
+void SignInView::start() {
+    email_->edit().setText(client_.accountState().signInEmail);
+    email_->setError(std::nullopt);
+    code_->edit().clear();
+    code_->setError(std::nullopt);
+    setLine(*codeNote_, std::nullopt);
+    twoStep_->edit().clear();
+    twoStep_->setError(std::nullopt);
+    shownStep_ = -1;  // the step's field takes the focus again
+    syncTicker();
+    render();
 }
 
 void SignInView::focusLater(QWidget* field) {

@@ -9,6 +9,7 @@
 #include "desk/desk_client.h"
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/shell/shell_state.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 QDialog* signOutDialog(const QString& text, QWidget* parent) {
     auto* dialog = new QDialog(parent);
+    frameAsCard(*dialog);
     dialog->setObjectName(QStringLiteral("sign-out-dialog"));
     if (parent != nullptr) {
         dialog->setPalette(parent->window()->palette());
@@ -25,12 +27,7 @@ QDialog* signOutDialog(const QString& text, QWidget* parent) {
     dialog->setWindowTitle(QStringLiteral("Sign out of Corvane?"));
     dialog->setFixedWidth(420);
     auto* layout = new QVBoxLayout(dialog);
-    auto* title = new QLabel(dialog->windowTitle(), dialog);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(dialog->windowTitle(), dialog);
     layout->addWidget(title);
     auto* body = new QLabel(text, dialog);
     body->setObjectName(QStringLiteral("sign-out-text"));

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
 
 #include "theme/palette.h"
+#include "ui/elements/line_icons.h"
 #include "ui/session/fullscreen_rules.h"
 
 namespace corvane::ui {
@@ -29,10 +29,8 @@ FullscreenHandle::FullscreenHandle(QWidget* parent) : QPushButton(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 2);
     row->setSpacing(0);
-    auto* grip = passive(this);
-    grip->setPixmap(
-        QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16));
-    row->addWidget(grip);
+    grip_ = passive(this);
+    row->addWidget(grip_);
     row->addSpacing(4);
     name_ = passive(this);
     name_->setObjectName(QStringLiteral("fullscreen-handle-name"));
@@ -58,9 +56,9 @@ void FullscreenHandle::show(const QString& peerName, int unread, bool offerWaiti
     name_->setText(name_->fontMetrics().elidedText(peerName, Qt::ElideRight, kHandleWidth - 60));
     unread_->setVisible(unread > 0 || offerWaiting);
     unread_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(p.cream.name()));
-    arrow_->setPixmap(QApplication::style()
-                          ->standardIcon(panelOpen ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown)
-                          .pixmap(18));
+    grip_->setPixmap(lineIconPixmap(LineIcon::Grip, p.muted, 16, devicePixelRatioF()));
+    arrow_->setPixmap(lineIconPixmap(panelOpen ? LineIcon::ArrowUp : LineIcon::ArrowDown, p.accent, 18,
+                                     devicePixelRatioF()));
     const bool strong = panelOpen || hovered;
     QColor fill = p.surfacePanel;
     fill.setAlphaF(strong ? 0.97 : 0.78);

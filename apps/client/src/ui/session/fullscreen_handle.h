@@ -30,6 +30,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QLabel* grip_;
     QLabel* name_;
     QLabel* unread_;
     QLabel* arrow_;

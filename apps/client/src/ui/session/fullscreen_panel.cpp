@@ -1,6 +1,5 @@
 #include "ui/session/fullscreen_panel.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,16 +17,12 @@ namespace corvane::ui {
 
 namespace {
 
-QPushButton* panelButton(const QString& text, const QString& key, QStyle::StandardPixmap icon,
-                         QWidget* parent) {
+QPushButton* panelButton(const QString& text, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(key);
     button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     button->setAccessibleName(text);
     button->setAutoDefault(false);
-    if (icon != QStyle::SP_CustomBase) {
-        setSpacedIcon(button, icon);
-    }
     return button;
 }
 
@@ -41,23 +36,19 @@ FullscreenPanel::FullscreenPanel(QWidget* parent) : QFrame(parent) {
     column->setSpacing(6);
     auto* row = new QWidget(this);
     auto* buttons = new FlowRow(8, 8, row);
-    chat_ = panelButton(corvane::tr(QStringLiteral("Chat & files")), QStringLiteral("fullscreen-chat"),
-                        QStyle::SP_FileDialogContentsView, row);
+    chat_ = panelButton(corvane::tr(QStringLiteral("Chat & files")), QStringLiteral("fullscreen-chat"), row);
     connect(chat_, &QPushButton::clicked, this, &FullscreenPanel::chatRequested);
-    ctrlAltDel_ = panelButton(QStringLiteral("Ctrl+Alt+Del"), QStringLiteral("fullscreen-ctrl-alt-del"),
-                              QStyle::SP_CustomBase, row);
+    ctrlAltDel_ = panelButton(QStringLiteral("Ctrl+Alt+Del"), QStringLiteral("fullscreen-ctrl-alt-del"), row);
     ctrlAltDel_->setToolTip(ctrlAltDelTooltip());
     connect(ctrlAltDel_, &QPushButton::clicked, this, &FullscreenPanel::ctrlAltDelRequested);
-    keyboard_ = panelButton(corvane::tr(QStringLiteral("Keyboard")), QStringLiteral("fullscreen-keyboard"),
-                            QStyle::SP_FileDialogDetailedView, row);
+    keyboard_ =
+        panelButton(corvane::tr(QStringLiteral("Keyboard")), QStringLiteral("fullscreen-keyboard"), row);
     connect(keyboard_, &QPushButton::clicked, this, &FullscreenPanel::keyboardRequested);
-    auto* exit = panelButton(QStringLiteral("Exit fullscreen"), QStringLiteral("exit-fullscreen"),
-                             QStyle::SP_TitleBarNormalButton, row);
-    connect(exit, &QPushButton::clicked, this, &FullscreenPanel::exitRequested);
-    auto* end = panelButton(QStringLiteral("End session"), QStringLiteral("fullscreen-end-session"),
-                            QStyle::SP_CustomBase, row);
+    exit_ = panelButton(QStringLiteral("Exit fullscreen"), QStringLiteral("exit-fullscreen"), row);
+    connect(exit_, &QPushButton::clicked, this, &FullscreenPanel::exitRequested);
+    auto* end = panelButton(QStringLiteral("End session"), QStringLiteral("fullscreen-end-session"), row);
     connect(end, &QPushButton::clicked, this, &FullscreenPanel::endRequested);
-    for (QPushButton* button : {chat_, ctrlAltDel_, keyboard_, exit, end}) {
+    for (QPushButton* button : {chat_, ctrlAltDel_, keyboard_, exit_, end}) {
         buttons->addWidget(button);
     }
     column->addWidget(row);
@@ -79,6 +70,9 @@ FullscreenPanel::FullscreenPanel(QWidget* parent) : QFrame(parent) {
 void FullscreenPanel::show(bool control, const QString& chatName, const QString& notice,
                            const QString& noticeAction) {
     const Palette& p = corvane::palette();
+    setSpacedIcon(chat_, LineIcon::Chat, p.textColor);
+    setSpacedIcon(keyboard_, LineIcon::Keyboard, p.textColor);
+    setSpacedIcon(exit_, LineIcon::ExitFullscreen, p.textColor);
     QColor fill = p.surfacePanel;
     fill.setAlphaF(0.97);
     setStyleSheet(

@@ -39,6 +39,7 @@ private:
     QPushButton* chat_;
     QPushButton* ctrlAltDel_;
     QPushButton* keyboard_;
+    QPushButton* exit_;
     QLabel* status_;
     QPushButton* noticeLink_;
 };

@@ -1,18 +1,22 @@
 #include "ui/session/remote_keyboard_dialog.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/app_theme.h"
 #include "theme/palette.h"
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/session/flow_row.h"
 #include "ui/session/remote_keys.h"
 #include "ui/session/surface_input.h"
@@ -22,6 +26,27 @@ namespace corvane::ui {
 namespace {
 
 constexpr int kContentWidth = 440;
+constexpr int kNarrowKey = 96;
+constexpr int kWideKey = 128;
+
+struct KeyPlace {
+    int row;
+    int column;
+};
+
+// Where a single key stands in the keyboard's rows (a grid with a free column between).
+KeyPlace keyPlace(const QString& key) {
+    if (key == QLatin1String("key-Escape")) {
+        return {0, 0};
+    }
+    if (key == QLatin1String("key-Backspace")) {
+        return {0, 2};
+    }
+    if (key == QLatin1String("key-Tab")) {
+        return {1, 0};
+    }
+    return {1, 2};
+}
 
 QLabel* smallMuted(const QString& text, const QString& key, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -38,6 +63,7 @@ QLabel* smallMuted(const QString& text, const QString& key, QWidget* parent) {
 RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void()> afterClose,
                                            QWidget* parent)
     : QDialog(parent), port_(std::move(port)), afterClose_(std::move(afterClose)) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("remote-keyboard"));
     setWindowTitle(QStringLiteral("Remote keyboard"));
     setAccessibleName(windowTitle());
@@ -49,6 +75,10 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     }
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
+    auto* heading = dialogTitle(windowTitle(), this);
+    heading->setObjectName(QStringLiteral("remote-keyboard-title"));
+    column->addWidget(heading);
+    column->addSpacing(4);
 
     auto* caption = new QLabel(QStringLiteral("Type text"), this);
     setTextRole(*caption, TextRole::Text);
@@ -74,12 +104,26 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     progress_ = smallMuted(QStringLiteral(" "), QStringLiteral("typing-progress"), this);
     column->addWidget(progress_);
 
-    auto* keys = new QWidget(this);
-    auto* keyRow = new FlowRow(8, 8, keys, Qt::AlignLeft);
-    for (const RemoteKeyButton& button : singleKeyButtons()) {
-        keyRow->addWidget(keyButton(button, keys));
+    // The single keys where a keyboard has them: Escape over Tab at the left, Backspace over Enter
+    // at the right; then the combinations as a row of their own.
+    auto* keys = new QGridLayout;
+    keys->setHorizontalSpacing(8);
+    keys->setVerticalSpacing(8);
+    keys->setColumnStretch(1, 1);
+    // Created row by row, so Tab moves through them as they stand.
+    std::vector<RemoteKeyButton> rows = singleKeyButtons();
+    std::stable_sort(rows.begin(), rows.end(), [](const RemoteKeyButton& a, const RemoteKeyButton& b) {
+        const KeyPlace pa = keyPlace(a.key);
+        const KeyPlace pb = keyPlace(b.key);
+        return std::pair(pa.row, pa.column) < std::pair(pb.row, pb.column);
+    });
+    for (const RemoteKeyButton& button : rows) {
+        const KeyPlace place = keyPlace(button.key);
+        QPushButton* cap = keyButton(button, this);
+        cap->setMinimumWidth(place.column == 0 ? kNarrowKey : kWideKey);
+        keys->addWidget(cap, place.row, place.column);
     }
-    column->addWidget(keys);
+    column->addLayout(keys);
 
     column->addSpacing(12 - column->spacing());
     column->addWidget(smallMuted(QStringLiteral("Key combinations"), QStringLiteral("combo-caption"), this));
@@ -93,6 +137,7 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
                                QStringLiteral("combo-release"), combos);
     connect(release, &QPushButton::clicked, this, [this] { port_.releaseKeys(); });
     comboRow->addWidget(release);
+    combos->setFixedWidth(kContentWidth);
     column->addWidget(combos);
 
     auto* actions = new QHBoxLayout;
@@ -118,7 +163,8 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
 }
 
 QPushButton* RemoteKeyboardDialog::keyButton(const RemoteKeyButton& button, QWidget* parent) {
-    auto* result = makeButton(ButtonKind::Text, button.text, button.key, parent);
+    // A key looks like one: an outlined cap.
+    auto* result = makeButton(ButtonKind::Outlined, button.text, button.key, parent);
     result->setToolTip(button.tooltip);
     result->setAutoDefault(false);
     const std::vector<KeyPair> keys = button.keys;

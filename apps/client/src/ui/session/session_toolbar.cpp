@@ -1,7 +1,6 @@
 #include "ui/session/session_toolbar.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,14 +34,9 @@ QString minimizeText() {
     return QStringLiteral("Minimize Corvane on the remote");
 }
 
-QIcon standardIcon(QStyle::StandardPixmap which) {
-    return QApplication::style()->standardIcon(which);
-}
-
-QPushButton* button(const QString& key, QStyle::StandardPixmap icon, QWidget* parent) {
+QPushButton* button(const QString& key, QWidget* parent) {
     auto* result = new QPushButton(parent);
     result->setObjectName(key);
-    setSpacedIcon(result, icon);
     return result;
 }
 
@@ -112,7 +106,7 @@ void SessionToolbar::build() {
     role_->setObjectName(QStringLiteral("toolbar-role"));
     buttons_->addWidget(role_);
 
-    chat_ = button(QStringLiteral("chat-files"), QStyle::SP_FileDialogContentsView, row);
+    chat_ = button(QStringLiteral("chat-files"), row);
     connect(chat_, &QPushButton::clicked, this, &SessionToolbar::chatRequested);
     buttons_->addWidget(chat_);
     chatBadge_ = new QLabel(chat_);
@@ -123,11 +117,11 @@ void SessionToolbar::build() {
     chatBadge_->setAccessibleName(QString());
     chatBadge_->hide();
 
-    keyboard_ = button(QStringLiteral("toolbar-keyboard"), QStyle::SP_FileDialogDetailedView, row);
+    keyboard_ = button(QStringLiteral("toolbar-keyboard"), row);
     connect(keyboard_, &QPushButton::clicked, this, &SessionToolbar::keyboardRequested);
     buttons_->addWidget(keyboard_);
 
-    releaseKeys_ = button(QStringLiteral("toolbar-release-keys"), QStyle::SP_DialogResetButton, row);
+    releaseKeys_ = button(QStringLiteral("toolbar-release-keys"), row);
     connect(releaseKeys_, &QPushButton::clicked, this, [this] { port_.releaseKeys(); });
     buttons_->addWidget(releaseKeys_);
 
@@ -138,37 +132,36 @@ void SessionToolbar::build() {
 
     clipboard_ = new MenuButton(row);
     clipboard_->setObjectName(QStringLiteral("clipboard-menu"));
-    setSpacedIcon(clipboard_, QStyle::SP_DialogApplyButton);
     clipboard_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     clipboardMenu_ = new QMenu(clipboard_);
-    sendClipboard_ = clipboardMenu_->addAction(standardIcon(QStyle::SP_ArrowForward), QString());
+    sendClipboard_ = clipboardMenu_->addAction(QString());
     sendClipboard_->setObjectName(QStringLiteral("toolbar-send-clipboard"));
-    getClipboard_ = clipboardMenu_->addAction(standardIcon(QStyle::SP_DialogApplyButton), QString());
+    getClipboard_ = clipboardMenu_->addAction(QString());
     getClipboard_->setObjectName(QStringLiteral("toolbar-get-clipboard"));
     connect(sendClipboard_, &QAction::triggered, this, [this] { request(ToolbarAction::SendClipboard); });
     connect(getClipboard_, &QAction::triggered, this, [this] { request(ToolbarAction::GetClipboard); });
     clipboard_->setMenu(clipboardMenu_);
     buttons_->addWidget(clipboard_);
 
-    sound_ = button(QStringLiteral("toolbar-audio"), QStyle::SP_MediaVolume, row);
+    sound_ = button(QStringLiteral("toolbar-audio"), row);
     // Received sound is muted or heard again; before any, the host is asked for it.
     connect(sound_, &QPushButton::clicked, this, [this] {
         request(facts().listening ? ToolbarAction::ToggleSound : ToolbarAction::RequestSound);
     });
     buttons_->addWidget(sound_);
 
-    actualSizeButton_ = button(QStringLiteral("actual-size"), QStyle::SP_TitleBarNormalButton, row);
+    actualSizeButton_ = button(QStringLiteral("actual-size"), row);
     connect(actualSizeButton_, &QPushButton::clicked, this, [this] {
         setActualSize(!actualSize_);
         emit actualSizeToggled(actualSize_);
     });
     buttons_->addWidget(actualSizeButton_);
 
-    fullscreen_ = button(QStringLiteral("fullscreen"), QStyle::SP_TitleBarMaxButton, row);
+    fullscreen_ = button(QStringLiteral("fullscreen"), row);
     connect(fullscreen_, &QPushButton::clicked, this, &SessionToolbar::fullscreenRequested);
     buttons_->addWidget(fullscreen_);
 
-    screenshot_ = button(QStringLiteral("toolbar-screenshot"), QStyle::SP_DialogSaveButton, row);
+    screenshot_ = button(QStringLiteral("toolbar-screenshot"), row);
     connect(screenshot_, &QPushButton::clicked, this, &SessionToolbar::screenshotRequested);
     buttons_->addWidget(screenshot_);
 
@@ -217,6 +210,16 @@ void SessionToolbar::applyStyle() {
     for (QMenu* menu : {clipboardMenu_, qualityMenu_}) {
         menu->setPalette(appColors(colours));
     }
+    const QColor ink = colours.textColor;
+    setSpacedIcon(chat_, LineIcon::Chat, ink);
+    setSpacedIcon(keyboard_, LineIcon::Keyboard, ink);
+    setSpacedIcon(releaseKeys_, LineIcon::ReleaseKeys, ink);
+    setSpacedIcon(clipboard_, LineIcon::Clipboard, ink);
+    sendClipboard_->setIcon(lineIcon(LineIcon::ClipboardSend, ink));
+    getClipboard_->setIcon(lineIcon(LineIcon::ClipboardGet, ink));
+    setSpacedIcon(actualSizeButton_, LineIcon::ActualSize, ink);
+    setSpacedIcon(fullscreen_, LineIcon::Fullscreen, ink);
+    setSpacedIcon(screenshot_, LineIcon::Camera, ink);
     setStyleSheet(
         QStringLiteral(
             "#session-toolbar { background: %1; border-top: 1px solid %2; }"
@@ -299,9 +302,9 @@ void SessionToolbar::render(const ToolbarView& view) {
     minimizeHost_->setToolButtonStyle(view.minimizeWithText ? Qt::ToolButtonTextBesideIcon
                                                             : Qt::ToolButtonIconOnly);
     if (view.minimizeWithText) {
-        setSpacedIcon(minimizeHost_, QStyle::SP_TitleBarMinButton);
+        setSpacedIcon(minimizeHost_, LineIcon::Minimize, corvane::palette().textColor);
     } else {
-        minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
+        minimizeHost_->setIcon(lineIcon(LineIcon::Minimize, corvane::palette().textColor, 18));
         minimizeHost_->setIconSize(QSize(18, 18));
     }
     minimizeHost_->setToolTip(view.minimizeWithText ? QString() : minimizeText());
@@ -315,7 +318,8 @@ void SessionToolbar::render(const ToolbarView& view) {
     apply(clipboard_, view.clipboard);
 
     setText(sound_, view.soundButton.text);
-    setSpacedIcon(sound_, view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted);
+    setSpacedIcon(sound_, view.soundButton.speaker ? LineIcon::Speaker : LineIcon::SpeakerMuted,
+                  corvane::palette().textColor);
     sound_->setToolTip(view.soundButton.tooltip);
     keepWidth(sound_, view.soundButton.widthTexts);
     apply(sound_, view.sound);

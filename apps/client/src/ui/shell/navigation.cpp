@@ -4,7 +4,9 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 #include "locale/language.h"
@@ -41,7 +43,9 @@ Navigation::Navigation(QWidget* parent)
         layout_->addWidget(button);
         buttons_.append(button);
     }
-    layout_->addStretch();
+    // The rail keeps its destinations at the top; the bottom bar gives them its whole width.
+    end_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout_->addItem(end_);
     buttons_.first()->setChecked(true);
     badge_ = new QLabel(buttons_.first());
     badge_->setObjectName(QStringLiteral("home-badge"));
@@ -73,6 +77,8 @@ void Navigation::setWide(bool wide) {
         button->setMinimumSize(wide ? QSize(64, 40) : QSize(72, 40));
         button->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
+    end_->changeSize(0, 0, QSizePolicy::Minimum, wide ? QSizePolicy::Expanding : QSizePolicy::Minimum);
+    layout_->invalidate();
     retranslate();
 }
 
@@ -81,6 +87,12 @@ void Navigation::setPage(int page) {
         // Showing the page already chosen is not a new choice.
         const QSignalBlocker quiet(group_);
         buttons_[page]->setChecked(true);
+        // Focus inside the group follows the choice, so one destination looks chosen.
+        const bool focusInGroup = std::any_of(buttons_.cbegin(), buttons_.cend(),
+                                              [](const QToolButton* b) { return b->hasFocus(); });
+        if (focusInGroup && !buttons_[page]->hasFocus()) {
+            buttons_[page]->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 class QBoxLayout;
 class QButtonGroup;
 class QLabel;
+class QSpacerItem;
 class QToolButton;
 
 namespace corvane::ui {
@@ -29,6 +30,7 @@ private:
     QBoxLayout* layout_;
     QButtonGroup* group_;
     QList<QToolButton*> buttons_;
+    QSpacerItem* end_;
     QLabel* badge_;
     QString spoken_;
     bool wide_ = true;

@@ -42,8 +42,8 @@ PageFrame::PageFrame(const QString& title, const QString& subtitle, QWidget* par
     content_->setSpacing(20);
     layout->addLayout(content_);
     layout->addStretch();
-    row->addStretch();
-    row->addWidget(column, 1080);
+    // On a wide screen the column keeps to the rail; the room it does not take stays at its right.
+    row->addWidget(column, 1);
     row->addStretch();
     setWidget(inner);
     // The window's own background shows through.

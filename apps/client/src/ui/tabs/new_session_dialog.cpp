@@ -10,12 +10,14 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/desk_id_input.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/text_field.h"
 
 namespace corvane::ui {
 
 NewSessionDialog::NewSessionDialog(Refusal refusal, QWidget* parent)
     : QDialog(parent), refusal_(std::move(refusal)) {
+    frameAsCard(*this);
     setObjectName(QStringLiteral("new-session-dialog"));
     if (parent != nullptr) {
         setPalette(parent->window()->palette());
@@ -23,12 +25,7 @@ NewSessionDialog::NewSessionDialog(Refusal refusal, QWidget* parent)
     setWindowTitle(QStringLiteral("New session"));
     setMaximumWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    setTextRole(*title, TextRole::Text);
+    auto* title = dialogTitle(windowTitle(), this);
     layout->addWidget(title);
     auto* intro =
         new QLabel(QStringLiteral("Connect to another desk in a new tab. Your other sessions go on."), this);

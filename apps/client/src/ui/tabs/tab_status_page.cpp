@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/card.h"
+#include "ui/elements/line_icons.h"
 #include "ui/shell/shell_state.h"
 #include "ui/tabs/tab_rules.h"
 #include "update/update_glue.h"
@@ -61,7 +63,7 @@ TabStatusPage::TabStatusPage(ShellState& state, QWidget* parent) : QWidget(paren
     again_ =
         makeButton(ButtonKind::Filled, QStringLiteral("Connect again"), QStringLiteral("tab-again"), card);
     download_ = makeButton(ButtonKind::Text, QStringLiteral("Download"), QStringLiteral("tab-download"), card,
-                           QIcon::fromTheme(QStringLiteral("document-open-remote")));
+                           lineIcon(LineIcon::OpenExternal, corvane::palette().accent));
     download_->setAccessibleDescription(
         QStringLiteral("Opens the download page of the newer version in your browser"));
     close_ = makeButton(ButtonKind::Text, QStringLiteral("Close tab"), QStringLiteral("tab-close"), card);

@@ -42,7 +42,7 @@ ConsentLines::ConsentLines(QWidget* parent) : QWidget(parent) {
     understood_->setObjectName(QStringLiteral("consent-understood"));
     understood_->setAccessibleName(understood_->text());
     connect(understood_, &QCheckBox::toggled, this, &ConsentLines::changed);
-    column->addWidget(understood_);
+    column->addWidget(understood_, 0, Qt::AlignLeft);
 }
 
 bool ConsentLines::value() const {

@@ -11,12 +11,14 @@
 #include <algorithm>
 
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/host/dialog_lines.h"
 
 namespace corvane::ui {
 
 QVBoxLayout* frameDialog(QDialog& dialog, const QString& key, const QString& title, HostIcon icon,
                          const QColor& iconColour) {
+    frameAsCard(dialog);
     dialog.setObjectName(key);
     dialog.setWindowTitle(title);
     dialog.setModal(true);

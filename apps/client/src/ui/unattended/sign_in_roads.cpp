@@ -76,6 +76,10 @@ QCoro::Task<> SignInRoads::prompt(Question question) {
     if (!self) {
         co_return;
     }
+    // changed() lets go of a prompt it closes for another tab. The wait ends only after the event
+    // that closed it, when the window may be back on the asker's tab: the person still answered
+    // nothing.
+    const bool letGo = prompt.dialog != dialog;
     bool signIn = false;
     QString typed;
     if (dialog) {
@@ -89,7 +93,7 @@ QCoro::Task<> SignInRoads::prompt(Question question) {
     if (!mounted()) {
         co_return;
     }
-    if (answered == nullptr || answered != &client_() || !asks(*answered, question)) {
+    if (letGo || answered == nullptr || answered != &client_() || !asks(*answered, question)) {
         // Closed for another tab: the client now on screen may be waiting too.
         changed();
         co_return;

@@ -6,7 +6,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "theme/palette.h"
 #include "ui/elements/labelled_icon_button.h"
+#include "ui/elements/line_icons.h"
 #include "ui/pages/settings_rows.h"
 #include "ui/unattended/files_still_ask_row.h"
 #include "ui/unattended/trusted_device_lines.h"
@@ -72,10 +74,10 @@ QWidget* TrustedDevicesList::row(const unattended::TrustedDevice& device) {
     }
     across->addLayout(text, 1);
     across->addWidget(labelledIconButton(
-        QIcon::fromTheme(QStringLiteral("document-properties")), QStringLiteral("Change what it may do"),
+        lineIcon(LineIcon::Adjust, corvane::palette().textColor, 18), QStringLiteral("Change what it may do"),
         [this, id] { onChange_(id); }, QStringLiteral("trusted-device-change"), row));
     across->addWidget(labelledIconButton(
-        QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Remove trust"),
+        lineIcon(LineIcon::Trash, corvane::palette().textColor, 18), QStringLiteral("Remove trust"),
         [this, id] { onRemove_(id); }, QStringLiteral("trusted-device-remove"), row));
     return row;
 }

@@ -10,11 +10,14 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_client.h"
+#include "theme/palette.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/unattended/credential_capabilities.h"
 #include "ui/unattended/files_still_ask_row.h"
 #include "ui/unattended/password_dialog.h"
+#include "ui/unattended/plain_confirmation.h"
 #include "ui/unattended/screen_choice.h"
 #include "ui/unattended/sign_in_attempt_lines.h"
 #include "ui/unattended/sign_in_attempts.h"
@@ -48,13 +51,6 @@ void showSwitch(QCheckBox& box, bool on) {
     box.setChecked(on);
 }
 
-// Asks first; true once the person confirmed.
-QCoro::Task<bool> confirmChange(QWidget* parent, DeskClient& client, QString title, QString body,
-                                QString label) {
-    co_return co_await confirmWidening(parent, client, std::move(body), std::move(title), true,
-                                       std::move(label));
-}
-
 }  // namespace
 
 UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* parent)
@@ -81,7 +77,7 @@ UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* par
 
     retry_ = unattendedButton(ButtonKind::Outlined, QStringLiteral("unattended-retry"),
                               QStringLiteral("Retry"), this);
-    retry_->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    retry_->setIcon(lineIcon(LineIcon::Retry, corvane::palette().accent));
     connect(retry_, &QPushButton::clicked, this, [this] {
         QPointer<DeskClient> client(&client_);
         run_([client]() -> QCoro::Task<> {
@@ -120,10 +116,6 @@ UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* par
 
     connect(&client_, &DeskClient::changed, this, &UnattendedPanel::render);
     render();
-    // A chosen screen that is still attached should not read "(not detected now)".
-    if (client_.policy().monitor && !client_.session()) {
-        runOwn([](UnattendedPanel& panel) { return panel.screen_->search(true); });
-    }
 }
 
 QLabel* UnattendedPanel::heading(const QString& text, QWidget* parent) {
@@ -351,7 +343,7 @@ QCoro::Task<> UnattendedPanel::switchAccess(bool on) {
         }
         co_return;
     }
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Turn off unattended access?"),
         QStringLiteral(
             "This removes every trusted device, the password, lockout records and the login start, ends "
@@ -368,7 +360,7 @@ QCoro::Task<> UnattendedPanel::switchTotp(bool on) {
         co_await setUpAuthenticator(window(), client_);
         co_return;
     }
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Stop asking for an authenticator code?"),
         QStringLiteral("Trusted devices and the password then open this desk without the code."),
         QStringLiteral("Turn off"));
@@ -424,11 +416,11 @@ QCoro::Task<> UnattendedPanel::reviewConsent() {
 
 QCoro::Task<> UnattendedPanel::quit() {
     const std::function<QCoro::Task<>()> quit = quit_;
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Quit Corvane?"),
         QStringLiteral(
-            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from the "
-            "Start menu). A session in progress ends."),
+            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from your "
+            "applications menu). A session in progress ends."),
         QStringLiteral("Quit"));
     if (confirmed && quit) {
         co_await quit();
@@ -455,7 +447,7 @@ QCoro::Task<> UnattendedPanel::removeDevice(QString deviceId) {
     if (device == nullptr) {
         co_return;
     }
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Remove ") + device->name + QStringLiteral("?"),
         QStringLiteral("It can no longer open this desk unattended. A session it is running now ends."),
         QStringLiteral("Remove"));
@@ -478,7 +470,7 @@ QCoro::Task<> UnattendedPanel::changePasswordCapabilities() {
 
 QCoro::Task<> UnattendedPanel::removePassword() {
     QPointer<DeskClient> client(&client_);
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Remove the password?"),
         QStringLiteral("Password sessions end now and nobody can use it again."), QStringLiteral("Remove"));
     if (confirmed && client) {

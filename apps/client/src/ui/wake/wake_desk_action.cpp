@@ -3,11 +3,13 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "desk/desk_client.h"
 #include "locale/language.h"
+#include "theme/palette.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -22,6 +24,13 @@ std::optional<wol::DeskWake> wakeOf(const WakeAccess& access, const QString& dev
 
 }  // namespace
 
+WakeFacts wakeFactsOf(const DeskClient& client) {
+    return {.accountsOn = client.accountsOn(),
+            .signedIn = client.signedIn(),
+            .online = client.online(),
+            .inSession = client.session().has_value()};
+}
+
 WakeDeskAction::WakeDeskAction(WakeAccess access, RunAction run, AccountDevice device,
                                std::function<QCoro::Task<>()> connectAfterWake, QWidget* parent)
     : QWidget(parent),
@@ -34,7 +43,7 @@ WakeDeskAction::WakeDeskAction(WakeAccess access, RunAction run, AccountDevice d
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     button_ = makeButton(ButtonKind::Text, QString(), QStringLiteral("wake-button-") + device_.deviceId, this,
-                         style()->standardIcon(QStyle::SP_BrowserReload));
+                         lineIcon(LineIcon::Power, corvane::palette().accent));
     column->addWidget(button_, 0, Qt::AlignLeft);
     text_ = line(QStringLiteral("wake-text-") + device_.deviceId, TextRole::Muted, this);
     QFont small = text_->font();

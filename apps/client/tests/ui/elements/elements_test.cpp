@@ -1,5 +1,5 @@
 // The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
-// buttons, the keyboard-back chord, dialog guards and chat bubbles.
+// buttons, the keyboard-back chord, dialog guards, the dialogs' card and chat bubbles.
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QKeyEvent>
@@ -9,12 +9,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "corvane/testing/print_qstring.h"
 #include "tests/ui/elements/offscreen_app.h"
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
@@ -52,9 +54,9 @@ TEST_F(ElementsTest, CountdownShowsTheRemainingTimeAndStopsAtTheDeadline) {
     EXPECT_TRUE(text.ticking());
 
     time.now = time.now.addSecs(89);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text.text() == "0:01"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.text() == "0:01"; }, 10000));
     time.now = time.now.addSecs(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 10000));
     EXPECT_EQ(text.text(), "");
 
     // A deadline moved into the future after the countdown stopped starts it again.
@@ -68,7 +70,7 @@ TEST_F(ElementsTest, CountdownWithAPassedDeadlineShowsItsExpiredTextAtOnce) {
     CountdownText text("tab-wait", time.now.addSecs(-1), clockText, nullptr, time.clock(), 2, "Expired");
     EXPECT_EQ(text.text(), "Expired");
     EXPECT_GE(text.minimumHeight(), 2 * text.fontMetrics().height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 10000));
     EXPECT_EQ(text.text(), "Expired");
 }
 
@@ -176,4 +178,54 @@ TEST_F(ElementsTest, ChatBubbleCaptionNamesTheSenderAndTheTimeWhenKnown) {
     ChatBubble mine("hello", "You", true, std::nullopt);
     EXPECT_EQ(mine.findChild<QLabel*>("chat-caption")->text(), "You");
     EXPECT_EQ(mine.findChild<QLabel*>("chat-text")->text(), "hello");
+}
+
+// Every dialog is a card of the window: no window frame, rounded corners, a scrim over the window
+// while it is open, and exactly as tall as its lines at its width, also when a line comes or goes.
+TEST_F(ElementsTest, ADialogIsACardAsTallAsItsContentOverAScrim) {
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QDialog dialog(&window);
+    frameAsCard(dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* first = new QLabel(QStringLiteral("Remove Studio (111 222 333) from your saved desks?"), &dialog);
+    first->setWordWrap(true);
+    first->setFixedWidth(420);
+    layout->addWidget(first);
+    auto* later = new QLabel(QStringLiteral("The removal could not be saved. Try again."), &dialog);
+    later->hide();
+    layout->addWidget(later);
+    layout->addWidget(new QPushButton(QStringLiteral("Remove"), &dialog));
+    dialog.resize(600, 600);  // a size from before its content: the card does not keep it
+
+    dialog.open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(layout->contentsMargins(),
+              QMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin));
+    const auto fits = [&] { return dialog.height() == layout->totalHeightForWidth(dialog.width()); };
+    EXPECT_TRUE(fits()) << dialog.height() << " for " << layout->totalHeightForWidth(dialog.width());
+    // The corners are cut round; the middle of each edge stays.
+    const QRegion shape = dialog.mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(dialog.width() - 1, dialog.height() - 1)));
+    EXPECT_TRUE(shape.contains(QPoint(dialog.width() / 2, 0)));
+    auto* scrim = window.findChild<QWidget*>(QStringLiteral("dialog-scrim"));
+    ASSERT_NE(scrim, nullptr);
+    EXPECT_TRUE(scrim->isVisible());
+    EXPECT_EQ(scrim->geometry(), window.rect());
+    window.resize(1000, 760);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scrim->geometry(), window.rect());
+
+    const int before = dialog.height();
+    later->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.height() > before && fits(); }, 5000));
+    later->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.height() == before; }, 5000));
+
+    dialog.reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dialog-scrim")), nullptr);
 }

@@ -436,7 +436,7 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
 }
 
 TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     // The controller asks from its toolbar.
     QWidget window;
     window.resize(1280, 200);
@@ -459,7 +459,12 @@ TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
     EXPECT_EQ(openPrompts(), 1);
 
     prompt->findChild<QPushButton*>("sound-request-deny")->click();
-    ASSERT_TRUE(waitUntil([&] { return controller_->soundRequest()->state == "denied"; }, kMediaPatience));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto request = controller_->soundRequest();
+            return request && request->state == "denied";
+        },
+        kMediaPatience));
     EXPECT_EQ(sound->text(), "Request sound");
     EXPECT_FALSE(host_->hostSoundRequest().has_value());
     QCoreApplication::processEvents();
@@ -469,7 +474,7 @@ TEST_F(HostSoundRoadTest, TheHostIsAskedOnceAndItsAnswerReachesTheController) {
 }
 
 TEST_F(HostSoundRoadTest, ARequestThatGoesClosesThePromptUnanswered) {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_TRUE(controller_->requestSound());
     QPointer<QDialog> prompt = soundPrompt();
     ASSERT_TRUE(prompt);
@@ -516,7 +521,7 @@ TEST_F(HostInactivityTest, BothBannersCountToTheRealDeadlineAndKeepSessionKeepsI
 }
 
 TEST_F(HostSoundRoadTest, UnreadChatBadgesTheChatButtonAndTheReturnBar) {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     QWidget window;
     window.resize(1280, 260);
     auto* toolbar = new SessionToolbar(*controller_, run_, &window);
@@ -646,7 +651,7 @@ protected:
 };
 
 TEST_F(TrustRoadTest, TrustingTheControllerThroughBothPromptsWithBothSidesStatusLines) {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     SessionBanner banner(*host_, run_);
     banner.resize(900, 200);
     banner.show();
@@ -714,7 +719,7 @@ TEST_F(TrustRoadTest, DecliningOnEitherDeskStoresNothing) {
     SessionBanner banner(*host_, run_);
     banner.resize(900, 200);
     banner.show();
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
 
     pressTrust(banner);
     QDialog* request = opened([&] { return controllerTrust_->requestDialog(); });

@@ -3,6 +3,8 @@
 // height a dialog opens at, and dialogs that show their texts whole and name their controls.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "corvane/testing/print_qstring.h"
@@ -25,6 +28,7 @@
 #include "platform/memory_secure_store.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "theme/palette.h"
+#include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/host/capability_dialog.h"
 #include "ui/host/dialog_lines.h"
@@ -157,19 +161,96 @@ TEST_F(HostWidgetsTest, DialogsWrapTheirTextsAndNeverScrollSideways) {
         if (auto* print = dialog->findChild<FingerprintText*>()) {
             EXPECT_EQ(withoutBreaks(print->text()), kFingerprint) << d.name;
             EXPECT_EQ(QAccessible::queryAccessibleInterface(print)->text(QAccessible::Name), kFingerprint);
-            // Two or more lines at this width, each breaking after a group.
+            // Two lines of four groups: the longer fits the dialog's width whole, so both desks
+            // break it after the same group.
+            EXPECT_LE(print->fontMetrics().horizontalAdvance(QStringLiteral("5C1E-0F3A-9B27-44D0-")),
+                      print->contentsRect().width())
+                << d.name;
             EXPECT_GT(print->height(), print->fontMetrics().lineSpacing() * 3 / 2) << d.name;
+            EXPECT_LT(print->height(), print->fontMetrics().lineSpacing() * 5 / 2) << d.name;
         }
         dialog->reject();
     }
 }
 
+// Each box of the capability dialog says what it lets the device do with nobody here, and grants
+// just that: ticked by a click on its box or its text, by Space, or by a screen reader's toggle.
+TEST_F(HostWidgetsTest, TheCapabilityBoxesSayWhatEachGrants) {
+    const struct {
+        const char* id;
+        const char* label;
+    } boxes[] = {
+        {"screen.view", "View the screen"},
+        {"input.control", "Keyboard and mouse"},
+        {"chat", "Chat"},
+        {"files.send",
+         "Send files to this desk (saved to Downloads/Corvane without asking; programs and scripts still "
+         "wait for someone here)"},
+        {"files.receive", "Receive files from this desk"},
+        {"clipboard.write", "Send clipboard text here"},
+        {"clipboard.read", "Read this clipboard on request"},
+    };
+    const auto box = [](QDialog& dialog, const QString& id) {
+        return dialog.findChild<QCheckBox*>(QStringLiteral("capability-") + id);
+    };
+    const auto text = [](QDialog& dialog, const QString& id) {
+        return dialog.findChild<QLabel*>(QStringLiteral("capability-") + id + QStringLiteral("-label"));
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.id);
+        for (const auto& how : {"box", "text", "space", "screen reader"}) {
+            SCOPED_TRACE(how);
+            CapabilityDialog dialog(nullptr, "Password capabilities", {}, std::nullopt, "Save", nullptr);
+            dialog.show();
+            QCheckBox* tick = box(dialog, b.id);
+            QLabel* words = text(dialog, b.id);
+            ASSERT_NE(tick, nullptr);
+            ASSERT_NE(words, nullptr);
+            EXPECT_EQ(words->text(), b.label);
+            EXPECT_EQ(tick->accessibleName(), b.label);
+            EXPECT_TRUE(words->isVisible());
+            const QString id = QString::fromLatin1(b.id);
+            if (id == "screen.view") {
+                EXPECT_TRUE(tick->isChecked());
+                EXPECT_FALSE(tick->isEnabled());
+                QTest::mouseClick(words, Qt::LeftButton);
+                EXPECT_TRUE(tick->isChecked()) << "always shared";
+            } else if (QString(how) == "box") {
+                tick->click();
+            } else if (QString(how) == "text") {
+                QTest::mouseClick(words, Qt::LeftButton);
+            } else if (QString(how) == "space") {
+                tick->setFocus();
+                QTest::keyClick(tick, Qt::Key_Space);
+            } else {
+                QAccessible::queryAccessibleInterface(tick)->actionInterface()->doAction(
+                    QAccessibleActionInterface::toggleAction());
+            }
+            dialog.findChild<QPushButton*>("capability-confirm")->click();
+            const QStringList granted =
+                id == "screen.view" ? QStringList{"screen.view"} : QStringList{"screen.view", id};
+            EXPECT_EQ(dialog.answer(), granted);
+        }
+    }
+    // Unticking takes just that one away.
+    CapabilityDialog dialog(nullptr, "Trusted device",
+                            {"screen.view", "chat", "files.send", "clipboard.read"}, std::nullopt, "Save",
+                            nullptr);
+    dialog.show();
+    QTest::mouseClick(text(dialog, "files.send"), Qt::LeftButton);
+    dialog.findChild<QPushButton*>("capability-confirm")->click();
+    EXPECT_EQ(dialog.answer(), (QStringList{"screen.view", "chat", "clipboard.read"}));
+}
+
 // A line may break after each group's "-" and nowhere else, and the text reads as the fingerprint.
 TEST(FingerprintText, BreaksOnlyBetweenGroupsAndReadsAsWritten) {
+// Lines of four groups, a break opportunity after each other group's "-", and the text reads as
+// the fingerprint.
+TEST(FingerprintText, BreaksAfterEveryFourthGroupAndReadsAsWritten) {
     const QString shown = breakableFingerprint(kFingerprint);
     EXPECT_EQ(withoutBreaks(shown), kFingerprint);
     EXPECT_EQ(shown.split(QChar(0x200B)).join(QLatin1Char('|')).toStdString(),
-              "5C1E-|0F3A-|9B27-|44D0-|18A1-|07C3-|3F9D-|2B60");
+              "5C1E-|0F3A-|9B27-|44D0-\n18A1-|07C3-|3F9D-|2B60");
     EXPECT_EQ(breakableFingerprint("ABCD"), "ABCD");
 }
 
@@ -314,6 +395,9 @@ TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
         EXPECT_EQ(shown->objectName(), "sound-request");
         EXPECT_EQ(shown->findChild<QLabel*>("sound-request-title")->text(),
                   "Laptop asks to hear this computer's sound");
+        for (const QLabel* line : shown->findChildren<QLabel*>()) {
+            EXPECT_FALSE(line->text().contains("Windows")) << line->text().toStdString();
+        }
         // Nobody controls this desk: no line about paused input.
         EXPECT_EQ(shown->findChild<QLabel*>("sound-request-paused"), nullptr);
         c.close(*shown);
@@ -325,6 +409,7 @@ TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
 // more (the consent dialog with every option on a laptop's screen) opens tall enough for them.
 TEST_F(HostWidgetsTest, ADialogOpensTallEnoughForItsWrappedLines) {
     QDialog dialog;
+    frameAsCard(dialog);
     auto* layout = new QVBoxLayout(&dialog);
     const QString text = QStringLiteral(
         "Sends what this computer plays. Off by default. Only this computer's sound is sent, never the "

@@ -111,8 +111,7 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     const QString hostId = host->hub().publicId();
     ASSERT_FALSE(hostId.isEmpty());
 
-    // Devices: save the host's desk ID under a name. (The local service's address book tells no
-    // online status, so the row shows none.)
+    // Devices: save the host's desk ID under a name; the row tells that the host is online.
     controller->state().selectPage(1);
     QCoreApplication::processEvents();
     controller->find<QPushButton>("devices-save")->click();
@@ -123,6 +122,12 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     save->findChild<QPushButton*>("save-desk-save")->click();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !shown(*controller, "saved-desk-" + hostId).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* status = controller->find<QLabel>("entry-status-text-" + hostId);
+            return status != nullptr && status->isVisible() && status->text() == "Online";
+        },
+        10000));
     auto* connect = controller->find<QPushButton>("entry-connect-" + hostId);
     ASSERT_NE(connect, nullptr);
     EXPECT_TRUE(connect->isEnabled());
@@ -176,4 +181,36 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return signInShown(*controller); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return controller->find<QLabel>("sign-in-notice")->text() == "Your account was deleted."; }));
+}
+
+// Signing out again and again: each time the sign-in view takes the pages' place in a window that
+// stays on screen, with the keyboard in its e-mail field.
+TEST_F(AccountRoad, EverySignOutLeavesTheSignInViewOnScreen) {
+    auto w = window("Laptop");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            QTest::qWait(1100);  // the service's wait before a new code to the same address
+        }
+        signInByView(*w, "ana@example.org");
+        w->state().selectPage(3);
+        QCoreApplication::processEvents();
+        w->find<QPushButton>("account-sign-out")->click();
+        QDialog* question = openDialog(*w, "sign-out-dialog");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), "Sign out of Corvane?");
+        auto* confirm = question->findChild<QPushButton*>("confirm-sign-out");
+        confirm->setFocus();
+        QTest::keyClick(confirm, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signInShown(*w) && !w->hub().online(); }, 10000));
+        QTest::qWait(300);  // what the end of the dialog and of the link bring
+        EXPECT_TRUE(w->window.isVisible());
+        EXPECT_FALSE(w->window.isMinimized());
+        EXPECT_TRUE(w->find<QWidget>("sign-in-view")->isVisible());
+        auto* email = w->find<QLineEdit>("sign-in-email");
+        EXPECT_TRUE(email->isVisible());
+        EXPECT_EQ(w->window.focusWidget(), email) << "the keyboard is in the e-mail field";
+        EXPECT_TRUE(w->find<QPushButton>("sign-in-send")->isVisible());
+        EXPECT_EQ(w->window.findChild<QDialog*>("sign-out-dialog"), nullptr) << "the question is gone";
+    }
 }

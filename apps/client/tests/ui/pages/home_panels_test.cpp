@@ -1,6 +1,8 @@
 // Home's this-desk and connect panels on the offscreen platform, in each state of the hub: what
 // they show, which controls are enabled, and what a person's actions ask for.
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,6 +267,39 @@ TEST_F(HomePanels, ConnectPanelInEachState) {
         EXPECT_FALSE(shows(panel, "connect-update-reason")) << c.name;
         EXPECT_FALSE(shows(panel, "connect-target-error")) << c.name;
     }
+}
+
+TEST_F(HomePanels, TheModeFollowsAScreenReadersToggleAndTheKeyboardButNotARender) {
+    ConnectPanel panel;
+    panel.show();
+    QSignalSpy modes(&panel, &ConnectPanel::modeChosen);
+    const HubView idle{.online = true, .display = "Ready to connect"};
+    const auto toggle = [&](const char* key) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(find<QPushButton>(panel, key));
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->actionInterface(), nullptr);
+        ASSERT_TRUE(
+            node->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    panel.render(idle, {}, std::nullopt, [] { return QString(); });
+    toggle("mode-unattended");
+    ASSERT_EQ(modes.size(), 1);
+    EXPECT_TRUE(modes[0][0].toBool());
+
+    panel.render(idle, {.unattended = true}, std::nullopt, [] { return QString(); });
+    panel.render(idle, {}, std::nullopt, [] { return QString(); });
+    EXPECT_EQ(modes.size(), 1) << "showing the choice is not choosing";
+
+    auto* unattended = find<QPushButton>(panel, "mode-unattended");
+    unattended->setFocus();
+    QTest::keyClick(unattended, Qt::Key_Space);
+    ASSERT_EQ(modes.size(), 2);
+    EXPECT_TRUE(modes[1][0].toBool());
+    panel.render(idle, {.unattended = true}, std::nullopt, [] { return QString(); });
+    toggle("mode-attended");
+    ASSERT_EQ(modes.size(), 3);
+    EXPECT_FALSE(modes[2][0].toBool());
 }
 
 TEST_F(HomePanels, ConnectPanelModeErrorWaitAndCountdown) {

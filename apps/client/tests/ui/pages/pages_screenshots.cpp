@@ -1,7 +1,8 @@
 // Pictures of the Devices, History and Settings pages, the sign-in view and the saved-desk dialogs, empty and
-// filled, in both palettes, and Settings in Hindi (scripts/screenshots.sh); not a test. The hub has no
-// service: the lists are the ones the pages' tests show. The account panel and the account deletion
-// dialog are taken against a local service on loopback, with a second desk on the same account.
+// filled, in both palettes (the pages also at 800×600 and 1920×1080), and Settings in Hindi
+// (scripts/screenshots.sh); not a test. The hub has no service: the lists are the ones the pages' tests show.
+// The account panel and the account deletion dialog are taken against a local service on loopback, with a
+// second desk on the same account.
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,23 +35,26 @@ bool pages(const QString& theme, const QDir& folder) {
     auto* devices = w.window.findChild<ui::DevicesPage*>();
     devices->show(corvane::testing::kBook, {.online = true});
     ok = saveWindow(w, folder, QStringLiteral("devices-") + theme) && ok;
+    ok = corvane::testing::saveAtSizes(w, folder, QStringLiteral("devices"), theme) && ok;
 
     ui::SaveDeskDialog save([](QString, QString) -> QCoro::Task<> { co_return; }, {}, {}, {},
                             QStringLiteral("999888777"), corvane::testing::kBook, &w.window);
     save.findChild<QLineEdit*>(QStringLiteral("save-desk-name"))->setText(QStringLiteral("Studio again"));
     save.findChild<QLineEdit*>(QStringLiteral("save-desk-id"))->setText(QStringLiteral("111 222 333"));
+    save.open();
     save.submit();
-    save.adjustSize();
     ok = saveWindow(w, folder, QStringLiteral("save-desk-duplicate-") + theme, &save) && ok;
+    save.reject();
     ui::RemoveDeskDialog remove(QStringLiteral("Studio"), QStringLiteral("111 222 333"),
                                 std::chrono::milliseconds(600), &w.window);
-    remove.adjustSize();
     ok = saveWindow(w, folder, QStringLiteral("remove-desk-") + theme, &remove) && ok;
+    remove.reject();
 
     w.state().selectPage(2);
     ok = saveWindow(w, folder, QStringLiteral("history-empty-") + theme) && ok;
     w.window.findChild<ui::HistoryPage*>()->show(corvane::testing::kHistory, QStringLiteral("me"), true);
     ok = saveWindow(w, folder, QStringLiteral("history-") + theme) && ok;
+    ok = corvane::testing::saveAtSizes(w, folder, QStringLiteral("history"), theme) && ok;
     return ok;
 }
 
@@ -59,8 +63,11 @@ bool settings(const QString& theme, const QString& language, const QDir& folder)
     PresenceSync presence([] { return false; });
     w.shell().settingsPage()->attachAppSettings(*w.settings, presence, [] {});
     w.state().selectPage(3);
-    return saveWindow(w, folder,
-                      QStringLiteral("settings-") + (language == QLatin1String("en") ? theme : language));
+    const QString base =
+        language == QLatin1String("en") ? QStringLiteral("settings") : QStringLiteral("settings-hindi");
+    bool ok = saveWindow(w, folder, base + QLatin1Char('-') + theme);
+    // The page as a window shows it: its top, and the page's scroll bar.
+    return corvane::testing::saveAtSizes(w, folder, base, theme) && ok;
 }
 
 QString mailedCode(service::Service& service, const std::string& email, const std::string& purpose) {
@@ -98,6 +105,7 @@ bool signIn(const QString& theme, const QDir& folder, const QString& endpoint) {
         return false;
     }
     bool ok = saveWindow(w, folder, QStringLiteral("sign-in-") + theme);
+    ok = corvane::testing::saveAtSizes(w, folder, QStringLiteral("sign-in"), theme) && ok;
     w.find<QLineEdit>("sign-in-email")->setText(QStringLiteral("ann@example"));
     QMetaObject::invokeMethod(w.find<QWidget>("sign-in-send"), "click");
     return saveWindow(w, folder, QStringLiteral("sign-in-refused-") + theme) && ok;
@@ -149,8 +157,6 @@ bool account(const QString& theme, const QDir& folder) {
 
     auto* dialog = new ui::DeleteAccountDialog(w.hub(), &w.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    dialog->adjustSize();
     ok = saveWindow(w, folder, QStringLiteral("delete-account-") + theme, dialog) && ok;
     dialog->findChild<QPushButton*>(QStringLiteral("delete-send"))->click();
     if (!QTest::qWaitFor(
@@ -160,7 +166,6 @@ bool account(const QString& theme, const QDir& folder) {
         return false;
     }
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("delete-code")), QStringLiteral("1234"));
-    dialog->adjustSize();
     ok = saveWindow(w, folder, QStringLiteral("delete-account-code-") + theme, dialog) && ok;
     dialog->close();
     return ok;
@@ -182,6 +187,8 @@ int main(int argc, char** argv) {
         ok = settings(theme, QStringLiteral("en"), folder) && ok;
         ok = account(theme, folder) && ok;
     }
-    ok = settings(QStringLiteral("light"), QStringLiteral("hi"), folder) && ok;
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ok = settings(theme, QStringLiteral("hi"), folder) && ok;
+    }
     return ok ? 0 : 1;
 }

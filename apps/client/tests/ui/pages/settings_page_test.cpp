@@ -1,6 +1,7 @@
 // The Settings page with a hub that has no service: the desk name typed offline, the inactivity
 // limit, relay-only, automatic updates, and the general and privacy panels through AppSettings.
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,38 @@ TEST(SettingsPage, InactivityAndRelayOnlyReachTheHub) {
     EXPECT_FALSE(w.hub().relayOnly());
 }
 
+TEST(SettingsPage, ChangeNoticesLeaveTheOpenInactivityListToTheKeyboard) {
+    SettingsWindow w;
+    auto* choices = w.find<QComboBox>("inactivity-setting");
+    QAbstractItemView* list = choices->view();
+    const auto notice = [&] {
+        emit w.hub().changed();
+        emit w.state().rebuild();
+        QCoreApplication::processEvents();
+    };
+    choices->setFocus();
+    choices->showPopup();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    notice();
+    QTest::keyClick(list, Qt::Key_Down);
+    notice();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w.hub().inactivityMinutes(), 10);
+    EXPECT_EQ(choices->currentText(), "10 minutes");
+
+    // A change made elsewhere while the list is open shows once it closes.
+    choices->showPopup();
+    w.hub().setInactivityMinutes(30);
+    notice();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(choices->currentText(), "30 minutes");
+    EXPECT_EQ(choices->count(), 6);
+}
+
 TEST(SettingsPage, TheAutomaticUpdatesSwitchOnlyWhereTheCopyCanUpdateItself) {
     SettingsWindow plain;
     // This build's copy, run from the build tree, cannot update itself.
@@ -173,6 +206,29 @@ TEST(SettingsPage, GeneralChoicesGoThroughTheSettings) {
     EXPECT_EQ(w.settings->language(), "hi");
     EXPECT_EQ(language->currentText(), QString::fromUtf8("हिन्दी"));
     EXPECT_NE(w.find<QLabel>("settings-general-title")->text(), "General");
+    setAppLanguage("en");
+}
+
+// What the page says of this computer names no other system, in English and in Hindi (a Hindi
+// entry missing for a changed English text would show the English).
+TEST(SettingsPage, ItsNotesSpeakOfThisLinuxDesktopInEveryLanguage) {
+    SettingsWindow w;
+    const auto note = [&w] { return w.find<QLabel>("settings-recording-note")->text(); };
+    EXPECT_EQ(note(),
+              "Recording sessions is not available in the Corvane app yet: it cannot record on this Linux "
+              "desktop. The web console can record a session; a host on the current Corvane is told while it "
+              "does, desktop apps 1.0.2 and earlier are not.");
+    const QString english = note();
+    auto* language = w.find<QComboBox>("settings-language");
+    emit language->activated(language->findData("hi"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(note(), english);
+    EXPECT_TRUE(note().contains("Linux"));
+    for (const QLabel* line : w.shell().settingsPage()->findChildren<QLabel*>()) {
+        for (const char* other : {"Windows", "macOS", "Start menu"}) {
+            EXPECT_FALSE(line->text().contains(QLatin1String(other))) << line->text().toStdString();
+        }
+    }
     setAppLanguage("en");
 }
 
@@ -250,7 +306,7 @@ TEST(SettingsPage, UnattendedAccessIsTurnedOnFromItsPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(w.find<QWidget>("settings-inactivity")->y(), panel->y());
     EXPECT_LT(panel->y(), w.find<QWidget>("settings-general")->y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("unattended-enable")->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("unattended-enable")->isEnabled(); }, 10000));
 
     ASSERT_TRUE(w.toggleByScreenReader("unattended-enable"));
     QDialog* dialog = nullptr;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "corvane/testing/print_qstring.h"
 #include "desk/desk_client.h"
@@ -50,6 +51,16 @@ struct SignInWindow : ShellWindow {
 TEST(SignInView, AScreenReaderHearsANameForEveryControl) {
     SignInWindow w;
     EXPECT_EQ(corvane::testing::accessibilityFaults(&w.view), "");
+}
+
+// The card stands in the middle of the room it has, not under its top edge.
+TEST(SignInView, TheCardStandsInTheMiddleOfItsRoom) {
+    SignInWindow w;
+    auto* card = w.at<QWidget>("sign-in");
+    const QRect placed(card->mapTo(&w.view, QPoint(0, 0)), card->size());
+    EXPECT_LE(std::abs(placed.center().y() - w.view.height() / 2), 2)
+        << placed.top() << " of " << w.view.height();
+    EXPECT_LE(std::abs(placed.center().x() - w.view.width() / 2), 2);
 }
 
 TEST(SignInView, StartsAtTheEmailStepWithTheFocusInTheAddress) {

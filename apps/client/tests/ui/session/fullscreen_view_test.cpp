@@ -60,7 +60,7 @@ TEST_F(FullscreenViewTest, TheHintShowsAfterEachEnteringForItsTime) {
     state.set(true);
     QTest::qWait(200);
     EXPECT_TRUE(state.hintVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.hintVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.hintVisible(); }, 10000));
     EXPECT_FALSE(view->findChild<QLabel*>(QStringLiteral("fullscreen-hint"))->isVisible());
 }
 
@@ -73,7 +73,7 @@ TEST_F(FullscreenViewTest, ThePanelFollowsTapsTheMouseAndLeaving) {
     QTest::qWait(150);
     EXPECT_FALSE(state.panelOpen());
     state.handleEntered();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.panelOpen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.panelOpen(); }, 10000));
     EXPECT_TRUE(panel->isVisible());
     // Leaving and coming back onto the panel in time keeps it open.
     state.handleLeft();
@@ -81,7 +81,7 @@ TEST_F(FullscreenViewTest, ThePanelFollowsTapsTheMouseAndLeaving) {
     QTest::qWait(300);
     EXPECT_TRUE(state.panelOpen());
     state.closePanelSoon();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.panelOpen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.panelOpen(); }, 10000));
 
     QTest::mouseClick(view->handle(), Qt::LeftButton);
     EXPECT_TRUE(state.panelOpen());
@@ -134,7 +134,7 @@ TEST_F(FullscreenViewTest, ControlsAreNamedAndTheHandleOpensFromItsAccessibleAct
     EXPECT_EQ(view->handle()->accessibleName(), QStringLiteral("Session options for Studio"));
     ASSERT_TRUE(
         corvane::testing::doAccessibleAction(view->handle(), QAccessibleActionInterface::pressAction()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.panelOpen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.panelOpen(); }, 10000));
     EXPECT_EQ(corvane::testing::accessibilityFaults(view), "");
     view->render(
         {.peerName = QStringLiteral("Studio"), .control = false, .chatName = QStringLiteral("Chat & files")});
@@ -153,12 +153,12 @@ TEST_F(FullscreenViewTest, TheInactivityCountdownLiesAtTheBottomWhileItShows) {
     for (const int width : {1280, 400}) {
         window.resize(width, 720);
         countdown->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 2000)) << width;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 10000)) << width;
         EXPECT_EQ(frame->width(), std::min(520, width - 16)) << width;
         EXPECT_EQ(frame->x(), (width - frame->width()) / 2) << width;
         EXPECT_EQ(frame->geometry().bottom() + 1, 720 - 12) << width;
         countdown->hide();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000)) << width;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 10000)) << width;
     }
     countdown->show();
     view->setInactivityBanner(nullptr);

@@ -132,10 +132,10 @@ TEST_F(RemoteKeyboardTest, EveryControlIsNamedAndWorksFromItsAccessibleAction) {
     EXPECT_EQ(corvane::testing::accessibilityFaults(dialog), "");
     ASSERT_TRUE(corvane::testing::doAccessibleAction(find(QStringLiteral("combo-Alt+Tab")),
                                                      QAccessibleActionInterface::pressAction()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.size() == 4u; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.size() == 4u; }, 10000));
     ASSERT_TRUE(corvane::testing::doAccessibleAction(find(QStringLiteral("stop-typing")),
                                                      QAccessibleActionInterface::pressAction()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 10000));
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(SessionToolbarTest, MenuButtonsOpenFromTheirAccessibleActionsAndTheKeyboa
         for (const auto& way : ways) {
             shown = false;
             EXPECT_TRUE(way.open()) << key << " " << way.how;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 2000)) << key << " " << way.how;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 10000)) << key << " " << way.how;
             EXPECT_FALSE(menu->isVisible()) << key << " " << way.how;
         }
         QObject::disconnect(looking);

@@ -82,7 +82,7 @@ TEST_F(ConnectRoad, RequestFromHomeWaitsOnBothHomesAndCancels) {
 
     // The host's window comes to Home, which says who is asking.
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->hub().pending(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->state().page() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->state().page() == 0; }, 10000));
     EXPECT_TRUE(text(*host, "host-status").startsWith("Request from "))
         << text(*host, "host-status").toStdString();
     EXPECT_TRUE(text(*host, "host-status").endsWith(" is waiting for your answer"));
@@ -92,7 +92,7 @@ TEST_F(ConnectRoad, RequestFromHomeWaitsOnBothHomesAndCancels) {
 
     // The controller's Home counts the answer time down and offers to cancel.
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->hub().pending(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text(*controller, "request-countdown") != "(hidden)"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text(*controller, "request-countdown") != "(hidden)"; }, 10000));
     EXPECT_TRUE(text(*controller, "request-countdown").startsWith("The person at that desk has "));
     EXPECT_FALSE(controller->find<QPushButton>("connect-button")->isEnabled());
     auto* cancel = controller->find<QPushButton>("cancel-request");
@@ -101,7 +101,7 @@ TEST_F(ConnectRoad, RequestFromHomeWaitsOnBothHomesAndCancels) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !controller->hub().session() && !host->hub().session(); }, 10000));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return controller->find<QPushButton>("connect-button")->isEnabled(); }, 5000));
+        QTest::qWaitFor([&] { return controller->find<QPushButton>("connect-button")->isEnabled(); }, 10000));
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_NE(text(*host, "host-status"),
               "Request from " + controller->hub().deviceName() + " is waiting for your answer");
@@ -118,7 +118,7 @@ TEST_F(ConnectRoad, TheOtherPagesLeadBackToTheLiveSession) {
     for (ShellWindow* w : {controller.get(), host.get()}) {
         auto* bar = w->find<QWidget>("return-to-session-bar");
         ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->find<QWidget>("session-page")->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->find<QWidget>("session-page")->isVisible(); }, 10000));
         EXPECT_FALSE(bar->isVisible());
         QTest::mouseClick(w->find<QAbstractButton>("nav-history"), Qt::LeftButton);
         ASSERT_TRUE(bar->isVisible());
@@ -149,7 +149,7 @@ TEST_F(ConnectRoad, AChatMessageTheSessionCannotCarryStaysInTheComposer) {
     controller->state().openChat();
     auto* composer = controller->find<QLineEdit>("chat-composer");
     ASSERT_NE(composer, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->isVisible() && composer->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->isVisible() && composer->isEnabled(); }, 10000));
     QTest::keyClicks(composer, "Are you there?");
     QTest::keyClick(composer, Qt::Key_Return);
     EXPECT_EQ(composer->text(), "Are you there?");

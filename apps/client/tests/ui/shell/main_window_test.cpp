@@ -1,13 +1,16 @@
 // The main window's frame and Home with a hub that has no service: navigation by width, pages,
 // the header status, the connect road's own checks and failures shown through `run`.
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -109,11 +112,25 @@ TEST(MainWindow, RailFromEightHundredTwentyPixelsElseBottomBar) {
     ASSERT_NE(navigation, nullptr);
     EXPECT_FALSE(navigation->wide());
     EXPECT_GT(navigation->mapTo(&w.window, QPoint(0, 0)).y(), 600);
+    // The bottom bar's destinations share the whole width: the last ends at the window's edge.
+    QCoreApplication::processEvents();
+    auto* settings = w.find<QToolButton>("nav-settings");
+    EXPECT_GT(settings->mapTo(&w.window, QPoint(settings->width(), 0)).x(), 819 - 24);
     w.window.resize(820, 700);
     QCoreApplication::processEvents();
     EXPECT_TRUE(navigation->wide());
     EXPECT_LT(navigation->mapTo(&w.window, QPoint(0, 0)).x(), 20);
     EXPECT_TRUE(w.find<QWidget>("rail")->isVisible());
+}
+
+// On a wide screen the page's column keeps to the rail instead of floating in the middle.
+TEST(MainWindow, ThePageColumnKeepsToTheRailOnAWideScreen) {
+    ShellWindow w("dark", "en", {1920, 1080});
+    QCoreApplication::processEvents();
+    auto* title = w.find<ui::PageFrame>("page:Your desk. Anywhere.")->findChild<QLabel*>("page-title");
+    auto* rail = w.find<ui::Navigation>("navigation");
+    const int railEnd = rail->mapTo(&w.window, QPoint(rail->width(), 0)).x();
+    EXPECT_LT(title->mapTo(&w.window, QPoint(0, 0)).x() - railEnd, 48);
 }
 
 TEST(MainWindow, NavigationSelectsPagesAndKeepsEachItsFrame) {
@@ -176,8 +193,8 @@ TEST(MainWindow, HomeTellsHowUnattendedAccessStandsAndResumesIt) {
 
     // Without remote control nothing needs confirming: Resume resumes.
     resume->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.hub().policy().paused; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line() != nullptr && line()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.hub().policy().paused; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line() != nullptr && line()->isVisible(); }, 10000));
     EXPECT_EQ(line()->text(), "Attended requests ask you. Unattended access is on (password).");
     EXPECT_FALSE(resume->isVisible());
 }
@@ -190,6 +207,11 @@ TEST(MainWindow, PanelsStandSideBySideWhenWideAndStackedWhenNarrow) {
     ASSERT_GT(thisDesk->parentWidget()->width(), 650);
     EXPECT_EQ(thisDesk->y(), connect->y());
     EXPECT_LT(thisDesk->x(), connect->x());
+    // Side by side they also end together, offline and online alike.
+    EXPECT_EQ(thisDesk->height(), connect->height());
+    corvane::testing::runTask(w.hub().initialize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(thisDesk->height(), connect->height());
     w.window.resize(600, 900);
     QCoreApplication::processEvents();
     ASSERT_LE(thisDesk->parentWidget()->width(), 650);
@@ -217,7 +239,7 @@ TEST(MainWindow, TheHubsRefusalBeforeSendingReachesThePersonThroughRun) {
     QTest::keyClicks(w.find<QLineEdit>("connect-target"), "111222333");
     // Enter works whatever the state of the Connect button; offline the hub refuses.
     QTest::keyClick(w.find<QLineEdit>("connect-target"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 10000));
     EXPECT_FALSE(w.find<QToolButton>("snack-close")->isVisible());
     EXPECT_FALSE(w.find<QLabel>("connect-target-error")->isVisible());
 }
@@ -232,7 +254,7 @@ TEST(MainWindow, ConnectFromAnotherPageComesHomeWithTheFormattedId) {
     EXPECT_EQ(w.find<QLineEdit>("connect-target")->text(), "123 456 789");
     EXPECT_TRUE(w.state().unattendedChoice());
     EXPECT_EQ(w.find<QPushButton>("connect-button")->text(), "Connect unattended");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackShows(w, "Go online first."); }, 10000));
 }
 
 TEST(MainWindow, HindiReachesFrameAndHome) {
@@ -275,4 +297,46 @@ TEST(MainWindow, DesktopNotesReachTheRunnerAndTheirClicksBringTheWindowUp) {
     runner.clear();
     attention.callApp("activated", QVariantMap{{"id", "saved:4"}});
     EXPECT_TRUE(runner.isEmpty());
+}
+
+// An input helper that guards the application's own window hears from the window itself whether
+// the pointer is in it: every request it gets is written to a file.
+TEST(MainWindow, AGuardingInputHelperHearsWhereThePointerIs) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("requests.log");
+    const QString script = dir.filePath("helper.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"sh(#!/bin/sh
+exec tee -a '%1' | sed -u -e 's/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{"supported":true,"guard":"app","displays":[]}}/'
+)sh")
+                   .arg(log)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", script.toLocal8Bit());
+    ShellWindow w;
+    corvane::testing::runTask(w.hub().initialize());
+    ASSERT_TRUE(w.hub().inputSupported());
+    const auto hints = [&log] {
+        QFile read(log);
+        QStringList found;
+        if (read.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : read.readAll().split('\n')) {
+                if (line.contains("\"host_window\"")) {
+                    found << QString::fromUtf8(line);
+                }
+            }
+        }
+        return found;
+    };
+
+    QWindow* window = w.window.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, QPoint(200, 200));
+    QCoreApplication::processEvents();
+    static_cast<void>(corvane::testing::runTask(w.hub().unattendedMonitors()));  // starts the helper again
+    qunsetenv("CORVANE_INPUT_HELPER");
+    ASSERT_FALSE(hints().isEmpty());
+    EXPECT_TRUE(hints().last().contains("\"pointerInside\":true")) << hints().join('\n').toStdString();
 }

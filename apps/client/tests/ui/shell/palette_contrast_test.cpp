@@ -14,6 +14,7 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
+#include "tests/ui/shell/picture_colours.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "theme/text_role.h"
 #include "ui/shell/announcements.h"
@@ -40,27 +41,11 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 int distance(QRgb a, const QColor& b) {
-    return std::max(
-        {std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()), std::abs(qBlue(a) - b.blue())});
+    return corvane::testing::colourDistance(a, b);
 }
 
-// The colour most pixels of the area have: what the text stands on.
 QColor background(const QImage& picture, const QRect& area) {
-    QMap<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            ++counts[picture.pixel(x, y) | 0xff000000u];
-        }
-    }
-    QRgb most = 0;
-    int seen = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > seen) {
-            seen = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
+    return corvane::testing::mostCommonColour(picture, area);
 }
 
 // Large text: 18 pt, or 14 pt bold.

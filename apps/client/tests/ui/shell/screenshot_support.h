@@ -24,20 +24,44 @@ inline bool savePicture(const QImage& picture, const QDir& folder, const QString
     return saved;
 }
 
-// The window as it looks now; with dialog, that dialog centred over it.
-inline bool saveWindow(ShellWindow& w, const QDir& folder, const QString& name, QWidget* dialog = nullptr) {
+// The window as it looks now (with the scrim of an open dialog); with dialog, that dialog centred
+// over it as it opens there, cut to its card's shape (the offscreen platform keeps no window shape).
+inline bool saveWindow(ShellWindow& w, const QDir& folder, const QString& name, QDialog* dialog = nullptr) {
+    if (dialog != nullptr && !dialog->isVisible()) {
+        dialog->open();
+    }
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // a card that fitted its content after a change
     QImage picture = w.window.grab().toImage();
     if (dialog != nullptr) {
         const QPixmap over = dialog->grab();
         QPainter painter(&picture);
         const QPoint at((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2);
-        // A thin edge, as a window manager's frame draws one.
-        painter.setPen(QColor(0, 0, 0, 140));
-        painter.drawRect(QRect(at, over.size()).adjusted(-1, -1, 0, 0));
+        if (!dialog->mask().isEmpty()) {
+            painter.setClipRegion(dialog->mask().translated(at));
+        }
         painter.drawPixmap(at, over);
     }
     return savePicture(picture, folder, name);
+}
+
+// The window again at other sizes (by default 800×600 and 1920×1080), named
+// "<base>-<width>x<height>-<theme>", then back at its own size.
+inline bool saveAtSizes(ShellWindow& w, const QDir& folder, const QString& base, const QString& theme,
+                        const QList<QSize>& sizes = {QSize(800, 600), QSize(1920, 1080)}) {
+    const QSize own = w.window.size();
+    bool ok = true;
+    for (const QSize& size : sizes) {
+        w.window.resize(size);
+        QTest::qWait(150);  // the new layout and what follows the width (rail, toolbar rows)
+        ok = saveWindow(
+                 w, folder,
+                 QStringLiteral("%1-%2x%3-%4").arg(base).arg(size.width()).arg(size.height()).arg(theme)) &&
+             ok;
+    }
+    w.window.resize(own);
+    QTest::qWait(150);
+    return ok;
 }
 
 // The window with the button's menu open where the button opens it: under the button, or above it

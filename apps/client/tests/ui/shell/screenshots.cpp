@@ -29,6 +29,7 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
         return false;
     }
     bool ok = saveWindow(w, folder, QStringLiteral("home-online-") + theme);
+    ok = saveAtSizes(w, folder, QStringLiteral("home-online"), theme) && ok;
     // Two extra tabs: the strip over Home, then an extra tab's own page.
     DeskClient* first = w.hub().openSession();
     DeskClient* second = w.hub().openSession();
@@ -48,6 +49,7 @@ bool homeScenes(const QString& theme, const QString& endpoint, const QDir& folde
     QTest::keyClick(field, Qt::Key_Delete);
     runTask(w.hub().goOffline());
     ok = saveWindow(w, folder, QStringLiteral("home-offline-") + theme) && ok;
+    ok = saveAtSizes(w, folder, QStringLiteral("home-offline"), theme) && ok;
     // A long message's snack wraps over the narrow window's navigation bar.
     w.window.resize(640, 760);
     QCoreApplication::processEvents();
@@ -89,11 +91,13 @@ int main(int argc, char** argv) {
         ok = inactivityScenes(theme, endpoint, folder) && ok;
         ok = unattendedScenes(theme, endpoint, folder) && ok;
     }
-    ShellWindow hindi(QStringLiteral("light"), QStringLiteral("hi"), {1100, 760}, endpoint,
-                      QStringLiteral("Office PC"));
-    if (!bringOnline(hindi)) {
-        return 1;
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ShellWindow hindi(theme, QStringLiteral("hi"), {1100, 760}, endpoint, QStringLiteral("Office PC"));
+        if (!bringOnline(hindi)) {
+            return 1;
+        }
+        ok = saveWindow(hindi, folder, QStringLiteral("home-hindi-") + theme) && ok;
+        ok = saveAtSizes(hindi, folder, QStringLiteral("home-hindi"), theme) && ok;
     }
-    ok = saveWindow(hindi, folder, QStringLiteral("home-hindi-light")) && ok;
     return ok ? 0 : 1;
 }

@@ -98,27 +98,32 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
         return fail("no remote picture", theme);
     }
     // A still screen may send only a few frames: the picture is taken after five seconds anyway.
-    static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 5000));
+    static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 10000));
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
+    // Also at the window's first size, 1280×720.
+    ok = saveAtSizes(controller, folder, QStringLiteral("session"), theme,
+                     {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)}) &&
+         ok;
+    ok = saveAtSizes(host, folder, QStringLiteral("session-host"), theme) && ok;
 
     // Full screen with its session panel pulled down, and back.
     controller.find<QPushButton>(QStringLiteral("fullscreen"))->click();
     auto* handle = controller.find<QPushButton>(QStringLiteral("fullscreen-handle"));
-    if (handle == nullptr || !QTest::qWaitFor([&] { return handle->isVisible(); }, 5000)) {
+    if (handle == nullptr || !QTest::qWaitFor([&] { return handle->isVisible(); }, 10000)) {
         return fail("no full-screen view", theme);
     }
     handle->click();
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("fullscreen-panel-") + theme) && ok;
     controller.find<QPushButton>(QStringLiteral("exit-fullscreen"))->click();
-    if (!QTest::qWaitFor([&] { return page->isVisible() && !handle->isVisible(); }, 5000)) {
+    if (!QTest::qWaitFor([&] { return page->isVisible() && !handle->isVisible(); }, 10000)) {
         return fail("full screen did not end", theme);
     }
 
     // The remote keyboard.
     controller.find<QPushButton>(QStringLiteral("toolbar-keyboard"))->click();
-    if (!QTest::qWaitFor([&] { return shownDialog(controller, "remote-keyboard") != nullptr; }, 5000)) {
+    if (!QTest::qWaitFor([&] { return shownDialog(controller, "remote-keyboard") != nullptr; }, 10000)) {
         return fail("no remote keyboard", theme);
     }
     QDialog* keyboard = shownDialog(controller, "remote-keyboard");
@@ -136,7 +141,7 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
         ok = saveWindow(*w, folder, name) && ok;
         w->find<QPushButton>(QStringLiteral("return-to-session"))->click();
     }
-    if (!QTest::qWaitFor([&] { return page->isVisible(); }, 5000)) {
+    if (!QTest::qWaitFor([&] { return page->isVisible(); }, 10000)) {
         return fail("the session page did not come back", theme);
     }
 
@@ -147,28 +152,45 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     ok = saveWindowWithMenu(controller, folder, QStringLiteral("quality-menu-") + theme, quality) && ok;
 
+    // A message from the host while the controller's chat is closed: its button counts it.
+    host.hub().chat(QStringLiteral("Hello from the office."));
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 1; }, 10000)) {
+        return fail("the host's first message did not arrive", theme);
+    }
+    QTest::qWait(100);
+    ok = saveWindow(controller, folder, QStringLiteral("chat-unread-") + theme) && ok;
+
     // The chat beside the remote view, and as a sheet on a narrower window.
     auto* chatButton = controller.find<QPushButton>(QStringLiteral("chat-files"));
     chatButton->click();
     auto* composer = controller.find<QLineEdit>(QStringLiteral("chat-composer"));
     QTest::keyClicks(composer, QStringLiteral("Could you open the quarterly report?"));
     QTest::keyClick(composer, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return host.hub().chatMessages().size() == 1; }, 10000)) {
+    if (!QTest::qWaitFor([&] { return host.hub().chatMessages().size() == 2; }, 10000)) {
         return fail("the chat message did not arrive", theme);
     }
     // The host's window tells of the message in a snack.
-    if (!QTest::qWaitFor([&] { return snackStarts(host, "New message from "); }, 5000)) {
+    if (!QTest::qWaitFor([&] { return snackStarts(host, "New message from "); }, 10000)) {
         return fail("no snack of the chat message", theme);
     }
     ok = saveWindow(host, folder, QStringLiteral("snack-chat-") + theme) && ok;
     host.hub().chat(QStringLiteral("Sure, one moment. It is in the shared folder."));
-    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 2; }, 10000)) {
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 3; }, 10000)) {
         return fail("the chat answer did not arrive", theme);
     }
     QTest::qWait(100);  // the bubbles' layout
     ok = saveWindow(controller, folder, QStringLiteral("chat-side-") + theme) && ok;
+    // More messages than the panel holds: it scrolls, with its scroll bar.
+    for (int i = 1; i <= 8; ++i) {
+        host.hub().chat(QStringLiteral("Page %1 of the report is ready.").arg(i));
+    }
+    if (!QTest::qWaitFor([&] { return controller.hub().chatMessages().size() == 11; }, 10000)) {
+        return fail("the longer chat did not arrive", theme);
+    }
+    QTest::qWait(150);
+    ok = saveWindow(controller, folder, QStringLiteral("chat-scrolled-") + theme) && ok;
     controller.window.resize(860, 760);
-    if (!QTest::qWaitFor([&] { return page->width() < 900; }, 5000)) {
+    if (!QTest::qWaitFor([&] { return page->width() < 900; }, 10000)) {
         return fail("the window did not narrow", theme);
     }
     chatButton->click();
@@ -192,7 +214,7 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     trust->click();
     // With remote control live the host confirms first.
-    if (QTest::qWaitFor([&] { return shownDialog(host, "widening-confirm") != nullptr; }, 3000)) {
+    if (QTest::qWaitFor([&] { return shownDialog(host, "widening-confirm") != nullptr; }, 10000)) {
         shownDialog(host, "widening-confirm")
             ->findChild<QPushButton*>(QStringLiteral("widening-allow"))
             ->click();

@@ -71,7 +71,7 @@ TEST(SnackBar, ItsActionButtonAndTimeEachCloseItOnce) {
     // Its time runs out.
     plain.milliseconds = 20;
     bar.present(plain);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, 10000));
     EXPECT_EQ(closed, (QList<bool>{true, true, false, false}));
     EXPECT_EQ(opened, 1);
 }

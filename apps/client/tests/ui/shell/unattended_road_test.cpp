@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -68,6 +69,16 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return (found = dialog(w, key)) != nullptr; }, 10000)) << key;
         return found;
     }
+    // A control of the window once it is there and shown: a page makes its widgets as it renders.
+    template <typename T>
+    static T* shown(ShellWindow& w, const char* key) {
+        T* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            found = w.find<T>(QString::fromLatin1(key));
+            return found != nullptr && found->isVisible();
+        })) << key;
+        return found != nullptr && found->isVisible() ? found : nullptr;
+    }
     template <typename T>
     static T* child(QWidget* parent, const char* key) {
         T* found = parent != nullptr ? parent->findChild<T*>(QString::fromLatin1(key)) : nullptr;
@@ -78,16 +89,18 @@ protected:
     // The host's own screens: Settings, the switch, the warning, the password and the authenticator.
     void setUpHost() {
         host_->state().selectPage(3);
-        host_->find<QCheckBox>("unattended-enable")->click();
+        auto* enable = shown<QCheckBox>(*host_, "unattended-enable");
+        ASSERT_NE(enable, nullptr);
+        enable->click();
         QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
         ASSERT_NE(consent, nullptr);
         child<QCheckBox>(consent, "consent-understood")->click();
         child<QPushButton>(consent, "consent-enable")->click();
         ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
 
-        ASSERT_TRUE(
-            waitUntil([&] { return host_->find<QPushButton>("unattended-set-password")->isVisible(); }));
-        host_->find<QPushButton>("unattended-set-password")->click();
+        auto* setPassword = shown<QPushButton>(*host_, "unattended-set-password");
+        ASSERT_NE(setPassword, nullptr);
+        setPassword->click();
         QDialog* password = awaitDialog(*host_, "unattended-password-dialog");
         ASSERT_NE(password, nullptr);
         for (const char* field : {"unattended-password", "unattended-password-confirm"}) {
@@ -97,7 +110,9 @@ protected:
         child<QPushButton>(password, "unattended-password-save")->click();
         ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().password != nullptr; }, 30000));
 
-        host_->find<QCheckBox>("unattended-totp")->click();
+        auto* totp = shown<QCheckBox>(*host_, "unattended-totp");
+        ASSERT_NE(totp, nullptr);
+        totp->click();
         QDialog* setup = awaitDialog(*host_, "totp-setup");
         ASSERT_NE(setup, nullptr);
         unattended::TotpConfig shown;
@@ -118,11 +133,15 @@ protected:
     // The controller asks for an unattended session from Home.
     void connectUnattended() {
         controller_->state().selectPage(0);
-        controller_->find<QPushButton>("mode-unattended")->click();
-        auto* field = controller_->find<QLineEdit>("connect-target");
+        auto* unattended = shown<QPushButton>(*controller_, "mode-unattended");
+        ASSERT_NE(unattended, nullptr);
+        unattended->click();
+        auto* field = shown<QLineEdit>(*controller_, "connect-target");
+        ASSERT_NE(field, nullptr);
         field->selectAll();
         QTest::keyClicks(field, host_->hub().publicId());
-        auto* connect = controller_->find<QPushButton>("connect-button");
+        auto* connect = shown<QPushButton>(*controller_, "connect-button");
+        ASSERT_NE(connect, nullptr);
         ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
         QTest::mouseClick(connect, Qt::LeftButton);
     }
@@ -177,7 +196,9 @@ TEST_F(UnattendedRoad, PasswordAndCodeOpenTheDeskWithNobodyThere) {
     child<QPushButton>(capabilities, "capability-cancel")->click();
     ASSERT_TRUE(waitUntil([&] { return dialog(*host_, "capability-dialog") == nullptr; }));
     EXPECT_TRUE(host_->hub().sessionUnattended());
-    controller_->find<QPushButton>("session-stop")->click();
+    auto* stop = shown<QPushButton>(*controller_, "session-stop");
+    ASSERT_NE(stop, nullptr);
+    stop->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
     // Asked again, the controller cancels the password prompt: the attempt ends as cancelled.
@@ -202,8 +223,9 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     ui::ShellState& state = controller_->state();
     state.openTab(host_->hub().publicId(), true);
     ASSERT_EQ(controller_->hub().satellites().size(), 1);
-    DeskClient* tab = controller_->hub().satellites().first();
-    QDialog* password = awaitDialog(*controller_, "password-prompt");
+    const QPointer<DeskClient> tab = controller_->hub().satellites().first();
+    // The prompts go when the host stops waiting for an answer: every one is held so that it may go.
+    QPointer<QDialog> password = awaitDialog(*controller_, "password-prompt");
     ASSERT_NE(password, nullptr);
     EXPECT_TRUE(tab->passwordRequested());
 
@@ -211,6 +233,7 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     // chip counts down to the host's deadline.
     state.showTab(nullptr, true);
     ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "password-prompt") == nullptr; }));
+    ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->passwordRequested());
     auto* ask = controller_->find<QLabel>("session-tab-ask-1");
     ASSERT_NE(ask, nullptr);
@@ -221,19 +244,27 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
     state.showTab(tab, true);
     password = awaitDialog(*controller_, "password-prompt");
     ASSERT_NE(password, nullptr);
-    auto* field = child<QLineEdit>(password, "controller-password");
+    const QPointer<QLineEdit> field = child<QLineEdit>(password, "controller-password");
+    ASSERT_NE(field, nullptr);
     QTest::qWait(100);
+    ASSERT_NE(field, nullptr) << "the host stopped waiting for the password";
     EXPECT_FALSE(field->hasFocus());
     field->setFocus();
     QTest::keyClicks(field, kRoadPassword);
+    ASSERT_NE(password, nullptr) << "the host stopped waiting for the password";
     child<QPushButton>(password, "password-prompt-sign-in")->click();
-    QDialog* code = awaitDialog(*controller_, "code-prompt");
+    const QPointer<QDialog> code = awaitDialog(*controller_, "code-prompt");
     ASSERT_NE(code, nullptr);
+    ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->codeRequested());
-    QTest::keyClicks(child<QLineEdit>(code, "controller-code"), codeNow(secret_));
+    const QPointer<QLineEdit> codeField = child<QLineEdit>(code, "controller-code");
+    ASSERT_NE(codeField, nullptr);
+    QTest::keyClicks(codeField, codeNow(secret_));
+    ASSERT_NE(code, nullptr) << "the host stopped waiting for the code";
     child<QPushButton>(code, "code-prompt-sign-in")->click();
     ASSERT_TRUE(waitUntil([&] { return host_->hub().hostAuthorized() && host_->hub().sessionUnattended(); },
                           kSignInPatience));
+    ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->session().has_value());
     EXPECT_FALSE(controller_->hub().session().has_value());
     EXPECT_EQ(dialog(*host_, "consent-dialog"), nullptr);
@@ -244,7 +275,9 @@ TEST_F(UnattendedRoad, AnExtraTabsSignInFollowsItsTab) {
 // the next unattended request signs in with the device's key alone.
 TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
     host_->state().selectPage(3);
-    host_->find<QCheckBox>("unattended-enable")->click();
+    auto* enable = shown<QCheckBox>(*host_, "unattended-enable");
+    ASSERT_NE(enable, nullptr);
+    enable->click();
     QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
     ASSERT_NE(consent, nullptr);
     child<QCheckBox>(consent, "consent-understood")->click();
@@ -253,7 +286,8 @@ TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
 
     // An attended session, answered at the host.
     controller_->state().selectPage(0);
-    auto* field = controller_->find<QLineEdit>("connect-target");
+    auto* field = shown<QLineEdit>(*controller_, "connect-target");
+    ASSERT_NE(field, nullptr);
     field->selectAll();
     QTest::keyClicks(field, host_->hub().publicId());
     auto* connect = controller_->find<QPushButton>("connect-button");
@@ -289,7 +323,9 @@ TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
     ASSERT_NE(choose, nullptr);
     child<QPushButton>(choose, "capability-confirm")->click();
     ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().grants.size() == 1; }, 10000));
-    controller_->find<QPushButton>("session-stop")->click();
+    auto* stop = shown<QPushButton>(*controller_, "session-stop");
+    ASSERT_NE(stop, nullptr);
+    stop->click();
     ASSERT_TRUE(waitUntil([&] { return !controller_->hub().session() && !host_->hub().session(); }, 10000));
 
     // Unattended now: no password is set, yet the device's key opens the desk with nobody there.
@@ -305,3 +341,35 @@ TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
 }
 
 }  // namespace
+
+// The host is asked "Turn off unattended access?" and a request reaches it before anyone
+// answers: the question stays, remote input stays paused, and the answer still turns access off.
+TEST_F(UnattendedRoad, AQuestionOnThePanelOutlastsARequestThatArrives) {
+    host_->state().selectPage(3);
+    host_->find<QCheckBox>("unattended-enable")->click();
+    QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
+    ASSERT_NE(consent, nullptr);
+    child<QCheckBox>(consent, "consent-understood")->click();
+    child<QPushButton>(consent, "consent-enable")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
+
+    host_->find<QCheckBox>("unattended-enable")->click();
+    QDialog* question = awaitDialog(*host_, "unattended-confirm");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), "Turn off unattended access?");
+
+    controller_->state().selectPage(0);
+    auto* field = controller_->find<QLineEdit>("connect-target");
+    QTest::keyClicks(field, host_->hub().publicId());
+    auto* connect = controller_->find<QPushButton>("connect-button");
+    ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().pending() && host_->hub().host(); }, 10000));
+    QTest::qWait(300);  // the request's own screens are up by now
+    EXPECT_EQ(dialog(*host_, "unattended-confirm"), question) << "the question was closed unanswered";
+    EXPECT_TRUE(host_->hub().remoteInputPaused());
+
+    child<QPushButton>(question, "unattended-confirm-ok")->click();
+    EXPECT_TRUE(waitUntil([&] { return !host_->hub().policy().enabled; }, 10000));
+    EXPECT_FALSE(host_->hub().remoteInputPaused());
+}

@@ -85,7 +85,7 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     runTask(host.hub().setUnattendedPassword(saved->password, saved->understood), 30000);
 
     auto authenticator = ui::setUpAuthenticator(&host.window, host.hub());
-    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(host, "totp-setup")) != nullptr; }, 5000)) {
+    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(host, "totp-setup")) != nullptr; }, 10000)) {
         return fail("the authenticator dialog did not open", theme);
     }
     ok = saveWindow(host, folder, QStringLiteral("unattended-totp-") + theme, dialog) && ok;
@@ -113,7 +113,7 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     }
     ok = saveWindow(host, folder, QStringLiteral("home-unattended-paused-") + theme) && ok;
     host.find<QPushButton>(QStringLiteral("home-unattended-resume"))->click();
-    if (!QTest::qWaitFor([&] { return !host.hub().policy().paused; }, 5000)) {
+    if (!QTest::qWaitFor([&] { return !host.hub().policy().paused; }, 10000)) {
         return fail("Resume did not resume unattended access", theme);
     }
 

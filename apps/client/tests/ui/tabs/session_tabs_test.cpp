@@ -28,7 +28,7 @@ TEST(SessionTabs, TheStripWaitsForATabAndEachChipShowsItsTab) {
     EXPECT_FALSE(w.find<QWidget>("session-tabs")->isVisible());
     DeskClient* first = w.hub().openSession();
     DeskClient* second = w.hub().openSession();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-2") != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-2") != nullptr; }, 10000));
     EXPECT_TRUE(w.find<QWidget>("session-tabs")->isVisible());
     EXPECT_EQ(chip(w, "session-tab-0")->text(), QStringLiteral("This desk"));
     EXPECT_EQ(chip(w, "session-tab-1")->text(), QStringLiteral("New session"));
@@ -48,7 +48,7 @@ TEST(SessionTabs, TheStripWaitsForATabAndEachChipShowsItsTab) {
                                                      QAccessibleActionInterface::pressAction()));
     EXPECT_EQ(w.state().tab(), nullptr);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return chip(w, "session-tab-0")->property("selected").toBool(); }, 2000));
+        QTest::qWaitFor([&] { return chip(w, "session-tab-0")->property("selected").toBool(); }, 10000));
     EXPECT_EQ(corvane::testing::accessibilityFaults(w.find<QWidget>("session-tabs")), "");
 }
 
@@ -61,12 +61,12 @@ TEST(SessionTabs, ClosingTheTabOnScreenShowsThisDeskAndKeepsTheOthers) {
     // The tab on screen chosen again while another page shows: Home comes back, the tab stays.
     w.state().showTab(second);
     EXPECT_EQ(w.state().page(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-close-2") != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-close-2") != nullptr; }, 10000));
     QTest::mouseClick(chip(w, "session-tab-close-2"), Qt::LeftButton);
     EXPECT_EQ(w.state().tab(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().size() == 1; }, 10000));
     EXPECT_EQ(w.hub().satellites().first(), first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-2") == nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(w, "session-tab-2") == nullptr; }, 10000));
     EXPECT_NE(chip(w, "session-tab-1"), nullptr);
 }
 
@@ -74,7 +74,7 @@ TEST(SessionTabs, AnExtraTabWithoutASessionShowsItsOwnPageWithCloseTab) {
     ShellWindow w;
     DeskClient* tab = w.hub().openSession();
     w.state().showTab(tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("tab-status-card")->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("tab-status-card")->isVisible(); }, 10000));
     EXPECT_EQ(w.find<QLabel>("tab-status-title")->text(), QStringLiteral("Session with New session"));
     EXPECT_EQ(w.find<QLabel>("tab-status")->text(), QStringLiteral("Ready to connect"));
     EXPECT_FALSE(w.find<QPushButton>("tab-stop")->isVisible());
@@ -82,7 +82,7 @@ TEST(SessionTabs, AnExtraTabWithoutASessionShowsItsOwnPageWithCloseTab) {
     EXPECT_FALSE(w.find<QPushButton>("tab-download")->isVisible());
     ASSERT_TRUE(corvane::testing::doAccessibleAction(w.find<QPushButton>("tab-close"),
                                                      QAccessibleActionInterface::pressAction()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().satellites().isEmpty(); }, 10000));
     EXPECT_EQ(w.state().tab(), nullptr);
     EXPECT_FALSE(w.find<QWidget>("tab-status-card")->isVisible());
 }

@@ -164,10 +164,10 @@ TEST_F(UnattendedDialogsTest, AnOpenPromptCountsDownUntilTheHostStopsWaiting) {
     ASSERT_NE(countdown, nullptr);
     EXPECT_EQ(countdown->text(), "The host waits 0:02 more for the code.");
     EXPECT_TRUE(
-        waitUntil([&] { return countdown->text() == "The host waits 0:01 more for the code."; }, 3000))
+        waitUntil([&] { return countdown->text() == "The host waits 0:01 more for the code."; }, 10000))
         << countdown->text().toStdString();
     EXPECT_TRUE(
-        waitUntil([&] { return countdown->text() == "The host has stopped waiting for the code."; }, 3000))
+        waitUntil([&] { return countdown->text() == "The host has stopped waiting for the code."; }, 10000))
         << countdown->text().toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "platform/memory_preferences.h"

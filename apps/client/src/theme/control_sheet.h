@@ -1,0 +1,22 @@
+#pragma once
+// Style sheet rules written from the control looks: push buttons by their "kind" property, the
+// permission chips, badges, check boxes and scroll bars. A focused control shows one ring: 2 px
+// in the palette's cream, following the control's own rounded edge.
+#include <QString>
+
+#include "theme/control_looks.h"
+
+namespace corvane {
+
+// The "kind" property value of a push button of that kind.
+const char* kindName(ControlKind kind);
+
+QString buttonKindRules(const Palette& palette);
+// Tool buttons with the "chip" property: checked ones granted, the others refused.
+QString chipRules(const Palette& palette);
+QString checkBoxRules(const Palette& palette);
+QString scrollBarRules(const Palette& palette);
+// The tick image drawn in a ticked box.
+QString tickImage(const Palette& palette);
+
+}  // namespace corvane

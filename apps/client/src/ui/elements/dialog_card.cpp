@@ -1,0 +1,184 @@
+#include "ui/elements/dialog_card.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "theme/palette.h"
+#include "theme/text_role.h"
+
+namespace corvane::ui {
+
+namespace {
+
+QPainterPath cardPath(const QRectF& rect) {
+    QPainterPath path;
+    path.addRoundedRect(rect, kDialogRadius, kDialogRadius);
+    return path;
+}
+
+QColor scrimColour(const Palette& p) {
+    return p.brightness == Brightness::Light ? QColor(0x1C, 0x1F, 0x1E, 0x66) : QColor(0, 0, 0, 0x99);
+}
+
+// Dims the window behind an open dialog, following that window's size.
+class Scrim : public QWidget {
+public:
+    explicit Scrim(QWidget& window) : QWidget(&window) {
+        setObjectName(QStringLiteral("dialog-scrim"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        window.installEventFilter(this);
+        setGeometry(window.rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        } else if (watched == parent() && event->type() == QEvent::ChildAdded) {
+            // A sheet or snack put up after the dialog opened stays under the scrim.
+            QTimer::singleShot(0, this, [this] { raise(); });
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), scrimColour(corvane::palette()));
+    }
+};
+
+QRect room(const QDialog& dialog) {
+    const QScreen* screen = dialog.screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+}
+
+}  // namespace
+
+QLabel* dialogTitle(const QString& title, QWidget* dialog) {
+    auto* heading = new QLabel(title, dialog);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPixelSize(kDialogTitlePixels);
+    heading->setFont(font);
+    heading->setWordWrap(true);
+    setTextRole(*heading, TextRole::Text);
+    return heading;
+}
+
+QRegion dialogCardShape(const QSize& size) {
+    return QRegion(cardPath(QRectF(QPointF(0, 0), size)).toFillPolygon().toPolygon());
+}
+
+int dialogCardHeight(const QDialog& dialog, int room) {
+    QLayout* layout = dialog.layout();
+    int needed = dialog.sizeHint().height();
+    if (layout != nullptr && layout->hasHeightForWidth()) {
+        needed = layout->totalHeightForWidth(dialog.width());
+    }
+    const int least = dialog.minimumSizeHint().height();
+    return std::clamp(needed, std::max(0, least), std::max(least, room));
+}
+
+DialogCard::DialogCard(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+    setObjectName(QStringLiteral("dialog-card"));
+    dialog.setWindowFlag(Qt::FramelessWindowHint, true);
+    dialog.installEventFilter(this);
+}
+
+bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &dialog_) {
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::Polish:
+            if (QLayout* layout = dialog_.layout()) {
+                layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
+            }
+            break;
+        case QEvent::Show:
+            shown();
+            break;
+        case QEvent::Hide:
+            hidden();
+            break;
+        case QEvent::LayoutRequest:
+            // Lines that appear or go while it is open: the card grows or shrinks with them once the
+            // layout has taken them in.
+            if (dialog_.isVisible()) {
+                QTimer::singleShot(0, this, [this] {
+                    if (dialog_.isVisible()) {
+                        fitToContent();
+                    }
+                });
+            }
+            break;
+        case QEvent::Resize:
+            dialog_.setMask(dialogCardShape(dialog_.size()));
+            break;
+        case QEvent::Paint:
+            paintEdge();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void DialogCard::shown() {
+    fitToContent();
+    QWidget* behind = dialog_.parentWidget() != nullptr ? dialog_.parentWidget()->window() : nullptr;
+    if (behind != nullptr && scrim_ == nullptr) {
+        scrim_ = new Scrim(*behind);
+    }
+}
+
+void DialogCard::hidden() {
+    delete scrim_.data();
+}
+
+void DialogCard::fitToContent() {
+    const QRect screen = room(dialog_);
+    const int width = std::min(std::max(dialog_.width(), dialog_.minimumSizeHint().width()), screen.width());
+    const QRect before = dialog_.geometry();
+    if (width != dialog_.width()) {
+        dialog_.resize(width, dialog_.height());
+    }
+    const int height = dialogCardHeight(dialog_, screen.height());
+    if (height == dialog_.height() && width == before.width()) {
+        return;
+    }
+    dialog_.resize(width, height);
+    if (dialog_.isVisible()) {
+        // It stays centred where it stood.
+        dialog_.move(before.center().x() - width / 2,
+                     std::max(screen.top(), before.center().y() - height / 2));
+    }
+}
+
+void DialogCard::paintEdge() {
+    const Palette& p = corvane::palette();
+    QPainter painter(&dialog_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(dialog_.rect(), p.surfaceBorder);
+    const QRectF outline = QRectF(dialog_.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(p.surfaceBorder, 1));
+    painter.setBrush(p.surfacePanel);
+    painter.drawPath(cardPath(outline));
+}
+
+QDialog& frameAsCard(QDialog& dialog) {
+    if (dialog.findChild<DialogCard*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+        new DialogCard(dialog);
+    }
+    return dialog;
+}
+
+}  // namespace corvane::ui

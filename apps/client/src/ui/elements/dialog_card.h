@@ -1,0 +1,54 @@
+#pragma once
+// The one frame every dialog of the application wears: a card of the application's own (panel
+// colour, rounded corners, a thin border, roomy margins) with no window frame around it, a scrim
+// that dims the window behind it while it is open, and a size that follows its content.
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+
+class QDialog;
+class QLabel;
+class QWidget;
+
+namespace corvane::ui {
+
+inline constexpr int kDialogRadius = 16;
+inline constexpr int kDialogMargin = 24;
+inline constexpr int kDialogTitlePixels = 22;
+
+// A dialog's title line: bold, larger than anything else in the card, wrapped.
+QLabel* dialogTitle(const QString& title, QWidget* dialog);
+
+// The card's outline for a dialog of that size: the region a window of it keeps.
+QRegion dialogCardShape(const QSize& size);
+
+// The height the dialog's content needs at its width, within room (the screen's height).
+int dialogCardHeight(const QDialog& dialog, int room);
+
+class DialogCard : public QObject {
+    Q_OBJECT
+public:
+    // Dresses the dialog; the card lives as long as the dialog. Its layout, when it has one by the
+    // time it is shown, gets the card's margins.
+    explicit DialogCard(QDialog& dialog);
+
+    // The scrim over the window behind, while the dialog is open; none otherwise.
+    QWidget* scrim() const { return scrim_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void shown();
+    void hidden();
+    void fitToContent();
+    void paintEdge();
+
+    QDialog& dialog_;
+    QPointer<QWidget> scrim_;
+};
+
+// Dresses a dialog as a card; returns it for chaining.
+QDialog& frameAsCard(QDialog& dialog);
+
+}  // namespace corvane::ui

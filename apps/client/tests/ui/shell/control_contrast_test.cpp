@@ -1,0 +1,234 @@
+// Every kind of button, the permission chips, the badge and the check boxes can be read in both
+// palettes and every state (normal, under the pointer, pressed, disabled, focused): labels stand
+// at least 4.5:1 from their fill, indicators and focus rings at least 3:1 from what is around
+// them; a granted chip reads apart from a refused one and a disabled box from an enabled one
+// without any glyph. The looks are checked as the style sheet draws them, too.
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "tests/ui/elements/offscreen_app.h"
+#include "tests/ui/shell/picture_colours.h"
+#include "theme/app_theme.h"
+#include "theme/control_looks.h"
+#include "theme/control_sheet.h"
+#include "ui/elements/buttons.h"
+#include "ui/host/host_style.h"
+
+using namespace corvane;
+
+namespace {
+
+const char* stateName(ControlState state) {
+    switch (state) {
+        case ControlState::Normal:
+            return "normal";
+        case ControlState::Hover:
+            return "hover";
+        case ControlState::Pressed:
+            return "pressed";
+        case ControlState::Disabled:
+            return "disabled";
+        case ControlState::Focus:
+            return "focus";
+    }
+    return "";
+}
+
+std::string where(const Palette& p, const char* what, ControlState state) {
+    return std::string(p.brightness == Brightness::Dark ? "dark" : "light") + ", " + what + ", " +
+           stateName(state);
+}
+
+// What each kind stands on: pages and cards; the chips stand on the session banners.
+QList<QColor> surfacesOf(const Palette& p, ControlKind kind) {
+    if (kind == ControlKind::ChipOn || kind == ControlKind::ChipOff) {
+        return {p.hostTint, p.sessionTint, p.surfacePanel};
+    }
+    return {p.surfaceBackground, p.surfacePanel};
+}
+
+TEST(ControlContrast, EveryKindInEveryStateInBothPalettes) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        for (const ControlKind kind : kControlKinds) {
+            for (const ControlState state : kControlStates) {
+                SCOPED_TRACE(where(*p, kindName(kind), state));
+                const ControlLook look = controlLook(*p, kind, state);
+                for (const QColor& surface : surfacesOf(*p, kind)) {
+                    const QColor fill = over(look.fill, surface);
+                    EXPECT_GE(contrastRatio(look.text, fill), 4.5)
+                        << look.text.name().toStdString() << " on " << fill.name().toStdString();
+                    if (state == ControlState::Focus) {
+                        EXPECT_EQ(look.border, p->cream);
+                        EXPECT_EQ(look.borderWidth, 2);
+                        EXPECT_GE(contrastRatio(look.border, surface), 3.0) << surface.name().toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ControlContrast, GrantedAndRefusedChipsReadApartWithoutTheirGlyph) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        for (const ControlState state : kControlStates) {
+            SCOPED_TRACE(where(*p, "chips", state));
+            const ControlLook granted = controlLook(*p, ControlKind::ChipOn, state);
+            const ControlLook refused = controlLook(*p, ControlKind::ChipOff, state);
+            // Granted is filled with a solid edge; refused is see-through with a dashed one, so the
+            // refused chip never looks like the selected one.
+            EXPECT_EQ(granted.fill.alpha(), 255);
+            EXPECT_FALSE(granted.dashed);
+            EXPECT_LE(refused.fill.alphaF(), 0.25);
+            EXPECT_EQ(refused.dashed, state != ControlState::Focus);
+            for (const QColor& surface : {p->hostTint, p->sessionTint}) {
+                if (state != ControlState::Disabled) {
+                    EXPECT_GE(contrastRatio(granted.fill, surface), 3.0) << surface.name().toStdString();
+                }
+                EXPECT_GE(contrastRatio(refused.border, surface), 3.0) << surface.name().toStdString();
+            }
+        }
+    }
+}
+
+TEST(ControlContrast, CheckBoxesTickedEmptyAndDisabledInBothPalettes) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        for (const bool checked : {false, true}) {
+            for (const ControlState state :
+                 {ControlState::Normal, ControlState::Hover, ControlState::Disabled}) {
+                SCOPED_TRACE(where(*p, checked ? "ticked box" : "empty box", state));
+                const IndicatorLook look = indicatorLook(*p, checked, state);
+                EXPECT_EQ(look.ticked, checked);
+                for (const QColor& surface : {p->surfaceBackground, p->surfacePanel}) {
+                    EXPECT_GE(contrastRatio(look.border, surface), 3.0) << surface.name().toStdString();
+                    if (checked) {
+                        // The tick is drawn in the on-accent colour.
+                        EXPECT_GE(contrastRatio(p->onAccent, over(look.fill, surface)), 4.5);
+                    }
+                }
+            }
+            // Disabled boxes are grey, with no accent, and look unlike the enabled ones.
+            const IndicatorLook enabled = indicatorLook(*p, checked, ControlState::Normal);
+            const IndicatorLook disabled = indicatorLook(*p, checked, ControlState::Disabled);
+            EXPECT_NE(disabled.fill, enabled.fill);
+            EXPECT_NE(disabled.border, enabled.border);
+            EXPECT_NE(disabled.fill, p->accent);
+            EXPECT_NE(disabled.border, p->accent);
+        }
+        // Ticked and empty differ in fill, enabled or not.
+        for (const ControlState state : {ControlState::Normal, ControlState::Disabled}) {
+            EXPECT_NE(indicatorLook(*p, true, state).fill, indicatorLook(*p, false, state).fill);
+        }
+    }
+}
+
+// A window in the palette with the application's style sheet, as the main window has it.
+struct Styled {
+    explicit Styled(const Palette& p) {
+        setPalette(p);
+        window.setPalette(appColors(p));
+        window.setStyleSheet(appStyleSheet(p));
+        window.resize(420, 320);
+        new QVBoxLayout(&window);
+    }
+    ~Styled() { setPalette(darkPalette()); }
+    QApplication& app = corvane::testing::offscreenApp();
+    QWidget window;
+};
+
+// Puts the button in the state as the person would meet it.
+void enter(QAbstractButton& button, ControlState state) {
+    button.setEnabled(state != ControlState::Disabled);
+    if (state == ControlState::Focus) {
+        button.setFocus(Qt::TabFocusReason);
+    } else {
+        button.clearFocus();
+    }
+    button.update();
+    QCoreApplication::processEvents();
+}
+
+// The button's fill (what most of its inside is), its label's colour and, when focused, its ring
+// as the style sheet draws them; `edge`: whether its left edge runs straight, so it can be read.
+void checkDrawn(QWidget& window, QAbstractButton& button, const ControlLook& look, const QColor& behind,
+                bool edge = true) {
+    const qreal ratio = window.devicePixelRatioF();
+    const QImage picture = window.grab().toImage();
+    const QRect area(button.mapTo(&window, QPoint(0, 0)) * ratio, button.size() * ratio);
+    const QRect inside = area.adjusted(4 * ratio, 4 * ratio, -4 * ratio, -4 * ratio);
+    const QColor fill = over(look.fill, behind);
+    EXPECT_LE(
+        corvane::testing::colourDistance(corvane::testing::mostCommonColour(picture, inside).rgb(), fill), 6)
+        << "fill " << fill.name().toStdString() << " drawn "
+        << corvane::testing::mostCommonColour(picture, inside).name().toStdString();
+    EXPECT_LE(corvane::testing::nearestTo(picture, inside, look.text), 40)
+        << "label " << look.text.name().toStdString();
+    if (!edge || look.border == QColor(Qt::transparent) || look.borderWidth == 0) {
+        return;
+    }
+    // The edge's middle on the left, where no rounded corner softens it.
+    const QPoint left(area.left() + ratio / 2, area.center().y());
+    EXPECT_LE(corvane::testing::colourDistance(picture.pixel(left), over(look.border, behind)), 24)
+        << "edge " << look.border.name().toStdString();
+}
+
+TEST(ControlContrast, TheStyleSheetDrawsEveryButtonKindAsItsLook) {
+    using ui::ButtonKind;
+    const std::pair<ButtonKind, ControlKind> kinds[] = {
+        {ButtonKind::Filled, ControlKind::Filled},
+        {ButtonKind::Outlined, ControlKind::Outlined},
+        {ButtonKind::Text, ControlKind::Text},
+        {ButtonKind::Danger, ControlKind::Danger},
+        {ButtonKind::DangerOutlined, ControlKind::DangerOutlined}};
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        Styled styled(*p);
+        styled.window.show();
+        for (const auto& [buttonKind, kind] : kinds) {
+            QPushButton* button =
+                ui::makeButton(buttonKind, QStringLiteral("Remove"), QStringLiteral("b"), &styled.window);
+            styled.window.layout()->addWidget(button);
+            // Hover and press are left to the table: the offscreen windows have no pointer.
+            for (const ControlState state :
+                 {ControlState::Normal, ControlState::Disabled, ControlState::Focus}) {
+                SCOPED_TRACE(where(*p, kindName(kind), state));
+                enter(*button, state);
+                ControlLook look = controlLook(*p, kind, state);
+                if (state == ControlState::Focus) {
+                    look.fill = controlLook(*p, kind, ControlState::Normal).fill;
+                }
+                checkDrawn(styled.window, *button, look, p->surfaceBackground);
+            }
+            delete button;
+        }
+    }
+}
+
+TEST(ControlContrast, TheBannerDrawsGrantedAndRefusedChipsAsTheirLooks) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        Styled styled(*p);
+        styled.window.setObjectName(QStringLiteral("banner"));
+        styled.window.setAttribute(Qt::WA_StyledBackground);
+        styled.window.setStyleSheet(ui::hostSheet(*p, p->hostTint, QStringLiteral("QWidget#banner")));
+        styled.window.show();
+        for (const bool granted : {true, false}) {
+            auto* chip = new QToolButton(&styled.window);
+            chip->setProperty("chip", true);
+            chip->setCheckable(true);
+            chip->setChecked(granted);
+            chip->setText(QStringLiteral("Keyboard and mouse"));
+            styled.window.layout()->addWidget(chip);
+            for (const ControlState state : {ControlState::Normal, ControlState::Disabled}) {
+                SCOPED_TRACE(where(*p, granted ? "granted chip" : "refused chip", state));
+                enter(*chip, state);
+                checkDrawn(styled.window, *chip,
+                           controlLook(*p, granted ? ControlKind::ChipOn : ControlKind::ChipOff, state),
+                           p->hostTint, /*edge=*/false);
+            }
+            delete chip;
+        }
+    }
+}
+
+}  // namespace
