@@ -162,9 +162,15 @@ QCoro::Task<json::Json> NativeInput::call(QString type, json::Json fields,
 
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [reply] {
-        reply->fail(std::make_exception_ptr(HelperError(
-            QStringLiteral("HELPER_TIMEOUT"), QStringLiteral("The input helper stopped responding"))));
+    QObject::connect(&deadline, &QTimer::timeout, this, [this, helper, reply] {
+        // The reply may have come in time and wait unread, while a partner's flood of messages
+        // kept the event loop busy: what the helper wrote is read before it counts as silent.
+        helper->process().waitForReadyRead(0);
+        readReplies(helper);
+        if (!reply->settled()) {
+            reply->fail(std::make_exception_ptr(HelperError(
+                QStringLiteral("HELPER_TIMEOUT"), QStringLiteral("The input helper stopped responding"))));
+        }
     });
     deadline.start(timeout);
 
