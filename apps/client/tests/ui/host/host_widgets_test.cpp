@@ -242,8 +242,6 @@ TEST_F(HostWidgetsTest, TheCapabilityBoxesSayWhatEachGrants) {
     EXPECT_EQ(dialog.answer(), (QStringList{"screen.view", "chat", "clipboard.read"}));
 }
 
-// A line may break after each group's "-" and nowhere else, and the text reads as the fingerprint.
-TEST(FingerprintText, BreaksOnlyBetweenGroupsAndReadsAsWritten) {
 // Lines of four groups, a break opportunity after each other group's "-", and the text reads as
 // the fingerprint.
 TEST(FingerprintText, BreaksAfterEveryFourthGroupAndReadsAsWritten) {
