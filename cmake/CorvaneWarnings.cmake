@@ -1,5 +1,7 @@
-# Warnings for every target of the project; CI turns them into errors.
-option(CORVANE_WERROR "Treat warnings as errors" OFF)
+# Warnings for every target of the project, as errors: the project builds without a warning on its
+# compiler, and one setting lets scripts/run.sh, scripts/test.sh and scripts/bench.sh share a build.
+# Another compiler may warn where this one does not: -DCORVANE_WERROR=OFF then.
+option(CORVANE_WERROR "Treat warnings as errors" ON)
 option(CORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the project. Build folder: $CORVANE_BUILD_DIR (default ./build); build type
-# $CORVANE_BUILD_TYPE (default RelWithDebInfo), warnings as errors with CORVANE_WERROR=ON; targets
+# $CORVANE_BUILD_TYPE (default RelWithDebInfo), warnings as errors unless CORVANE_WERROR=OFF; targets
 # $CORVANE_BUILD_TARGETS (default: everything but the benchmarks). The compiler cache lives outside
 # the clone so fresh clones reuse it. Extra arguments go to CMake.
 set -euo pipefail

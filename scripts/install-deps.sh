@@ -50,22 +50,23 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  # coturn only serves the relay tests, which start their own on 127.0.0.1. Debian's package enables
-  # and starts a system-wide TURN server on every address: keep it from starting while it installs
-  # (unless the machine already has a policy of its own), and disable it afterwards.
+  # Nothing installed here is meant to run as a system service: the packages' own start scripts
+  # would leave daemons behind (a system D-Bus in a root without an init, a TURN server on every
+  # address from coturn, which the relay tests start for themselves on 127.0.0.1). A policy keeps
+  # every service from starting while the packages install, unless the machine has a policy of
+  # its own; coturn is also disabled afterwards.
   new_coturn=false
+  [[ " ${missing[*]} " != *" coturn "* ]] || new_coturn=true
   policy=/usr/sbin/policy-rc.d
   own_policy=false
-  if [[ " ${missing[*]} " == *" coturn "* ]]; then
-    new_coturn=true
-    if [ ! -e "$policy" ]; then
-      printf '#!/bin/sh\n# Written by Corvane install-deps.sh while it installs coturn.\ncase "$1" in coturn|coturn.service) exit 101 ;; esac\nexit 0\n' |
-        "${sudo_cmd[@]}" tee "$policy" >/dev/null
-      "${sudo_cmd[@]}" chmod 755 "$policy"
-      own_policy=true
-      trap '"${sudo_cmd[@]}" rm -f "$policy"' EXIT
-    fi
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\n# Written by Corvane install-deps.sh while it installs packages: start no service.\nexit 101\n' |
+      "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod 755 "$policy"
+    own_policy=true
+    trap '"${sudo_cmd[@]}" rm -f "$policy"' EXIT
   fi
+  echo "install-deps: installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
   if $new_coturn; then

@@ -9,6 +9,11 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 CORVANE_BUILD_DIR=$build "$root/scripts/build.sh"
 
+if [ -z "${DISPLAY:-}" ]; then
+    echo "run: the application needs an X11 display: start it from a desktop session, or set DISPLAY" >&2
+    exit 1
+fi
+
 service_pid=""
 client_pid=""
 bus_pid=""

@@ -27,6 +27,7 @@ sudo_cmd=()
 if ! error=$("${sudo_cmd[@]}" unshare --net true 2>&1); then
     verdict "NOT RUN: cannot create a network namespace (unshare --net: $error); the tests need root with CAP_SYS_ADMIN (a container must be privileged)" 125
 fi
+echo "test: root and a network namespace are at hand; installing what the harness needs, where missing (Xvfb, D-Bus, the test keyring, coturn, a sound server)"
 log=$(mktemp)
 "$root/scripts/install-deps.sh" harness >"$log" 2>&1 ||
     { cat "$log"; verdict "NOT RUN: installing the harness's packages failed" 125; }
@@ -37,7 +38,7 @@ phase "the harness starts"
 # 2. Packages and the build.
 "$root/scripts/install-deps.sh" || verdict "NOT RUN: installing packages failed" 1
 phase "packages installed"
-CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build "$root/scripts/build.sh" ||
+CORVANE_BUILD_DIR=$build "$root/scripts/build.sh" ||
     verdict "FAILED: the build failed" 1
 phase "built"
 
@@ -49,7 +50,7 @@ fuzz_build=
 bench_log=$build/benchmarks-build.log
 bench_build=
 if [ $# -eq 0 ]; then
-    CORVANE_WERROR=${CORVANE_WERROR:-ON} CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=benchmarks \
+    CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=benchmarks \
         nice -n 15 "$root/scripts/build.sh" >"$bench_log" 2>&1 &
     bench_build=$!
     FUZZ_BUILD_ONLY=1 BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &

@@ -27,6 +27,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/host_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/this_desk_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/connect_wake_help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/home_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/shell/main_screens.cpp
 )

@@ -18,6 +18,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/files_still_ask_row.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/trusted_devices_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/sign_in_attempts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/plain_confirmation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/screen_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/unattended/unattended_panel.cpp
 )

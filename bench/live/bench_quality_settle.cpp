@@ -281,6 +281,7 @@ double latencyP90(const LatencyProbe& probe, double from, double to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
     int phaseSeconds = 90;
     int liftSeconds = 180;
     QString only;

@@ -138,6 +138,8 @@ public:
     bool advertiseUnattended() const;
     QString webOrigin() const;
     QString derivedWebOrigin() const;
+    // The web origin set in Settings; empty when none is set.
+    QString configuredWebOrigin() const;
     void useEndpoint(const QString& text);
     void setEndpoint(const QString& text);
     void setWebOrigin(const QString& text);

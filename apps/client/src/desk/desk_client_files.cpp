@@ -33,7 +33,9 @@ void DeskClient::setUpFiles() {
     parts_->files = std::make_unique<files::FileTransfer>(std::move(port), *clock_);
     parts_->files->downloadsDirectory = files::downloadsFolder;
     parts_->files->freeBytes = files::freeBytesOf;
-    parts_->files->markSaved = files::markDownloaded;
+    parts_->files->markSaved = [this](const QString& path) {
+        return files::markDownloaded(path, webOrigin());
+    };
     parts_->files->pickFiles = files::pickFilesWithDialog;
     parts_->files->chooseSaveLocation = files::saveLocationWithDialog;
     QObject::connect(this, &DeskClient::permissionsChanged, parts_->files.get(),

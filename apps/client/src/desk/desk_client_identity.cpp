@@ -99,6 +99,10 @@ QString DeskClient::derivedWebOrigin() const {
     return parts_->identity.derivedWebOrigin();
 }
 
+QString DeskClient::configuredWebOrigin() const {
+    return parts_->identity.state().configuredWebOrigin;
+}
+
 void DeskClient::setWebOrigin(const QString& text) {
     const QString origin = endpointKey(text.trimmed());
     if (!origin.isEmpty() && !safeWebUrl(origin)) {

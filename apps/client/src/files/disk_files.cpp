@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -166,8 +168,15 @@ std::optional<QString> downloadsFolder() {
     return folder;
 }
 
-bool markDownloaded(const QString&) {
-    return false;
+bool markDownloaded(const QString& path, const QString& originUrl) {
+    if (originUrl.isEmpty()) {
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray value = originUrl.toUtf8();
+    // Set on the file itself, never through a link put in its place.
+    return ::lsetxattr(name.constData(), "user.xdg.origin.url", value.constData(),
+                       static_cast<size_t>(value.size()), 0) == 0;
 }
 
 }  // namespace corvane::files

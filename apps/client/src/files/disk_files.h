@@ -32,7 +32,10 @@ std::optional<qint64> freeBytesOf(const QString& folder);
 // The user's Downloads folder when it exists.
 std::optional<QString> downloadsFolder();
 
-// Marks a saved file as coming from another computer. This system has no such mark; false.
-bool markDownloaded(const QString& path);
+// Marks a saved file as coming from another computer the way Linux desktops read it: the extended
+// attribute user.xdg.origin.url names where it came from (the web address of the service the
+// session ran through). False when the file system keeps no user attributes, the address is empty,
+// or writing fails; never throws.
+bool markDownloaded(const QString& path, const QString& originUrl);
 
 }  // namespace corvane::files

@@ -285,6 +285,13 @@ QCoro::Task<> FileTransfer::sendChunks(QString transferId, std::shared_ptr<const
     }
 }
 
+std::optional<int> FileTransfer::sendingPercent() const {
+    if (!sendingId_ || !sendingAccepted_) {
+        return std::nullopt;
+    }
+    return std::max(0, sendPercent_);
+}
+
 bool FileTransfer::reactToAnswer(const QString& type, const json::Json& message) {
     const std::optional<QString> id = textOf(message, "transferId");
     const bool ours = id && !id->isEmpty() && sendingId_ && *sendingId_ == *id;

@@ -96,6 +96,8 @@ public:
     bool offerIsProgram() const;
     std::optional<QString> sendingTransferId() const { return sendingId_; }
     const QString& sendingName() const { return sendingName_; }
+    // How much of the file this desk sends has gone, in percent, once the partner took it.
+    std::optional<int> sendingPercent() const;
     int queueLength() const { return static_cast<int>(queue_.size()); }
     bool sendPaused() const { return paused_; }
     bool queueWaitsForBusy() const { return busyTimer_.isActive(); }

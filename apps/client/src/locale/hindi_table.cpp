@@ -192,12 +192,12 @@ const QHash<QString, QString>& hindiTable() {
                         u"is on your screen."),
          QStringLiteral(u"फ़ोन या टैबलेट पर, स्क्रीनशॉट डिवाइस से ही लें: रिमोट स्क्रीन आपकी स्क्रीन पर ही है।")},
         {QStringLiteral(
-             u"Recording sessions is not available in the Corvane app yet (its video engine cannot record on "
-             u"Windows, macOS or Linux). The web console can record a session; a host on the current Corvane "
-             u"is told while it does, desktop apps 1.0.2 and earlier are not."),
+             u"Recording sessions is not available in the Corvane app yet: it cannot record on this Linux "
+             u"desktop. The web console can record a session; a host on the current Corvane is told while it "
+             u"does, desktop apps 1.0.2 and earlier are not."),
          QStringLiteral(
-             u"Corvane ऐप में सत्र रिकॉर्ड करना अभी उपलब्ध नहीं है (इसका वीडियो इंजन Windows, macOS या Linux पर "
-             u"रिकॉर्ड नहीं कर सकता)। वेब कंसोल सत्र रिकॉर्ड कर सकता है; रिकॉर्डिंग के दौरान मौजूदा Corvane पर चल रहे "
+             u"Corvane ऐप में सत्र रिकॉर्ड करना अभी उपलब्ध नहीं है: यह इस Linux डेस्कटॉप पर रिकॉर्ड नहीं कर सकता। "
+             u"वेब कंसोल सत्र रिकॉर्ड कर सकता है; रिकॉर्डिंग के दौरान मौजूदा Corvane पर चल रहे "
              u"होस्ट को इसकी सूचना दी जाती है, जबकि डेस्कटॉप ऐप 1.0.2 और उससे पुराने संस्करणों पर नहीं।")},
         {QStringLiteral(u"Choose folder"), QStringLiteral(u"फ़ोल्डर चुनें")},
         {QStringLiteral(u"Use the default"), QStringLiteral(u"डिफ़ॉल्ट का उपयोग करें")},

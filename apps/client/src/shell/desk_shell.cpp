@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shell/main_screens.h"
 #include "theme/palette.h"
@@ -97,7 +98,7 @@ DeskShell::DeskShell(bool background, QWidget* parent) : QWidget(parent), backgr
     header->setObjectName(QStringLiteral("header"));
     header->setAttribute(Qt::WA_StyledBackground);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 10, 16, 10);
+    headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(10);
     mark_ = new QLabel(header);
     mark_->setObjectName(QStringLiteral("brand-mark"));
@@ -175,6 +176,7 @@ void DeskShell::build(DeskClientSetup setup) {
     const ui::WakeAccess wake = wakeAccessOf(state_->hub());
     settings_->setWakeOnLan(wake);
     devices_->setWakeOnLan(wake);
+    home_->setWakeOnLan(wake);
     tabs_ = new ui::SessionTabs(*state_, this);
     tabPage_ = new ui::TabStatusPage(*state_, pages_);
     pages_->addWidget(tabPage_);
@@ -211,14 +213,19 @@ void DeskShell::setParts(const ShellParts& parts) {
     if (parts_.updateCard != nullptr) {
         home_->insertFirstPanel(parts_.updateCard);
     }
-    if (parts_.returnBar != nullptr) {
-        column_->insertWidget(0, parts_.returnBar);
-    }
-    if (parts_.sessionBanner != nullptr) {
-        column_->insertWidget(0, parts_.sessionBanner);
+    // Under the tab strip: the session banner, then the bar back to the session.
+    int under = column_->indexOf(tabs_) + 1;
+    for (QWidget* bar : {parts_.sessionBanner, parts_.returnBar}) {
+        if (bar != nullptr) {
+            column_->insertWidget(under++, bar);
+        }
     }
     if (parts_.sessionPage != nullptr) {
         pages_->addWidget(parts_.sessionPage);
+        sidePanel_ = parts_.sessionPage->findChild<QWidget*>(QStringLiteral("chat-side-panel"));
+        if (sidePanel_ != nullptr) {
+            sidePanel_->installEventFilter(this);
+        }
     }
     if (parts_.sessionToolbar != nullptr) {
         bottom_->insertWidget(0, parts_.sessionToolbar);
@@ -251,6 +258,13 @@ void DeskShell::resizeEvent(QResizeEvent* event) {
     placeSnackBar();
 }
 
+bool DeskShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sidePanel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeSnackBar();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DeskShell::placeNavigation() {
     const bool wide = width() >= kWide;
     if (wide == navigation_->wide() && navigation_->parentWidget() == (wide ? rail_ : content_) &&
@@ -280,12 +294,17 @@ void DeskShell::placeSnackBar() {
     if (snack_->isHidden()) {
         return;
     }
-    const int barWidth = std::min(width() - 32, 560);
+    // Beside the chat's side panel, never over it: the panel shows what the snack may tell of.
+    int right = width();
+    if (sidePanel_ != nullptr && sidePanel_->isVisible()) {
+        right = sidePanel_->mapTo(this, QPoint(0, 0)).x();
+    }
+    const int barWidth = std::min(right - 32, 560);
     snack_->setFixedWidth(barWidth);
     snack_->adjustSize();
     // Above what stands at the bottom: the session's toolbar and the narrow window's navigation.
     const int bottomHeight = bottom_->isEmpty() ? 0 : bottom_->geometry().height();
-    snack_->move((width() - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
+    snack_->move((right - barWidth) / 2, height() - snack_->height() - bottomHeight - 16);
     snack_->raise();
 }
 
@@ -338,9 +357,14 @@ void DeskShell::render() {
     showNavigation();
     dot_->setVisible(!hub.showSignIn());
     status_->setVisible(!hub.showSignIn());
+    const bool signInWasShown = std::exchange(signInShown_, hub.showSignIn());
     if (hub.showSignIn()) {
         tabs_->hide();
-        signIn_->render();
+        if (signInWasShown) {
+            signIn_->render();
+        } else {
+            signIn_->start();
+        }
         pages_->setCurrentWidget(signIn_);
         return;
     }

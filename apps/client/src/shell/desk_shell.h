@@ -64,6 +64,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -98,8 +99,10 @@ private:
     ui::SessionTabs* tabs_ = nullptr;
     ui::TabStatusPage* tabPage_ = nullptr;
     ui::SignInView* signIn_ = nullptr;
+    bool signInShown_ = false;
     QList<ui::PageFrame*> frames_;
     ui::SnackBar* snack_;
+    QWidget* sidePanel_ = nullptr;  // the chat beside the remote view, which snacks leave free
     QString statusText_;
 };
 

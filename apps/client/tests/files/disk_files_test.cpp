@@ -2,6 +2,7 @@
 // nothing ever written outside the folder.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -113,4 +114,29 @@ TEST(SaveChosen, ReplacesOnlyWhatThePersonAgreedToReplace) {
               0);
     EXPECT_EQ(saveChosen(chosen, "fifth", false), dir.filePath("report (5).pdf"));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// The mark is read back from a real file the way a desktop reads it; a link and a missing file
+// are left alone.
+TEST(MarkDownloaded, NamesWhereTheFileCameFromInItsExtendedAttribute) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.pdf");
+    put(path, "data");
+    const QString origin = QStringLiteral("https://app.example.org");
+    ASSERT_TRUE(markDownloaded(path, origin));
+    char value[256] = {};
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value, sizeof value);
+    EXPECT_EQ(QByteArray(value, int(std::max<ssize_t>(size, 0))), origin.toUtf8());
+    EXPECT_EQ(contentOf(path), "data");  // the bytes are untouched
+
+    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath("link.pdf")).constData()),
+              0);
+    EXPECT_FALSE(markDownloaded(dir.filePath("link.pdf"), QStringLiteral("https://other.example")));
+    EXPECT_FALSE(markDownloaded(dir.filePath("missing.pdf"), origin));
+    EXPECT_FALSE(markDownloaded(path, QString()));
+    const ssize_t again =
+        ::getxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value, sizeof value);
+    EXPECT_EQ(QByteArray(value, int(std::max<ssize_t>(again, 0))), origin.toUtf8());
 }

@@ -71,10 +71,17 @@ ChatPanel::ChatPanel(DeskClient& client, RunAction run, QWidget* parent)
     // The messages stand on the panel's own background.
     scroll_->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The messages, then the lines of finished files: both scroll, so neither pushes the other away.
     auto* list = new QWidget(scroll_);
-    bubbles_ = new QVBoxLayout(list);
+    auto* listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    bubbles_ = new QVBoxLayout;
     bubbles_->setContentsMargins(0, 0, 0, 0);
-    bubbles_->addStretch(1);
+    listColumn->addLayout(bubbles_);
+    logSlot_ = new QVBoxLayout;
+    logSlot_->setContentsMargins(0, 0, 0, 0);
+    listColumn->addLayout(logSlot_);
+    listColumn->addStretch(1);
     scroll_->setWidget(list);
     // The list rests at the newest message.
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, scroll_,
@@ -120,6 +127,7 @@ void ChatPanel::setClient(DeskClient& client) {
     files_ = new FileTransferBlock(
         client.files(), [named] { return named ? named->peerName() : QString(); }, run_, filesSlot_);
     filesSlot_->layout()->addWidget(files_);
+    logSlot_->addWidget(files_->logLines());
     shownCount_ = -1;
     syncComposer();
     refresh();
@@ -179,8 +187,7 @@ void ChatPanel::showMessages() {
     }
     shownCount_ = messages.size();
     shownLast_ = messages.isEmpty() ? ChatEntry() : messages.last();
-    while (bubbles_->count() > 1) {
-        QLayoutItem* item = bubbles_->takeAt(0);
+    while (QLayoutItem* item = bubbles_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
@@ -188,8 +195,7 @@ void ChatPanel::showMessages() {
         const QString sender = entry.self ? corvane::tr(QStringLiteral("You")) : entry.sender;
         const std::optional<QDateTime> time =
             entry.at.isValid() ? std::optional<QDateTime>(entry.at) : std::nullopt;
-        bubbles_->insertWidget(bubbles_->count() - 1, new ChatBubble(entry.text, sender, entry.self, time,
-                                                                     bubbles_->parentWidget()));
+        bubbles_->addWidget(new ChatBubble(entry.text, sender, entry.self, time, scroll_->widget()));
     }
 }
 

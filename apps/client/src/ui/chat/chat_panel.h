@@ -52,6 +52,7 @@ private:
     QMetaObject::Connection clientChanged_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* bubbles_ = nullptr;
+    QVBoxLayout* logSlot_ = nullptr;  // under the messages: the lines of finished files
     qsizetype shownCount_ = -1;
     ChatEntry shownLast_;
     QWidget* filesSlot_ = nullptr;

@@ -22,9 +22,9 @@ OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool
     return sheetOpen ? OpenChatStep::Nothing : OpenChatStep::OpenSheet;
 }
 
-QRect chatSheetRect(QSize window, int topBar, int keyboardInset) {
-    const int height = std::clamp(window.height() - topBar - keyboardInset - 40, 160, 440);
-    const int bottom = window.height() - keyboardInset - 20;
+QRect chatSheetRect(QSize window, int topBar, int bottomBar) {
+    const int height = std::clamp(window.height() - topBar - bottomBar - 40, 160, 440);
+    const int bottom = window.height() - bottomBar - 20;
     const int top = std::max(12, bottom - height);
     return QRect(QPoint(20, top), QPoint(window.width() - 8 - 1, bottom - 1));
 }

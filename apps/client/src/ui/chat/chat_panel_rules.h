@@ -29,9 +29,10 @@ enum class OpenChatStep { OpenSide, CloseSide, OpenSheet, Nothing };
 OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool sheetOpen);
 
 // Where the sheet stands in a window of that size: 20 from the left, 8 from the right, its bottom
-// 20 above the on-screen keyboard's inset, as high as the window less the session's top bar, the
-// inset and 40 allow, kept between 160 and 440 (and never closer than 12 to the window's top).
-QRect chatSheetRect(QSize window, int topBar, int keyboardInset);
+// 20 above what stands under it (the session's toolbar and the narrow window's navigation, which it
+// never covers), as high as the window less the session's top bar, that bottom and 40 allow, kept
+// between 160 and 440 (and never closer than 12 to the window's top).
+QRect chatSheetRect(QSize window, int topBar, int bottomBar);
 
 // The composer's error when the session could not carry the message: the text stays to be sent
 // again.

@@ -73,7 +73,15 @@ void ChatScreens::openSheet() {
         const auto topBar = [this] {
             return state_.client().active() ? page_.mapTo(page_.window(), QPoint(0, 0)).y() : 0;
         };
-        sheet_ = new ChatSheet(*page_.window(), topBar);
+        // Under the session page: its toolbar and the narrow window's navigation, left uncovered.
+        const auto bottomBar = [this] {
+            if (!state_.client().active()) {
+                return 0;
+            }
+            QWidget* window = page_.window();
+            return window->height() - page_.mapTo(window, QPoint(0, page_.height())).y();
+        };
+        sheet_ = new ChatSheet(*page_.window(), topBar, bottomBar);
         connect(sheet_, &ChatSheet::closed, this, [this] {
             syncChatVisible();
             page_.surface()->focusIfFree();
@@ -85,6 +93,9 @@ void ChatScreens::openSheet() {
 
 void ChatScreens::areaResized(int width) {
     areaWidth_ = width;
+    if (sheetOpen()) {
+        sheet_->place();
+    }
     if (width >= kSidePanelMinWidth && sheetOpen()) {
         // The area grew wide enough: the sheet gives way to the side panel, with the focus.
         const bool typing = panel_->composer().hasFocus();

@@ -12,14 +12,17 @@ class ChatPanel;
 class ChatSheet : public QFrame {
     Q_OBJECT
 public:
-    // topBar gives the height the session's top bar takes above the sheet now.
-    ChatSheet(QWidget& window, std::function<int()> topBar);
+    // topBar gives the height the session's top bar takes above the sheet now, bottomBar the height
+    // of what stands under the session page (its toolbar, the narrow window's navigation).
+    ChatSheet(QWidget& window, std::function<int()> topBar, std::function<int()> bottomBar);
     ~ChatSheet() override;
 
     // Shows the panel in the sheet; the panel goes back to its own parent when the sheet closes.
     void open(ChatPanel& panel);
     void close();
     bool isOpen() const { return panel_ != nullptr; }
+    // Stands again where it belongs, after what is above or under it changed its height.
+    void place();
 
 signals:
     void closed();
@@ -29,10 +32,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void place();
-
     QWidget& window_;
     std::function<int()> topBar_;
+    std::function<int()> bottomBar_;
     QPointer<ChatPanel> panel_;
     QPointer<QWidget> panelHome_;
 };

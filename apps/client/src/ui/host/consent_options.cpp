@@ -28,7 +28,7 @@ const OptionText kConsentOptions[] = {
     {"audio.listen", "Share computer audio",
      "Sends what this computer plays. Off by default. Only this computer's sound is sent, never the "
      "microphone. "
-     "Windows may still show Corvane as using the microphone until this session ends.",
+     "Your desktop may show Corvane as recording sound until the session ends.",
      &ConsentChoice::audio},
 };
 

@@ -73,8 +73,7 @@ QCoro::Task<> askAndChange(QPointer<QWidget> parent, QPointer<DeskClient> client
     const QString message =
         audio ? QStringLiteral(
                     "They hear what this computer plays. Only this computer's sound is sent, never the "
-                    "microphone. Windows may still show Corvane as using the microphone until this session "
-                    "ends.")
+                    "microphone. Your desktop may show Corvane as recording sound until the session ends.")
               : capabilityExplanation(capability);
     const bool confirmed = co_await confirmWidening(parent, *client, message, title, audio);
     if (!confirmed || !client) {
@@ -89,7 +88,8 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     : QFrame(parent), client_(&client), run_(std::move(run)) {
     setObjectName(QStringLiteral("session-banner-bar"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
+    // Slim, so the remote screen under it keeps the height.
+    layout->setContentsMargins(12, 4, 12, 4);
     layout->setSpacing(6);
 
     auto* top = new QHBoxLayout;

@@ -52,8 +52,8 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     layout->addWidget(heading);
     layout->addWidget(
         soundText(QStringLiteral("They hear what this computer plays. You can stop it any time. Only "
-                                 "this computer's sound is sent, never the microphone. Windows may "
-                                 "still show Corvane as using the microphone until this session ends."),
+                                 "this computer's sound is sent, never the microphone. Your desktop may "
+                                 "show Corvane as recording sound until the session ends."),
                   dialog));
     if (paused) {
         addPausedInputNote(*layout, *dialog)->setObjectName(QStringLiteral("sound-request-paused"));

@@ -107,6 +107,7 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     setTextRole(*wait_, TextRole::Warning);
     body()->addWidget(wait_);
 
+    wakeSlot_ = body()->count();
     download_ =
         makeButton(ButtonKind::Text, QStringLiteral("Download"), QStringLiteral("connect-download"), this);
     connect(download_, &QPushButton::clicked, this, &ConnectPanel::download);
@@ -122,6 +123,10 @@ ConnectPanel::ConnectPanel(QWidget* parent) : Card(QStringLiteral("connect-panel
     // Lines that come and go leave the rest in place.
     body()->addStretch();
     retranslate();
+}
+
+void ConnectPanel::placeWakeHelp(QWidget* help) {
+    body()->insertWidget(wakeSlot_, help);
 }
 
 void ConnectPanel::retranslate() {

@@ -25,6 +25,8 @@ public:
     void render(const HubView& hub, const ConnectInput& input, const std::optional<QString>& error,
                 WaitText waitText);
     TextField& field() const { return *field_; }
+    // Puts the wake-on-LAN help in its place: after the status row, before "Download".
+    void placeWakeHelp(QWidget* help);
     void retranslate();
 
 signals:
@@ -53,6 +55,7 @@ private:
     CountdownText* requestCountdown_;
     QPushButton* cancel_;
     bool unattendedShown_ = false;
+    int wakeSlot_ = 0;
 };
 
 }  // namespace corvane::ui

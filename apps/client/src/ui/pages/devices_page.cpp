@@ -28,13 +28,6 @@ DevicesFacts factsOf(const DeskClient& hub) {
     return {.online = hub.online(), .inSession = hub.session().has_value(), .requesting = hub.requesting()};
 }
 
-WakeFacts wakeFactsOf(const DeskClient& hub) {
-    return {.accountsOn = hub.accountsOn(),
-            .signedIn = hub.signedIn(),
-            .online = hub.online(),
-            .inSession = hub.session().has_value()};
-}
-
 // The account desk behind a saved entry, when the entry gets a wake action.
 std::optional<AccountDevice> wakeDeviceOf(const DeskClient& hub, const std::optional<WakeAccess>& wake,
                                           const QString& publicId) {

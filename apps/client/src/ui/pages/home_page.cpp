@@ -13,6 +13,7 @@
 #include "ui/elements/text_field.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/pages/connect_panel.h"
+#include "ui/pages/connect_wake_help.h"
 #include "ui/pages/this_desk_panel.h"
 #include "ui/shell/shell_state.h"
 #include "update/update_glue.h"
@@ -49,7 +50,11 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
         render();
     });
     connect(thisDesk_, &ThisDeskPanel::resumeUnattended, this, &HomePage::resumeUnattended);
-    connect(connect_, &ConnectPanel::edited, &state_, &ShellState::setDeskIdText);
+    // What the panel shows follows the typed desk: its status, its wait, the wake-on-LAN help.
+    connect(connect_, &ConnectPanel::edited, this, [this](const QString& text) {
+        state_.setDeskIdText(text);
+        render();
+    });
     connect(connect_, &ConnectPanel::submitted, this, [this](const QString& text) {
         state_.setDeskIdText(text);
         state_.connectTo(text);
@@ -74,6 +79,21 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
     });
     connect(&state_, &ShellState::deskIdTextSet, this,
             [this](const QString& text) { connect_->field().edit().setText(text); });
+    render();
+}
+
+void HomePage::setWakeOnLan(WakeAccess access) {
+    delete wakeHelp_;
+    QPointer<ShellState> state(&state_);
+    wakeHelp_ = new ConnectWakeHelp(
+        std::move(access), state_.runAction(),
+        [state](QString deskId) -> QCoro::Task<> {
+            if (state != nullptr) {
+                co_await state->connectTo(deskId);
+            }
+        },
+        connect_);
+    connect_->placeWakeHelp(wakeHelp_);
     render();
 }
 
@@ -102,6 +122,9 @@ void HomePage::render() {
     connect_->render(view, input, state_.connectError(), [client, target, unattended] {
         return client != nullptr ? client->waitText(target, unattended).value_or(QString()) : QString();
     });
+    if (wakeHelp_ != nullptr) {
+        wakeHelp_->render(hub, input.typed);
+    }
     safety_->setText(safetyLine(view));
 }
 

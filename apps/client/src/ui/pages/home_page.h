@@ -3,6 +3,7 @@
 // then the safety line. Renders from the hub and the shell state; every action that may fail runs
 // through the shell's `run`.
 #include "ui/shell/page_frame.h"
+#include "ui/wake/wake_access.h"
 
 class QBoxLayout;
 class QLabel;
@@ -10,6 +11,7 @@ class QLabel;
 namespace corvane::ui {
 
 class ConnectPanel;
+class ConnectWakeHelp;
 class ShellState;
 class ThisDeskPanel;
 
@@ -23,6 +25,8 @@ public:
     void retranslate();
     ThisDeskPanel& thisDesk() const { return *thisDesk_; }
     ConnectPanel& connectPanel() const { return *connect_; }
+    // The wake-on-LAN help under the connect panel's status, once the hub owns its part.
+    void setWakeOnLan(WakeAccess access);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,6 +43,7 @@ private:
     ThisDeskPanel* thisDesk_;
     ConnectPanel* connect_;
     QLabel* safety_;
+    ConnectWakeHelp* wakeHelp_ = nullptr;
 };
 
 }  // namespace corvane::ui

@@ -154,12 +154,10 @@ void PrivacySettingsPanel::render() {
         toggle->setChecked(on);
     }
     renderFolder(captureFolder_, settings_.captureFolder(), defaultCapture_);
-    recordingNote_->setText(
-        corvane::tr(QStringLiteral("Recording sessions is not available in the Corvane app yet (its video "
-                                   "engine cannot record on Windows, "
-                                   "macOS or Linux). The web console can record a session; a host on the "
-                                   "current Corvane is told while it "
-                                   "does, desktop apps 1.0.2 and earlier are not.")));
+    recordingNote_->setText(corvane::tr(QStringLiteral(
+        "Recording sessions is not available in the Corvane app yet: it cannot record on this Linux "
+        "desktop. The web console can record a session; a host on the current Corvane is told while it "
+        "does, desktop apps 1.0.2 and earlier are not.")));
     onlineSection_->setText(corvane::tr(QStringLiteral("Online status")));
     setSwitchTexts(
         showOnline_, corvane::tr(QStringLiteral("Show this desk as online to others")),

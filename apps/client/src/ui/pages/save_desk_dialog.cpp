@@ -7,8 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/elements/buttons.h"
 #include "theme/text_role.h"
+#include "ui/elements/buttons.h"
+#include "ui/elements/desk_id_input.h"
 #include "ui/pages/save_desk_rules.h"
 #include "wire/desk_ids.h"
 
@@ -60,6 +61,8 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     deskId_->setPlaceholderText(QStringLiteral("123 456 789"));
     deskId_->setInputMethodHints(Qt::ImhDigitsOnly);
     deskId_->setAccessibleName(QStringLiteral("Desk ID"));
+    // Typed or pasted with spaces, dashes or dots, the ID shows as digits in groups of three.
+    new DeskIdInputFormatter(*deskId_);
     idLabel->setBuddy(deskId_);
     setTextRole(*idLabel, TextRole::Text);
     layout->addWidget(idLabel);
@@ -139,6 +142,9 @@ void SaveDeskDialog::render() {
     nameErrorLabel_->setVisible(nameError_.has_value());
     deskId_->setProperty("error", idError_.has_value());
     const QString message = idError_ ? *idError_ : failure_.value_or(QString());
+    // The desk-ID error and a refused save share the area, each under its own key.
+    message_->setObjectName(idError_ ? QStringLiteral("save-desk-id-error")
+                                     : QStringLiteral("save-desk-error"));
     message_->setText(message);
     message_->setAccessibleName(message);
     name_->setEnabled(!saving_);

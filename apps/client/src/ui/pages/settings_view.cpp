@@ -72,19 +72,24 @@ CapabilityLines capabilityLines(const CapabilityFacts& facts) {
     if (facts.canShareAudio) {
         out.lines << QStringLiteral(
             "Audio: shares this computer's output after approval, when the system offers it. Only this "
-            "computer's sound is sent, never the microphone. Windows may still show Corvane as using the "
-            "microphone until this session ends.");
+            "computer's sound is sent, never the microphone. Your desktop may show Corvane as recording "
+            "sound until the session ends.");
     } else if (!facts.audioUnavailableReason.isEmpty()) {
-        out.lines << QStringLiteral("Audio: ") + facts.audioUnavailableReason +
-                         QStringLiteral(". It plays audio others share.");
+        // The reason is a sentence of its own. Sound others share is played through the same sound
+        // server, so nothing here promises that it plays.
+        QString reason = facts.audioUnavailableReason.trimmed();
+        if (!reason.endsWith(QLatin1Char('.'))) {
+            reason += QLatin1Char('.');
+        }
+        out.lines << QStringLiteral("Audio: ") + reason;
     } else {
         out.lines << QStringLiteral(
-            "Audio: this device does not share its own audio (it needs the Linux app on PipeWire, or "
-            "Windows 10 version 2004 or later); it plays audio others share");
+            "Audio: this device does not share its own audio (it needs a PipeWire or PulseAudio sound "
+            "server).");
     }
     out.warning = QStringLiteral(
-        "Unattended access: available while you are signed in to Windows and the PC is unlocked; not a "
-        "system service");
+        "Unattended access: available while you are signed in to this computer's desktop and it is "
+        "unlocked; not a system service");
     return out;
 }
 

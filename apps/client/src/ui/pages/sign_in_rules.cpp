@@ -21,11 +21,10 @@ QString emailStepExplanation(int codeLength) {
 
 QString codeStepExplanation(int codeLength, const QString& email, int lifetimeSeconds) {
     const int minutes = (lifetimeSeconds + 59) / 60;
+    // One pass over the sentence: a "%3" inside the address stays as typed.
     return QStringLiteral("We sent a %1-digit code to %2. It expires in %3 minute%4.")
-        .arg(codeLength)
-        .arg(email)
-        .arg(minutes)
-        .arg(minutes == 1 ? QString() : QStringLiteral("s"));
+        .arg(QString::number(codeLength), email, QString::number(minutes),
+             minutes == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString codeFieldLabel(int codeLength) {

@@ -266,6 +266,19 @@ void SignInView::render() {
     }
 }
 
+void SignInView::start() {
+    email_->edit().setText(client_.accountState().signInEmail);
+    email_->setError(std::nullopt);
+    code_->edit().clear();
+    code_->setError(std::nullopt);
+    setLine(*codeNote_, std::nullopt);
+    twoStep_->edit().clear();
+    twoStep_->setError(std::nullopt);
+    shownStep_ = -1;  // the step's field takes the focus again
+    syncTicker();
+    render();
+}
+
 void SignInView::focusLater(QWidget* field) {
     QTimer::singleShot(0, field, [field] { field->setFocus(); });
 }

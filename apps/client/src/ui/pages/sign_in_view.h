@@ -24,6 +24,9 @@ public:
     SignInView(DeskClient& client, std::function<void()> onChangeServer, QWidget* parent = nullptr);
     // Shows the step the client stands at, with the view's flags and lines.
     void render();
+    // Begins afresh each time the view takes the window's place: the e-mail field holds the
+    // address the client last signed in with, the code fields and every error line are empty.
+    void start();
 
 private:
     QWidget* emailStep();

@@ -73,6 +73,19 @@ ThisDeskSettings::ThisDeskSettings(ShellState& state, AutoUpdateWords autoUpdate
         }
     });
 
+    webOriginLabel_ = line(QStringLiteral("web-origin-label"), TextRole::Text, this);
+    webOriginLabel_->setText(QStringLiteral("Web console"));
+    webOrigin_ = field(QStringLiteral("web-origin"), this);
+    webOrigin_->setAccessibleName(QStringLiteral("Web console"));
+    webOrigin_->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
+    webOriginLabel_->setBuddy(webOrigin_);
+    webOriginError_ = line(QStringLiteral("web-origin-error"), TextRole::Danger, this);
+    webOriginError_->hide();
+    layout.addWidget(webOriginLabel_);
+    layout.addWidget(webOrigin_);
+    layout.addWidget(webOriginError_);
+    connect(webOrigin_, &QLineEdit::textEdited, this, &ThisDeskSettings::webOriginEdited);
+
     storageNote_ = line(QStringLiteral("secure-storage-note"), TextRole::Muted, this);
     storageNote_->setText(QStringLiteral("Device credentials are stored using platform secure storage."));
     layout.addWidget(storageNote_);
@@ -167,6 +180,18 @@ void ThisDeskSettings::changeServer() {
     });
 }
 
+void ThisDeskSettings::webOriginEdited(const QString& text) {
+    QString refusal;
+    try {
+        state_.hub().setWebOrigin(text);
+    } catch (const std::exception& error) {
+        refusal = userMessage(error);  // the address in force stays as it was
+    }
+    webOriginError_->setText(refusal);
+    webOriginError_->setAccessibleName(refusal);
+    webOriginError_->setVisible(!refusal.isEmpty());
+}
+
 void ThisDeskSettings::render() {
     DeskClient& hub = state_.hub();
     title_->setText(corvane::tr(QStringLiteral("This desk")));
@@ -193,6 +218,17 @@ void ThisDeskSettings::render() {
     changeServer_->setAccessibleName(QStringLiteral("Change the control server"));
     changeServer_->setEnabled(!hub.online() && !hub.connecting());
     serverHelper_->setText(controlServerHelper(hub.online()));
+
+    const bool accounts = hub.accountsOn();
+    webOriginLabel_->setVisible(accounts);
+    webOrigin_->setVisible(accounts);
+    webOriginError_->setVisible(accounts && !webOriginError_->text().isEmpty());
+    // Empty means the address that follows from the control server, shown as the hint.
+    webOrigin_->setPlaceholderText(hub.derivedWebOrigin());
+    if (!webOrigin_->hasFocus() && webOriginError_->text().isEmpty() &&
+        webOrigin_->text() != hub.configuredWebOrigin()) {
+        webOrigin_->setText(hub.configuredWebOrigin());
+    }
 
     const unattended::DeviceIdentity* identity = hub.deviceIdentity();
     fingerprint_->setText(

@@ -1,6 +1,7 @@
 #pragma once
-// The "This desk" panel of Settings: the desk name and its save, the control server, the note on
-// secure storage, the identity fingerprint, relay-only connections and automatic updates.
+// The "This desk" panel of Settings: the desk name and its save, the control server, the web
+// console's address (while the service has accounts), the note on secure storage, the identity fingerprint,
+// relay-only connections and automatic updates.
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -37,6 +38,8 @@ private:
     void saveName();
     // Asks for another control server in its dialog and switches to it (offline only).
     void changeServer();
+    // Hands the typed web console address to the hub; a refused one is shown under the field.
+    void webOriginEdited(const QString& text);
 
     ShellState& state_;
     AutoUpdateWords autoUpdateWords_;
@@ -51,6 +54,9 @@ private:
     QLineEdit* server_;
     QPushButton* changeServer_;
     QLabel* serverHelper_;
+    QLabel* webOriginLabel_;
+    QLineEdit* webOrigin_;
+    QLabel* webOriginError_;
     QLabel* storageNote_;
     QLabel* fingerprintLabel_;
     QLabel* fingerprint_;

@@ -17,6 +17,12 @@ FileBlockState fileBlockState(const files::FileTransfer& files, const QString& p
     state.kept = files.keptFile().has_value();
     state.saving = files.savingFile();
     state.offerIsProgram = files.offerIsProgram();
+    if (state.incomingAccepted) {
+        state.percent =
+            files::transferPercent(files.incomingFile()->received(), files.incomingFile()->size());
+    } else {
+        state.percent = files.sendingPercent();
+    }
     state.partner = partner;
     state.log = files.log();
     return state;
@@ -27,6 +33,7 @@ FileBlockView fileBlockView(const FileBlockState& state) {
     view.status = state.status;
     view.offerWaiting = state.incoming && !state.incomingAccepted && !state.saving;
     view.transferRunning = state.sending || state.incomingAccepted;
+    view.progress = view.transferRunning ? state.percent : std::nullopt;
     view.saveWaiting = state.kept && !state.saving;
     view.acceptAll = view.offerWaiting && !state.offerIsProgram;
     view.partner =

@@ -21,6 +21,7 @@ struct FileBlockState {
     bool kept = false;     // a verified file awaits its save
     bool saving = false;   // its save dialog is open
     bool offerIsProgram = false;
+    std::optional<int> percent;  // of the file on its way, either way
     QString partner;
     QList<files::FileLogEntry> log;
 };
@@ -34,6 +35,7 @@ struct FileBlockView {
     std::optional<QString> stopLabel;  // the queue's stop button
     bool offerWaiting = false;
     bool transferRunning = false;
+    std::optional<int> progress;  // the bar's percent while a file is on its way
     bool saveWaiting = false;
     bool acceptAll = false;  // "Accept all from <name>" is offered
     QString partner;         // for the buttons: "your partner" when unknown

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -60,6 +61,13 @@ FileTransferBlock::FileTransferBlock(files::FileTransfer& files, std::function<Q
     setTextRole(*status_, TextRole::Text);
     status_->setWordWrap(true);
     blockColumn->addWidget(status_);
+    progress_ = new QProgressBar(block_);
+    progress_->setObjectName(QStringLiteral("file-progress"));
+    progress_->setAccessibleName(QStringLiteral("File transfer progress"));
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    progress_->setMaximumHeight(6);
+    blockColumn->addWidget(progress_);
     auto* queueRow = new QHBoxLayout();
     queue_ = new QLabel(block_);
     queue_->setObjectName(QStringLiteral("file-queue"));
@@ -100,6 +108,10 @@ FileTransferBlock::FileTransferBlock(files::FileTransfer& files, std::function<Q
     });
     connect(&files, &files::FileTransfer::changed, this, &FileTransferBlock::refresh);
     refresh();
+}
+
+FileTransferBlock::~FileTransferBlock() {
+    delete log_;
 }
 
 void FileTransferBlock::refresh() {
@@ -144,6 +156,8 @@ void FileTransferBlock::refresh() {
     status_->setText(view.status);
     status_->setAccessibleName(view.status);
     status_->setVisible(!view.status.isEmpty());
+    progress_->setVisible(view.progress.has_value());
+    progress_->setValue(view.progress.value_or(0));
     queue_->setText(view.queueText.value_or(QString()));
     queue_->setVisible(view.queueText.has_value());
     setButtonText(*sendNext_, corvane::tr(QStringLiteral("Send next")));

@@ -10,6 +10,7 @@
 #include "ui/run_action.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -22,7 +23,11 @@ class FileTransferBlock : public QWidget {
 public:
     FileTransferBlock(files::FileTransfer& files, std::function<QString()> partner, RunAction run,
                       QWidget* parent = nullptr);
+    ~FileTransferBlock() override;
     void refresh();
+    // The lines of finished files, which the chat panel shows under its messages: the block keeps
+    // them up to date wherever they stand and deletes them with itself.
+    QWidget* logLines() const { return log_; }
 
     // Opens a folder of the file log; the platform's file manager by default.
     std::function<void(const QString& folder)> openFolder;
@@ -31,10 +36,11 @@ private:
     QPointer<files::FileTransfer> files_;
     std::function<QString()> partner_;
     RunAction run_;
-    QWidget* log_ = nullptr;
+    QPointer<QWidget> log_;
     QVBoxLayout* logRows_ = nullptr;
     QWidget* block_ = nullptr;
     QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     QLabel* queue_ = nullptr;
     QPushButton* sendNext_ = nullptr;
     QPushButton* stop_ = nullptr;

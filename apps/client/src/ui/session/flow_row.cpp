@@ -28,8 +28,30 @@ QLayoutItem* FlowRow::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
 
+void FlowRow::setOneRowHint(bool oneRow) {
+    if (oneRowHint_ != oneRow) {
+        oneRowHint_ = oneRow;
+        invalidate();
+    }
+}
+
 QSize FlowRow::sizeHint() const {
-    return minimumSize();
+    if (!oneRowHint_) {
+        return minimumSize();
+    }
+    int width = 0;
+    int height = 0;
+    int shown = 0;
+    for (const QLayoutItem* item : items_) {
+        if (!item->isEmpty()) {
+            width += item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+            ++shown;
+        }
+    }
+    const QMargins margins = contentsMargins();
+    return QSize(width + std::max(0, shown - 1) * spacing_ + margins.left() + margins.right(),
+                 height + margins.top() + margins.bottom());
 }
 
 QSize FlowRow::minimumSize() const {

@@ -12,6 +12,10 @@ public:
     FlowRow(int spacing, int rowSpacing, QWidget* parent = nullptr, Qt::Alignment rows = Qt::AlignHCenter);
     ~FlowRow() override;
 
+    // By default a flow row asks only for its widest item; asked to, it asks for the width of all
+    // its items in one row, which a box layout then gives it before anything that stretches.
+    void setOneRowHint(bool oneRow);
+
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }
     QLayoutItem* itemAt(int index) const override;
@@ -31,6 +35,7 @@ private:
     int spacing_;
     int rowSpacing_;
     Qt::Alignment rows_;
+    bool oneRowHint_ = false;
 };
 
 }  // namespace corvane::ui

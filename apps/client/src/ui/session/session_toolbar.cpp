@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -24,12 +25,22 @@
 namespace corvane::ui {
 namespace {
 
-constexpr int kButtonSpacing = 12;
-constexpr int kRowSpacing = 8;
+constexpr int kButtonSpacing = 8;
+constexpr int kRowSpacing = 6;
 constexpr int kStatusGap = 10;
 // Room a button needs around its text: padding, border, icon with its gap, and the style's own
 // 4 px after the icon.
 constexpr int kButtonChrome = 2 * 12 + 2 + kSpacedIconSide + kSpacedIconGap + 4;
+// Room a button without an icon needs around its text.
+constexpr int kTextButtonChrome = 2 * 12 + 2;
+// A button shown as its icon alone: the icon, 10 px each side, the border and the style's own
+// margin.
+constexpr int kIconButtonWidth = kSpacedIconSide + 2 * 10 + 2 + 4;
+// What a labelled button may take beyond its text and chrome as the style lays it out.
+constexpr int kLabelSlack = 4;
+// The least the status line keeps beside the buttons; longer lines are cut, their whole text in
+// the tooltip.
+constexpr int kStatusRoom = 200;
 
 QString minimizeText() {
     return QStringLiteral("Minimize Corvane on the remote");
@@ -46,13 +57,23 @@ QPushButton* button(const QString& key, QStyle::StandardPixmap icon, QWidget* pa
     return result;
 }
 
+// The button's icon: beside its label, or alone and centred.
+void showIcon(QAbstractButton* target, QStyle::StandardPixmap icon, bool labelled) {
+    if (labelled) {
+        setSpacedIcon(target, icon);
+    } else {
+        target->setIcon(standardIcon(icon));
+        target->setIconSize(QSize(kSpacedIconSide, kSpacedIconSide));
+    }
+}
+
 // A button keeps the width of the widest text it can show, so the row does not jump.
-void keepWidth(QAbstractButton* target, const QStringList& texts) {
+void keepWidth(QAbstractButton* target, const QStringList& texts, int chrome = kButtonChrome) {
     int widest = 0;
     for (const QString& text : texts) {
         widest = std::max(widest, target->fontMetrics().horizontalAdvance(text));
     }
-    target->setMinimumWidth(widest + kButtonChrome);
+    target->setMinimumWidth(widest + chrome);
 }
 
 void setText(QAbstractButton* target, const QString& text) {
@@ -100,13 +121,20 @@ void SessionToolbar::setClient(DeskClient& client) {
 void SessionToolbar::build() {
     setObjectName(QStringLiteral("session-toolbar"));
     setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 8);
-    column->setSpacing(6);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(12, 4, 12, 4);
+    column_->setSpacing(kRowSpacing);
 
+    line_ = new QHBoxLayout;
+    line_->setContentsMargins(0, 0, 0, 0);
+    line_->setSpacing(kStatusGap);
+    column_->addLayout(line_);
     auto* row = new QWidget(this);
+    row_ = row;
     buttons_ = new FlowRow(kButtonSpacing, kRowSpacing, row);
-    column->addWidget(row);
+    // The row's one-row width is what it asks for, never a minimum that holds the window wide.
+    buttons_->setSizeConstraint(QLayout::SetNoConstraint);
+    line_->addWidget(row, 0, Qt::AlignVCenter);
 
     role_ = new QLabel(row);
     role_->setObjectName(QStringLiteral("toolbar-role"));
@@ -115,13 +143,15 @@ void SessionToolbar::build() {
     chat_ = button(QStringLiteral("chat-files"), QStyle::SP_FileDialogContentsView, row);
     connect(chat_, &QPushButton::clicked, this, &SessionToolbar::chatRequested);
     buttons_->addWidget(chat_);
-    chatBadge_ = new QLabel(chat_);
+    // On the button's corner, above its neighbours: a child of the toolbar, not of the button.
+    chatBadge_ = new QLabel(this);
     chatBadge_->setObjectName(QStringLiteral("chat-badge"));
     chatBadge_->setProperty("badge", true);
     setTextRole(*chatBadge_, TextRole::OnAccent);
     // The button's own name tells screen readers what waits.
     chatBadge_->setAccessibleName(QString());
     chatBadge_->hide();
+    chat_->installEventFilter(this);
 
     keyboard_ = button(QStringLiteral("toolbar-keyboard"), QStyle::SP_FileDialogDetailedView, row);
     connect(keyboard_, &QPushButton::clicked, this, &SessionToolbar::keyboardRequested);
@@ -180,6 +210,7 @@ void SessionToolbar::build() {
     status_->setObjectName(QStringLiteral("toolbar-status"));
     status_->setMinimumWidth(0);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->installEventFilter(this);
     statusLine->addWidget(status_, 1);
     noticeLink_ = new QPushButton(statusRow_);
     noticeLink_->setObjectName(QStringLiteral("session-notice-action"));
@@ -206,7 +237,7 @@ void SessionToolbar::build() {
     }
     quality_->setMenu(qualityMenu_);
     statusLine->addWidget(quality_);
-    column->addWidget(statusRow_);
+    line_->addWidget(statusRow_, 1, Qt::AlignVCenter);
     applyStyle();
 }
 
@@ -226,10 +257,10 @@ void SessionToolbar::applyStyle() {
             "QPushButton:focus, QToolButton:focus { border: 2px solid %6; }"
             "QToolButton::menu-indicator { image: none; width: 0; }"
             "#toolbar-role { color: %3; border: 1px solid %2; border-radius: 14px; padding: 6px 12px; }"
-            "#toolbar-status, #session-notice, #keyboard-hint { color: %4; font-size: 13pt; }"
-            "#session-notice-action { color: %5; border: none; padding: 0; font-size: 13pt;"
-            " font-weight: 600; text-decoration: underline; }"
-            "#quality-menu { color: %5; border: none; padding: 0; font-size: 13pt; font-weight: 600; }")
+            "QPushButton[iconOnly=\"true\"], QToolButton[iconOnly=\"true\"] { padding: 6px 10px; }"
+            "#toolbar-status, #session-notice, #keyboard-hint { color: %4; }"
+            "#session-notice-action { color: %5; border: none; padding: 0; font-weight: 600;"
+            " text-decoration: underline; }")
             .arg(colours.surfacePanel.name(), colours.surfaceBorder.name(), colours.textColor.name(),
                  colours.muted.name(), colours.accent.name(), colours.cream.name()));
 }
@@ -286,51 +317,175 @@ void SessionToolbar::render(const ToolbarView& view) {
     setText(chat_, corvane::tr(QStringLiteral("Chat & files")));
     chat_->setAccessibleName(view.chatName);
     chatBadge_->setText(view.chatBadge);
-    chatBadge_->setVisible(!view.chatBadge.isEmpty());
-    chatBadge_->adjustSize();
-    chatBadge_->move(chat_->width() - chatBadge_->width() - 4, 2);
-    setText(keyboard_, corvane::tr(QStringLiteral("Keyboard")));
+    chatBadge_->setVisible(!view.chatBadge.isEmpty() && !view.signingIn);
     apply(keyboard_, view.keyboard);
-    setText(releaseKeys_, corvane::tr(QStringLiteral("Release keys")));
     apply(releaseKeys_, view.releaseKeys);
-
-    minimizeHost_->setText(minimizeText());
-    minimizeHost_->setAccessibleName(minimizeText());
-    minimizeHost_->setToolButtonStyle(view.minimizeWithText ? Qt::ToolButtonTextBesideIcon
-                                                            : Qt::ToolButtonIconOnly);
-    if (view.minimizeWithText) {
-        setSpacedIcon(minimizeHost_, QStyle::SP_TitleBarMinButton);
-    } else {
-        minimizeHost_->setIcon(standardIcon(QStyle::SP_TitleBarMinButton));
-        minimizeHost_->setIconSize(QSize(18, 18));
-    }
-    minimizeHost_->setToolTip(view.minimizeWithText ? QString() : minimizeText());
+    minimizeHost_->setToolTip(minimizeText());
     apply(minimizeHost_, view.minimizeHost);
 
-    setText(clipboard_, corvane::tr(QStringLiteral("Clipboard")));
     sendClipboard_->setText(corvane::tr(QStringLiteral("Send clipboard")));
     sendClipboard_->setEnabled(view.sendClipboard);
     getClipboard_->setText(corvane::tr(QStringLiteral("Get clipboard")));
     getClipboard_->setEnabled(view.getClipboard);
     apply(clipboard_, view.clipboard);
-
-    setText(sound_, view.soundButton.text);
-    setSpacedIcon(sound_, view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted);
-    sound_->setToolTip(view.soundButton.tooltip);
-    keepWidth(sound_, view.soundButton.widthTexts);
     apply(sound_, view.sound);
-
-    setText(actualSizeButton_, view.actualSizeText);
-    keepWidth(actualSizeButton_,
-              {corvane::tr(QStringLiteral("Fit to window")), corvane::tr(QStringLiteral("Actual size"))});
     apply(actualSizeButton_, view.actualSize);
-    setText(fullscreen_, corvane::tr(QStringLiteral("Fullscreen")));
     apply(fullscreen_, view.fullscreen);
-    setText(screenshot_, corvane::tr(QStringLiteral("Screenshot")));
     apply(screenshot_, view.screenshot);
 
+    // While the controller signs in nothing stands here; the remote view says what is awaited.
+    row_->setVisible(!view.signingIn);
+    column_->setContentsMargins(view.signingIn ? QMargins() : QMargins(12, 4, 12, 4));
     renderStatus(view);
+    fitRow(view);
+    column_->activate();
+    elideStatus();
+    placeBadge();
+}
+
+void SessionToolbar::elideStatus() {
+    // An empty line keeps its height with a single blank; a long one is cut at the room it has.
+    const int room = status_->width();
+    status_->setText(statusText_.isEmpty() ? QStringLiteral(" ")
+                                           : status_->fontMetrics().elidedText(statusText_, Qt::ElideRight,
+                                                                               room > 0 ? room : 10000));
+}
+
+QList<SessionToolbar::Labelled> SessionToolbar::labelled(const ToolbarView& view) const {
+    // In the order their labels give way when the row runs out of room.
+    QList<Labelled> buttons;
+    buttons << Labelled{screenshot_,
+                        QStyle::SP_DialogSaveButton,
+                        {corvane::tr(QStringLiteral("Screenshot"))},
+                        corvane::tr(QStringLiteral("Screenshot"))};
+    buttons << Labelled{fullscreen_,
+                        QStyle::SP_TitleBarMaxButton,
+                        {corvane::tr(QStringLiteral("Fullscreen"))},
+                        corvane::tr(QStringLiteral("Fullscreen"))};
+    buttons << Labelled{
+        actualSizeButton_,
+        QStyle::SP_TitleBarNormalButton,
+        {corvane::tr(QStringLiteral("Fit to window")), corvane::tr(QStringLiteral("Actual size"))},
+        view.actualSizeText};
+    buttons << Labelled{releaseKeys_,
+                        QStyle::SP_DialogResetButton,
+                        {corvane::tr(QStringLiteral("Release keys"))},
+                        corvane::tr(QStringLiteral("Release keys"))};
+    buttons << Labelled{clipboard_,
+                        QStyle::SP_DialogApplyButton,
+                        {corvane::tr(QStringLiteral("Clipboard"))},
+                        corvane::tr(QStringLiteral("Clipboard"))};
+    buttons << Labelled{keyboard_,
+                        QStyle::SP_FileDialogDetailedView,
+                        {corvane::tr(QStringLiteral("Keyboard"))},
+                        corvane::tr(QStringLiteral("Keyboard"))};
+    buttons << Labelled{sound_,
+                        view.soundButton.speaker ? QStyle::SP_MediaVolume : QStyle::SP_MediaVolumeMuted,
+                        view.soundButton.widthTexts, view.soundButton.text, view.soundButton.tooltip};
+    return buttons;
+}
+
+void SessionToolbar::fitRow(const ToolbarView& view) {
+    const QList<Labelled> buttons = labelled(view);
+    ToolbarRoom room;
+    room.available = std::max(0, width() - 24);
+    room.spacing = kButtonSpacing;
+    for (QWidget* fixed : {static_cast<QWidget*>(role_), static_cast<QWidget*>(chat_)}) {
+        room.fixed += std::max(fixed->sizeHint().width(), fixed->minimumWidth());
+        ++room.fixedCount;
+    }
+    // Minimising the host's app keeps its own rule: its text from 1440 wide on, else its icon.
+    const Labelled minimize{minimizeHost_, QStyle::SP_TitleBarMinButton, {minimizeText()}, minimizeText()};
+    showLabel(minimize, view.minimizeWithText);
+    if (view.minimizeHost.shown) {
+        room.fixed += std::max(minimizeHost_->sizeHint().width(), minimizeHost_->minimumWidth());
+        ++room.fixedCount;
+    }
+    if (view.status) {
+        room.status = kStatusRoom + (view.quality ? quality_->sizeHint().width() + kStatusGap : 0);
+    }
+    for (const Labelled& b : buttons) {
+        if (!b.button->isHidden()) {
+            int widest = 0;
+            for (const QString& text : b.widthTexts) {
+                widest = std::max(widest, b.button->fontMetrics().horizontalAdvance(text));
+            }
+            room.labels << LabelRoom{b.button->objectName(), widest + kButtonChrome + kLabelSlack,
+                                     kIconButtonWidth};
+        }
+    }
+    const ToolbarFit fit = fitToolbar(room);
+    for (const Labelled& b : buttons) {
+        showLabel(b, !fit.iconOnly.contains(b.button->objectName()));
+    }
+
+    // The status line beside the buttons, or under them where the row has no room for it.
+    const bool below = fit.statusBelow;
+    if (below != (line_->indexOf(statusRow_) < 0)) {
+        if (below) {
+            line_->removeWidget(statusRow_);
+            column_->addWidget(statusRow_);
+        } else {
+            column_->removeWidget(statusRow_);
+            line_->addWidget(statusRow_, 1, Qt::AlignVCenter);
+        }
+    }
+    // Beside the status line the buttons ask for their one row; alone they may wrap.
+    buttons_->setOneRowHint(!below && view.status.has_value());
+    line_->setStretchFactor(row_, below || !view.status ? 1 : 0);
+    // The row's sizes changed now: the layouts above measure it again before placing it.
     buttons_->invalidate();
+    row_->updateGeometry();
+    line_->invalidate();
+}
+
+void SessionToolbar::showLabel(const Labelled& b, bool labelled) {
+    const QString& label = b.label;
+    if (auto* tool = qobject_cast<QToolButton*>(b.button)) {
+        tool->setText(label);
+        tool->setToolButtonStyle(labelled ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    } else {
+        b.button->setText(labelled ? QString(label).replace(QLatin1Char('&'), QStringLiteral("&&"))
+                                   : QString());
+    }
+    b.button->setAccessibleName(label);
+    showIcon(b.button, b.icon, labelled);
+    // An icon alone tells its label in its tooltip, with the reason it is off when there is one.
+    b.button->setToolTip(labelled              ? b.tooltip
+                         : b.tooltip.isEmpty() ? label
+                                               : label + QStringLiteral(" · ") + b.tooltip);
+    if (labelled) {
+        keepWidth(b.button, b.widthTexts);
+    } else {
+        b.button->setMinimumWidth(kIconButtonWidth);
+    }
+    if (b.button->property("iconOnly").toBool() != !labelled) {
+        b.button->setProperty("iconOnly", !labelled);
+        b.button->style()->unpolish(b.button);
+        b.button->style()->polish(b.button);
+    }
+}
+
+void SessionToolbar::placeBadge() {
+    if (chatBadge_->isHidden()) {
+        return;
+    }
+    chatBadge_->adjustSize();
+    // Centred on the button's top right corner, kept inside the toolbar.
+    const QPoint corner = chat_->mapTo(this, QPoint(chat_->width(), 0));
+    chatBadge_->move(std::min(width() - chatBadge_->width(), corner.x() - chatBadge_->width() / 2 - 2),
+                     std::max(0, corner.y() - chatBadge_->height() / 2 + 2));
+    chatBadge_->raise();
+}
+
+bool SessionToolbar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chat_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeBadge();
+    }
+    if (watched == status_ && event->type() == QEvent::Resize) {
+        elideStatus();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SessionToolbar::renderStatus(const ToolbarView& view) {
@@ -344,11 +499,7 @@ void SessionToolbar::renderStatus(const ToolbarView& view) {
         status_->style()->unpolish(status_);
         status_->style()->polish(status_);
     }
-    // An empty line keeps its height with a single blank.
-    const int room = std::max(0, status_->width());
-    status_->setText(text.isEmpty()
-                         ? QStringLiteral(" ")
-                         : status_->fontMetrics().elidedText(text, Qt::ElideRight, room > 0 ? room : 10000));
+    statusText_ = text;
     status_->setToolTip(text);
     status_->setAccessibleName(text);
     const bool link = view.status->key == QLatin1String("session-notice") && !noticeActionLabel_.isEmpty();
@@ -361,7 +512,8 @@ void SessionToolbar::renderStatus(const ToolbarView& view) {
     quality_->setAccessibleName(QStringLiteral("Picture quality: ") + qualityLabel(mode));
     keepWidth(quality_,
               {qualityAnchorText(QStringLiteral("auto")), qualityAnchorText(QStringLiteral("quality")),
-               qualityAnchorText(QStringLiteral("speed"))});
+               qualityAnchorText(QStringLiteral("speed"))},
+              kTextButtonChrome);
     for (QAction* item : qualityMenu_->actions()) {
         item->setChecked(item->objectName() == QStringLiteral("quality-") + mode);
     }

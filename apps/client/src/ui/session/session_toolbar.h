@@ -3,6 +3,9 @@
 // files"; for the controller also keyboard, keys, minimising the host's app, clipboard, sound,
 // actual size, full screen and screenshot, and under them a status line with the picture-quality
 // menu. Which controls stand and which are enabled follows toolbarView.
+#include <QList>
+#include <QStringList>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -10,8 +13,11 @@
 #include "ui/run_action.h"
 #include "ui/session/toolbar_port.h"
 
+class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 
@@ -57,8 +63,24 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A button whose label gives way to its icon where the row has no room.
+    struct Labelled {
+        QAbstractButton* button = nullptr;
+        QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+        QStringList widthTexts;  // it keeps the width of the widest
+        QString label;
+        QString tooltip;  // besides the label
+    };
+    QList<Labelled> labelled(const ToolbarView& view) const;
+    // Which labels stand and where the status line goes, for the toolbar's width now.
+    void fitRow(const ToolbarView& view);
+    void showLabel(const Labelled& b, bool labelled);
+    void placeBadge();
+    void elideStatus();
+
     void build();
     void applyStyle();
     ToolbarFacts facts() const;
@@ -73,12 +95,16 @@ private:
     bool actualSize_ = false;
     bool surfaceHasKeyboard_ = false;
     bool screenshotsOffered_ = true;
+    QString statusText_;
     QString notice_;
     QString noticeActionLabel_;
     std::function<void()> noticeAction_;
     QTimer noticeTimer_;
     const void* styledWith_ = nullptr;
 
+    QVBoxLayout* column_ = nullptr;
+    QHBoxLayout* line_ = nullptr;
+    QWidget* row_ = nullptr;
     FlowRow* buttons_ = nullptr;
     QLabel* role_ = nullptr;
     QPushButton* chat_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/session/toolbar_rules.h"
 
+#include <algorithm>
+
 #include "locale/language.h"
 #include "ui/host/host_texts.h"
 
@@ -38,6 +40,10 @@ ToolbarView toolbarView(const ToolbarFacts& facts) {
         return view;
     }
     view.role = facts.control ? RoleChip::ControlEnabled : RoleChip::ViewOnly;
+    if (facts.live && !facts.signedIn) {
+        view.signingIn = true;
+        return view;
+    }
     const bool picture = facts.live && facts.signedIn;
     view.keyboard = {true, facts.control};
     view.releaseKeys = {true, facts.control};
@@ -68,6 +74,47 @@ ToolbarView toolbarView(const ToolbarFacts& facts) {
     }
     view.quality = picture && facts.peerHasQuality;
     return view;
+}
+
+namespace {
+
+// The row's width with the first `icons` labels given way, and the status line beside or not.
+int rowWidth(const ToolbarRoom& room, qsizetype icons, bool status) {
+    int width = room.fixed;
+    int count = room.fixedCount;
+    for (qsizetype i = 0; i < room.labels.size(); ++i) {
+        width += i < icons ? room.labels[i].icon : room.labels[i].labelled;
+        ++count;
+    }
+    if (status && room.status > 0) {
+        width += room.status;
+        ++count;
+    }
+    return width + std::max(0, count - 1) * room.spacing;
+}
+
+// The fewest labels that give way for the row to fit; all of them when even that is not enough.
+qsizetype iconsNeeded(const ToolbarRoom& room, bool status) {
+    qsizetype icons = 0;
+    while (icons < room.labels.size() && rowWidth(room, icons, status) > room.available) {
+        ++icons;
+    }
+    return icons;
+}
+
+}  // namespace
+
+ToolbarFit fitToolbar(const ToolbarRoom& room) {
+    ToolbarFit fit;
+    qsizetype icons = iconsNeeded(room, true);
+    if (rowWidth(room, icons, true) > room.available && room.status > 0) {
+        fit.statusBelow = true;
+        icons = iconsNeeded(room, false);
+    }
+    for (qsizetype i = 0; i < icons; ++i) {
+        fit.iconOnly << room.labels[i].key;
+    }
+    return fit;
 }
 
 QStringList qualityModes() {

@@ -2,6 +2,7 @@
 // What the session toolbar shows, from the client's state: which controls stand there, which are
 // enabled, the sound button, the status line and the picture-quality menu. Pure, so every rule is
 // tested by tables.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -58,6 +59,9 @@ struct StatusLine {
 };
 
 struct ToolbarView {
+    // The controller still signs in to an unattended host: nothing of the session is there to use
+    // yet, so the toolbar shows nothing and the remote view tells what is awaited.
+    bool signingIn = false;
     RoleChip role = RoleChip::ViewOnly;
     QString chatName;   // "Chat & files" with what waits there, for screen readers
     QString chatBadge;  // the chat button's badge; empty hides it
@@ -85,6 +89,34 @@ QStringList qualityModes();
 QString qualityLabel(const QString& mode);
 QString qualityItemText(const QString& mode);
 QString qualityAnchorText(const QString& mode);
+
+// The toolbar stands in one row: the buttons, then the status line and the quality menu. Where the
+// row is too narrow, labels give way to their icons (each keeps its text as tooltip and accessible
+// name), the first of `labels` first; where even the icons leave the status line too little room,
+// the status line goes under the buttons.
+struct LabelRoom {
+    QString key;
+    int labelled = 0;  // the button's width with its label
+    int icon = 0;      // its width as an icon alone
+    bool operator==(const LabelRoom&) const = default;
+};
+
+struct ToolbarRoom {
+    int available = 0;  // the row's inner width
+    int spacing = 0;    // between two neighbours
+    int fixed = 0;      // the controls that keep their labels (role chip, "Chat & files", quality)
+    int fixedCount = 0;
+    int status = 0;  // the least room the status line needs beside the buttons; 0 without one
+    QList<LabelRoom> labels;
+};
+
+struct ToolbarFit {
+    QStringList iconOnly;  // keys of the buttons shown as icons
+    bool statusBelow = false;
+    bool operator==(const ToolbarFit&) const = default;
+};
+
+ToolbarFit fitToolbar(const ToolbarRoom& room);
 
 inline constexpr int kMinimizeTextWidth = 1440;
 inline constexpr int kNarrowSoundWidth = 600;

@@ -17,7 +17,12 @@ const QString kRelayMissing =
 }  // namespace
 
 ShellState::ShellState(DeskClientSetup setup, QObject* parent)
-    : QObject(parent), hub_(new DeskClient(std::move(setup), this)), onScreen_(hub_) {
+    : QObject(parent),
+      hub_(new DeskClient(std::move(setup), this)),
+      hostWindow_(
+          [hub = hub_](bool focused, bool pointerInside) { hub->hostWindowChanged(focused, pointerInside); }),
+      onScreen_(hub_) {
+    hostWindow_.start();
     barTimer_.setSingleShot(true);
     barTimer_.setInterval(6000);
     QObject::connect(&barTimer_, &QTimer::timeout, this, &ShellState::clearBarNotice);
@@ -25,6 +30,7 @@ ShellState::ShellState(DeskClientSetup setup, QObject* parent)
 }
 
 ShellState::~ShellState() {
+    hostWindow_.stop();
     // The hub goes with the window; its socket closes without storing an offline choice.
     QObject::disconnect(hub_, nullptr, this, nullptr);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "desk/desk_client.h"
+#include "input/host_window_tracker.h"
 #include "ui/run_action.h"
 #include "ui/shell/announcements.h"
 
@@ -150,6 +151,9 @@ private:
     void quietly(std::function<QCoro::Task<>()> action);
 
     DeskClient* hub_;
+    // Whether this window is active and holds the pointer, for an input helper that guards it;
+    // it reports to the hub from the window's start to its end.
+    HostWindowTracker hostWindow_;
     QPointer<DeskClient> tab_;
     QPointer<DeskClient> onScreen_;
     int page_ = 0;

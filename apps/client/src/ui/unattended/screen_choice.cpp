@@ -68,6 +68,15 @@ QCoro::Task<> ScreenChoice::search(bool quiet) {
 
 void ScreenChoice::render() {
     const std::optional<QString> chosen = client_.policy().monitor;
+    // A chosen screen that is still attached should not read "(not detected now)".
+    if (chosen && !client_.session() && !quietSearchStarted_) {
+        quietSearchStarted_ = true;
+        run_([self = QPointer<ScreenChoice>(this)]() -> QCoro::Task<> {
+            if (self) {
+                co_await self->search(true);
+            }
+        });
+    }
     const std::vector<ScreenItem> items = screenItems(displays_, chosen);
     if (items != items_) {
         const QSignalBlocker quiet(choices_);

@@ -38,6 +38,9 @@ private:
     QPushButton* find_;
     QLabel* noteLine_;
     QLabel* chosenLine_;
+    // The quiet search for a chosen screen has been started: it runs once, as soon as the stored
+    // settings name a screen, which may be after the panel was built.
+    bool quietSearchStarted_ = false;
 };
 
 }  // namespace corvane::ui

@@ -15,6 +15,7 @@
 #include "ui/unattended/credential_capabilities.h"
 #include "ui/unattended/files_still_ask_row.h"
 #include "ui/unattended/password_dialog.h"
+#include "ui/unattended/plain_confirmation.h"
 #include "ui/unattended/screen_choice.h"
 #include "ui/unattended/sign_in_attempt_lines.h"
 #include "ui/unattended/sign_in_attempts.h"
@@ -46,13 +47,6 @@ QPushButton* unattendedButton(ButtonKind kind, const QString& key, const QString
 void showSwitch(QCheckBox& box, bool on) {
     const QSignalBlocker quiet(&box);
     box.setChecked(on);
-}
-
-// Asks first; true once the person confirmed.
-QCoro::Task<bool> confirmChange(QWidget* parent, DeskClient& client, QString title, QString body,
-                                QString label) {
-    co_return co_await confirmWidening(parent, client, std::move(body), std::move(title), true,
-                                       std::move(label));
 }
 
 }  // namespace
@@ -120,10 +114,6 @@ UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* par
 
     connect(&client_, &DeskClient::changed, this, &UnattendedPanel::render);
     render();
-    // A chosen screen that is still attached should not read "(not detected now)".
-    if (client_.policy().monitor && !client_.session()) {
-        runOwn([](UnattendedPanel& panel) { return panel.screen_->search(true); });
-    }
 }
 
 QLabel* UnattendedPanel::heading(const QString& text, QWidget* parent) {
@@ -351,7 +341,7 @@ QCoro::Task<> UnattendedPanel::switchAccess(bool on) {
         }
         co_return;
     }
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Turn off unattended access?"),
         QStringLiteral(
             "This removes every trusted device, the password, lockout records and the login start, ends "
@@ -368,7 +358,7 @@ QCoro::Task<> UnattendedPanel::switchTotp(bool on) {
         co_await setUpAuthenticator(window(), client_);
         co_return;
     }
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Stop asking for an authenticator code?"),
         QStringLiteral("Trusted devices and the password then open this desk without the code."),
         QStringLiteral("Turn off"));
@@ -424,11 +414,11 @@ QCoro::Task<> UnattendedPanel::reviewConsent() {
 
 QCoro::Task<> UnattendedPanel::quit() {
     const std::function<QCoro::Task<>()> quit = quit_;
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Quit Corvane?"),
         QStringLiteral(
-            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from the "
-            "Start menu). A session in progress ends."),
+            "Nobody can connect to this desk until Corvane starts again (at your next sign-in, or from your "
+            "applications menu). A session in progress ends."),
         QStringLiteral("Quit"));
     if (confirmed && quit) {
         co_await quit();
@@ -455,7 +445,7 @@ QCoro::Task<> UnattendedPanel::removeDevice(QString deviceId) {
     if (device == nullptr) {
         co_return;
     }
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Remove ") + device->name + QStringLiteral("?"),
         QStringLiteral("It can no longer open this desk unattended. A session it is running now ends."),
         QStringLiteral("Remove"));
@@ -478,7 +468,7 @@ QCoro::Task<> UnattendedPanel::changePasswordCapabilities() {
 
 QCoro::Task<> UnattendedPanel::removePassword() {
     QPointer<DeskClient> client(&client_);
-    const bool confirmed = co_await confirmChange(
+    const bool confirmed = co_await askPlainConfirmation(
         window(), client_, QStringLiteral("Remove the password?"),
         QStringLiteral("Password sessions end now and nobody can use it again."), QStringLiteral("Remove"));
     if (confirmed && client) {

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "desk/desk_client.h"
 #include "locale/language.h"
 #include "ui/elements/buttons.h"
 #include "ui/pages/settings_rows.h"
@@ -21,6 +22,13 @@ std::optional<wol::DeskWake> wakeOf(const WakeAccess& access, const QString& dev
 }
 
 }  // namespace
+
+WakeFacts wakeFactsOf(const DeskClient& client) {
+    return {.accountsOn = client.accountsOn(),
+            .signedIn = client.signedIn(),
+            .online = client.online(),
+            .inSession = client.session().has_value()};
+}
 
 WakeDeskAction::WakeDeskAction(WakeAccess access, RunAction run, AccountDevice device,
                                std::function<QCoro::Task<>()> connectAfterWake, QWidget* parent)

@@ -11,7 +11,14 @@
 class QLabel;
 class QPushButton;
 
+namespace corvane {
+class DeskClient;
+}
+
 namespace corvane::ui {
+
+// The client's facts the wake action depends on, read from it.
+WakeFacts wakeFactsOf(const DeskClient& client);
 
 class WakeDeskAction : public QWidget {
     Q_OBJECT

@@ -28,6 +28,14 @@ bool wakeActionShows(const WakeFacts& facts, const AccountDevice& device,
     return facts.accountsOn && facts.signedIn && (device.wakeable() || wake.has_value());
 }
 
+std::optional<QString> connectWakeNote(const AccountDevice& device) {
+    if (!device.wakeable()) {
+        return std::nullopt;
+    }
+    const QString name = device.name.isEmpty() ? QStringLiteral("This desk") : device.name;
+    return name + QStringLiteral(" is offline. Wake-on-LAN is on for it.");
+}
+
 WakeActionView wakeActionView(const WakeFacts& facts, const AccountDevice& device,
                               const std::optional<wol::DeskWake>& wake, bool connectsAfterWake) {
     WakeActionView view;

@@ -39,6 +39,10 @@ struct WakeActionView {
     std::optional<QString> text;  // the wake's line
     TextRole textRole = TextRole::Muted;
 };
+// The line of the connect panel for a typed desk of the account that sleeps: "<name> is offline.
+// Wake-on-LAN is on for it." ("This desk" for a desk without a name); none unless it can be woken.
+std::optional<QString> connectWakeNote(const AccountDevice& device);
+
 WakeActionView wakeActionView(const WakeFacts& facts, const AccountDevice& device,
                               const std::optional<wol::DeskWake>& wake, bool connectsAfterWake);
 

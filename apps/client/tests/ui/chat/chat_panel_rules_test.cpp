@@ -58,19 +58,20 @@ TEST(ChatPanelRules, TheSheetSitsAtTheBottomBetween160And440High) {
     struct Case {
         QSize window;
         int topBar;
-        int inset;
+        int bottomBar;
         QRect sheet;
     };
     const Case cases[] = {
         {{800, 700}, 100, 0, QRect(20, 240, 772, 440)},    // 560 of room, kept at 440
         {{800, 500}, 100, 0, QRect(20, 120, 772, 360)},    // 360 of room
         {{800, 300}, 100, 0, QRect(20, 120, 772, 160)},    // 160 at least
-        {{800, 500}, 100, 100, QRect(20, 120, 772, 260)},  // the keyboard's inset lifts its bottom
+        {{800, 500}, 100, 100, QRect(20, 120, 772, 260)},  // the toolbar under it lifts its bottom
         {{600, 150}, 0, 0, QRect(20, 12, 572, 118)},       // never above 12 from the top
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chatSheetRect(c.window, c.topBar, c.inset), c.sheet)
-            << c.window.width() << "x" << c.window.height() << " bar " << c.topBar << " inset " << c.inset;
+        EXPECT_EQ(chatSheetRect(c.window, c.topBar, c.bottomBar), c.sheet)
+            << c.window.width() << "x" << c.window.height() << " bar " << c.topBar << " under "
+            << c.bottomBar;
     }
 }
 

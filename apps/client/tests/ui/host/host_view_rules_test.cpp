@@ -266,6 +266,10 @@ TEST(ConsentOptions, StartingChoiceTicksWhatIsOnByDefault) {
     }
     EXPECT_EQ(options[0].title, "Allow keyboard and mouse");
     EXPECT_EQ(options[0].explanation, "On by default. Switch off to let them only view");
+    // Sound speaks of this Linux desktop, not of another system.
+    EXPECT_EQ(options[6].explanation,
+              "Sends what this computer plays. Off by default. Only this computer's sound is sent, never the "
+              "microphone. Your desktop may show Corvane as recording sound until the session ends.");
 }
 
 TEST(ConsentOptions, WhatCannotBeOfferedIsShownDisabledWithItsReason) {

@@ -314,6 +314,9 @@ TEST_F(HostWidgetsTest, TheSoundPromptAnswersAllowDenyOrNothing) {
         EXPECT_EQ(shown->objectName(), "sound-request");
         EXPECT_EQ(shown->findChild<QLabel*>("sound-request-title")->text(),
                   "Laptop asks to hear this computer's sound");
+        for (const QLabel* line : shown->findChildren<QLabel*>()) {
+            EXPECT_FALSE(line->text().contains("Windows")) << line->text().toStdString();
+        }
         // Nobody controls this desk: no line about paused input.
         EXPECT_EQ(shown->findChild<QLabel*>("sound-request-paused"), nullptr);
         c.close(*shown);

@@ -263,3 +263,94 @@ TEST_F(AccountScreens, CancelDropsTheDeletionCode) {
     EXPECT_FALSE(w->hub().accountState().deletionChallengeId.has_value());
     EXPECT_TRUE(w->hub().signedIn());
 }
+
+// After signing out, the sign-in view that takes the pages' place offers the address last used,
+// though the window was built before anyone signed in.
+TEST_F(AccountScreens, AfterSigningOutTheSignInViewOffersTheLastAddress) {
+    auto w = window("Front desk");
+    auto* pages = w->find<QStackedWidget>("pages");
+    ASSERT_NE(qobject_cast<ui::SignInView*>(pages->currentWidget()), nullptr);
+    EXPECT_EQ(w->find<QLineEdit>("sign-in-email")->text(), "");
+    signIn(*w, "ana@example.org");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) == nullptr; }));
+    runTask(w->hub().signOut());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) != nullptr; }));
+    EXPECT_TRUE(w->find<QWidget>("sign-in-email-step")->isVisible());
+    EXPECT_EQ(w->find<QLineEdit>("sign-in-email")->text(), "ana@example.org");
+}
+
+// While the service has accounts, Settings has the web console's address: empty shows the one
+// that follows from the control server, a safe address is taken, another is refused under the
+// field and changes nothing.
+TEST_F(AccountScreens, TheWebConsoleAddressIsSetInSettingsWhileAccountsAreOn) {
+    auto w = window("Front desk");
+    w->continueWithoutAccount();
+    showSettings(*w);
+    ASSERT_TRUE(w->hub().accountsOn());
+    ASSERT_TRUE(shown(*w, "web-origin"));
+    auto* field = w->find<QLineEdit>("web-origin");
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->placeholderText(), w->hub().derivedWebOrigin());
+    EXPECT_EQ(field->accessibleName(), "Web console");
+
+    field->setFocus();
+    QTest::keyClicks(field, "https://console.example.org/");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->hub().webOrigin(), "https://console.example.org");
+    EXPECT_FALSE(shown(*w, "web-origin-error"));
+
+    field->selectAll();
+    QTest::keyClicks(field, "http://console.example.org");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->hub().webOrigin(), "https://console.example.org");
+    ASSERT_TRUE(shown(*w, "web-origin-error"));
+    EXPECT_EQ(w->find<QLabel>("web-origin-error")->text(), "Use HTTPS, or HTTP on localhost for development");
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w->shell().settingsPage()), "");
+}
+
+// Home: typing the desk ID of a sleeping desk of the account offers to wake it, and to connect
+// once it is online; another ID takes the help away.
+TEST_F(AccountScreens, HomeOffersToWakeATypedDeskOfTheAccount) {
+    auto w = window("Front desk");
+    signIn(*w, "ana@example.org");
+    auto other = window("Laptop");
+    QTest::qWait(1100);  // the service's wait before a new code to the same address
+    runTask(other->hub().startSignIn("ana@example.org"));
+    runTask(other->hub().verifySignIn(mailedCode("ana@example.org", "sign_in")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hub().boundToAccount(); }, 20000));
+    const QString deviceId = other->hub().deviceId();
+    const QString laptopId = other->hub().publicId();
+    const Json target = {{"macs", Json::array({"02:77:00:00:00:02"})}, {"network", "192.168.1.0/24"}};
+    runTask(other->hub().api("POST", "/v1/devices/me/wol", target));
+    runTask(other->hub().goOffline(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        runTask(w->hub().refreshAccount());
+        const auto desk = w->hub().accountDeskById(laptopId);
+        return desk && desk->wakeable();
+    }));
+
+    w->state().selectPage(0);
+    QCoreApplication::processEvents();
+    auto* field = w->find<QLineEdit>("connect-target");
+    field->setFocus();
+    QTest::keyClicks(field, laptopId);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown(*w, "connect-wake-note"));
+    EXPECT_EQ(w->find<QLabel>("connect-wake-note")->text(), "Laptop is offline. Wake-on-LAN is on for it.");
+    // The account panel of Settings has its own button for the desk: the one on Home is the
+    // connect panel's.
+    auto* panel = w->find<QWidget>("connect-panel");
+    auto* wake = panel->findChild<QPushButton*>("wake-button-" + deviceId);
+    ASSERT_NE(wake, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wake->isVisible(); }));
+    EXPECT_EQ(wake->text().trimmed(), "Wake up and connect");
+    EXPECT_TRUE(wake->isEnabled());
+    EXPECT_EQ(corvane::testing::accessibilityFaults(w->find<QWidget>("connect-panel")), "");
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown(*w, "connect-wake-note"));
+    EXPECT_EQ(panel->findChild<QPushButton*>("wake-button-" + deviceId), nullptr);
+}

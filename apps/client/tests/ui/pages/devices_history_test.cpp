@@ -1,5 +1,7 @@
 // The Devices and History pages from service-shaped lists, and the saved-desk dialogs.
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,7 +116,11 @@ TEST(SaveDeskDialog, ChecksBeforeSavingAndKeepsARefusal) {
     dialog.show();
     auto* name = dialog.findChild<QLineEdit*>("save-desk-name");
     auto* id = dialog.findChild<QLineEdit*>("save-desk-id");
-    auto* message = dialog.findChild<QLabel*>("save-desk-error");
+    // The message area names what it shows: the desk ID's error or the refused save.
+    const auto message = [&dialog](const char* key) {
+        const auto* label = dialog.findChild<QLabel*>(key);
+        return label != nullptr ? label->text() : QStringLiteral("<no %1>").arg(key);
+    };
     EXPECT_EQ(id->text(), "444 555 666");
 
     const struct {
@@ -129,10 +135,10 @@ TEST(SaveDeskDialog, ChecksBeforeSavingAndKeepsARefusal) {
     for (const auto& c : refusals) {
         id->setText(c.id);
         dialog.submit();
-        EXPECT_EQ(message->text(), c.message) << c.label;
+        EXPECT_EQ(message("save-desk-id-error"), c.message) << c.label;
         EXPECT_TRUE(saved.isEmpty()) << c.label;
         QTest::keyClick(id, Qt::Key_Backspace);
-        EXPECT_EQ(message->text(), "") << c.label << ": typing clears it";
+        EXPECT_EQ(message("save-desk-error"), "") << c.label << ": typing clears it";
     }
 
     refuse = ApiError(400, QStringLiteral("invalid_request"), "Request fields are invalid");
@@ -141,7 +147,7 @@ TEST(SaveDeskDialog, ChecksBeforeSavingAndKeepsARefusal) {
     dialog.submit();
     QCoreApplication::processEvents();
     EXPECT_EQ(
-        message->text(),
+        message("save-desk-error"),
         "The service did not accept this name or ID. Use at most 80 characters and a nine-digit desk ID.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("save-desk-save")->isEnabled());
@@ -157,6 +163,40 @@ TEST(SaveDeskDialog, ChecksBeforeSavingAndKeepsARefusal) {
     EXPECT_EQ(saved.last().second, "Laptop 2");
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// An ID pasted with dashes or typed with odd spacing shows in groups of three and is saved as
+// its nine digits.
+TEST(SaveDeskDialog, AnIdPastedWithDashesIsSavedAsItsDigits) {
+    corvane::testing::offscreenApp();
+    const struct {
+        const char* label;
+        QString pasted, shown;
+    } cases[] = {
+        {"dashes", "123-456-789", "123 456 789"},
+        {"dots and spaces", " 123.456 789 ", "123 456 789"},
+        {"digits alone", "123456789", "123 456 789"},
+    };
+    for (const auto& c : cases) {
+        QStringList saved;
+        ui::SaveDeskDialog dialog(
+            [&](QString deskId, QString) -> QCoro::Task<> {
+                saved.append(deskId);
+                co_return;
+            },
+            "", "", "", "999888777", nlohmann::ordered_json::array());
+        dialog.show();
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("save-desk-name"), "Studio");
+        auto* id = dialog.findChild<QLineEdit*>("save-desk-id");
+        QGuiApplication::clipboard()->setText(c.pasted);
+        id->setFocus();
+        QTest::keySequence(id, QKeySequence::Paste);
+        EXPECT_EQ(id->text(), c.shown) << c.label;
+        QTest::keyClick(id, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saved, QStringList{"123456789"}) << c.label;
+        EXPECT_EQ(dialog.findChild<QLabel*>("save-desk-id-error"), nullptr) << c.label;
+    }
 }
 
 TEST(RemoveDeskDialog, RemoveWaitsForItsDelayCancelDoesNot) {

@@ -176,6 +176,29 @@ TEST(SettingsPage, GeneralChoicesGoThroughTheSettings) {
     setAppLanguage("en");
 }
 
+// What the page says of this computer names no other system, in English and in Hindi (a Hindi
+// entry missing for a changed English text would show the English).
+TEST(SettingsPage, ItsNotesSpeakOfThisLinuxDesktopInEveryLanguage) {
+    SettingsWindow w;
+    const auto note = [&w] { return w.find<QLabel>("settings-recording-note")->text(); };
+    EXPECT_EQ(note(),
+              "Recording sessions is not available in the Corvane app yet: it cannot record on this Linux "
+              "desktop. The web console can record a session; a host on the current Corvane is told while it "
+              "does, desktop apps 1.0.2 and earlier are not.");
+    const QString english = note();
+    auto* language = w.find<QComboBox>("settings-language");
+    emit language->activated(language->findData("hi"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(note(), english);
+    EXPECT_TRUE(note().contains("Linux"));
+    for (const QLabel* line : w.shell().settingsPage()->findChildren<QLabel*>()) {
+        for (const char* other : {"Windows", "macOS", "Start menu"}) {
+            EXPECT_FALSE(line->text().contains(QLatin1String(other))) << line->text().toStdString();
+        }
+    }
+    setAppLanguage("en");
+}
+
 TEST(SettingsPage, AChangeTheStoreRefusesIsReportedAndUndone) {
     SettingsWindow w;
     w.preferences.setWritable(false);

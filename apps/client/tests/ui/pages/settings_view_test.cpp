@@ -146,19 +146,52 @@ TEST(CapabilityLines, InputAndAudioFollowTheProbes) {
          "Host keyboard & mouse: checking…",
          std::nullopt,
          "Audio: this device does not share"},
-        {"no helper",
-         {.inputStatus = "The input helper is missing.", .audioUnavailableReason = "No sound server"},
+        {"no helper, no sound server",
+         {.inputStatus = "The input helper is missing.",
+          .audioUnavailableReason = "No sound server is running for this desktop."},
          "Host keyboard & mouse: unavailable",
          "The input helper is missing.",
-         "Audio: No sound server. It plays audio others share."},
+         "Audio: No sound server is running for this desktop."},
+        {"sound still being checked",
+         {.inputSupported = true, .audioUnavailableReason = "Checking computer-audio sharing"},
+         "Host keyboard & mouse: available after approval",
+         std::nullopt,
+         "Audio: Checking computer-audio sharing."},
     };
     for (const auto& c : cases) {
         const CapabilityLines lines = capabilityLines(c.facts);
         ASSERT_EQ(lines.lines.size(), 5) << c.name;
         EXPECT_EQ(lines.lines[1], c.input) << c.name;
         EXPECT_EQ(lines.inputNote, c.note) << c.name;
-        EXPECT_TRUE(lines.lines[4].startsWith(c.audioStart)) << c.name << lines.lines[4].toStdString();
+        // A reason is the whole line: one sentence, one full stop, nothing after it.
+        const bool whole = !c.facts.audioUnavailableReason.isEmpty();
+        EXPECT_TRUE(whole ? lines.lines[4] == c.audioStart : lines.lines[4].startsWith(c.audioStart))
+            << c.name << " " << lines.lines[4].toStdString();
     }
+}
+
+// This program runs on a Linux desktop: its lines speak of that desktop, not of other systems.
+TEST(CapabilityLines, SpeakOfThisLinuxDesktop) {
+    const CapabilityFacts cases[] = {
+        {.inputSupported = true, .canShareAudio = true},
+        {.inputStatus = "Checking local input support"},
+        {.audioUnavailableReason = "No sound server is running for this desktop."},
+    };
+    for (const CapabilityFacts& facts : cases) {
+        const CapabilityLines lines = capabilityLines(facts);
+        for (const QString& text : lines.lines + QStringList{lines.warning}) {
+            for (const char* other : {"Windows", "macOS", " PC "}) {
+                EXPECT_FALSE(text.contains(QLatin1String(other))) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(lines.warning,
+                  "Unattended access: available while you are signed in to this computer's desktop and it "
+                  "is unlocked; not a system service");
+    }
+    EXPECT_EQ(capabilityLines({.canShareAudio = true}).lines[4],
+              "Audio: shares this computer's output after approval, when the system offers it. Only this "
+              "computer's sound is sent, never the microphone. Your desktop may show Corvane as recording "
+              "sound until the session ends.");
 }
 
 TEST(InactivityChoices, LabelsAndTheShownChoice) {

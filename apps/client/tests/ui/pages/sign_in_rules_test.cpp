@@ -29,6 +29,14 @@ TEST(SignInRules, TextsFollowCodeLengthAndLifetime) {
                   QStringLiteral("We sent a 6-digit code to a@b.example. It expires in ") + c.ending)
             << c.lifetime;
     }
+    // The address is the person's own text: markers in it are neither filled nor moved. The
+    // deletion dialog shows the same sentence.
+    for (const char* email : {"x%3@b.example", "%1%2%4@b.example", "a%%3@b.example"}) {
+        EXPECT_EQ(codeStepExplanation(6, email, 600),
+                  QStringLiteral("We sent a 6-digit code to ") + email + ". It expires in 10 minutes.")
+            << email;
+        EXPECT_EQ(resentNote(email), QStringLiteral("We sent a new code to ") + email + ".") << email;
+    }
 }
 
 TEST(SignInRules, CodeFieldKeepsOnlyDigitsUpToTheLength) {

@@ -99,6 +99,31 @@ TEST(FileBlockRules, WhatTheBlockShows) {
     }
 }
 
+// A file on its way shows a bar of how much has gone, either way; nothing else shows one.
+TEST(FileBlockRules, AFileOnItsWayShowsItsProgress) {
+    FileBlockState arriving;
+    arriving.incoming = true;
+    arriving.incomingAccepted = true;
+    arriving.percent = 50;
+    FileBlockState sending;
+    sending.sending = true;
+    sending.percent = 0;
+    FileBlockState offered;
+    offered.incoming = true;
+    FileBlockState done;
+    done.status = "Saved a.txt to Downloads; SHA-256 verified";
+    done.percent = 100;  // a stale figure of a transfer that ended
+    const struct {
+        const char* what;
+        FileBlockState state;
+        std::optional<int> progress;
+    } cases[] = {
+        {"arriving", arriving, 50}, {"sending", sending, 0}, {"offered", offered, {}}, {"done", done, {}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileBlockView(c.state).progress, c.progress) << c.what;
+    }
+}
+
 TEST(FileBlockRules, LogLinesAndLabels) {
     QList<files::FileLogEntry> log;
     for (int i = 1; i <= 5; ++i) {

@@ -142,6 +142,64 @@ TEST_F(SessionToolbarTest, MinimiseIsAnIconBelow1440) {
     EXPECT_EQ(minimize->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
+// From 1100 wide up the toolbar stands in one row beside its status line and quality menu: where
+// the labels do not fit, some give way to their icons, which keep their names for a person; a
+// narrower window keeps the buttons in a row and puts the status line under them.
+TEST_F(SessionToolbarTest, OneRowFrom1100WithIconsThatKeepTheirNames) {
+    facts.peerHasQuality = true;
+    toolbar->setSurfaceHasKeyboard(true);
+    const QStringList keys{"toolbar-role",
+                           "chat-files",
+                           "toolbar-keyboard",
+                           "toolbar-release-keys",
+                           "toolbar-minimize-host",
+                           "clipboard-menu",
+                           "toolbar-audio",
+                           "actual-size",
+                           "fullscreen",
+                           "toolbar-screenshot",
+                           "keyboard-hint",
+                           "quality-menu"};
+    // Controls whose middles lie within a few pixels stand in one row.
+    const auto rows = [&] {
+        QList<int> middles;
+        for (const QString& key : keys) {
+            QWidget* control = find(key);
+            const int middle = control->mapTo(toolbar, control->rect().center()).y();
+            if (std::none_of(middles.begin(), middles.end(),
+                             [&](int m) { return std::abs(m - middle) <= 4; })) {
+                middles << middle;
+            }
+        }
+        return middles.size();
+    };
+    for (const int width : {1920, 1280, 1100, 800}) {
+        window.resize(width, 200);
+        toolbar->setGeometry(0, 0, width, 200);
+        toolbar->refresh();
+        // As high as it needs, as the window's column gives it.
+        toolbar->setGeometry(0, 0, width, toolbar->heightForWidth(width));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows(), width >= 1100 ? 1 : 2) << width;
+        // The status line keeps room to be read beside the buttons or under them.
+        EXPECT_GE(find("keyboard-hint")->width(), 200) << width;
+        int icons = 0;
+        for (const char* key : {"toolbar-keyboard", "toolbar-release-keys", "toolbar-audio", "actual-size",
+                                "fullscreen", "toolbar-screenshot"}) {
+            auto* button = find<QPushButton>(key);
+            EXPECT_FALSE(button->accessibleName().isEmpty()) << width << " " << key;
+            EXPECT_LE(button->x() + button->width(), toolbar->width()) << width << " " << key;
+            if (button->text().isEmpty()) {
+                ++icons;
+                EXPECT_EQ(button->toolTip(), button->accessibleName()) << width << " " << key;
+            }
+        }
+        EXPECT_EQ(icons == 0, width == 1920) << width;
+        EXPECT_EQ(find<QToolButton>("quality-menu")->text(), "Quality: Auto ▾");
+    }
+    EXPECT_EQ(corvane::testing::accessibilityFaults(&window), "");
+}
+
 TEST_F(SessionToolbarTest, KeyboardHintGivesWayToANoticeAndItsAction) {
     toolbar->setSurfaceHasKeyboard(true);
     EXPECT_NE(toolbar->findChild<QLabel*>("keyboard-hint"), nullptr);
@@ -310,6 +368,9 @@ std::vector<bool> inkColumns(QWidget* button) {
 }
 
 TEST_F(SessionToolbarTest, IconsStandClearOfTheirLabels) {
+    // Wide enough for every label.
+    window.resize(1920, 200);
+    toolbar->setGeometry(0, 0, 1920, 200);
     for (const char* key : {"chat-files", "toolbar-keyboard", "toolbar-release-keys", "toolbar-audio",
                             "actual-size", "fullscreen", "toolbar-screenshot", "clipboard-menu"}) {
         auto* button = find<QAbstractButton>(QString::fromLatin1(key));

@@ -52,8 +52,6 @@ TEST(ToolbarRules, ControlsFollowControlAndThePicture) {
         {"no picture yet", [](ToolbarFacts& f) { f.videoWidth = 0; }, RoleChip::ControlEnabled, on, on, off},
         {"not live", [](ToolbarFacts& f) { f.live = false, f.control = false; }, RoleChip::ViewOnly, off, off,
          off},
-        {"awaiting sign-in", [](ToolbarFacts& f) { f.signedIn = false, f.control = false; },
-         RoleChip::ViewOnly, off, off, off},
         {"screenshots off", [](ToolbarFacts& f) { f.screenshotsOffered = false; }, RoleChip::ControlEnabled,
          on, on, hidden},
         {"phone", [](ToolbarFacts& f) { f.desktop = false; }, RoleChip::ControlEnabled, on, on, hidden},
@@ -70,6 +68,54 @@ TEST(ToolbarRules, ControlsFollowControlAndThePicture) {
         EXPECT_EQ(view.fullscreen, c.picture) << c.name;
         EXPECT_EQ(view.screenshot, c.screenshot) << c.name;
     }
+}
+
+// While the controller signs in to an unattended host nothing of the session can be used yet: the
+// toolbar offers nothing, whatever the client says of control and the picture.
+TEST(ToolbarRules, SigningInShowsNothingToUse) {
+    for (const bool control : {false, true}) {
+        ToolbarFacts facts = controller();
+        facts.signedIn = false;
+        facts.control = control;
+        facts.peerHasQuality = true;
+        const ToolbarView view = toolbarView(facts);
+        EXPECT_TRUE(view.signingIn);
+        for (const ControlState& state : {view.keyboard, view.releaseKeys, view.minimizeHost, view.clipboard,
+                                          view.sound, view.actualSize, view.fullscreen, view.screenshot}) {
+            EXPECT_FALSE(state.shown) << control;
+        }
+        EXPECT_FALSE(view.status.has_value());
+        EXPECT_FALSE(view.quality);
+    }
+    EXPECT_FALSE(toolbarView(controller()).signingIn);
+}
+
+// Labels give way to icons in their order until the row fits beside the status line's room; the
+// status line goes under the buttons only where even icons leave it too little.
+TEST(ToolbarRules, TheRowFitsByGivingUpLabelsThenByMovingTheStatusLine) {
+    const QList<LabelRoom> labels{{"a", 100, 40}, {"b", 100, 40}, {"c", 100, 40}};
+    // fixed 200 in 2 controls, status 150, 3 buttons, 5 gaps of 10: 700 with every label.
+    const struct {
+        int available;
+        ToolbarFit fit;
+    } cases[] = {
+        {1000, {{}, false}},
+        {700, {{}, false}},
+        {699, {{"a"}, false}},
+        {640, {{"a"}, false}},
+        {639, {{"a", "b"}, false}},
+        {520, {{"a", "b", "c"}, false}},
+        // Without the status line beside them the buttons need 540 with labels, 360 as icons.
+        {519, {{"a"}, true}},
+        {400, {{"a", "b", "c"}, true}},
+        {100, {{"a", "b", "c"}, true}},
+    };
+    for (const auto& c : cases) {
+        const ToolbarRoom room{c.available, 10, 200, 2, 150, labels};
+        EXPECT_EQ(fitToolbar(room), c.fit) << c.available;
+    }
+    // Without a status line (the host's toolbar) nothing goes under.
+    EXPECT_EQ(fitToolbar(ToolbarRoom{100, 10, 200, 2, 0, {}}), (ToolbarFit{{}, false}));
 }
 
 TEST(ToolbarRules, MinimiseShowsItsTextFrom1440) {

@@ -1,14 +1,17 @@
 // The main window's frame and Home with a hub that has no service: navigation by width, pages,
 // the header status, the connect road's own checks and failures shown through `run`.
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -294,4 +297,46 @@ TEST(MainWindow, TheChordGivesTheKeyboardBackWithTheShellsNotice) {
     // The next change of the hub keeps it.
     emit w.hub().changed();
     EXPECT_EQ(line->accessibleName(), "Keyboard returned to Corvane.");
+}
+
+// An input helper that guards the application's own window hears from the window itself whether
+// the pointer is in it: every request it gets is written to a file.
+TEST(MainWindow, AGuardingInputHelperHearsWhereThePointerIs) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("requests.log");
+    const QString script = dir.filePath("helper.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"sh(#!/bin/sh
+exec tee -a '%1' | sed -u -e 's/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{"supported":true,"guard":"app","displays":[]}}/'
+)sh")
+                   .arg(log)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", script.toLocal8Bit());
+    ShellWindow w;
+    corvane::testing::runTask(w.hub().initialize());
+    ASSERT_TRUE(w.hub().inputSupported());
+    const auto hints = [&log] {
+        QFile read(log);
+        QStringList found;
+        if (read.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : read.readAll().split('\n')) {
+                if (line.contains("\"host_window\"")) {
+                    found << QString::fromUtf8(line);
+                }
+            }
+        }
+        return found;
+    };
+
+    QWindow* window = w.window.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, QPoint(200, 200));
+    QCoreApplication::processEvents();
+    static_cast<void>(corvane::testing::runTask(w.hub().unattendedMonitors()));  // starts the helper again
+    qunsetenv("CORVANE_INPUT_HELPER");
+    ASSERT_FALSE(hints().isEmpty());
+    EXPECT_TRUE(hints().last().contains("\"pointerInside\":true")) << hints().join('\n').toStdString();
 }

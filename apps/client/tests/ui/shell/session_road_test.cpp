@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -264,9 +265,38 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
         << "view " << view->width() << "x" << view->height() << ", expected picture at " << expected.x()
         << "," << expected.y() << " " << expected.width() << "x" << expected.height();
 
+    // In the window's usual 1280×720 the remote screen takes at least three quarters of the height,
+    // as the person sees it: the host's colour runs that far down the window's middle. From 1100
+    // wide up the toolbar's controls stand in one row.
+    for (const QSize size : {QSize(1280, 720), QSize(1100, 720)}) {
+        controller_->window.resize(size);
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage window = controller_->window.grab().toImage();
+            const auto down = colouredRun(window, false, window.width() / 2);
+            return down.first >= 0 && down.second - down.first + 1 >= size.height() * 3 / 4;
+        })) << size.width()
+            << "x" << size.height() << ": the remote view is " << surface->height() << " high";
+        auto* toolbar = controller_->find<QWidget>("session-toolbar");
+        QList<int> rows;
+        for (QWidget* control : toolbar->findChildren<QWidget*>()) {
+            if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) != nullptr ||
+                                         control->objectName() == "toolbar-role")) {
+                const int middle = control->mapTo(toolbar, control->rect().center()).y();
+                if (!rows.contains(middle)) {
+                    rows << middle;
+                }
+            }
+        }
+        EXPECT_EQ(rows.size(), 1) << size.width() << ": the toolbar's controls stand in " << rows.size()
+                                  << " rows";
+    }
+    controller_->window.resize(1000, 760);
+    ASSERT_TRUE(waitUntil([&] { return view->width() > 0 && view->height() > 0; }));
+    const QRectF picture = rtc::fittedRect(kHostScreen, view->size());
+
     // A click on the X client's window and two typed letters reach it on the host's screen.
-    const QPointF onClient(expected.left() + expected.width() * 96 / 1920,
-                           expected.top() + expected.height() * 54 / 1080);
+    const QPointF onClient(picture.left() + picture.width() * 96 / 1920,
+                           picture.top() + picture.height() * 54 / 1080);
     // The person works in the controller's window.
     controller_->window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&controller_->window));
@@ -532,6 +562,28 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     }));
     EXPECT_EQ(child<QPushButton>(review, "snack-action")->text(), "Review");
     EXPECT_TRUE(waitUntil([&] { return host_->hub().chatVisible(); }));
+
+    // Finished files are told under the messages and scroll with them: three of them leave the
+    // messages as much room as before.
+    auto* messages = hostPanel->findChild<QScrollArea*>("chat-messages");
+    ASSERT_NE(messages, nullptr);
+    const int room = messages->viewport()->height();
+    host_->hub().files().acceptFile(true, true);
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().files().savedCount() == 1; }));
+    for (const QString name : {"notes.txt", "budget.txt"}) {
+        QFile file(sent.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plan");
+        file.close();
+        corvane::testing::runTask(controller_->hub().files().sendFiles({file.fileName()}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().files().savedCount() == 3; }, 15000));
+    QCoreApplication::processEvents();
+    auto* log = hostPanel->findChild<QWidget*>("file-log");
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_TRUE(messages->widget()->isAncestorOf(log));
+    EXPECT_EQ(messages->viewport()->height(), room);
 }
 
 // The visible one of the buttons of that name: the tab strip rebuilds its chips at each change.

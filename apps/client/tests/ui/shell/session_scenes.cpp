@@ -101,6 +101,21 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 5000));
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
+    // The same at the window's usual sizes, on both sides.
+    for (const QSize size : {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)}) {
+        const QString suffix = QStringLiteral("%1x%2-").arg(size.width()).arg(size.height()) + theme;
+        for (ShellWindow* w : {&controller, &host}) {
+            w->window.resize(size);
+            QTest::qWait(100);
+            ok = saveWindow(
+                     *w, folder,
+                     (w == &host ? QStringLiteral("session-host-") : QStringLiteral("session-")) + suffix) &&
+                 ok;
+        }
+    }
+    for (ShellWindow* w : {&controller, &host}) {
+        w->window.resize(1100, 760);
+    }
 
     // Full screen with its session panel pulled down, and back.
     controller.find<QPushButton>(QStringLiteral("fullscreen"))->click();

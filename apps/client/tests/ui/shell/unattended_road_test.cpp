@@ -305,3 +305,35 @@ TEST_F(UnattendedRoad, ATrustedDeviceOpensTheDeskWithoutAPassword) {
 }
 
 }  // namespace
+
+// The host is asked "Turn off unattended access?" and a request reaches it before anyone
+// answers: the question stays, remote input stays paused, and the answer still turns access off.
+TEST_F(UnattendedRoad, AQuestionOnThePanelOutlastsARequestThatArrives) {
+    host_->state().selectPage(3);
+    host_->find<QCheckBox>("unattended-enable")->click();
+    QDialog* consent = awaitDialog(*host_, "unattended-consent-dialog");
+    ASSERT_NE(consent, nullptr);
+    child<QCheckBox>(consent, "consent-understood")->click();
+    child<QPushButton>(consent, "consent-enable")->click();
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().policy().enabled; }, 10000));
+
+    host_->find<QCheckBox>("unattended-enable")->click();
+    QDialog* question = awaitDialog(*host_, "unattended-confirm");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), "Turn off unattended access?");
+
+    controller_->state().selectPage(0);
+    auto* field = controller_->find<QLineEdit>("connect-target");
+    QTest::keyClicks(field, host_->hub().publicId());
+    auto* connect = controller_->find<QPushButton>("connect-button");
+    ASSERT_TRUE(waitUntil([&] { return connect->isEnabled(); }));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host_->hub().pending() && host_->hub().host(); }, 10000));
+    QTest::qWait(300);  // the request's own screens are up by now
+    EXPECT_EQ(dialog(*host_, "unattended-confirm"), question) << "the question was closed unanswered";
+    EXPECT_TRUE(host_->hub().remoteInputPaused());
+
+    child<QPushButton>(question, "unattended-confirm-ok")->click();
+    EXPECT_TRUE(waitUntil([&] { return !host_->hub().policy().enabled; }, 10000));
+    EXPECT_FALSE(host_->hub().remoteInputPaused());
+}

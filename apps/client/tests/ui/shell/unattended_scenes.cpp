@@ -135,16 +135,8 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("controller-password")), kPassword);
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("unattended-sign-in-") + theme, dialog) && ok;
-    dialog->findChild<QPushButton*>(QStringLiteral("password-prompt-sign-in"))->click();
-    if (!QTest::qWaitFor(
-            [&] { return labelShows(host, "session-banner", QStringLiteral("Unattended session with ")); },
-            kMediaPatience)) {
-        return fail("the host's banner does not show the signed-in session", theme);
-    }
-    QTest::qWait(200);
-    ok = saveWindow(host, folder, QStringLiteral("session-unattended-host-") + theme) && ok;
-
-    // The code prompt as the controller sees it after too few digits.
+    // Over the window still signing in: the code prompt as the controller sees it after too few
+    // digits, and the password prompt counting down to the host's deadline.
     {
         ui::SignInCodeDialog code(&controller.window, QStringLiteral("Office PC"), true);
         code.show();
@@ -153,7 +145,6 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
         code.findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
         ok = saveWindow(controller, folder, QStringLiteral("unattended-code-") + theme, &code) && ok;
     }
-    // The controller's password prompt counting down to the host's deadline.
     {
         ui::SignInPasswordDialog prompt(&controller.window, QStringLiteral("Office PC"), true,
                                         QDateTime::currentDateTime().addSecs(25));
@@ -163,6 +154,15 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
                         &prompt) &&
              ok;
     }
+    dialog->findChild<QPushButton*>(QStringLiteral("password-prompt-sign-in"))->click();
+    if (!QTest::qWaitFor(
+            [&] { return labelShows(host, "session-banner", QStringLiteral("Unattended session with ")); },
+            kMediaPatience)) {
+        return fail("the host's banner does not show the signed-in session", theme);
+    }
+    QTest::qWait(200);
+    ok = saveWindow(host, folder, QStringLiteral("session-unattended-host-") + theme) && ok;
+
     // The authenticator's setup while this desk shares its screen: the key and link are hidden.
     {
         ui::TotpSetupDialog setup(&host.window, host.hub(), [] { return true; });

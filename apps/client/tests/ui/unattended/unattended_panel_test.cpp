@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 
@@ -217,13 +219,80 @@ TEST_F(UnattendedPanelTest, RemovingTrustAsksFirst) {
     shownPanel->findChild<QToolButton*>("trusted-device-remove")->click();
     auto removing = lastAction();
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = openPanelDialog("widening-confirm")) != nullptr; }));
-    dialog->findChild<QPushButton*>("widening-allow")->click();
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openPanelDialog("unattended-confirm")) != nullptr; }));
+    dialog->findChild<QPushButton*>("unattended-confirm-ok")->click();
     runTask(std::move(removing));
     EXPECT_TRUE(client().policy().grants.empty());
     EXPECT_TRUE(panelShows(*shownPanel, "trusted-devices-none"));
     EXPECT_FALSE(panelShows(*shownPanel, "clear-lockouts"));
     EXPECT_EQ(panelText(*shownPanel, "lockout-none"), "No failed sign-ins recently.");
+}
+
+// The panel's plain questions pause remote input while they are open, whether or not anyone
+// controls this desk now (a session may start while the question shows), and only the answer
+// closes them: Cancel changes nothing.
+TEST_F(UnattendedPanelTest, PlainQuestionsPauseRemoteInputUntilAnswered) {
+    unattended::UnattendedPolicy policy = storedPolicy();
+    auto password = std::make_shared<unattended::PasswordHash>();
+    password->salt = QByteArray(16, 's');
+    password->hash = QByteArray(32, 'h');
+    password->id = QStringLiteral("cHctMS1wdy0xLXB3");
+    policy.password = password;
+    store(unattended::kPolicyKey, QString::fromStdString(policy.toJson().dump()));
+    auto shownPanel = panel();
+    ASSERT_TRUE(client().policy().password != nullptr);
+    const struct {
+        const char* button;
+        const char* answer;
+        bool removed;
+    } cases[] = {{"unattended-confirm-cancel", "Cancel", false}, {"unattended-confirm-ok", "Remove", true}};
+    for (const auto& c : cases) {
+        shownPanel->findChild<QPushButton*>("remove-password")->click();
+        auto removing = lastAction();
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = openPanelDialog("unattended-confirm")) != nullptr; }));
+        EXPECT_EQ(dialog->windowTitle(), "Remove the password?");
+        EXPECT_EQ(dialog->findChild<QLabel*>("unattended-confirm-body")->text(),
+                  "Password sessions end now and nobody can use it again.");
+        EXPECT_TRUE(client().remoteInputPaused()) << c.answer;
+        auto* button = dialog->findChild<QPushButton*>(c.button);
+        EXPECT_EQ(button->text(), c.answer);
+        button->click();
+        runTask(std::move(removing));
+        EXPECT_FALSE(client().remoteInputPaused()) << c.answer;
+        EXPECT_EQ(client().policy().password == nullptr, c.removed) << c.answer;
+    }
+}
+
+// The panel is built before the stored settings are read; once they name a screen, the panel
+// asks the input helper which screens are attached, so a chosen screen that is there does not
+// read "(not detected now)".
+TEST_F(UnattendedPanelTest, AChosenScreenThatIsAttachedIsFoundOnceTheSettingsAreRead) {
+    store(unattended::kPolicyKey, QString::fromStdString(storedPolicy().toJson().dump()));
+    QTemporaryDir dir;
+    const QString script = dir.filePath("helper.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"sh(#!/bin/sh
+exec sed -u -e 's/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{"supported":true,"displays":[{"id":"1","name":"VGA-1","width":1024,"height":768,"primary":true}]}}/'
+)sh");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", script.toLocal8Bit());
+    DeskClientSetup setup;
+    setup.servicesEnabled = false;
+    setup.preferences = &preferences_;
+    setup.secrets = &secrets_;
+    client_ = std::make_unique<DeskClient>(setup);
+    auto shownPanel = panel();  // before anything is read, as the main window builds it
+    runTask(client_->initialize());
+    ASSERT_EQ(client_->policy().monitor, "VGA-1");
+    ASSERT_FALSE(ran_.empty()) << "no screen search was started";
+    runTask(lastAction());
+    qunsetenv("CORVANE_INPUT_HELPER");
+    auto* screens = shownPanel->findChild<QComboBox*>("unattended-monitor");
+    EXPECT_EQ(screens->currentText(), "VGA-1 · 1024×768 (primary)");
+    EXPECT_FALSE(panelShows(*shownPanel, "monitor-note"));
 }
 
 }  // namespace
