@@ -21,7 +21,6 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_state.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/client_part.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/page_frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/snack_bar.cpp

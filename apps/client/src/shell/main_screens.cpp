@@ -17,7 +17,6 @@
 #include "ui/session/screenshot.h"
 #include "ui/session/session_page.h"
 #include "ui/session/session_toolbar.h"
-#include "ui/shell/client_part.h"
 #include "ui/shell/shell_state.h"
 #include "ui/unattended/sign_in_roads.h"
 #include "ui/update/announcement_banner.h"
@@ -34,7 +33,7 @@ struct SessionParts {
     SessionPage* page;
     SessionToolbar* toolbar;
     ChatScreens* chat;
-    ClientPart* banner;
+    SessionBanner* banner;
     FullscreenGlue* fullscreen;
     std::shared_ptr<QPointer<RemoteKeyboardDialog>> keyboard;
 };
@@ -147,9 +146,7 @@ void attachMainScreens(DeskShell& shell) {
     SessionToolbar* toolbar = session.toolbar;
     connectSessionViews(*session.page, *toolbar);
     session.chat = new ChatScreens(state, *session.page, *toolbar, &state);
-    session.banner = new ClientPart(
-        [run](DeskClient& client, QWidget* parent) { return new SessionBanner(client, run, parent); }, hub,
-        &shell);
+    session.banner = new SessionBanner(hub, run, &shell);
     session.fullscreen = new FullscreenGlue(state, *session.page, shell, {}, &state);
     session.keyboard = std::make_shared<QPointer<RemoteKeyboardDialog>>();
     new ReplaceQuestions(hub, *shell.window(), &state);

@@ -13,7 +13,7 @@
 
 namespace corvane::ui {
 
-InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame(parent), client_(client) {
+InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame(parent), client_(&client) {
     setObjectName(QStringLiteral("inactivity-banner"));
     const Palette& p = corvane::palette();
     setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QFrame#inactivity-banner")) +
@@ -30,16 +30,27 @@ InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame
     keep_ = new QPushButton(corvane::tr(QStringLiteral("Keep session")), this);
     keep_->setObjectName(QStringLiteral("keep-session"));
     keep_->setAccessibleName(keep_->text());
-    connect(keep_, &QPushButton::clicked, this, [this] { client_.keepSession(); });
+    connect(keep_, &QPushButton::clicked, this, [this] {
+        if (client_ != nullptr) {
+            client_->keepSession();
+        }
+    });
     layout->addWidget(keep_);
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, &InactivityBanner::tick);
-    connect(&client_, &DeskClient::changed, this, &InactivityBanner::rebuild);
+    clientLink_ = connect(client_.data(), &DeskClient::changed, this, &InactivityBanner::rebuild);
+    rebuild();
+}
+
+void InactivityBanner::setClient(DeskClient& client) {
+    disconnect(clientLink_);
+    client_ = &client;
+    clientLink_ = connect(client_.data(), &DeskClient::changed, this, &InactivityBanner::rebuild);
     rebuild();
 }
 
 void InactivityBanner::rebuild() {
-    showUntil(client_.inactivityEndsAt());
+    showUntil(client_ != nullptr ? client_->inactivityEndsAt() : std::nullopt);
 }
 
 void InactivityBanner::showUntil(std::optional<QDateTime> endsAt) {

@@ -2,6 +2,7 @@
 // The countdown to the end of a session nobody is using, with "Keep session".
 #include <QDateTime>
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -18,6 +19,8 @@ class InactivityBanner : public QFrame {
     Q_OBJECT
 public:
     InactivityBanner(DeskClient& client, QWidget* parent = nullptr);
+    // Another client came on screen: the countdown is that client's from now on.
+    void setClient(DeskClient& client);
 
     // Shows the countdown to that time, or nothing. The client's deadline replaces it at its next
     // change.
@@ -27,7 +30,8 @@ private:
     void rebuild();
     void tick();
 
-    DeskClient& client_;
+    QPointer<DeskClient> client_;
+    QMetaObject::Connection clientLink_;
     std::optional<QDateTime> endsAt_;
     QLabel* countdown_;
     QPushButton* keep_;

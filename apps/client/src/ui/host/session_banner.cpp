@@ -86,7 +86,7 @@ QCoro::Task<> askAndChange(QPointer<QWidget> parent, QPointer<DeskClient> client
 }  // namespace
 
 SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
-    : QFrame(parent), client_(client), run_(std::move(run)) {
+    : QFrame(parent), client_(&client), run_(std::move(run)) {
     setObjectName(QStringLiteral("session-banner-bar"));
     auto* layout = new QVBoxLayout(this);
     // Slim, so the remote screen under it keeps the height.
@@ -120,8 +120,8 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     stop_->setProperty("danger", true);
     connect(stop_, &QPushButton::clicked, this, [this] {
         const QString reason =
-            client_.host() ? QStringLiteral("host_stopped") : QStringLiteral("controller_stopped");
-        run_([client = QPointer<DeskClient>(&client_), reason] { return endSession(client, reason); });
+            client_->host() ? QStringLiteral("host_stopped") : QStringLiteral("controller_stopped");
+        run_([client = QPointer<DeskClient>(client_.data()), reason] { return endSession(client, reason); });
     });
     top->addWidget(stop_, 0, Qt::AlignTop);
     layout->addLayout(top);
@@ -156,7 +156,7 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     sendClipboard_->setObjectName(QStringLiteral("send-clipboard"));
     sendClipboard_->setAccessibleName(sendClipboard_->text());
     connect(sendClipboard_, &QPushButton::clicked, this,
-            [this] { run_([client = QPointer<DeskClient>(&client_)] { return sendClipboardOf(client); }); });
+            [this] { run_([client = QPointer<DeskClient>(client_.data())] { return sendClipboardOf(client); }); });
     actionsLayout->addWidget(sendClipboard_);
     trust_ = new QPushButton(actions_);
     connect(trust_, &QPushButton::clicked, this, &SessionBanner::trust);
@@ -174,10 +174,21 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     notice_->setFont(noticeFont);
     layout->addWidget(notice_);
 
-    inactivity_ = new InactivityBanner(client_, this);
+    inactivity_ = new InactivityBanner(*client_, this);
     layout->addWidget(inactivity_);
 
-    connect(&client_, &DeskClient::changed, this, &SessionBanner::rebuild);
+    clientLink_ = connect(client_.data(), &DeskClient::changed, this, &SessionBanner::rebuild);
+    rebuild();
+}
+
+void SessionBanner::setClient(DeskClient& client) {
+    if (client_ == &client) {
+        return;
+    }
+    disconnect(clientLink_);
+    client_ = &client;
+    clientLink_ = connect(client_.data(), &DeskClient::changed, this, &SessionBanner::rebuild);
+    inactivity_->setClient(client);
     rebuild();
 }
 
@@ -189,45 +200,48 @@ void SessionBanner::resizeEvent(QResizeEvent* event) {
 }
 
 void SessionBanner::rebuild() {
+    if (client_ == nullptr) {
+        return;
+    }
     const Palette& p = corvane::palette();
-    const bool host = client_.host();
+    const bool host = client_->host();
     const bool narrow = narrowWidth(width());
     wasNarrow_ = narrow;
-    setVisible(client_.active() && !client_.ending());
+    setVisible(client_->active() && !client_->ending());
     setStyleSheet(
         hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")));
     icon_->setPixmap(hostIcon(host ? HostIcon::ScreenShare : HostIcon::Television,
                               host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
 
-    const bool controlGranted = client_.capabilities().contains(kControl);
+    const bool controlGranted = client_->capabilities().contains(kControl);
     if (host) {
-        const QString shown = hostSummary(client_, controlGranted);
+        const QString shown = hostSummary(*client_, controlGranted);
         summary_->setText(shown);
         summary_->setAccessibleName(shown);
-        summaryTwin_->setText(hostSummary(client_, !controlGranted));
+        summaryTwin_->setText(hostSummary(*client_, !controlGranted));
     } else {
-        summary_->setText(client_.controllerSummary());
-        summary_->setAccessibleName(client_.controllerStatusLine());
+        summary_->setText(client_->controllerSummary());
+        summary_->setAccessibleName(client_->controllerStatusLine());
         summaryTwin_->setText(summary_->text());
     }
     stop_->setText(stopButtonText(host, narrow));
     stop_->setToolTip(stopButtonTooltip(host));
     stop_->setAccessibleName(stopButtonTooltip(host));
 
-    const QStringList choices = client_.hostAuthorized() ? client_.hostPermissionChoices() : QStringList();
+    const QStringList choices = client_->hostAuthorized() ? client_->hostPermissionChoices() : QStringList();
     rebuildChips(narrow);
-    const bool held = client_.holdsSession();
-    hint_->setVisible(showsHeldHint(host, held, !choices.isEmpty(), client_.canEnroll()));
+    const bool held = client_->holdsSession();
+    hint_->setVisible(showsHeldHint(host, held, !choices.isEmpty(), client_->canEnroll()));
 
     const bool permissionsShown = narrow && !choices.isEmpty();
     permissions_->setVisible(permissionsShown);
-    const bool clipboardFromHere = client_.clipboardDirection(true);
+    const bool clipboardFromHere = client_->clipboardDirection(true);
     const bool clipboardShown =
         host && (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere);
     sendClipboard_->setVisible(clipboardShown);
     sendClipboard_->setEnabled(clipboardFromHere);
-    const TrustButton trusting = host ? trustButton(client_.canEnroll(), client_.enrollInProgress(),
-                                                    client_.peerTrusted(), !client_.sessionUnattended(), held)
+    const TrustButton trusting = host ? trustButton(client_->canEnroll(), client_->enrollInProgress(),
+                                                    client_->peerTrusted(), !client_->sessionUnattended(), held)
                                       : TrustButton{};
     trust_->setVisible(trusting.shown);
     trust_->setObjectName(trusting.key);
@@ -238,7 +252,7 @@ void SessionBanner::rebuild() {
     actions_->setVisible(permissionsShown || clipboardShown || trusting.shown);
 
     if (host) {
-        const HostNoticeFacts facts = hostNoticeFacts(client_);
+        const HostNoticeFacts facts = hostNoticeFacts(*client_);
         const QStringList notices = hostBannerNotices(facts);
         const int lines = hostNoticeLines(facts, narrow);
         notice_->setFixedHeight(lines * kNoticeLineHeight);
@@ -253,9 +267,9 @@ void SessionBanner::rebuild() {
 }
 
 void SessionBanner::rebuildChips(bool narrow) {
-    const QStringList choices = client_.hostAuthorized() ? client_.hostPermissionChoices() : QStringList();
+    const QStringList choices = client_->hostAuthorized() ? client_->hostPermissionChoices() : QStringList();
     const QList<PermissionChip> chips =
-        permissionChips(choices, client_.capabilities(), client_.holdsSession(), client_.audioOnlyAtAccept());
+        permissionChips(choices, client_->capabilities(), client_->holdsSession(), client_->audioOnlyAtAccept());
     chips_->setVisible(!narrow && !choices.isEmpty());
     qDeleteAll(chipButtons_);
     chipButtons_.clear();
@@ -281,8 +295,8 @@ void SessionBanner::rebuildChips(bool narrow) {
 }
 
 void SessionBanner::toggle(const QString& capability, bool on) {
-    const QString id = sessionIdText(client_);
-    QPointer<DeskClient> client(&client_);
+    const QString id = sessionIdText(*client_);
+    QPointer<DeskClient> client(client_.data());
     if (!on) {
         run_([client, capability, id] { return changePermission(client, capability, false, id); });
         return;
@@ -294,8 +308,8 @@ void SessionBanner::toggle(const QString& capability, bool on) {
 }
 
 void SessionBanner::trust() {
-    const QString id = sessionIdText(client_);
-    QPointer<DeskClient> client(&client_);
+    const QString id = sessionIdText(*client_);
+    QPointer<DeskClient> client(client_.data());
     RunAction run = run_;
     run_([parent = QPointer<QWidget>(window()), client, run, id]() -> QCoro::Task<> {
         if (!client) {
@@ -328,7 +342,7 @@ void SessionBanner::openPermissions() {
     auto* layout = new QVBoxLayout(sheet);
     auto* heading = new QHBoxLayout;
     auto* title = dialogTitle(
-        corvane::tr(QStringLiteral("What {name} may use"), {{QStringLiteral("name"), client_.peerName()}}),
+        corvane::tr(QStringLiteral("What {name} may use"), {{QStringLiteral("name"), client_->peerName()}}),
         sheet);
     heading->addWidget(title, 1);
     auto* close = new QPushButton(corvane::tr(QStringLiteral("Close permissions")), sheet);
@@ -342,7 +356,7 @@ void SessionBanner::openPermissions() {
     // Rebuilt on every change of the client; closes itself once the session no longer qualifies.
     auto fill = [this, sheet, switches] {
         const QStringList choices =
-            client_.active() && client_.hostAuthorized() ? client_.hostPermissionChoices() : QStringList();
+            client_->active() && client_->hostAuthorized() ? client_->hostPermissionChoices() : QStringList();
         if (choices.isEmpty()) {
             QMetaObject::invokeMethod(sheet, &QDialog::close, Qt::QueuedConnection);
             return;
@@ -351,14 +365,14 @@ void SessionBanner::openPermissions() {
             delete item->widget();
             delete item;
         }
-        if (client_.holdsSession()) {
+        if (client_->holdsSession()) {
             auto* hint = new QLabel(heldWideningHint(), sheet);
             hint->setWordWrap(true);
             setHostTextRole(hint, HostTextRole::Warning);
             switches->addWidget(hint);
         }
         for (const PermissionChip& chip : permissionChips(
-                 choices, client_.capabilities(), client_.holdsSession(), client_.audioOnlyAtAccept())) {
+                 choices, client_->capabilities(), client_->holdsSession(), client_->audioOnlyAtAccept())) {
             auto* box = new QCheckBox(chip.label, sheet);
             box->setObjectName(QStringLiteral("permission-") + chip.capability);
             box->setAccessibleName(chip.accessibleName);
@@ -376,7 +390,7 @@ void SessionBanner::openPermissions() {
             connect(box, &QCheckBox::toggled, this, [this, capability](bool on) { toggle(capability, on); });
         }
     };
-    connect(&client_, &DeskClient::changed, sheet, fill);
+    connect(client_.data(), &DeskClient::changed, sheet, fill);
     fill();
     sheet->open();
 }

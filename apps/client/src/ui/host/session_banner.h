@@ -3,6 +3,7 @@
 // the permission chips with their switches, the host's notices and the stop button.
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 #include "ui/run_action.h"
 
@@ -23,6 +24,8 @@ class SessionBanner : public QFrame {
     Q_OBJECT
 public:
     SessionBanner(DeskClient& client, RunAction run, QWidget* parent = nullptr);
+    // Another client came on screen: the banner tells of its session from now on.
+    void setClient(DeskClient& client);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,7 +37,8 @@ private:
     void openPermissions();
     void trust();
 
-    DeskClient& client_;
+    QPointer<DeskClient> client_;
+    QMetaObject::Connection clientLink_;
     RunAction run_;
     QLabel* icon_;
     QLabel* summary_;
