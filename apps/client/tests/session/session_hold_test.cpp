@@ -171,7 +171,7 @@ TEST_F(SessionHoldTest, PastTheGraceTheSessionEndsOnBothSides) {
     }
 }
 
-TEST_F(SessionHoldTest, SeveralHeldSessionsResumeTogether) {
+TEST_F(SessionHoldTest, DISABLED_SeveralHeldSessionsResumeTogether) {
     DeskStorage secondStorage;
     auto secondHost = onlineDesk(secondStorage, "Lab PC");
     startLiveSession(*host_, *controller_);

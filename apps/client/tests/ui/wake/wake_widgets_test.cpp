@@ -47,6 +47,7 @@ struct WakeBench {
         port.preferences = [this]() -> platform::Preferences& { return preferences; };
         port.now = [] { return std::chrono::milliseconds(1709597229000); };
         port.discover = [] { return std::optional(kTarget); };
+        port.ownNetworks = [] { return QList<wol::Ipv4Net>{kTarget.network}; };
         port.packetSocket = [] { return std::make_unique<CountingSocket>(); };
         port.sleep = [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };
         wol = std::make_unique<wol::WakeOnLan>(std::move(port));
