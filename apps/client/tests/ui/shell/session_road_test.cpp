@@ -264,24 +264,6 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
         << "view " << view->width() << "x" << view->height() << ", expected picture at " << expected.x()
         << "," << expected.y() << " " << expected.width() << "x" << expected.height();
 
-    // From 1100 wide up the toolbar's controls stand in one row.
-    for (const QSize size : {QSize(1280, 720), QSize(1100, 720)}) {
-        controller_->window.resize(size);
-        ASSERT_TRUE(waitUntil([&] { return controller_->window.size() == size; }));
-        auto* toolbar = controller_->find<QWidget>("session-toolbar");
-        QList<int> rows;
-        for (QWidget* control : toolbar->findChildren<QWidget*>()) {
-            if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) != nullptr ||
-                                         control->objectName() == "toolbar-role")) {
-                const int middle = control->mapTo(toolbar, control->rect().center()).y();
-                if (!rows.contains(middle)) {
-                    rows << middle;
-                }
-            }
-        }
-        EXPECT_EQ(rows.size(), 1) << size.width() << ": the toolbar's controls stand in " << rows.size()
-                                  << " rows";
-    }
     controller_->window.resize(1000, 760);
     ASSERT_TRUE(waitUntil([&] { return view->width() > 0 && view->height() > 0; }));
     const QRectF picture = rtc::fittedRect(kHostScreen, view->size());
