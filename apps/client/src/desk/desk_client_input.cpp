@@ -37,6 +37,10 @@ void DeskClient::setUpInput() {
                     error_ = text;
                     emit changed();
                 },
+            .messageUnusable =
+                [this](const QString& sessionId, std::exception_ptr failure) {
+                    parts_->peer->messageUnusable(sessionId, failure);
+                },
             .changed = [this] { emit changed(); },
             .refuseWideningWhileHolding = [this] { parts_->permissions->refuseWideningWhileHolding(); },
             .sessionCapabilities = [this] { return parts_->slot->capabilityList(); },

@@ -142,13 +142,40 @@ void FileTransfer::frame(const QString* text, const QByteArray* binary, QPointer
         }
         return;
     }
+    const qint64 bytes = text != nullptr ? text->size() * qint64(sizeof(QChar)) : binary->size();
+    if (waitingFrames_ >= kMaxWaitingFrames || waitingBytes_ + bytes > kMaxWaitingBytes) {
+        overwhelmed();
+        return;
+    }
+    overwhelmed_ = false;
+    ++waitingFrames_;
+    waitingBytes_ += bytes;
     std::optional<QString> textCopy = text != nullptr ? std::optional<QString>(*text) : std::nullopt;
     std::optional<QByteArray> binaryCopy =
         binary != nullptr ? std::optional<QByteArray>(*binary) : std::nullopt;
-    auto step = [this, textCopy, binaryCopy, sessionId]() {
+    auto step = [this, textCopy, binaryCopy, sessionId, bytes]() {
+        --waitingFrames_;
+        waitingBytes_ -= bytes;
         return handleFrame(textCopy, binaryCopy, sessionId);
     };
     frames_.run(std::move(step));
+}
+
+void FileTransfer::overwhelmed() {
+    if (overwhelmed_) {
+        return;
+    }
+    overwhelmed_ = true;
+    // The channel's stream is no longer whole: the file on its way cannot arrive, and its sender
+    // hears so.
+    std::optional<QString> name;
+    if (incoming_) {
+        name = incoming_->name();
+        sendQuietly({{"type", "file.cancel"}, {"transferId", incoming_->transferId().toStdString()}});
+        incoming_.reset();
+    }
+    status_ = overwhelmedText(name, port_.peerRawName());
+    notifyChanged();
 }
 
 QCoro::Task<> FileTransfer::handleFrame(std::optional<QString> text, std::optional<QByteArray> binary,

@@ -70,6 +70,11 @@ struct FileTransferPort {
 class FileTransfer : public QObject {
     Q_OBJECT
 public:
+    // What of the files channel may wait while an earlier frame is handled (a file being written
+    // out, an offer being checked): a partner never makes this desk hold more.
+    static constexpr int kMaxWaitingFrames = 1024;
+    static constexpr qint64 kMaxWaitingBytes = 16 * 1024 * 1024;
+
     FileTransfer(FileTransferPort port, const MonotonicClock& clock, QObject* parent = nullptr);
     ~FileTransfer() override;
 
@@ -99,6 +104,8 @@ public:
     // How much of the file this desk sends has gone, in percent, once the partner took it.
     std::optional<int> sendingPercent() const;
     int queueLength() const { return static_cast<int>(queue_.size()); }
+    // Frames of the files channel waiting for an earlier one to be handled.
+    int waitingFrames() const { return waitingFrames_; }
     bool sendPaused() const { return paused_; }
     bool queueWaitsForBusy() const { return busyTimer_.isActive(); }
     bool offering() const { return offering_; }
@@ -150,6 +157,8 @@ private:
     void sendQuietly(const json::Json& message);
     void refuseOffer(const QString& transferId, const QString& reason);
     void handlingFailed(std::exception_ptr failure, const QString& sessionId);
+    // A frame found the waiting ones at their bound: it is dropped, and the file on its way with it.
+    void overwhelmed();
     void notifyChanged();
 
     // receiving
@@ -187,6 +196,9 @@ private:
     QPointer<FilesLink> link_;
     QString linkSessionId_;
     SerialChain frames_;
+    int waitingFrames_ = 0;  // frames in frames_ whose turn has not come
+    qint64 waitingBytes_ = 0;
+    bool overwhelmed_ = false;  // frames were dropped since the waiting ones were last under the bound
 
     // receiving
     std::unique_ptr<IncomingFile> incoming_;

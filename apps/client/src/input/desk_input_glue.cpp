@@ -76,6 +76,12 @@ DeskInputGlue::DeskInputGlue(const MonotonicClock& clock, platform::SecureStore&
                     self->stopRemoteControl(reason);
                 }
             },
+        .messageUnusable =
+            [self](const QString& sessionId, std::exception_ptr failure) {
+                if (self) {
+                    self->port_.messageUnusable(sessionId, std::move(failure));
+                }
+            },
     };
     ControllerInputPort controllerPort{
         .canSend = [self] { return self && self->port_.canSend(); },
@@ -152,8 +158,9 @@ void DeskInputGlue::inputBlocked(const Json& message) {
 // ---- host -------------------------------------------------------------------------------------
 
 QCoro::Task<> DeskInputGlue::remoteInput(Json message, QString sessionId) {
-    const std::shared_ptr<DeskInput> input = input_;
-    co_await input->host.receiveInput(std::move(message), std::move(sessionId));
+    // The input waits in the queue by itself; the message's handling ends once it is filed.
+    input_->host.receiveInput(message, sessionId);
+    co_return;
 }
 
 QCoro::Task<> DeskInputGlue::helperHeartbeat(QString sessionId) {

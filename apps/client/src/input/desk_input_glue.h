@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ struct DeskInputPort {
     std::function<void(const QString&)> notify;
     // The error line the person sees.
     std::function<void(const QString&)> showError;
+    // A control message of the session could not be used (its failure is no helper failure).
+    std::function<void(const QString& sessionId, std::exception_ptr failure)> messageUnusable;
     std::function<void()> changed;
     // Throws StateError while a held session may not widen its permissions.
     std::function<void()> refuseWideningWhileHolding;
@@ -82,8 +85,9 @@ public:
     // Controller: the host's "input.blocked".
     void inputBlocked(const json::Json& message);
 
-    // Host: the controller's "input" and "heartbeat" on the control channel of the session. A
-    // failure that reaches the caller means the message could not be used.
+    // Host: the controller's "input" and "heartbeat" on the control channel of the session. An
+    // input is settled after its message's handling ended; a failure that reaches the caller
+    // means the message could not be used.
     QCoro::Task<> remoteInput(json::Json message, QString sessionId);
     QCoro::Task<> helperHeartbeat(QString sessionId);
     // Host: turns remote keyboard and mouse on or off for the running session.

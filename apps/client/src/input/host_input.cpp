@@ -24,24 +24,35 @@ HostInput::~HostInput() {
     queue_.clear();
 }
 
-QCoro::Task<> HostInput::receiveInput(json::Json message, QString sessionId) {
+QCoro::Task<> HostInput::receiveInput(const json::Json& message, const QString& sessionId) {
+    return settle(admit(message, sessionId), sessionId);
+}
+
+std::shared_ptr<QueuedInput> HostInput::admit(const json::Json& message, const QString& sessionId) {
     if (!port_.authorizedHost() || !native_.available()) {
-        co_return;
+        return nullptr;
     }
     const auto epoch = json::integer(message, "permissionEpoch");
     const auto seq = json::integer(message, "seq");
     const json::Json* value = json::member(message, "event");
     const auto event = value != nullptr ? remoteInputEvent(*value) : std::nullopt;
     if (!epoch || !seq || !event) {
-        co_return;
+        return nullptr;
     }
     if (!gate_.accept(*epoch, *seq) && !isLateRelease(gate_, queue_, *epoch, *event)) {
-        co_return;
+        return nullptr;
     }
     port_.noteActivity();
-    const auto input = std::make_shared<QueuedInput>(sessionId, *seq, *event, gate_.generation());
+    auto input = std::make_shared<QueuedInput>(sessionId, *seq, *event, gate_.generation());
     if (queue_.add(input, paused()) == InputFate::Queued) {
         startPump();
+    }
+    return input;
+}
+
+QCoro::Task<> HostInput::settle(std::shared_ptr<QueuedInput> input, QString sessionId) {
+    if (!input) {
+        co_return;
     }
     const std::weak_ptr<int> alive = alive_;
     std::optional<json::Json> result;
@@ -55,7 +66,13 @@ QCoro::Task<> HostInput::receiveInput(json::Json message, QString sessionId) {
         co_return;
     }
     if (failure) {
-        judge(failure, sessionId);
+        try {
+            judge(failure, sessionId);
+        } catch (...) {
+            if (port_.messageUnusable) {
+                port_.messageUnusable(sessionId, std::current_exception());
+            }
+        }
     } else if (input->held) {
         report(QStringLiteral("host_confirming"));
     } else if (input->cut) {

@@ -5,6 +5,7 @@
 // controller as "input.blocked". Helper failures either pass quietly or turn remote control off;
 // none leaves control looking on while nothing reaches the host.
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ struct HostInputPort {
     std::function<void()> changed;
     // Turns remote control off with the reason ("Remote keyboard and mouse were turned off: ...").
     std::function<void(const QString& reason)> stopRemoteControl;
+    // An input of the session failed with something that is no helper failure: the message could
+    // not be used. May be empty.
+    std::function<void(const QString& sessionId, std::exception_ptr failure)> messageUnusable;
 };
 
 class HostInput {
@@ -46,9 +50,11 @@ public:
     HostInput(const HostInput&) = delete;
     HostInput& operator=(const HostInput&) = delete;
 
-    // One "input" message of the session's control channel; completes once the input is settled.
-    // A failure that is no helper failure is passed on (the message could not be used).
-    QCoro::Task<> receiveInput(json::Json message, QString sessionId);
+    // One "input" message of the session's control channel: admitted and filed at once; the task
+    // completes once the input is settled and never fails (a failure that is no helper failure
+    // goes to messageUnusable). Nobody needs to wait for it: what is filed waits in the queue alone,
+    // without the handling of its message.
+    QCoro::Task<> receiveInput(const json::Json& message, const QString& sessionId);
     // One "heartbeat" of the controller; the desk client calls it while the host is authorised.
     QCoro::Task<> receiveHeartbeat(QString sessionId);
 
@@ -83,6 +89,10 @@ public:
     void sessionEnded();
 
 private:
+    // The input the message files, or none when it is not taken.
+    std::shared_ptr<QueuedInput> admit(const json::Json& message, const QString& sessionId);
+    // Waits for the input and tells the controller what became of it.
+    QCoro::Task<> settle(std::shared_ptr<QueuedInput> input, QString sessionId);
     void startPump();
     QCoro::Task<> pump();
     QCoro::Task<> sendNext();

@@ -43,6 +43,12 @@ InputFate HostInputQueue::add(std::shared_ptr<QueuedInput> input, bool paused) {
         input->complete();
         return InputFate::Held;
     }
+    if (waiting_.size() >= kBacklog && kind == "pointer_move" && eventKind(waiting_.back()->event) == kind) {
+        // The pointer ends where the newest move puts it: it takes the place of the move before it.
+        waiting_.back()->complete();
+        waiting_.back() = std::move(input);
+        return InputFate::Queued;
+    }
     if (!cutting && waiting_.size() >= kBacklog && waiting_.size() < kHardCap) {
         if (!bursting_ && key && unpaced(time)) {
             bursting_ = true;
@@ -52,16 +58,23 @@ InputFate HostInputQueue::add(std::shared_ptr<QueuedInput> input, bool paused) {
             return InputFate::Queued;
         }
     }
-    if ((cutting || waiting_.size() >= kBacklog) && !neededRelease(event) && !releasesWaiting(event)) {
-        if (isPress(kind)) {
-            withheld_.press(event);
+    if (cutting || waiting_.size() >= kBacklog) {
+        const bool needed = neededRelease(event) || releasesWaiting(event);
+        if (needed && releasedBeforeItsTurn(event)) {
+            input->complete();  // an earlier release that waits lets go of it already
+            return InputFate::Dropped;
         }
-        if (key) {
-            cutAt_ = time;
-            input->cut = true;
+        if (!needed) {
+            if (isPress(kind)) {
+                withheld_.press(event);
+            }
+            if (key) {
+                cutAt_ = time;
+                input->cut = true;
+            }
+            input->complete();
+            return InputFate::Dropped;
         }
-        input->complete();
-        return InputFate::Dropped;
     }
     waiting_.push_back(std::move(input));
     return InputFate::Queued;
@@ -142,6 +155,33 @@ bool HostInputQueue::releasesWaiting(const json::Json& event) const {
         pressed.press(input->event);
     }
     return pressed.holds(event);
+}
+
+bool HostInputQueue::releasedBeforeItsTurn(const json::Json& event) const {
+    const std::string kind = eventKind(event);
+    if (kind == "release_all") {
+        // Another one waits, and nothing is pressed after it.
+        for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
+            const std::string before = eventKind((*it)->event);
+            if (before == "release_all" || isPress(before)) {
+                return before == "release_all";
+            }
+        }
+        return false;
+    }
+    // What is down once everything waiting was sent.
+    HeldInput down = delivered_;
+    for (const auto& input : waiting_) {
+        const std::string waitingKind = eventKind(input->event);
+        if (waitingKind == "release_all") {
+            down.clear();
+        } else if (isPress(waitingKind)) {
+            down.press(input->event);
+        } else {
+            down.release(input->event);
+        }
+    }
+    return !down.holds(event);
 }
 
 bool HostInputQueue::unpaced(std::chrono::milliseconds time) const {

@@ -4,6 +4,9 @@
 // and later ones are dropped; once a key event was dropped, key events keep being dropped until a
 // second passes without one, so typing never arrives with holes in it. A release whose press was
 // delivered or still waits is never dropped and never held, so no key stays down on the host.
+// Whatever a partner sends, what waits stays bounded: past the backlog a pointer move takes the
+// place of a move waiting at the end (the newest position wins), and a release or "release_all"
+// that an earlier waiting one already covers is dropped.
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -53,6 +56,8 @@ public:
 
 private:
     bool releasesWaiting(const json::Json& event) const;
+    // A release, or "release_all", with nothing left to let go of once what waits was sent.
+    bool releasedBeforeItsTurn(const json::Json& event) const;
     bool unpaced(std::chrono::milliseconds time) const;
     // release_all, or a release whose press was delivered.
     bool neededRelease(const json::Json& event) const;

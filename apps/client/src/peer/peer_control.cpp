@@ -141,8 +141,14 @@ QCoro::Task<> PeerSession::receiveControl(Json message, QString sessionId) {
     if (!answering.isEmpty() && guard && port_.hasSession() && port_.sessionId() == sessionId) {
         media_->answers.finished(answering);
     }
-    if (!failure || !guard || !port_.hasSession() || port_.sessionId() != sessionId) {
-        co_return;
+    if (failure && guard) {
+        messageUnusable(sessionId, failure);
+    }
+}
+
+void PeerSession::messageUnusable(const QString& sessionId, const std::exception_ptr& failure) {
+    if (!port_.hasSession() || port_.sessionId() != sessionId) {
+        return;
     }
     port_.setError(QStringLiteral("A message from your partner could not be used: ") + userMessage(failure));
     media_->errorSessionId = sessionId;

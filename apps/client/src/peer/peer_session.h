@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -82,6 +83,9 @@ public:
     std::optional<qint64> peerHeartbeatSeq() const { return media_->peerHeartbeatSeq; }
     // One decoded control message of the session sessionId; completes when handled.
     QCoro::Task<> receiveControl(Json message, QString sessionId);
+    // A control message of the session sessionId failed in its handling: the error line says so
+    // while that session lasts.
+    void messageUnusable(const QString& sessionId, const std::exception_ptr& failure);
     // False when the message could not be sent.
     bool sendControl(const Json& message);
     // The "stop" for the partner; endedBy is who ended it as the service said.

@@ -1,5 +1,8 @@
 #include "rtc/data_channel_inbox.h"
 
+#include <chrono>
+#include <iterator>
+
 namespace corvane::rtc {
 
 namespace {
@@ -137,19 +140,29 @@ void DataChannelInbox::deliver() {
         }
         events.swap(pending_);
     }
-    for (const Event& event : events) {
-        if (!receiver_) {
-            break;  // detached by an earlier event's receiver
-        }
+    // A turn of the event loop delivers for a bounded time and leaves the rest for the next turn:
+    // a partner that floods the channel cannot keep the loop from everything else (an input
+    // helper's reply that is not read in time turns remote control off).
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t delivered = 0;
+    while (delivered < events.size() && receiver_ &&
+           (delivered == 0 || std::chrono::steady_clock::now() - start < kTurn)) {
         const auto receiver = receiver_;  // the receiver may detach, and so destroy receiver_
-        receiver(event);
+        receiver(events[delivered]);
+        ++delivered;
     }
     // The batch counts until it was handled: a receiver that takes long keeps the room taken.
     std::lock_guard lock(mutex_);
-    for (const Event& event : events) {
-        if (isMessage(event.kind)) {
-            budget_.release(static_cast<quint64>(event.payload.size()));
+    for (std::size_t i = 0; i < delivered; ++i) {
+        if (isMessage(events[i].kind)) {
+            budget_.release(static_cast<quint64>(events[i].payload.size()));
         }
+    }
+    if (receiver_ && delivered < events.size()) {
+        pending_.insert(pending_.begin(),
+                        std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(delivered)),
+                        std::make_move_iterator(events.end()));
+        postDelivery();
     }
 }
 

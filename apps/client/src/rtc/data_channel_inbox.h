@@ -12,6 +12,7 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <QByteArray>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ public:
         Kind kind;
         QByteArray payload;  // the message (text in UTF-8), or the error's text
     };
+
+    // How long one turn of the event loop delivers; what is left waits for the next turn.
+    static constexpr std::chrono::milliseconds kTurn{20};
 
     // The Error event's text when the partner's messages overflowed what may wait.
     static const char* const kOverflowText;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -341,4 +342,35 @@ TEST_F(FileTransferTest, ATransferCutByTheSessionsEndSaysTheFileDidNotArrive) {
         EXPECT_EQ(desk->files->status(), "big.bin did not arrive: the session ended.")
             << desk->name.toStdString();
     }
+}
+
+// A partner's frames that arrive while this desk writes a received file out wait for their turn;
+// they once had no bound in number, each holding its copy and a step of the chain. What waits now
+// stays at the bound, the rest is dropped, and the line says so.
+TEST_F(FileTransferTest, FramesWaitingBehindAFileBeingWrittenOutAreBounded) {
+    const int sent = FileTransfer::kMaxWaitingFrames + 200;
+    bool flooded = false;
+    int most = 0;
+    QStringList lines;
+    QObject::connect(host_.files.get(), &FileTransfer::changed, [&] {
+        most = std::max(most, host_.files->waitingFrames());
+        lines << host_.files->status();
+        // The last chunk is in: the file is written out next, and meanwhile the partner floods.
+        if (!flooded && host_.files->status().contains("100%")) {
+            flooded = true;
+            for (int i = 0; i < sent; ++i) {
+                controller_.link.sendText(R"({"v":1,"type":"file.cancel","transferId":"none"})");
+            }
+        }
+    });
+    runTask(controller_.files->sendFiles({source("notes.txt")}));
+    ASSERT_TRUE(incomingTo(host_, "notes.txt"));
+    host_.files->acceptFile(true);
+    const QString saved = QDir(downloads_.path()).filePath("notes.txt");
+    ASSERT_TRUE(
+        waitUntil([&] { return flooded && host_.files->waitingFrames() == 0 && QFile::exists(saved); }));
+    EXPECT_EQ(most, FileTransfer::kMaxWaitingFrames);
+    EXPECT_TRUE(lines.contains(
+        "Laptop sent file messages faster than this desk could take them in; some were left unread."))
+        << lines.join(" / ").toStdString();
 }

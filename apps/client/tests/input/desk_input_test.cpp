@@ -150,7 +150,7 @@ TEST_F(DeskInputTest, AKeyAndAClickOfTheControllerReachAnXClientOnTheHostOverThe
 // A link that stalls between a tap's press and its release once left the key held on the host
 // for the stall, and the X server typed it again and again: one tap of "q" across a 2 s stall gave
 // 86, 37 and 48 presses.
-TEST_F(DeskInputTest, DISABLED_ATapAcrossAStalledLinkIsTypedOnceOnTheHost) {
+TEST_F(DeskInputTest, ATapAcrossAStalledLinkIsTypedOnceOnTheHost) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         GTEST_SKIP() << "no X display";
     }
@@ -160,7 +160,13 @@ TEST_F(DeskInputTest, DISABLED_ATapAcrossAStalledLinkIsTypedOnceOnTheHost) {
     ASSERT_TRUE(host_->inputSupported()) << host_->inputStatus().toStdString();
     EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
     startControlledSession();
-    ASSERT_TRUE(waitUntil([&] { return host_->peerConnected() && controller_->peerConnected(); }, 30000))
+    // Input goes out only on the open control channel: the host's features came over it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return host_->peerConnected() && controller_->peerConnected() &&
+                   controller_->peerFeatures().has("media.renegotiate");
+        },
+        30000))
         << controller_->display().toStdString() << " / " << controller_->error().toStdString();
     const auto linkBack = qScopeGuard([] { corvane::testing::openLink(); });
 

@@ -1,6 +1,7 @@
 // The host's admission of remote input, without a helper: event checks, the gate, the queue's
 // backlog, burst, cut and pause rules, the record of held input and the blocked-input reports.
 #include <QCoreApplication>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,14 +205,80 @@ protected:
 };
 
 TEST_F(Queue, OutsideABurstThirtyTwoWaitAndLaterInputsAreDropped) {
-    fill(32);
+    fill(31);
+    ASSERT_EQ(add(key("key_down", "KeyA")), InputFate::Queued);
     EXPECT_EQ(add(pointer("pointer_move")), InputFate::Dropped);
     EXPECT_FALSE(last->cut);  // a pointer event goes without a word
     EXPECT_TRUE(last->completed());
+    EXPECT_EQ(add(parse(R"({"kind":"wheel","deltaX":0,"deltaY":120})")), InputFate::Dropped);
+    EXPECT_FALSE(last->cut);
     EXPECT_FALSE(queue.cuttingKeys());
-    EXPECT_EQ(add(key("key_down", "KeyA")), InputFate::Dropped);
+    EXPECT_EQ(add(key("key_down", "KeyB")), InputFate::Dropped);
     EXPECT_TRUE(last->cut);
     EXPECT_EQ(queue.size(), 32u);
+}
+
+// A flood of pointer moves once left the controller's last move dropped behind a full queue: the
+// pointer stayed wherever the flood had put it.
+TEST_F(Queue, PastTheBacklogTheNewestPointerMoveTakesThePlaceOfTheMoveAtTheEnd) {
+    fill(32);
+    const auto before = last;
+    Json move = pointer("pointer_move");
+    move["x"] = 0.25;
+    EXPECT_EQ(add(move), InputFate::Queued);
+    EXPECT_TRUE(before->completed());  // dropped without a word
+    EXPECT_FALSE(before->cut);
+    EXPECT_EQ(queue.size(), 32u);
+    std::shared_ptr<QueuedInput> end;
+    while (auto input = take()) {
+        end = input;
+    }
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->event["x"], 0.25);
+}
+
+// A hostile controller's releases once all waited, each holding memory, while the queue was full:
+// 20,000 "release_all" took the host 86 MiB up.
+TEST_F(Queue, ReleasesThatAnEarlierWaitingOneCoversAreDroppedPastTheBacklog) {
+    ASSERT_EQ(add(key("key_down", "ShiftLeft", "Shift")), InputFate::Queued);
+    ASSERT_EQ(add(pointer("pointer_down", 1)), InputFate::Queued);
+    ASSERT_TRUE(take());
+    ASSERT_TRUE(take());  // Shift and button 1 are down on the host
+    fill(32);
+    struct Case {
+        const char* name;
+        Json event;
+        InputFate fate;
+    };
+    const Case cases[] = {
+        {"the release of a key down", key("key_up", "ShiftLeft", "Shift"), InputFate::Queued},
+        {"the same release again", key("key_up", "ShiftLeft", "Shift"), InputFate::Dropped},
+        {"a release by code alone", key("key_up", "ShiftLeft", "X"), InputFate::Dropped},
+        {"the release of a button down", pointer("pointer_up", 1), InputFate::Queued},
+        {"the same button again", pointer("pointer_up", 1), InputFate::Dropped},
+        {"release all", releaseAll(), InputFate::Queued},
+        {"release all again", releaseAll(), InputFate::Dropped},
+        {"release all once more", releaseAll(), InputFate::Dropped},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(add(c.event), c.fate) << c.name;
+        EXPECT_FALSE(last->cut) << c.name;
+    }
+    EXPECT_EQ(queue.size(), 35u);
+    // A press that waits after a release_all makes the next one needed again.
+    ASSERT_EQ(add(key("key_down", "KeyA")), InputFate::Dropped);  // the queue is full: cut
+    clock.advance(2s);
+    queue.clear();
+    ASSERT_EQ(add(key("key_down", "KeyA")), InputFate::Queued);
+    ASSERT_EQ(add(releaseAll()), InputFate::Queued);
+    ASSERT_EQ(add(key("key_down", "KeyB")), InputFate::Queued);
+    fill(29);
+    EXPECT_EQ(add(releaseAll()), InputFate::Queued);
+    EXPECT_EQ(add(releaseAll()), InputFate::Dropped);
+    EXPECT_EQ(add(key("key_up", "KeyB")), InputFate::Dropped);  // the waiting release_all covers it
+    const std::vector<std::string> sent = drain();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "release_all"), 2);
+    EXPECT_TRUE(queue.delivered().empty());
 }
 
 TEST_F(Queue, AfterACutKeysKeepBeingDroppedUntilAQuietSecond) {

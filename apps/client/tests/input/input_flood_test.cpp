@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 
+#include "corvane/testing/patience.h"
 #include "platform/clipboard.h"
 #include "rtc/data_channel.h"
 #include "support/desk_fixture.h"
@@ -196,8 +197,10 @@ TEST_F(InputFloodTest, AHeartbeatFloodQueuesNoHelperWork) {
 }
 
 // Every other kind of control message the host acts on without answering, each flooded in turn:
-// what the host holds for it stays bounded and remote control goes on.
-TEST_F(InputFloodTest, DISABLED_EveryKindThatMakesTheHostWorkStaysBounded) {
+// what the host holds for it stays bounded and remote control goes on. A flood of pointer moves
+// once kept the host's event loop from its input helper until the move after it was lost, 20,000
+// "release_all" all waited (+86 MiB), and so did 20,000 taps, each with its message's handling.
+TEST_F(InputFloodTest, EveryKindThatMakesTheHostWorkStaysBounded) {
     connect();
     const int epoch = controller_->epoch();
     const auto input = [this, epoch](const Json& event) {
@@ -214,6 +217,11 @@ TEST_F(InputFloodTest, DISABLED_EveryKindThatMakesTheHostWorkStaysBounded) {
         {"pointer moves", 50000,
          [&](int i) {
              return input(Json{{"kind", "pointer_move"}, {"x", 0.5 + (i % 100) / 1000.0}, {"y", 0.5}});
+         }},
+        // Fast enough for a burst of typing: up to 20,064 of them wait for the helper.
+        {"key taps", 20000,
+         [&](int i) {
+             return input(Json{{"kind", i % 2 == 0 ? "key_down" : "key_up"}, {"code", "KeyA"}, {"key", "a"}});
          }},
         {"wheel", 20000,
          [&](int) {
@@ -273,7 +281,7 @@ TEST_F(InputFloodTest, DISABLED_EveryKindThatMakesTheHostWorkStaysBounded) {
         QElapsedTimer trying;
         trying.start();
         bool moved = false;
-        while (!moved && trying.elapsed() < 30000) {
+        while (!moved && trying.elapsed() < corvane::testing::patientMs(120000)) {
             controller_->controlChannel()->sendText(
                 input(Json{{"kind", "pointer_move"}, {"x", at}, {"y", at}}));
             moved = recorder_->saw({motionLine(at, at)}, 1000);

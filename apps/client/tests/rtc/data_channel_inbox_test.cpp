@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "corvane/testing/wait_until.h"
 #include "peer_pair.h"
@@ -121,5 +124,34 @@ TEST_F(DataChannelInboxTest, AReceiverThatKeepsUpLosesNothing) {
         ASSERT_TRUE(waitUntil([&] { return texts == (round + 1) * perRound; }));
     }
     EXPECT_EQ(errors, 0);
+    inbox->detach();
+}
+
+// A partner's flood once kept the event loop inside one delivery for seconds: the input helper's
+// reply waited unread, its time-out turned remote control off, and a pointer move sent after the
+// flood was lost. A delivery that takes long leaves the rest for a later turn of the event loop,
+// so what else waits (here a timer started during the delivery) gets its turn in between.
+TEST_F(DataChannelInboxTest, ALongDeliveryLeavesTheRestForALaterTurnOfTheEventLoop) {
+    auto inbox = DataChannelInbox::connect(channel_, ThreadRelay::create(&owner_));
+    const int sent = 40;
+    for (int i = 0; i < sent; ++i) {
+        arrive("{}");
+    }
+    int texts = 0;
+    int textsWhenTimerFired = -1;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { textsWhenTimerFired = texts; });
+    inbox->attach([&](const DataChannelInbox::Event& event) {
+        if (event.kind != DataChannelInbox::Kind::Text) {
+            return;
+        }
+        if (++texts == 1) {
+            timer.start(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a receiver with work to do
+    });
+    ASSERT_TRUE(waitUntil([&] { return texts == sent && textsWhenTimerFired >= 0; }));
+    EXPECT_LT(textsWhenTimerFired, sent);
     inbox->detach();
 }
