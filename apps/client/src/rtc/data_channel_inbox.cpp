@@ -125,6 +125,11 @@ void DataChannelInbox::attach(std::function<void(const Event&)> receiver) {
     postDelivery();
 }
 
+void DataChannelInbox::setBounds(quint64 maxBytes, quint64 maxMessages) {
+    std::lock_guard lock(mutex_);
+    budget_.setBounds(maxBytes, maxMessages);
+}
+
 void DataChannelInbox::detach() {
     receiver_ = nullptr;
     disconnectSignals();

@@ -34,6 +34,8 @@ namespace {
 
 // The most the host may grow by, whatever the controller sends.
 constexpr qint64 kGrowthAllowed = 64 * kMiB;
+// How far the flood's sender may run ahead of what the host took in.
+constexpr int kAhead = 500;
 
 QString typeOf(const QString& text) {
     const Json message = Json::parse(text.toStdString(), nullptr, false);
@@ -143,7 +145,11 @@ protected:
             }
         });
         for (int i = 0; i < count; ++i) {
-            while (!from->sendText(message(i))) {
+            // The host shares this thread with the flood's sender, which a real attacker's sending
+            // never takes from it: the sender keeps at most kAhead messages ahead of what the host
+            // took in, so the flood comes as fast as the host takes it, not as fast as the
+            // loopback carries it to a host that is not given its turn.
+            while (i - result.arrived > kAhead || !from->sendText(message(i))) {
                 if (!from->isOpen()) {
                     ADD_FAILURE() << "the controller's channel closed after " << i << " messages";
                     return result;
