@@ -791,7 +791,7 @@ void pressChord(QWidget* target) {
     }
 }
 
-TEST_F(SessionRoad, DISABLED_FullScreenAndTheChatFollowWhatIsOnScreen) {
+TEST_F(SessionRoad, FullScreenAndTheChatFollowWhatIsOnScreen) {
     startService();
     startDesks();
     HostDeskProcess studio(endpoint_, QStringLiteral("Studio"));
