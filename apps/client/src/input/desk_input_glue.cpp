@@ -157,9 +157,19 @@ void DeskInputGlue::inputBlocked(const Json& message) {
 
 // ---- host -------------------------------------------------------------------------------------
 
+namespace {
+
+// The input parts stay while the input settles: the helper's answer to it must find them, also
+// when this glue is gone by then.
+QCoro::Task<> settleWith(std::shared_ptr<DeskInput> input, QCoro::Task<> settling) {
+    co_await std::move(settling);
+}
+
+}  // namespace
+
 QCoro::Task<> DeskInputGlue::remoteInput(Json message, QString sessionId) {
     // The input waits in the queue by itself; the message's handling ends once it is filed.
-    input_->host.receiveInput(message, sessionId);
+    settleWith(input_, input_->host.receiveInput(message, sessionId));
     co_return;
 }
 
