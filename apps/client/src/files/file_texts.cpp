@@ -33,15 +33,10 @@ QString cutBySessionEndText(const QString& name) {
     return name + QStringLiteral(" did not arrive: the session ended.");
 }
 
-QString overwhelmedText(const std::optional<QString>& name, const std::optional<QString>& peer) {
-    const QString sender = who(peer, kOtherDevice);
-    if (name) {
-        return *name + QStringLiteral(" did not arrive: ") + sender +
-               QStringLiteral(" sent faster than this desk could take it in. Ask for it again.");
-    }
-    return sender + QStringLiteral(
-                        " sent file messages faster than this desk could take them in; some were "
-                        "left unread.");
+QString overwhelmedText(const std::optional<QString>& peer) {
+    return who(peer, kOtherDevice) +
+           QStringLiteral(
+               " sent file messages faster than this desk could take them in; some were left unread.");
 }
 
 QString who(const std::optional<QString>& name, const QString& fallback) {

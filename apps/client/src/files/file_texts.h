@@ -12,10 +12,9 @@ int transferPercent(qint64 done, qint64 total);
 QString transferProgress(qint64 done, const QString& name, bool sending, qint64 size);
 // A transfer the end of its session cut off: "report.pdf did not arrive: the session ended."
 QString cutBySessionEndText(const QString& name);
-// The files channel brought more than may wait: "report.pdf did not arrive: Laptop sent faster than
-// this desk could take it in. Ask for it again.", or without a file on its way a line that says
-// some messages were left unread.
-QString overwhelmedText(const std::optional<QString>& name, const std::optional<QString>& peer);
+// The files channel brought more than may wait while a file is written out: "Laptop sent file
+// messages faster than this desk could take them in; some were left unread."
+QString overwhelmedText(const std::optional<QString>& peer);
 // The trimmed name, or fallback when there is none.
 QString who(const std::optional<QString>& name, const QString& fallback);
 QString keptFileBlocksOffer(const std::optional<QString>& peer, const QString& offered, const QString& kept);

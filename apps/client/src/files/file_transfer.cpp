@@ -166,15 +166,8 @@ void FileTransfer::overwhelmed() {
         return;
     }
     overwhelmed_ = true;
-    // The channel's stream is no longer whole: the file on its way cannot arrive, and its sender
-    // hears so.
-    std::optional<QString> name;
-    if (incoming_) {
-        name = incoming_->name();
-        sendQuietly({{"type", "file.cancel"}, {"transferId", incoming_->transferId().toStdString()}});
-        incoming_.reset();
-    }
-    status_ = overwhelmedText(name, port_.peerRawName());
+    // A file whose chunks were among the dropped frames fails its check at "file.complete".
+    status_ = overwhelmedText(port_.peerRawName());
     notifyChanged();
 }
 

@@ -157,7 +157,7 @@ private:
     void sendQuietly(const json::Json& message);
     void refuseOffer(const QString& transferId, const QString& reason);
     void handlingFailed(std::exception_ptr failure, const QString& sessionId);
-    // A frame found the waiting ones at their bound: it is dropped, and the file on its way with it.
+    // A frame found the waiting ones at their bound: it is dropped, and the line says so.
     void overwhelmed();
     void notifyChanged();
 

@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 
 #include "corvane/testing/print_qstring.h"
@@ -365,10 +368,25 @@ TEST_F(FileTransferTest, FramesWaitingBehindAFileBeingWrittenOutAreBounded) {
     });
     runTask(controller_.files->sendFiles({source("notes.txt")}));
     ASSERT_TRUE(incomingTo(host_, "notes.txt"));
+    // Every worker is busy, so the file is written out only once the test lets them go.
+    QThreadPool* workers = QThreadPool::globalInstance();
+    QSemaphore busy;
+    bool held = true;
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            busy.release(workers->maxThreadCount());
+            workers->waitForDone();
+        }
+    };
+    const auto atTheEnd = qScopeGuard(letGo);
+    for (int i = 0; i < workers->maxThreadCount(); ++i) {
+        workers->start([&busy] { busy.acquire(); });
+    }
     host_.files->acceptFile(true);
+    ASSERT_TRUE(waitUntil([&] { return most >= FileTransfer::kMaxWaitingFrames; }));
+    letGo();
     const QString saved = QDir(downloads_.path()).filePath("notes.txt");
-    ASSERT_TRUE(
-        waitUntil([&] { return flooded && host_.files->waitingFrames() == 0 && QFile::exists(saved); }));
+    ASSERT_TRUE(waitUntil([&] { return host_.files->waitingFrames() == 0 && QFile::exists(saved); }));
     EXPECT_EQ(most, FileTransfer::kMaxWaitingFrames);
     EXPECT_TRUE(lines.contains(
         "Laptop sent file messages faster than this desk could take them in; some were left unread."))
