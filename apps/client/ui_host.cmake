@@ -4,7 +4,6 @@ find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_style.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/consent_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/source_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/picker_entry.cpp

@@ -82,8 +82,14 @@ const char* kindName(ControlKind kind) {
             return "chip-off";
         case ControlKind::Badge:
             return "badge";
+        case ControlKind::Plain:
+            return "plain";
     }
     return "";
+}
+
+QString controlRules(const Palette& p, ControlKind kind, const QString& selector, int edgeV, int edgeH) {
+    return stateRules(p, kind, selector, edgeV, edgeH);
 }
 
 QString buttonKindRules(const Palette& p) {

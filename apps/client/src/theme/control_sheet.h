@@ -12,6 +12,9 @@ namespace corvane {
 const char* kindName(ControlKind kind);
 
 QString buttonKindRules(const Palette& palette);
+// The rules of one kind in every state for the selector (one type, with or without conditions);
+// edgeV and edgeH: border and padding above and beside the label.
+QString controlRules(const Palette& palette, ControlKind kind, const QString& selector, int edgeV, int edgeH);
 // Tool buttons with the "chip" property: checked ones granted, the others refused.
 QString chipRules(const Palette& palette);
 QString checkBoxRules(const Palette& palette);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
+#include "ui/elements/line_icons.h"
 #include "ui/elements/text_formats.h"
 
 using namespace corvane;
@@ -228,4 +230,40 @@ TEST_F(ElementsTest, ADialogIsACardAsTallAsItsContentOverAScrim) {
     dialog.reject();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dialog-scrim")), nullptr);
+}
+
+// Every icon of the one set draws inside its square, in the colour it is given, and no two draw
+// the same picture: a picture folded into the set under a name of its own is still drawn.
+TEST_F(ElementsTest, EveryLineIconDrawsAPictureOfItsOwn) {
+    const QColor ink(200, 40, 90);
+    QMap<QByteArray, int> drawn;
+    for (int i = 0; i <= int(LineIcon::Download); ++i) {
+        for (const int size : {16, 32}) {
+            const QImage picture = lineIconPixmap(LineIcon(i), ink, size, 1.0).toImage();
+            ASSERT_EQ(picture.size(), QSize(size, size)) << i;
+            int inked = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    if (qAlpha(pixel) > 200) {
+                        ++inked;
+                        EXPECT_LE(std::abs(qRed(pixel) - ink.red()) + std::abs(qGreen(pixel) - ink.green()) +
+                                      std::abs(qBlue(pixel) - ink.blue()),
+                                  6)
+                            << i << " at " << x << "," << y;
+                    }
+                }
+            }
+            EXPECT_GT(inked, size) << "icon " << i << " at " << size << " px draws nothing";
+            EXPECT_LT(inked, size * size / 2)
+                << "icon " << i << " at " << size << " px is not a line picture";
+            if (size == 32) {
+                const QByteArray bits(reinterpret_cast<const char*>(picture.constBits()),
+                                      picture.sizeInBytes());
+                EXPECT_FALSE(drawn.contains(bits))
+                    << "icons " << drawn.value(bits) << " and " << i << " alike";
+                drawn.insert(bits, i);
+            }
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "corvane/testing/run_task.h"
 #include "service.h"
 #include "session/capabilities.h"
+#include "tests/ui/shell/session_layout_checks.h"
 #include "tests/ui/shell/shell_fixture.h"
 
 using namespace corvane;
@@ -50,11 +51,12 @@ protected:
     }
 
     // A live session from controller to host; the host grants chat.
-    static void liveSession(ShellWindow& controller, ShellWindow& host) {
+    static void liveSession(ShellWindow& controller, ShellWindow& host, bool control = false) {
         corvane::testing::runTask(controller.hub().request(host.hub().publicId()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().pending(); }, 10000));
         ConsentChoice choice;
         choice.chat = true;
+        choice.control = control;
         corvane::testing::runTask(host.hub().consent(true, std::nullopt, choice));
         ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().active() && controller.hub().active(); }, 10000));
     }
@@ -134,6 +136,34 @@ TEST_F(ConnectRoad, TheOtherPagesLeadBackToTheLiveSession) {
         EXPECT_EQ(w->state().page(), 0);
         EXPECT_TRUE(w->find<QWidget>("session-page")->isVisible());
         EXPECT_FALSE(bar->isVisible());
+    }
+}
+
+// The session's layout in the window's first size, 1280×720: header, tab strip, banner and a
+// one-row toolbar leave the remote screen at least three quarters of the height; from 1100 wide
+// up the toolbar stays one row.
+TEST_F(ConnectRoad, TheRemoteScreenTakesThreeQuartersOfTheWindowAt1280x720) {
+    auto controller = online("Laptop");
+    auto host = online("Office PC");
+    withoutMedia(*controller);
+    withoutMedia(*host);
+    liveSession(*controller, *host, /*control=*/true);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* surface = controller->find<QWidget>("remote-surface");
+    auto* toolbar = controller->find<QWidget>("session-toolbar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface->isVisible() && toolbar->isVisible(); }, 10000));
+    for (const QSize size : {QSize(1280, 720), QSize(1100, 720), QSize(1920, 1080)}) {
+        controller->window.resize(size);
+        // The layout settles over a few passes; what it settles on is what is checked.
+        QTest::qWaitFor(
+            [&] {
+                return corvane::testing::toolbarRows(toolbar) == 1 &&
+                       corvane::testing::remoteShare(controller->window, surface) >= 0.75;
+            },
+            5000);
+        EXPECT_EQ(corvane::testing::toolbarRows(toolbar), 1) << size.width();
+        EXPECT_GE(corvane::testing::remoteShare(controller->window, surface), 0.75)
+            << size.width() << ": the remote screen is " << surface->height() << " of " << size.height();
     }
 }
 

@@ -2,7 +2,7 @@
 // palettes and every state (normal, under the pointer, pressed, disabled, focused): labels stand
 // at least 4.5:1 from their fill, indicators and focus rings at least 3:1 from what is around
 // them; a granted chip reads apart from a refused one and a disabled box from an enabled one
-// without any glyph. The looks are checked as the style sheet draws them, too.
+// without any glyph. The looks are checked as the style sheets draw them too, in every state.
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QPushButton>
@@ -16,6 +16,7 @@
 #include "theme/control_sheet.h"
 #include "ui/elements/buttons.h"
 #include "ui/host/host_style.h"
+#include "ui/session/session_toolbar.h"
 
 using namespace corvane;
 
@@ -138,7 +139,8 @@ struct Styled {
     QWidget window;
 };
 
-// Puts the button in the state as the person would meet it.
+// Puts the button in the state as the person would meet it: under the pointer, held down,
+// disabled or focused.
 void enter(QAbstractButton& button, ControlState state) {
     button.setEnabled(state != ControlState::Disabled);
     if (state == ControlState::Focus) {
@@ -146,6 +148,8 @@ void enter(QAbstractButton& button, ControlState state) {
     } else {
         button.clearFocus();
     }
+    button.setAttribute(Qt::WA_UnderMouse, state == ControlState::Hover);
+    button.setDown(state == ControlState::Pressed);
     button.update();
     QCoreApplication::processEvents();
 }
@@ -189,9 +193,7 @@ TEST(ControlContrast, TheStyleSheetDrawsEveryButtonKindAsItsLook) {
             QPushButton* button =
                 ui::makeButton(buttonKind, QStringLiteral("Remove"), QStringLiteral("b"), &styled.window);
             styled.window.layout()->addWidget(button);
-            // Hover and press are left to the table: the offscreen windows have no pointer.
-            for (const ControlState state :
-                 {ControlState::Normal, ControlState::Disabled, ControlState::Focus}) {
+            for (const ControlState state : kControlStates) {
                 SCOPED_TRACE(where(*p, kindName(kind), state));
                 enter(*button, state);
                 ControlLook look = controlLook(*p, kind, state);
@@ -201,6 +203,37 @@ TEST(ControlContrast, TheStyleSheetDrawsEveryButtonKindAsItsLook) {
                 checkDrawn(styled.window, *button, look, p->surfaceBackground);
             }
             delete button;
+        }
+    }
+}
+
+// The session toolbar's buttons, on the toolbar, in every state.
+TEST(ControlContrast, TheToolbarDrawsItsButtonsAsThePlainLook) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        Styled styled(*p);
+        ui::ToolbarFacts facts;
+        facts.live = true;
+        facts.control = true;
+        facts.videoWidth = 1920;
+        auto* toolbar = new ui::SessionToolbar(
+            ui::ToolbarPort{.facts = [facts] { return facts; }, .releaseKeys = [] {}, .act = {}},
+            [](std::function<QCoro::Task<void>()>) {}, &styled.window);
+        styled.window.layout()->addWidget(toolbar);
+        styled.window.resize(1400, 200);
+        styled.window.show();
+        toolbar->setSurfaceHasKeyboard(true);
+        QCoreApplication::processEvents();
+        auto* button = toolbar->findChild<QPushButton*>(QStringLiteral("toolbar-keyboard"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        for (const ControlState state : kControlStates) {
+            SCOPED_TRACE(where(*p, "toolbar button", state));
+            enter(*button, state);
+            ControlLook look = controlLook(*p, ControlKind::Plain, state);
+            if (state == ControlState::Focus) {
+                look.fill = controlLook(*p, ControlKind::Plain, ControlState::Normal).fill;
+            }
+            checkDrawn(styled.window, *button, look, p->surfacePanel);
         }
     }
 }
@@ -219,7 +252,8 @@ TEST(ControlContrast, TheBannerDrawsGrantedAndRefusedChipsAsTheirLooks) {
             chip->setChecked(granted);
             chip->setText(QStringLiteral("Keyboard and mouse"));
             styled.window.layout()->addWidget(chip);
-            for (const ControlState state : {ControlState::Normal, ControlState::Disabled}) {
+            for (const ControlState state :
+                 {ControlState::Normal, ControlState::Hover, ControlState::Pressed, ControlState::Disabled}) {
                 SCOPED_TRACE(where(*p, granted ? "granted chip" : "refused chip", state));
                 enter(*chip, state);
                 checkDrawn(styled.window, *chip,
