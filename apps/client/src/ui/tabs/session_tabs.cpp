@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "desk/desk_client.h"
@@ -40,9 +41,12 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As high as a row of chips, and the scroll bar while there are more than the width holds.
+    connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &SessionTabs::fitHeight);
     auto* band = new QWidget(scroll);
     band->setObjectName(QStringLiteral("session-tabs-band"));
     row_ = new QHBoxLayout(band);
@@ -58,6 +62,12 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     connect(tick_, &QTimer::timeout, this, &SessionTabs::render);
     outer->addWidget(scroll);
     render();
+}
+
+void SessionTabs::fitHeight() {
+    const QScrollBar* bar = scroll_->horizontalScrollBar();
+    const int row = scroll_->widget()->sizeHint().height();
+    setFixedHeight(row + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
 }
 
 DeskClient* SessionTabs::clientAt(int index) {
@@ -127,6 +137,7 @@ void SessionTabs::render() {
     }
     add_->setVisible(mayOpen);
     add_->setEnabled(!state_.newSessionOpen());
+    fitHeight();
 }
 
 void SessionTabs::openNewSession() {

@@ -22,6 +22,7 @@
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/segment_choice.h"
 #include "ui/elements/text_formats.h"
 
 using namespace corvane;
@@ -266,4 +267,18 @@ TEST_F(ElementsTest, EveryLineIconDrawsAPictureOfItsOwn) {
             }
         }
     }
+}
+
+TEST(SegmentKeys, ArrowsStepAndStopAtTheEndsHomeAndEndGoThere) {
+    const struct {
+        int current;
+        int key;
+        int next;
+    } cases[] = {{1, Qt::Key_Left, 0},   {0, Qt::Key_Left, 0}, {1, Qt::Key_Up, 0},     {1, Qt::Key_Right, 2},
+                 {2, Qt::Key_Right, 2},  {1, Qt::Key_Down, 2}, {2, Qt::Key_Home, 0},   {0, Qt::Key_End, 2},
+                 {1, Qt::Key_Space, -1}, {1, Qt::Key_Tab, -1}, {1, Qt::Key_Return, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(segmentAfterKey(c.current, 3, c.key), c.next) << c.current << " " << c.key;
+    }
+    EXPECT_EQ(segmentAfterKey(0, 0, Qt::Key_Right), -1);
 }
