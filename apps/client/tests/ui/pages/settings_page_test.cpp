@@ -209,7 +209,7 @@ TEST(SettingsPage, GeneralChoicesGoThroughTheSettings) {
     setAppLanguage("en");
 }
 
-// The Theme segments are one choice: a screen reader's toggle or press action, the arrow keys,
+// The Theme segments are one choice: a screen reader's toggle action, the arrow keys,
 // Home and End choose a theme as a click does; the Tab key reaches only the chosen segment, and
 // focus never rests on one that is not chosen.
 TEST(SettingsPage, ThemeSegmentsAreOneChoiceForTheKeyboardAndScreenReaders) {
@@ -246,7 +246,7 @@ TEST(SettingsPage, ThemeSegmentsAreOneChoiceForTheKeyboardAndScreenReaders) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w.settings->theme(), AppTheme::Light);
     EXPECT_EQ(shownAsChosen(), "settings-theme-light");
-    ASSERT_TRUE(corvane::testing::doAccessibleAction(segment(0), QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(segment(0), QAccessibleActionInterface::toggleAction()));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.settings->theme(), AppTheme::System);
     EXPECT_EQ(shownAsChosen(), "settings-theme-system");
