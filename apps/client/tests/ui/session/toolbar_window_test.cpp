@@ -1,34 +1,22 @@
 // The session toolbar at the bottom of a real window on the harness's X server, not the offscreen
 // platform: the window manager's sizes arrive after the window is shown, and from 1100 wide up the
 // toolbar's controls still stand in one row. Skipped without an X server.
-#include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "tests/ui/elements/offscreen_app.h"
 #include "tests/ui/shell/session_layout_checks.h"
 #include "ui/session/session_toolbar.h"
 
 using namespace corvane::ui;
 
-namespace {
-
-QApplication& windowApplication() {
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return corvane::testing::makeApplication<QApplication>("toolbar_window_test");
-    }();
-    return *instance;
-}
-
-}  // namespace
-
 TEST(ToolbarWindow, OneRowFrom1100InARealWindow) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         GTEST_SKIP() << "needs the harness's X server";
     }
-    windowApplication();
+    corvane::testing::windowApp();
     ToolbarFacts facts;
     facts.live = true;
     facts.control = true;

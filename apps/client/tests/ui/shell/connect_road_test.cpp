@@ -1,7 +1,8 @@
 // Two main windows against a local service on loopback: asking for a session from Home, what
 // both Homes show while the request waits, the host's window coming to Home, and cancelling; during
 // a session (without media) the bar back to it on the other pages, the chat sheet that another page
-// closes, and a chat message that cannot be sent staying in the composer.
+// closes, a chat message that cannot be sent staying in the composer, and the session's layout in
+// real windows on the harness's X server.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
@@ -24,7 +25,8 @@ namespace {
 class ConnectRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        corvane::testing::offscreenApp();
+        // Real windows on the harness's X server: the session's layout is checked as it is shown.
+        corvane::testing::windowApp();
         service::ServiceConfig config;
         config.port = 0;
         service_ = std::make_unique<service::Service>(config);
@@ -151,19 +153,25 @@ TEST_F(ConnectRoad, TheRemoteScreenTakesThreeQuartersOfTheWindowAt1280x720) {
     ASSERT_FALSE(HasFatalFailure());
     auto* surface = controller->find<QWidget>("remote-surface");
     auto* toolbar = controller->find<QWidget>("session-toolbar");
+    auto* tabs = controller->find<QWidget>("session-tabs");
     ASSERT_TRUE(QTest::qWaitFor([&] { return surface->isVisible() && toolbar->isVisible(); }, 10000));
     for (const QSize size : {QSize(1280, 720), QSize(1100, 720), QSize(1920, 1080)}) {
         controller->window.resize(size);
-        // The layout settles over a few passes; what it settles on is what is checked.
+        // The server settles the window's size, then the layout settles over a few passes; what it
+        // settles on is what is checked.
         QTest::qWaitFor(
             [&] {
-                return corvane::testing::toolbarRows(toolbar) == 1 &&
+                return controller->window.size() == size && corvane::testing::toolbarRows(toolbar) == 1 &&
                        corvane::testing::remoteShare(controller->window, surface) >= 0.75;
             },
-            5000);
+            10000);
+        EXPECT_EQ(controller->window.size(), size);
         EXPECT_EQ(corvane::testing::toolbarRows(toolbar), 1) << size.width();
         EXPECT_GE(corvane::testing::remoteShare(controller->window, surface), 0.75)
-            << size.width() << ": the remote screen is " << surface->height() << " of " << size.height();
+            << size.width() << ": the remote screen is " << surface->height() << " of " << size.height()
+            << ", the tab strip " << tabs->height() << ", the toolbar " << toolbar->height();
+        // One row of chips: the strip is no taller than a chip and its margins.
+        EXPECT_LE(tabs->height(), 48) << size.width();
     }
 }
 
