@@ -14,6 +14,7 @@
 #include "corvane/testing/run_task.h"
 #include "service.h"
 #include "session/capabilities.h"
+#include "tests/ui/elements/cut_off.h"
 #include "tests/ui/shell/session_layout_checks.h"
 #include "tests/ui/shell/shell_fixture.h"
 
@@ -172,6 +173,24 @@ TEST_F(ConnectRoad, TheRemoteScreenTakesThreeQuartersOfTheWindowAt1280x720) {
             << ", the tab strip " << tabs->height() << ", the toolbar " << toolbar->height();
         // One row of chips: the strip is no taller than a chip and its margins.
         EXPECT_LE(tabs->height(), 48) << size.width();
+    }
+}
+
+// An extra tab that asked for a desk the service does not know: its page shows the whole reason
+// and whole buttons, at the window's first size and on a small window.
+TEST_F(ConnectRoad, AnExtraTabsPageShowsItsTextsWhole) {
+    auto w = online("Laptop");
+    DeskClient* tab = w->hub().openSession();
+    corvane::testing::runTask(w->state().requestInTab(tab, QStringLiteral("987654321"), false));
+    w->state().showTab(tab);
+    auto* card = w->find<QWidget>("tab-status-card");
+    auto* again = w->find<QPushButton>("tab-again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && again->isVisible(); }, 10000));
+    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+        w->window.resize(size);
+        QTest::qWaitFor([&] { return w->window.size() == size && corvane::testing::cutOff(*card).empty(); },
+                        5000);
+        EXPECT_EQ(corvane::testing::cutOff(*card), "") << size.width();
     }
 }
 
