@@ -124,6 +124,17 @@ TEST_F(HostWidgetsTest, DialogsWrapTheirTextsAndNeverScrollSideways) {
         QCoreApplication::processEvents();
         EXPECT_EQ(corvane::testing::cutOff(*dialog), "") << d.name;
         EXPECT_EQ(corvane::testing::accessibilityFaults(dialog.get()), "") << d.name;
+        // With room on the screen a dialog is as high as its content: its column does not scroll
+        // and leaves no empty band below its last line (less than a line of text).
+        if (dialog->height() < dialog->screen()->availableGeometry().height()) {
+            for (QScrollArea* scroll : dialog->findChildren<QScrollArea*>()) {
+                QWidget* content = scroll->widget();
+                const int needed = content->hasHeightForWidth() ? content->heightForWidth(content->width())
+                                                                : content->sizeHint().height();
+                EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << d.name;
+                EXPECT_LT(scroll->viewport()->height() - needed, scroll->fontMetrics().height()) << d.name;
+            }
+        }
         if (auto* print = dialog->findChild<FingerprintText*>()) {
             EXPECT_EQ(withoutBreaks(print->text()), kFingerprint) << d.name;
             EXPECT_EQ(QAccessible::queryAccessibleInterface(print)->text(QAccessible::Name), kFingerprint);
