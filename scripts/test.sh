@@ -56,7 +56,9 @@ if [ $# -eq 0 ]; then
     FUZZ_BUILD_ONLY=1 BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
     fuzz_build=$!
 fi
-jobs=$(($(nproc) > 4 ? 4 : $(nproc)))
+# Most tests wait on timers and the network rather than compute: four at a time even on two
+# cores. Tests that need the machine, the X screen or the loopback to themselves say so.
+jobs=4
 ctest_log=$build/ctest.log
 "$root/scripts/sandbox.sh" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" |
     tee "$ctest_log"

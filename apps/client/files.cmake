@@ -50,5 +50,5 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   corvane_add_test(files_e2e_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/files_e2e_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;files" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(files_e2e_test PROPERTIES RUN_SERIAL TRUE)
+  set_tests_properties(files_e2e_test PROPERTIES RESOURCE_LOCK x_screen)
 endif()

@@ -59,7 +59,8 @@ if(CORVANE_BUILD_TESTS)
       DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" DEPENDS corvane-input)
     set_tests_properties(helper_client_test PROPERTIES RESOURCE_LOCK xvfb_input)
     # Two desk clients through the local service with a real corvane-input on the host; the X case
-    # runs over a real peer connection, so like the other desks against a live service it runs alone.
+    # runs over a real peer connection. Its stalled link holds up every test's media on the
+    # namespace's loopback, so it runs alone.
     if(TARGET corvane_service_core AND TARGET x_event_recorder)
       corvane_add_test(desk_input_test
         SOURCES
@@ -70,12 +71,13 @@ if(CORVANE_BUILD_TESTS)
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
         DEPENDS corvane-input x_event_recorder)
       set_tests_properties(desk_input_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
-      # A hostile controller floods the host with what makes it work; the same program and setting.
+      # A hostile controller floods the host with what makes it work; the same program. It injects
+      # into the harness's X screen, which the desks that share or draw on it take one at a time.
       corvane_add_test(input_flood_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/input_flood_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 900
         PROGRAM client_desks_tests)
-      set_tests_properties(input_flood_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+      set_tests_properties(input_flood_test PROPERTIES RESOURCE_LOCK "xvfb_input;x_screen")
     endif()
   endif()
 endif()

@@ -37,11 +37,12 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
-  # Real peer connections between two desks: the harness's loopback and Xvfb screen.
+  # Real peer connections between two desks: the harness's loopback and Xvfb screen. Tests that
+  # share or draw on that screen take it one at a time (x_screen); the rest run beside them.
   corvane_add_test(live_session_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_session_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(live_session_test PROPERTIES RUN_SERIAL TRUE)
+  set_tests_properties(live_session_test PROPERTIES RESOURCE_LOCK x_screen)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   # The computer's sound between two desks, with a sound server of the test's own when PulseAudio
@@ -49,10 +50,10 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   corvane_add_test(live_sound_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_sound_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(live_sound_test PROPERTIES RUN_SERIAL TRUE)
+  set_tests_properties(live_sound_test PROPERTIES RESOURCE_LOCK x_screen)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
-  # The quality governor over a loopback shaped by netem inside the harness's namespace.
+  # The quality governor over a loopback shaped by netem inside the harness's namespace: alone.
   corvane_add_test(live_quality_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_quality_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
@@ -63,5 +64,5 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   corvane_add_test(answer_flood_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/answer_flood_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 600 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(answer_flood_test PROPERTIES RUN_SERIAL TRUE)
+  set_tests_properties(answer_flood_test PROPERTIES RESOURCE_LOCK x_screen PROCESSORS 2)
 endif()

@@ -56,7 +56,7 @@ if(CORVANE_BUILD_TESTS)
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
       LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(ui_connect_road_test PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(ui_connect_road_test PROPERTIES RESOURCE_LOCK x_screen)
     # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
     add_executable(ui_screenshots tests/ui/shell/screenshots.cpp tests/ui/shell/session_scenes.cpp
       tests/ui/shell/inactivity_scenes.cpp tests/ui/shell/unattended_scenes.cpp)
@@ -78,13 +78,13 @@ if(CORVANE_BUILD_TESTS)
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
           HOST_DESK_BINARY="$<TARGET_FILE:host_desk>"
         DEPENDS corvane-input x_event_recorder host_desk)
-      set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+      set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK "xvfb_input;x_screen")
       corvane_add_test(ui_unattended_road_test SOURCES tests/ui/shell/unattended_road_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;unattended" TIMEOUT 240 PROGRAM client_desks_tests
         INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
         DEPENDS corvane-input)
-      set_tests_properties(ui_unattended_road_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+      set_tests_properties(ui_unattended_road_test PROPERTIES RESOURCE_LOCK "xvfb_input;x_screen")
     endif()
   endif()
 endif()

@@ -351,6 +351,10 @@ bool Service::holdsConnectedSession(const std::string& deviceId) const {
     return parts_ && parts_->sessions.holdsConnectedSession(deviceId);
 }
 
+bool Service::reportedConnected(const std::string& deviceId, const std::string& sessionId) const {
+    return parts_ && parts_->sessions.reportedConnected(deviceId, sessionId);
+}
+
 void Service::runDueWork() {
     if (!parts_) {
         return;

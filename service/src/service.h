@@ -68,6 +68,8 @@ public:
     // The desk has told the service that the peer connection of one of its sessions is up, so a
     // restart holds that session for its grace.
     bool holdsConnectedSession(const std::string& deviceId) const;
+    // The same for one session: a desk with several sessions (one per tab) reports each by itself.
+    bool reportedConnected(const std::string& deviceId, const std::string& sessionId) const;
     // Runs the timed work (expiries, graces, silent desks) now; a timer also runs it twice a second.
     void runDueWork();
 

@@ -1,6 +1,5 @@
 #include "releases/release_version.h"
 
-#include <regex>
 #include <string_view>
 #include <vector>
 
@@ -50,9 +49,24 @@ int compareIdentifiers(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// "major.minor.patch", each a run of digits, optionally followed by "-" and a pre-release made of
+// letters, digits, dots and dashes; at most 32 characters.
 bool validReleaseVersion(const std::string& text) {
-    static const std::regex pattern("[0-9]+\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?");
-    return text.size() <= 32 && std::regex_match(text, pattern);
+    if (text.size() > 32) {
+        return false;
+    }
+    const std::string_view version(text);
+    const std::size_t dash = version.find('-');
+    const auto core = split(version.substr(0, dash), '.');
+    if (core.size() != 3 || !digits(core[0]) || !digits(core[1]) || !digits(core[2])) {
+        return false;
+    }
+    if (dash == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view preRelease = version.substr(dash + 1);
+    constexpr std::string_view allowed = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-";
+    return !preRelease.empty() && preRelease.find_first_not_of(allowed) == std::string_view::npos;
 }
 
 int compareReleaseVersions(const std::string& a, const std::string& b) {

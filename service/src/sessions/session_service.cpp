@@ -292,6 +292,15 @@ bool SessionService::holdsConnectedSession(const std::string& deviceId) const {
     return false;
 }
 
+bool SessionService::reportedConnected(const std::string& deviceId, const std::string& sessionId) const {
+    auto it = live_.find(sessionId);
+    if (it == live_.end()) {
+        return false;
+    }
+    const auto role = it->second.session.roleOf(deviceId);
+    return role && it->second.side(*role).connectedReported;
+}
+
 void SessionService::runDue() {
     const qint64 now = clock_.nowMs();
     pairLimiter_.forgetIdle(now);

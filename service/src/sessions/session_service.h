@@ -60,6 +60,8 @@ public:
     void endEverySessionOf(const std::string& deviceId, const std::string& reason);
     // The desk holds a connected session, so it heartbeats at the live rate.
     bool holdsConnectedSession(const std::string& deviceId) const;
+    // The desk has reported this session's peer connection up.
+    bool reportedConnected(const std::string& deviceId, const std::string& sessionId) const;
 
     // Ends expired requests and sessions whose grace ran out.
     void runDue();

@@ -38,9 +38,15 @@ TEST(ReleaseVersions, OrderAsDesksOrderThem) {
         EXPECT_EQ(compareReleaseVersions(c.a, c.b), c.order) << c.a << " " << c.b;
         EXPECT_EQ(compareReleaseVersions(c.b, c.a), -c.order) << c.b << " " << c.a;
     }
-    for (const char* bad : {"1.0", "1.0.3+5", "1.0.3-", "v1.0.3", "1.0.3\n"}) {
+    for (const char* good : {"0.0.0", "10.20.30", "1.0.3-rc.1-x", "1.0.3--", "1.0.3-Beta.02"}) {
+        EXPECT_TRUE(validReleaseVersion(good)) << good;
+    }
+    for (const char* bad : {"", "1.0", "1..3", "1.0.3.4", ".1.0", "1.0.3+5", "1.0.3-", "1.0.3-a b", "v1.0.3",
+                            "1.0.3\n", "-1.0.3", "1.0.3-rc_1"}) {
         EXPECT_FALSE(validReleaseVersion(bad)) << bad;
     }
+    EXPECT_TRUE(validReleaseVersion("1.0.3-" + std::string(26, 'a')));
+    EXPECT_FALSE(validReleaseVersion("1.0.3-" + std::string(27, 'a')));
 }
 
 TEST(ReleaseCatalog, NewestReleaseOfAKindAndTheAdviceForADesk) {

@@ -3,9 +3,11 @@
 // frame. The system's file choosers are the platform's and stay out.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -14,8 +16,8 @@ namespace fs = std::filesystem;
 
 TEST(DialogCards, EverySourceThatMakesADialogDressesIt) {
     const fs::path root = CORVANE_CLIENT_SOURCES;
-    const std::regex makes(R"((new QDialog\(|:\s*QDialog\())");
-    const std::regex dresses(R"(\b(frameAsCard|frameDialog)\()");
+    const QRegularExpression makes(QStringLiteral(R"((new QDialog\(|:\s*QDialog\())"));
+    const QRegularExpression dresses(QStringLiteral(R"(\b(frameAsCard|frameDialog)\()"));
     int dialogs = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".cpp") {
@@ -24,10 +26,10 @@ TEST(DialogCards, EverySourceThatMakesADialogDressesIt) {
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        const std::string source = text.str();
-        if (std::regex_search(source, makes)) {
+        const QString source = QString::fromStdString(text.str());
+        if (makes.match(source).hasMatch()) {
             ++dialogs;
-            EXPECT_TRUE(std::regex_search(source, dresses))
+            EXPECT_TRUE(dresses.match(source).hasMatch())
                 << entry.path() << " makes a dialog without its card";
         }
     }

@@ -1,8 +1,10 @@
 #include "layering/include_layers.h"
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -30,7 +32,8 @@ std::map<std::string, int> parseLayers(const std::string& text) {
 }
 
 std::vector<Include> scanIncludes(const fs::path& root) {
-    static const std::regex includeLine(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/)");
+    // A pattern compiled at run time: std::regex costs about a minute of compile time.
+    static const QRegularExpression includeLine(QStringLiteral(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/)"));
     std::vector<Include> includes;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const auto extension = entry.path().extension();
@@ -42,10 +45,11 @@ std::vector<Include> scanIncludes(const fs::path& root) {
             std::next(relative.begin()) == relative.end() ? "" : relative.begin()->string();
         std::ifstream in(entry.path());
         std::string line;
-        std::smatch match;
         while (std::getline(in, line)) {
-            if (std::regex_search(line, match, includeLine) && fs::is_directory(root / match[1].str())) {
-                includes.push_back({relative.string(), from, match[1].str()});
+            const auto match = includeLine.match(QString::fromStdString(line));
+            const std::string target = match.hasMatch() ? match.captured(1).toStdString() : "";
+            if (!target.empty() && fs::is_directory(root / target)) {
+                includes.push_back({relative.string(), from, target});
             }
         }
     }

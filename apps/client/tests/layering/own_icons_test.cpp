@@ -2,17 +2,19 @@
 // widget style for one of its stock pixmaps, which follow neither the palette nor the set.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(OwnIcons, NoSourceUsesTheStylesStockPixmaps) {
-    const std::regex stock(R"(standardIcon|standardPixmap|StandardPixmap|\bSP_[A-Z][A-Za-z]+)");
+    const QRegularExpression stock(
+        QStringLiteral(R"(standardIcon|standardPixmap|StandardPixmap|\bSP_[A-Z][A-Za-z]+)"));
     int scanned = 0;
     for (const auto& entry : fs::recursive_directory_iterator(CORVANE_CLIENT_SOURCES)) {
         const auto extension = entry.path().extension();
@@ -22,7 +24,7 @@ TEST(OwnIcons, NoSourceUsesTheStylesStockPixmaps) {
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            EXPECT_FALSE(std::regex_search(line, stock))
+            EXPECT_FALSE(stock.match(QString::fromStdString(line)).hasMatch())
                 << entry.path().string() << ":" << number << ": " << line;
         }
         ++scanned;

@@ -87,8 +87,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return reportedConnected(host) && reportedConnected(controller); }));
     }
 
-    bool reportedConnected(DeskClient& desk) const {
-        return service_->holdsConnectedSession(desk.deviceId().toStdString());
+    // Asked of the desk's own session: a tab shares its device with the main tab, whose session
+    // the service may hold already while the tab's report is still on its way.
+    bool reportedConnected(DeskClient& desk) {
+        return service_->reportedConnected(desk.deviceId().toStdString(), sessionIdOf(desk).toStdString());
     }
 
     QString sessionIdOf(DeskClient& desk) {
@@ -171,7 +173,7 @@ TEST_F(SessionHoldTest, PastTheGraceTheSessionEndsOnBothSides) {
     }
 }
 
-TEST_F(SessionHoldTest, DISABLED_SeveralHeldSessionsResumeTogether) {
+TEST_F(SessionHoldTest, SeveralHeldSessionsResumeTogether) {
     DeskStorage secondStorage;
     auto secondHost = onlineDesk(secondStorage, "Lab PC");
     startLiveSession(*host_, *controller_);

@@ -491,14 +491,15 @@ TEST_F(SessionMediaTest, ASecondDescriptionThroughTheServiceEndsTheSessionAsTamp
 
 // After a 15 s outage the controller's error line once read "Some native resources reported a
 // cleanup error: the peer connection did not stop in time", a line no person can act on.
-TEST_F(SessionMediaTest, DISABLED_AnOutageThatEndsTheSessionLeavesNoCleanupErrorToThePerson) {
+TEST_F(SessionMediaTest, AnOutageThatEndsTheSessionLeavesNoCleanupErrorToThePerson) {
     startDesks();
     connectSession();
     const auto linkBack = qScopeGuard([] { corvane::testing::openLink(); });
     QElapsedTimer outage;
     outage.start();
     ASSERT_TRUE(corvane::testing::cutLink());
-    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }, 60000))
+        << controller_->display().toStdString() << " / " << host_->hostNotice().toStdString();
     std::printf("both sessions ended %lld ms into the outage\n", static_cast<long long>(outage.elapsed()));
     corvane::testing::runEventsFor(std::max<int>(0, 15000 - static_cast<int>(outage.elapsed())));
     corvane::testing::openLink();

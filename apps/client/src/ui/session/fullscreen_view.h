@@ -53,7 +53,9 @@ private:
     void place();
 
     FullscreenState& state_;
-    QWidget* surface_ = nullptr;
+    // The page's remote view, once lent; the page remakes it for each client on screen, so the one
+    // given back may be gone by the next entering.
+    QPointer<QWidget> surface_;
     FullscreenHandle* handle_;
     FullscreenPanel* panel_;
     QLabel* bubble_;

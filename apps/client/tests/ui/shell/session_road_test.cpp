@@ -245,14 +245,17 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
     QWidget* view = surface->picture();
     ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }, kMediaPatience))
         << "still waiting for the picture";
-    const QRectF expected = rtc::fittedRect(kHostScreen, view->size());
+    QRectF expected;
     QImage shown;
-    // Rows and columns three quarters in: away from the pointer in the middle and the X client's
-    // window at the top left.
-    const int row = int(expected.top() + expected.height() * 3 / 4);
-    const int column = int(expected.left() + expected.width() * 3 / 4);
     ASSERT_TRUE(waitUntil(
         [&] {
+            // Fitted into the view as it is now: the page may still settle around it (a line
+            // that comes into the toolbar makes the view lower).
+            expected = rtc::fittedRect(kHostScreen, view->size());
+            // Rows and columns three quarters in: away from the pointer in the middle and the X
+            // client's window at the top left.
+            const int row = int(expected.top() + expected.height() * 3 / 4);
+            const int column = int(expected.left() + expected.width() * 3 / 4);
             shown = view->grab().toImage();
             const auto across = colouredRun(shown, true, row);
             const auto down = colouredRun(shown, false, column);
@@ -806,7 +809,7 @@ void pressChord(QWidget* target) {
     }
 }
 
-TEST_F(SessionRoad, DISABLED_FullScreenAndTheChatFollowWhatIsOnScreen) {
+TEST_F(SessionRoad, FullScreenAndTheChatFollowWhatIsOnScreen) {
     startService();
     startDesks();
     HostDeskProcess studio(endpoint_, QStringLiteral("Studio"));

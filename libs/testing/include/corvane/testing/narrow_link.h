@@ -69,12 +69,18 @@ inline bool narrowLink(int kbps, int packets) {
            tc(udpArriving("2") + QStringList{"action", "mirred", "egress", "redirect", "dev", device});
 }
 
-// Nothing gets through: UDP arriving on the loopback is dropped, as on a link that went down.
-// openLink() brings it back.
+// Nothing gets through, as on a link that went down: every packet arriving on the loopback is
+// dropped, the media's and the service connections' alike. openLink() brings it back. The drop is
+// a queue that holds nothing, reached the way the narrow link's queue is: a kernel may lack the
+// plain drop action, never the redirect the narrow link needs anyway.
 inline bool cutLink() {
     openLink();
-    return tc({"qdisc", "add", "dev", "lo", "handle", "ffff:", "ingress"}) &&
-           tc(udpArriving("1") + QStringList{"action", "drop"});
+    const QString device = QString::fromLatin1(kNarrowLinkDevice);
+    return ip({"link", "add", device, "type", "ifb"}) && ip({"link", "set", device, "up"}) &&
+           tc({"qdisc", "add", "dev", device, "root", "pfifo", "limit", "0"}) &&
+           tc({"qdisc", "add", "dev", "lo", "handle", "ffff:", "ingress"}) &&
+           tc({"filter", "add", "dev", "lo", "parent", "ffff:",  "protocol", "ip",       "prio", "1",   "u32",
+               "match",  "u32", "0",   "0",  "action", "mirred", "egress",   "redirect", "dev",  device});
 }
 
 // Widens the narrow link to far more than the media needs, as a link that stops being narrow: what
