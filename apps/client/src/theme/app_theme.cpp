@@ -73,12 +73,14 @@ QString appStyleSheet(const Palette& p) {
                // The arrow stands in the field itself, with no edge of its own beside it.
                "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
                " width: 20px; border: none; background: transparent; }"
+               "QComboBox::down-arrow { image: url(%11); width: 12px; height: 8px; }"
                "QComboBox QAbstractItemView { background: %6; color: %7; selection-background-color: %2; "
                "selection-color: %3; border: 1px solid %1; }"
                "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
                .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
                     p.surfaceBackground.name(), p.surfacePanel.name(), p.textColor.name(),
-                    plainFill(p, ControlState::Hover), p.muted.name(), plainFill(p, ControlState::Pressed)) +
+                    plainFill(p, ControlState::Hover), p.muted.name(), plainFill(p, ControlState::Pressed),
+                    dropDownArrowImage(p)) +
            checkBoxRules(p) + scrollBarRules(p) + chipRules(p) + ui::elementStyleSheet(p);
 }
 

@@ -21,5 +21,7 @@ QString checkBoxRules(const Palette& palette);
 QString scrollBarRules(const Palette& palette);
 // The tick image drawn in a ticked box.
 QString tickImage(const Palette& palette);
+// The arrow drawn in a drop-down's field, in the palette's muted ink.
+QString dropDownArrowImage(const Palette& palette);
 
 }  // namespace corvane

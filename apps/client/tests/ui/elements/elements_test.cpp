@@ -1,6 +1,8 @@
 // The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
-// buttons, the keyboard-back chord, dialog guards, the dialogs' card and chat bubbles.
+// buttons, the keyboard-back chord, dialog guards, the dialogs' card, chat bubbles and the arrow
+// of a drop-down.
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,8 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "tests/ui/elements/offscreen_app.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
@@ -263,6 +267,36 @@ TEST_F(ElementsTest, EveryLineIconDrawsAPictureOfItsOwn) {
                 drawn.insert(bits, i);
             }
         }
+    }
+}
+
+// A drop-down tells it opens: its arrow stands at the field's right end in the palette's muted ink,
+// in both palettes.
+TEST_F(ElementsTest, ADropDownShowsItsArrowInEachPalette) {
+    for (const Palette* colours : {&darkPalette(), &lightPalette()}) {
+        QWidget window;
+        window.setStyleSheet(appStyleSheet(*colours));
+        auto* field = new QComboBox(&window);
+        field->addItems({QStringLiteral("English"), QStringLiteral("Hindi")});
+        field->setGeometry(0, 0, 160, 32);
+        window.resize(160, 32);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage shot = field->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = int((field->width() - 28) * ratio); x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                ink += std::abs(pixel.red() - colours->muted.red()) +
+                                   std::abs(pixel.green() - colours->muted.green()) +
+                                   std::abs(pixel.blue() - colours->muted.blue()) <
+                               60
+                           ? 1
+                           : 0;
+            }
+        }
+        EXPECT_GE(ink, int(10 * ratio * ratio)) << int(colours->brightness);
     }
 }
 
