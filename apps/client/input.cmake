@@ -71,13 +71,13 @@ if(CORVANE_BUILD_TESTS)
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
         DEPENDS corvane-input x_event_recorder)
       set_tests_properties(desk_input_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
-      # A hostile controller floods the host with what makes it work; the same program. It injects
-      # into the harness's X screen, which the desks that share or draw on it take one at a time.
+      # A hostile controller floods the host with what makes it work; the same program. A flood
+      # takes the whole machine, so it runs alone.
       corvane_add_test(input_flood_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/input_flood_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 900
         PROGRAM client_desks_tests)
-      set_tests_properties(input_flood_test PROPERTIES RESOURCE_LOCK "xvfb_input;x_screen")
+      set_tests_properties(input_flood_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
     endif()
   endif()
 endif()

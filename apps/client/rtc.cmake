@@ -124,8 +124,12 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(rtc_standard_peer_test SOURCES ${rtc_tests}/standard_peer_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests
     DEFINITIONS CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
+  # What the harness's X screen shows, captured and listed: the screen's other users take turns.
   corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
+  corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests)
+  set_tests_properties(rtc_media_test rtc_capture_test PROPERTIES RESOURCE_LOCK x_screen)
   corvane_add_test(rtc_encoder_bitrate_test SOURCES ${rtc_tests}/encoder_bitrate_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests)
   # Shapes the namespace's loopback with tc: alone.
@@ -137,6 +141,4 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp ${rtc_tests}/kept_frames_test.cpp
     LIBS corvane_app_core corvane_testing LABELS "unit;rtc" PROGRAM rtc_tests)
-  corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests)
 endif()

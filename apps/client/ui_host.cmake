@@ -4,7 +4,6 @@ find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_style.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/host_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/consent_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/source_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/picker_entry.cpp
@@ -22,10 +21,11 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/host/session_banner.cpp
 )
 target_link_libraries(corvane_app_core PUBLIC Qt6::Concurrent)
-# The tick of a ticked box, in each palette's colour on its accent (host_style.cpp loads it).
-qt_add_resources(corvane_ticks_sources ${CMAKE_CURRENT_LIST_DIR}/resources/ticks.qrc)
-set_source_files_properties(${corvane_ticks_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-target_sources(corvane_app_core PRIVATE ${corvane_ticks_sources})
+# The images of controls in each palette: the tick of a ticked box on its accent and the arrow of a
+# drop-down (control_sheet.cpp loads them).
+qt_add_resources(corvane_control_images ${CMAKE_CURRENT_LIST_DIR}/resources/control_images.qrc)
+set_source_files_properties(${corvane_control_images} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+target_sources(corvane_app_core PRIVATE ${corvane_control_images})
 if(CORVANE_BUILD_TESTS)
   corvane_add_test(host_view_rules_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_view_rules_test.cpp

@@ -21,7 +21,6 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/sign_in_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/sign_in_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/account_panel_rules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/device_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/account_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/delete_account_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/pages/delete_account_dialog.cpp

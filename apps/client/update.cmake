@@ -18,7 +18,6 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/desk/desk_client_updates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_facts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/update_progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/update/banner_strip.cpp

@@ -37,6 +37,11 @@ QPalette buildColors(const Palette& p) {
     return q;
 }
 
+// A button without a kind of its own under the pointer or held: the plain kind's fill on a panel.
+QString plainFill(const Palette& p, ControlState state) {
+    return over(controlLook(p, ControlKind::Plain, state).fill, p.surfacePanel).name();
+}
+
 }  // namespace
 
 const QPalette& appColors(const Palette& colours) {
@@ -52,6 +57,7 @@ QString appStyleSheet(const Palette& p) {
     return QStringLiteral(
                "QPushButton, QToolButton { border: 1px solid %1; border-radius: 8px; padding: 6px 14px; }"
                "QPushButton:hover, QToolButton:hover { background: %8; }"
+               "QPushButton:pressed, QToolButton:pressed { background: %10; }"
                "QPushButton:disabled, QToolButton:disabled { color: %9; }"
                "QPushButton[filled=\"true\"] { background: %2; color: %3; border: none; padding: 20px 24px; }"
                "QPushButton:focus, QToolButton:focus { border: 2px solid %4; padding: 5px 13px; }"
@@ -64,12 +70,17 @@ QString appStyleSheet(const Palette& p) {
                // button face.
                "QComboBox { background: %6; color: %7; border: 1px solid %1; border-radius: 8px; padding: "
                "4px 10px; }"
+               // The arrow stands in the field itself, with no edge of its own beside it.
+               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+               " width: 20px; border: none; background: transparent; }"
+               "QComboBox::down-arrow { image: url(%11); width: 12px; height: 8px; }"
                "QComboBox QAbstractItemView { background: %6; color: %7; selection-background-color: %2; "
                "selection-color: %3; border: 1px solid %1; }"
                "QFrame[card=\"true\"] { background: %6; border: 1px solid %1; border-radius: 16px; }")
                .arg(p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(), p.cream.name(),
                     p.surfaceBackground.name(), p.surfacePanel.name(), p.textColor.name(),
-                    mixColours(p.surfacePanel, p.textColor, 0.08).name(), p.muted.name()) +
+                    plainFill(p, ControlState::Hover), p.muted.name(), plainFill(p, ControlState::Pressed),
+                    dropDownArrowImage(p)) +
            checkBoxRules(p) + scrollBarRules(p) + chipRules(p) + ui::elementStyleSheet(p);
 }
 

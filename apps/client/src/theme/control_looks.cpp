@@ -79,6 +79,16 @@ ControlLook controlLook(const Palette& p, ControlKind kind, ControlState state) 
             return clear(p, p.accent, p.surfaceBorder, state);
         case ControlKind::Text:
             return clear(p, p.accent, Qt::transparent, state);
+        case ControlKind::Plain: {
+            // Its edge stays quiet under the pointer; the fill says where the pointer is.
+            ControlLook look = clear(p, p.textColor, p.surfaceBorder, state);
+            if (state == ControlState::Hover || state == ControlState::Pressed) {
+                look.fill = seeThrough(
+                    p.textColor, state == ControlState::Hover ? kHoverTint + 0.02 : kPressedTint + 0.04);
+                look.border = p.surfaceBorder;
+            }
+            return look;
+        }
         case ControlKind::DangerOutlined:
             return clear(p, p.danger, p.danger, state);
         case ControlKind::ChipOn: {

@@ -18,14 +18,16 @@ enum class ControlKind {
     ChipOn,          // a granted permission
     ChipOff,         // a refused permission
     Badge,           // an unread count
+    Plain,           // a bar's button in the text colour with a quiet edge (the session toolbar)
 };
-inline constexpr std::array kControlKinds{ControlKind::Filled,  ControlKind::Outlined,       ControlKind::Text,
-                                   ControlKind::Danger,  ControlKind::DangerOutlined, ControlKind::ChipOn,
-                                   ControlKind::ChipOff, ControlKind::Badge};
+inline constexpr std::array kControlKinds{
+    ControlKind::Filled,  ControlKind::Outlined,       ControlKind::Text,
+    ControlKind::Danger,  ControlKind::DangerOutlined, ControlKind::ChipOn,
+    ControlKind::ChipOff, ControlKind::Badge,          ControlKind::Plain};
 
 enum class ControlState { Normal, Hover, Pressed, Disabled, Focus };
 inline constexpr std::array kControlStates{ControlState::Normal, ControlState::Hover, ControlState::Pressed,
-                                    ControlState::Disabled, ControlState::Focus};
+                                           ControlState::Disabled, ControlState::Focus};
 
 struct ControlLook {
     QColor fill;    // may be see-through: the surface behind shows

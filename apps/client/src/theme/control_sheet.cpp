@@ -2,9 +2,10 @@
 
 #include <QResource>
 
-// The ticks are compiled into a static library: their resource is loaded by name before first use.
-static void loadTickImages() {
-    Q_INIT_RESOURCE(ticks);
+// The controls' images (ticks, drop-down arrows) are compiled into a static library: their resource
+// is loaded by name before first use.
+static void loadControlImages() {
+    Q_INIT_RESOURCE(control_images);
 }
 
 namespace corvane {
@@ -82,8 +83,14 @@ const char* kindName(ControlKind kind) {
             return "chip-off";
         case ControlKind::Badge:
             return "badge";
+        case ControlKind::Plain:
+            return "plain";
     }
     return "";
+}
+
+QString controlRules(const Palette& p, ControlKind kind, const QString& selector, int edgeV, int edgeH) {
+    return stateRules(p, kind, selector, edgeV, edgeH);
 }
 
 QString buttonKindRules(const Palette& p) {
@@ -153,10 +160,17 @@ QString scrollBarRules(const Palette& p) {
 }
 
 QString tickImage(const Palette& p) {
-    static const bool loaded = (loadTickImages(), true);
+    static const bool loaded = (loadControlImages(), true);
     Q_UNUSED(loaded);
     return p.brightness == Brightness::Light ? QStringLiteral(":/corvane/check-light.png")
                                              : QStringLiteral(":/corvane/check-dark.png");
+}
+
+QString dropDownArrowImage(const Palette& p) {
+    static const bool loaded = (loadControlImages(), true);
+    Q_UNUSED(loaded);
+    return p.brightness == Brightness::Light ? QStringLiteral(":/corvane/chevron-light.png")
+                                             : QStringLiteral(":/corvane/chevron-dark.png");
 }
 
 }  // namespace corvane

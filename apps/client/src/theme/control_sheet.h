@@ -12,11 +12,16 @@ namespace corvane {
 const char* kindName(ControlKind kind);
 
 QString buttonKindRules(const Palette& palette);
+// The rules of one kind in every state for the selector (one type, with or without conditions);
+// edgeV and edgeH: border and padding above and beside the label.
+QString controlRules(const Palette& palette, ControlKind kind, const QString& selector, int edgeV, int edgeH);
 // Tool buttons with the "chip" property: checked ones granted, the others refused.
 QString chipRules(const Palette& palette);
 QString checkBoxRules(const Palette& palette);
 QString scrollBarRules(const Palette& palette);
 // The tick image drawn in a ticked box.
 QString tickImage(const Palette& palette);
+// The arrow drawn in a drop-down's field, in the palette's muted ink.
+QString dropDownArrowImage(const Palette& palette);
 
 }  // namespace corvane

@@ -74,6 +74,133 @@ void cornersIn(IconSketch& s) {
     s.polyline({{m, b}, {m, n}, {a, n}});
 }
 
+QPainterPath shieldPath() {
+    QPainterPath shield;
+    shield.moveTo(0.5, 0.1);
+    shield.lineTo(0.82, 0.22);
+    shield.cubicTo(0.82, 0.55, 0.7, 0.78, 0.5, 0.9);
+    shield.cubicTo(0.3, 0.78, 0.18, 0.55, 0.18, 0.22);
+    shield.closeSubpath();
+    return shield;
+}
+
+void monitor(IconSketch& s) {
+    s.box(0.1, 0.15, 0.8, 0.55, 0.05);
+    s.line(0.5, 0.7, 0.5, 0.85);
+    s.line(0.3, 0.85, 0.7, 0.85);
+}
+
+// A round face with a mark: "!" (dotBelow) or "i".
+void roundMark(IconSketch& s, bool dotBelow) {
+    s.circle(0.5, 0.5, 0.36);
+    if (dotBelow) {
+        s.line(0.5, 0.3, 0.5, 0.55);
+        s.dot(0.5, 0.68, 0.06);
+    } else {
+        s.line(0.5, 0.45, 0.5, 0.7);
+        s.dot(0.5, 0.32, 0.06);
+    }
+}
+
+void drawPicture(IconSketch& s, LineIcon icon) {
+    switch (icon) {
+        case LineIcon::ScreenShare:
+            monitor(s);
+            s.line(0.5, 0.55, 0.5, 0.3);
+            s.head(0.5, 0.3, 0, -1, 0.1);
+            break;
+        case LineIcon::Monitor:
+            monitor(s);
+            break;
+        case LineIcon::AppWindow:
+            s.box(0.12, 0.18, 0.76, 0.64, 0.05);
+            s.line(0.12, 0.34, 0.88, 0.34);
+            break;
+        case LineIcon::Television:
+            s.box(0.1, 0.28, 0.8, 0.55, 0.05);
+            s.line(0.35, 0.1, 0.5, 0.28);
+            s.line(0.65, 0.1, 0.5, 0.28);
+            break;
+        case LineIcon::Timer:
+            s.circle(0.5, 0.54, 0.32);
+            s.line(0.5, 0.54, 0.5, 0.36);
+            s.line(0.4, 0.1, 0.6, 0.1);
+            break;
+        case LineIcon::Bell: {
+            QPainterPath bell;
+            bell.moveTo(0.22, 0.72);
+            bell.cubicTo(0.3, 0.6, 0.26, 0.2, 0.5, 0.18);
+            bell.cubicTo(0.74, 0.2, 0.7, 0.6, 0.78, 0.72);
+            bell.closeSubpath();
+            s.path(bell);
+            s.line(0.44, 0.84, 0.56, 0.84);
+            s.line(0.1, 0.3, 0.16, 0.4);
+            s.line(0.9, 0.3, 0.84, 0.4);
+            break;
+        }
+        case LineIcon::VerifiedUser:
+            // A shield with a tick.
+            s.path(shieldPath());
+            s.polyline({{0.36, 0.5}, {0.46, 0.6}, {0.65, 0.4}});
+            break;
+        case LineIcon::ShieldCrossed:
+            s.path(shieldPath());
+            s.line(0.08, 0.08, 0.92, 0.92);
+            break;
+        case LineIcon::PadlockClock:
+            // A padlock with a small clock over its lower right corner.
+            s.box(0.1, 0.42, 0.5, 0.42, 0.05);
+            s.arc(0.35, 0.34, 0.15, 0, 180);
+            s.line(0.2, 0.34, 0.2, 0.42);
+            s.line(0.5, 0.34, 0.5, 0.42);
+            s.circle(0.73, 0.73, 0.19);
+            s.polyline({{0.73, 0.62}, {0.73, 0.73}, {0.82, 0.73}});
+            break;
+        case LineIcon::Phone:
+            s.box(0.3, 0.1, 0.4, 0.8, 0.08);
+            s.line(0.45, 0.8, 0.55, 0.8);
+            break;
+        case LineIcon::Globe:
+            s.circle(0.5, 0.5, 0.38);
+            s.path([] {
+                QPainterPath meridian;
+                meridian.addEllipse(QRectF(0.34, 0.12, 0.32, 0.76));
+                return meridian;
+            }());
+            s.line(0.12, 0.5, 0.88, 0.5);
+            break;
+        case LineIcon::Error:
+            roundMark(s, true);
+            break;
+        case LineIcon::Information:
+            roundMark(s, false);
+            break;
+        case LineIcon::Warning: {
+            QPainterPath triangle;
+            triangle.moveTo(0.5, 0.12);
+            triangle.lineTo(0.9, 0.84);
+            triangle.lineTo(0.1, 0.84);
+            triangle.closeSubpath();
+            s.path(triangle);
+            s.line(0.5, 0.38, 0.5, 0.6);
+            s.dot(0.5, 0.72, 0.06);
+            break;
+        }
+        case LineIcon::Tool:
+            // A wrench.
+            s.line(0.2, 0.8, 0.55, 0.45);
+            s.arc(0.67, 0.33, 0.19, -45, 270);
+            break;
+        case LineIcon::Download:
+            s.line(0.5, 0.15, 0.5, 0.65);
+            s.head(0.5, 0.65, 0, 1, 0.2);
+            s.line(0.2, 0.85, 0.8, 0.85);
+            break;
+        default:
+            break;
+    }
+}
+
 void drawLineIcon(IconSketch& s, LineIcon icon) {
     switch (icon) {
         case LineIcon::Chat: {
@@ -255,6 +382,9 @@ void drawLineIcon(IconSketch& s, LineIcon icon) {
             s.circle(0.36, 0.34, 0.09);
             s.circle(0.64, 0.68, 0.09);
             break;
+        default:
+            drawPicture(s, icon);
+            break;
     }
 }
 
@@ -267,8 +397,9 @@ QPixmap lineIconPixmap(LineIcon icon, const QColor& colour, int size, qreal devi
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size, size);
-    // About 1.6 px at the common sizes, never thinner than 1.25 px.
-    const qreal stroke = std::max(1.25, size / 10.0);
+    // About 1.6 px at the common sizes, never thinner than 1.25 px nor bolder than 2.25 px at the
+    // pictures' sizes.
+    const qreal stroke = std::clamp(size / 10.0, 1.25, 2.25);
     painter.setPen(QPen(colour, stroke / size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     IconSketch sketch(painter);

@@ -38,6 +38,23 @@ enum class LineIcon {
     Plus,
     OpenExternal,
     Adjust,
+    // Pictures of dialogs, banners and rows.
+    ScreenShare,
+    Monitor,
+    AppWindow,
+    Television,
+    Timer,
+    Bell,
+    VerifiedUser,
+    PadlockClock,
+    ShieldCrossed,
+    Phone,
+    Globe,
+    Error,
+    Information,
+    Warning,
+    Tool,
+    Download,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor& colour, int size, qreal devicePixelRatio = 1.0);

@@ -13,6 +13,9 @@ VerticalScrollArea::VerticalScrollArea(QWidget* content, QWidget* parent) : QScr
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize VerticalScrollArea::minimumSizeHint() const {
@@ -23,6 +26,23 @@ QSize VerticalScrollArea::minimumSizeHint() const {
         least.setWidth(std::max(least.width(), needed));
     }
     return least;
+}
+
+QSize VerticalScrollArea::sizeHint() const {
+    const QSize hint = QScrollArea::sizeHint();
+    return {hint.width(), width() > 0 ? heightForWidth(width()) : hint.height()};
+}
+
+int VerticalScrollArea::heightForWidth(int width) const {
+    const int frame = 2 * frameWidth();
+    QWidget* content = widget();
+    if (content == nullptr) {
+        return QScrollArea::sizeHint().height();
+    }
+    const int inner = std::max(0, width - frame);
+    const int height =
+        content->hasHeightForWidth() ? content->heightForWidth(inner) : content->sizeHint().height();
+    return height + frame;
 }
 
 }  // namespace corvane::ui

@@ -11,7 +11,7 @@
 #include "session/session_record.h"
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
-#include "ui/host/host_icons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 
@@ -45,7 +45,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(hostIcon(HostIcon::ScreenShare, p.accent, 32, devicePixelRatioF()));
+    icon->setPixmap(lineIconPixmap(LineIcon::ScreenShare, p.accent, 32, devicePixelRatioF()));
     icon->setAccessibleName(QString());
     heading->addWidget(icon);
     auto* title = dialogTitle(corvane::tr(QStringLiteral("Allow this connection?")), this);

@@ -9,8 +9,8 @@
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/dialog_lines.h"
-#include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 
 namespace corvane::ui {
@@ -39,7 +39,7 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#enroll-request")));
     auto* layout = new QVBoxLayout(this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(hostIcon(HostIcon::VerifiedUser, p.accent, 32, devicePixelRatioF()));
+    icon->setPixmap(lineIconPixmap(LineIcon::VerifiedUser, p.accent, 32, devicePixelRatioF()));
     layout->addWidget(icon);
     QLabel* heading = dialogHeading(title, *this);
     heading->setFixedWidth(kWidth);

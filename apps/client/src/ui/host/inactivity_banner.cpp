@@ -7,7 +7,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/palette.h"
-#include "ui/host/host_icons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 
@@ -21,7 +21,7 @@ InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame
                       .arg(p.warningColor.name()));
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(hostIcon(HostIcon::Timer, p.warningColor, 20, devicePixelRatioF()));
+    icon->setPixmap(lineIconPixmap(LineIcon::Timer, p.warningColor, 20, devicePixelRatioF()));
     layout->addWidget(icon);
     countdown_ = new QLabel(this);
     countdown_->setObjectName(QStringLiteral("inactivity-countdown"));

@@ -8,7 +8,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/palette.h"
-#include "ui/host/host_icons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/host_style.h"
 
 namespace corvane::ui {
@@ -31,7 +31,7 @@ MissedBanner::MissedBanner(DeskClient& client, QWidget* parent) : QFrame(parent)
                   QStringLiteral("QFrame#missed-banner { border-radius: 8px; }"));
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(hostIcon(HostIcon::Bell, amber(p), 24, devicePixelRatioF()));
+    icon->setPixmap(lineIconPixmap(LineIcon::Bell, amber(p), 24, devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     heading_ = new QLabel(this);

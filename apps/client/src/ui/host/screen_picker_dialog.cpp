@@ -11,8 +11,8 @@
 #include "locale/language.h"
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/line_icons.h"
 #include "ui/elements/vertical_scroll_area.h"
-#include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 
 namespace corvane::ui {
@@ -131,8 +131,8 @@ void ScreenPickerDialog::showThumbnail(const QString& id) {
             screen = source.screen;
         }
     }
-    preview->setPixmap(hostIcon(screen ? HostIcon::Monitor : HostIcon::AppWindow, corvane::palette().muted,
-                                32, preview->devicePixelRatioF()));
+    preview->setPixmap(lineIconPixmap(screen ? LineIcon::Monitor : LineIcon::AppWindow,
+                                      corvane::palette().muted, 32, preview->devicePixelRatioF()));
 }
 
 QStringList ScreenPickerDialog::missing() const {

@@ -17,9 +17,9 @@
 #include "session/session_record.h"
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/banner_rules.h"
 #include "ui/host/confirm_widening.h"
-#include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 #include "ui/host/inactivity_banner.h"
@@ -155,8 +155,9 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     sendClipboard_ = new QPushButton(corvane::tr(QStringLiteral("Send clipboard")), actions_);
     sendClipboard_->setObjectName(QStringLiteral("send-clipboard"));
     sendClipboard_->setAccessibleName(sendClipboard_->text());
-    connect(sendClipboard_, &QPushButton::clicked, this,
-            [this] { run_([client = QPointer<DeskClient>(client_.data())] { return sendClipboardOf(client); }); });
+    connect(sendClipboard_, &QPushButton::clicked, this, [this] {
+        run_([client = QPointer<DeskClient>(client_.data())] { return sendClipboardOf(client); });
+    });
     actionsLayout->addWidget(sendClipboard_);
     trust_ = new QPushButton(actions_);
     connect(trust_, &QPushButton::clicked, this, &SessionBanner::trust);
@@ -210,8 +211,8 @@ void SessionBanner::rebuild() {
     setVisible(client_->active() && !client_->ending());
     setStyleSheet(
         hostSheet(p, host ? p.hostTint : p.sessionTint, QStringLiteral("QFrame#session-banner-bar")));
-    icon_->setPixmap(hostIcon(host ? HostIcon::ScreenShare : HostIcon::Television,
-                              host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
+    icon_->setPixmap(lineIconPixmap(host ? LineIcon::ScreenShare : LineIcon::Television,
+                                    host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
 
     const bool controlGranted = client_->capabilities().contains(kControl);
     if (host) {
@@ -240,9 +241,10 @@ void SessionBanner::rebuild() {
         host && (choices.contains(QStringLiteral("clipboard.read")) || clipboardFromHere);
     sendClipboard_->setVisible(clipboardShown);
     sendClipboard_->setEnabled(clipboardFromHere);
-    const TrustButton trusting = host ? trustButton(client_->canEnroll(), client_->enrollInProgress(),
-                                                    client_->peerTrusted(), !client_->sessionUnattended(), held)
-                                      : TrustButton{};
+    const TrustButton trusting =
+        host ? trustButton(client_->canEnroll(), client_->enrollInProgress(), client_->peerTrusted(),
+                           !client_->sessionUnattended(), held)
+             : TrustButton{};
     trust_->setVisible(trusting.shown);
     trust_->setObjectName(trusting.key);
     trust_->setText(trusting.text);
@@ -268,8 +270,8 @@ void SessionBanner::rebuild() {
 
 void SessionBanner::rebuildChips(bool narrow) {
     const QStringList choices = client_->hostAuthorized() ? client_->hostPermissionChoices() : QStringList();
-    const QList<PermissionChip> chips =
-        permissionChips(choices, client_->capabilities(), client_->holdsSession(), client_->audioOnlyAtAccept());
+    const QList<PermissionChip> chips = permissionChips(
+        choices, client_->capabilities(), client_->holdsSession(), client_->audioOnlyAtAccept());
     chips_->setVisible(!narrow && !choices.isEmpty());
     qDeleteAll(chipButtons_);
     chipButtons_.clear();

@@ -14,9 +14,9 @@
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
-#include "ui/host/host_icons.h"
 #include "ui/host/host_style.h"
 
 namespace corvane::ui {
@@ -46,7 +46,7 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
     auto* icon = new QLabel(dialog);
-    icon->setPixmap(hostIcon(HostIcon::Speaker, p.warningColor, 32, dialog->devicePixelRatioF()));
+    icon->setPixmap(lineIconPixmap(LineIcon::Speaker, p.warningColor, 32, dialog->devicePixelRatioF()));
     layout->addWidget(icon);
     QLabel* heading = dialogHeading(title, *dialog);
     heading->setObjectName(QStringLiteral("sound-request-title"));

@@ -10,9 +10,9 @@
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/elements/spaced_icon.h"
 #include "ui/pages/account_panel_rules.h"
-#include "ui/pages/device_icon.h"
 #include "ui/pages/settings_rows.h"
 #include "ui/wake/wake_desk_action.h"
 
@@ -48,7 +48,7 @@ QWidget* accountDeviceRow(const AccountDevice& device, qreal devicePixelRatio, Q
     const Palette& p = corvane::palette();
     auto* icon = new QLabel(row);
     icon->setPixmap(
-        deviceIconPixmap(deviceIcon(device.platform), online ? p.accent : p.muted, 22, devicePixelRatio));
+        lineIconPixmap(deviceIcon(device.platform), online ? p.accent : p.muted, 22, devicePixelRatio));
     icon->setFixedSize(28, 28);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;

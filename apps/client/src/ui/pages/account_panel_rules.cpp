@@ -8,12 +8,12 @@
 
 namespace corvane::ui {
 
-DeviceIcon deviceIcon(const QString& platform) {
+LineIcon deviceIcon(const QString& platform) {
     if (platform == QLatin1String("android") || platform == QLatin1String("ios"))
-        return DeviceIcon::Phone;
+        return LineIcon::Phone;
     if (platform == QLatin1String("web") || platform == QLatin1String("browser"))
-        return DeviceIcon::Globe;
-    return DeviceIcon::Computer;
+        return LineIcon::Globe;
+    return LineIcon::Monitor;
 }
 
 QString deviceTitle(const AccountDevice& device) {

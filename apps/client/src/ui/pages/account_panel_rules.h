@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "account/account_model.h"
+#include "ui/elements/line_icons.h"
 
 namespace corvane::ui {
 
-enum class DeviceIcon { Phone, Globe, Computer };
-
-DeviceIcon deviceIcon(const QString& platform);
+// The picture before a device's row: a phone, a globe or a desktop computer.
+LineIcon deviceIcon(const QString& platform);
 QString deviceTitle(const AccountDevice& device);
 // Desk ID, platform, state and, while not online, when it was last seen; joined by " · ".
 QString deviceSubtitle(const AccountDevice& device);

@@ -11,8 +11,8 @@
 #include "locale/language.h"
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
+#include "ui/elements/line_icons.h"
 #include "ui/elements/text_field.h"
-#include "ui/host/host_icons.h"
 #include "ui/pages/panel_label.h"
 
 namespace corvane::ui {
@@ -28,16 +28,16 @@ QPushButton* segment(const QString& key, QWidget* parent) {
     return button;
 }
 
-std::optional<HostIcon> statusIconShape(StatusIcon icon) {
+std::optional<LineIcon> statusIconShape(StatusIcon icon) {
     switch (icon) {
         case StatusIcon::Key:
-            return HostIcon::Key;
+            return LineIcon::Key;
         case StatusIcon::ShieldTick:
-            return HostIcon::VerifiedUser;
+            return LineIcon::VerifiedUser;
         case StatusIcon::PadlockClock:
-            return HostIcon::PadlockClock;
+            return LineIcon::PadlockClock;
         case StatusIcon::ShieldCrossed:
-            return HostIcon::ShieldCrossed;
+            return LineIcon::ShieldCrossed;
         case StatusIcon::None:
             break;
     }
@@ -198,11 +198,11 @@ void ConnectPanel::renderStatus(const HubView& hub, const ConnectInput& input, W
 void ConnectPanel::renderStatusIcon(const StatusRow& row) {
     statusIcon_->setVisible(row.icon != StatusIcon::None);
     statusIcon_->setProperty("statusIcon", static_cast<int>(row.icon));
-    const std::optional<HostIcon> drawn = statusIconShape(row.icon);
+    const std::optional<LineIcon> drawn = statusIconShape(row.icon);
     if (drawn) {
         const int size = status_->fontMetrics().height();
         statusIcon_->setPixmap(
-            hostIcon(*drawn, roleColour(corvane::palette(), row.role), size, devicePixelRatioF()));
+            lineIconPixmap(*drawn, roleColour(corvane::palette(), row.role), size, devicePixelRatioF()));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "ui/pages/general_settings_panel.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateTime>
@@ -14,6 +13,7 @@
 #include "locale/language.h"
 #include "locale/time_zone.h"
 #include "settings/app_settings.h"
+#include "ui/elements/segment_choice.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -37,25 +37,23 @@ GeneralSettingsPanel::GeneralSettingsPanel(AppSettings& settings, RunAction run,
     auto* row = new QHBoxLayout(segments);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    themes_ = new QButtonGroup(this);
-    themes_->setExclusive(true);
+    themes_ = new SegmentChoice(this);
     for (AppTheme theme : kThemes) {
         auto* segment = new QPushButton(segments);
         segment->setObjectName(QStringLiteral("settings-theme-") + themeName(theme));
-        segment->setCheckable(true);
         segment->setProperty("kind", QStringLiteral("outlined"));
-        themes_->addButton(segment, int(theme));
+        themes_->add(segment);
         segments_ << segment;
         row->addWidget(segment);
     }
     row->addStretch();
     layout.addWidget(segments);
-    connect(themes_, &QButtonGroup::idClicked, this, [this](int id) {
-        if (AppTheme(id) == settings_.theme()) {
+    connect(themes_, &SegmentChoice::chosen, this, [this](int index) {
+        if (kThemes[index] == settings_.theme()) {
             return;
         }
         SettingsUpdate change;
-        change.theme = AppTheme(id);
+        change.theme = kThemes[index];
         AppSettings* settings = &settings_;
         run_([settings, change]() -> QCoro::Task<> {
             settings->update(change);
@@ -123,23 +121,16 @@ void GeneralSettingsPanel::render() {
         segments_[i]->setText(corvane::tr(names[i]));
         segments_[i]->setAccessibleName(corvane::tr(QStringLiteral("Theme")) + QStringLiteral(": ") +
                                         corvane::tr(names[i]));
-        const QSignalBlocker quiet(segments_[i]);
         const bool chosen = kThemes[i] == settings_.theme();
-        segments_[i]->setChecked(chosen);
+        if (chosen) {
+            themes_->show(i);
+        }
         // The chosen segment is drawn filled.
         segments_[i]->setProperty("kind", chosen ? QStringLiteral("filled") : QStringLiteral("outlined"));
         segments_[i]->setProperty(
             "textRole", QString::fromLatin1(roleName(chosen ? TextRole::OnAccent : TextRole::Accent)));
         segments_[i]->style()->unpolish(segments_[i]);
         segments_[i]->style()->polish(segments_[i]);
-    }
-    // Focus among the segments follows the choice, so one theme looks chosen.
-    for (int i = 0; i < segments_.size(); ++i) {
-        if (segments_[i]->hasFocus() && !segments_[i]->isChecked()) {
-            if (QAbstractButton* chosen = themes_->checkedButton()) {
-                chosen->setFocus(Qt::OtherFocusReason);
-            }
-        }
     }
     themeNote_->setText(corvane::tr(QStringLiteral("System follows this device’s light or dark mode.")));
     languageLabel_->setText(corvane::tr(QStringLiteral("Language")));

@@ -4,7 +4,6 @@
 #include "ui/elements/card.h"
 #include "ui/run_action.h"
 
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -14,6 +13,8 @@ class AppSettings;
 }
 
 namespace corvane::ui {
+
+class SegmentChoice;
 
 class GeneralSettingsPanel : public Card {
     Q_OBJECT
@@ -26,7 +27,7 @@ private:
     RunAction run_;
     QLabel* title_;
     QLabel* themeLabel_;
-    QButtonGroup* themes_;
+    SegmentChoice* themes_;
     QList<QPushButton*> segments_;
     QLabel* themeNote_;
     QLabel* languageLabel_;

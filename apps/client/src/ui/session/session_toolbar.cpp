@@ -15,6 +15,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/app_theme.h"
+#include "theme/control_sheet.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/menu_button.h"
@@ -25,16 +26,20 @@ namespace corvane::ui {
 namespace {
 
 constexpr int kButtonSpacing = 8;
+// A button's border and padding above and beside its label; beside an icon alone.
+constexpr int kEdgeV = 7;
+constexpr int kEdgeH = 13;
+constexpr int kIconEdgeH = 11;
 constexpr int kRowSpacing = 6;
 constexpr int kStatusGap = 10;
 // Room a button needs around its text: padding, border, icon with its gap, and the style's own
 // 4 px after the icon.
-constexpr int kButtonChrome = 2 * 12 + 2 + kSpacedIconSide + kSpacedIconGap + 4;
+constexpr int kButtonChrome = 2 * kEdgeH + kSpacedIconSide + kSpacedIconGap + 4;
 // Room a button without an icon needs around its text.
-constexpr int kTextButtonChrome = 2 * 12 + 2;
+constexpr int kTextButtonChrome = 2 * kEdgeH;
 // A button shown as its icon alone: the icon, 10 px each side, the border and the style's own
 // margin.
-constexpr int kIconButtonWidth = kSpacedIconSide + 2 * 10 + 2 + 4;
+constexpr int kIconButtonWidth = kSpacedIconSide + 2 * kIconEdgeH + 4;
 // What a labelled button may take beyond its text and chrome as the style lays it out.
 constexpr int kLabelSlack = 4;
 // The least the status line keeps beside the buttons; longer lines are cut, their whole text in
@@ -252,21 +257,27 @@ void SessionToolbar::applyStyle() {
     setSpacedIcon(actualSizeButton_, LineIcon::ActualSize, ink);
     setSpacedIcon(fullscreen_, LineIcon::Fullscreen, ink);
     setSpacedIcon(screenshot_, LineIcon::Camera, ink);
+    // The buttons in every state as the plain kind's look has them; a button shown as its icon
+    // alone keeps less room beside it.
+    QString buttons;
+    for (const QString type : {QStringLiteral("QPushButton"), QStringLiteral("QToolButton")}) {
+        buttons += type + QStringLiteral(" { border-radius: 8px; }") +
+                   controlRules(colours, ControlKind::Plain, type, kEdgeV, kEdgeH) +
+                   controlRules(colours, ControlKind::Plain, type + QStringLiteral("[iconOnly=\"true\"]"),
+                                kEdgeV, kIconEdgeH);
+    }
     setStyleSheet(
+        buttons +
         QStringLiteral(
             "#session-toolbar { background: %1; border-top: 1px solid %2; }"
-            "QPushButton, QToolButton { color: %3; background: transparent; border: 1px solid %2;"
-            " border-radius: 8px; padding: 6px 12px; }"
-            "QPushButton:disabled, QToolButton:disabled { color: %4; }"
-            "QPushButton:focus, QToolButton:focus { border: 2px solid %6; }"
             "QToolButton::menu-indicator { image: none; width: 0; }"
             "#toolbar-role { color: %3; border: 1px solid %2; border-radius: 14px; padding: 6px 12px; }"
-            "QPushButton[iconOnly=\"true\"], QToolButton[iconOnly=\"true\"] { padding: 6px 10px; }"
             "#toolbar-status, #session-notice, #keyboard-hint { color: %4; }"
-            "#session-notice-action { color: %5; border: none; padding: 0; font-weight: 600;"
+            "#session-notice-action, #session-notice-action:hover, #session-notice-action:pressed {"
+            " color: %5; background: transparent; border: none; padding: 0; font-weight: 600;"
             " text-decoration: underline; }")
             .arg(colours.surfacePanel.name(), colours.surfaceBorder.name(), colours.textColor.name(),
-                 colours.muted.name(), colours.accent.name(), colours.cream.name()));
+                 colours.muted.name(), colours.accent.name()));
 }
 
 void SessionToolbar::changeEvent(QEvent* event) {
@@ -383,8 +394,7 @@ QList<SessionToolbar::Labelled> SessionToolbar::labelled(const ToolbarView& view
                         LineIcon::Keyboard,
                         {corvane::tr(QStringLiteral("Keyboard"))},
                         corvane::tr(QStringLiteral("Keyboard"))};
-    buttons << Labelled{sound_,
-                        view.soundButton.speaker ? LineIcon::Speaker : LineIcon::SpeakerMuted,
+    buttons << Labelled{sound_, view.soundButton.speaker ? LineIcon::Speaker : LineIcon::SpeakerMuted,
                         view.soundButton.widthTexts, view.soundButton.text, view.soundButton.tooltip};
     return buttons;
 }

@@ -4,11 +4,13 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "desk/desk_client.h"
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/shell/shell_state.h"
 #include "ui/tabs/new_session_dialog.h"
 #include "ui/tabs/tab_chip.h"
@@ -39,16 +41,18 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As high as a row of chips, and the scroll bar while there are more than the width holds.
+    connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &SessionTabs::fitHeight);
     auto* band = new QWidget(scroll);
     band->setObjectName(QStringLiteral("session-tabs-band"));
     row_ = new QHBoxLayout(band);
     row_->setContentsMargins(8, 4, 8, 4);
     row_->setSpacing(6);
-    add_ = makeButton(ButtonKind::Text, QStringLiteral("New session"), QStringLiteral("new-session"), band,
-                      QIcon::fromTheme("list-add"));
+    add_ = makeButton(ButtonKind::Text, QStringLiteral("New session"), QStringLiteral("new-session"), band);
     connect(add_, &QPushButton::clicked, this, &SessionTabs::openNewSession);
     row_->addWidget(add_);
     row_->addStretch(1);
@@ -58,6 +62,12 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     connect(tick_, &QTimer::timeout, this, &SessionTabs::render);
     outer->addWidget(scroll);
     render();
+}
+
+void SessionTabs::fitHeight() {
+    const QScrollBar* bar = scroll_->horizontalScrollBar();
+    const int row = scroll_->widget()->sizeHint().height();
+    setFixedHeight(row + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
 }
 
 DeskClient* SessionTabs::clientAt(int index) {
@@ -98,11 +108,15 @@ void SessionTabs::render() {
     DeskClient& hub = state_.hub();
     const QList<DeskClient*>& tabs = hub.satellites();
     const bool mayOpen = hub.canOpenSession();
-    // The band takes the theme's colour at every render, so a theme change reaches it.
+    // The band takes the theme's colour at every render, so a theme change reaches it. "New
+    // session" stands as high as a chip.
+    const Palette& p = corvane::palette();
     setStyleSheet(
         QStringLiteral("#session-tabs, #session-tabs QScrollArea, #session-tabs-band { background: %1; }"
-                       " #session-tabs QLabel { color: %2; }")
-            .arg(corvane::palette().surfaceBackground.name(), corvane::palette().textColor.name()));
+                       " #session-tabs QLabel { color: %2; }"
+                       " #new-session { padding-top: 5px; padding-bottom: 5px; }")
+            .arg(p.surfaceBackground.name(), p.textColor.name()));
+    add_->setIcon(lineIcon(LineIcon::Plus, p.accent));
     setVisible(showTabStrip(int(tabs.size()), mayOpen, hub.session().has_value(), hub.host()));
     if (isHidden()) {
         keepChips(0);
@@ -123,6 +137,7 @@ void SessionTabs::render() {
     }
     add_->setVisible(mayOpen);
     add_->setEnabled(!state_.newSessionOpen());
+    fitHeight();
 }
 
 void SessionTabs::openNewSession() {

@@ -7,6 +7,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace corvane {
@@ -35,8 +36,11 @@ private:
     void keepChips(int count);
     // counting: set when the chip counts down to a deadline.
     void renderChip(TabChip& chip, DeskClient& client, int index, bool& counting);
+    // The band's height: its row, and the scroll bar while the row is wider than the band.
+    void fitHeight();
 
     ShellState& state_;
+    QScrollArea* scroll_;
     QHBoxLayout* row_;
     QList<TabChip*> chips_;
     QPushButton* add_;

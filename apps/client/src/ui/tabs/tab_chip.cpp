@@ -7,12 +7,16 @@
 #include <QToolButton>
 
 #include "theme/palette.h"
+#include "ui/elements/line_icons.h"
 
 namespace corvane::ui {
 namespace {
 
 constexpr int kIconSide = 10;
-constexpr int kCloseSide = 12;
+constexpr int kCloseSide = 14;
+// A tab's height: one line of text with room around it, as tabs have.
+constexpr int kChipHeight = 32;
+constexpr int kCloseBox = 22;
 
 QIcon dotIcon(const QColor& colour, qreal ratio) {
     QPixmap dot(QSize(kIconSide, kIconSide) * ratio);
@@ -26,26 +30,14 @@ QIcon dotIcon(const QColor& colour, qreal ratio) {
     return QIcon(dot);
 }
 
-// A thin cross in the text colour: the close icon, drawn inside the chip.
-QIcon crossIcon(const QColor& colour, qreal ratio) {
-    QPixmap cross(QSize(kCloseSide, kCloseSide) * ratio);
-    cross.setDevicePixelRatio(ratio);
-    cross.fill(Qt::transparent);
-    QPainter painter(&cross);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(2.5, 2.5), QPointF(kCloseSide - 2.5, kCloseSide - 2.5));
-    painter.drawLine(QPointF(kCloseSide - 2.5, 2.5), QPointF(2.5, kCloseSide - 2.5));
-    return QIcon(cross);
-}
-
 }  // namespace
 
 TabChip::TabChip(int index, bool closable, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("session-tab-chip-%1").arg(index));
     setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(kChipHeight);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, closable ? 4 : 8, 2);
+    layout->setContentsMargins(6, 0, closable ? 4 : 8, 0);
     layout->setSpacing(2);
 
     button_ = new QToolButton(this);
@@ -65,6 +57,7 @@ TabChip::TabChip(int index, bool closable, QWidget* parent) : QFrame(parent) {
         close_->setObjectName(QStringLiteral("session-tab-close-%1").arg(index));
         close_->setAutoRaise(true);
         close_->setIconSize(QSize(kCloseSide, kCloseSide));
+        close_->setFixedSize(kCloseBox, kCloseBox);
         connect(close_, &QToolButton::clicked, this, &TabChip::closeRequested);
         layout->addWidget(close_);
     }
@@ -76,15 +69,18 @@ void TabChip::render(const TabChipLook& look) {
     button_->setProperty("selected", look.selected);
     const QString style =
         QStringLiteral(
-            "#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"
-            " #%1 QToolButton { border: none; background: transparent; color: %4;"
-            " padding: 3px 4px; font-weight: %5; }"
+            "#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }"
+            " #%1 QToolButton { border: 2px solid transparent; background: transparent; color: %4;"
+            " border-radius: 11px; padding: 1px 4px; font-weight: %5; }"
             " #%1 QToolButton:hover { color: %6; }"
-            " #%1 QToolButton:focus { border: 1px solid %7; border-radius: 10px; }")
+            " #%1 QToolButton:focus { border-color: %7; }"
+            " #%1 QToolButton#%8 { padding: 0px; }"
+            " #%1 QToolButton#%8:hover { background: %9; }")
             .arg(objectName(), (look.selected ? p.surfacePanel : p.surfaceBackground).name(),
                  (look.selected ? p.accent : p.surfaceBorder).name(), p.textColor.name(),
                  look.selected ? QStringLiteral("bold") : QStringLiteral("normal"), p.accent.name(),
-                 p.cream.name());
+                 p.cream.name(), close_ != nullptr ? close_->objectName() : QStringLiteral("none"),
+                 p.surfaceBorder.name());
     if (style != styledFor_) {
         styledFor_ = style;
         setStyleSheet(style);
@@ -110,7 +106,7 @@ void TabChip::render(const TabChipLook& look) {
     ask_->setStyleSheet(QStringLiteral("color: %1;").arg(p.warningColor.name()));
 
     if (close_ != nullptr) {
-        close_->setIcon(crossIcon(p.textColor, devicePixelRatioF()));
+        close_->setIcon(lineIcon(LineIcon::Close, p.textColor, kCloseSide));
         close_->setToolTip(look.closeText);
         close_->setAccessibleName(look.closeText + QStringLiteral(": ") + look.text);
     }

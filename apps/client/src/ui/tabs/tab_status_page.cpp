@@ -38,8 +38,14 @@ TabStatusPage::TabStatusPage(ShellState& state, QWidget* parent) : QWidget(paren
     auto* card = new Card(QStringLiteral("tab-status-card"), this);
     card->setMaximumWidth(560);
     card->setMinimumWidth(420);
+    // Centred between stretches rather than by alignment: the column then measures the card's
+    // wrapped lines at the width the card gets, and its height holds them all.
+    auto* across = new QHBoxLayout;
+    across->addStretch(1);
+    across->addWidget(card, 100);
+    across->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addLayout(across);
     outer->addStretch(2);
     QVBoxLayout* body = card->body();
     title_ = new QLabel(card);
@@ -109,6 +115,7 @@ void TabStatusPage::render() {
         QAccessible::updateAccessibility(&changed);
     }
     wait_->setText(waitText.value_or(QString()));
+    wait_->setVisible(waitText.has_value());
     error_->setText(tab->error());
     error_->setVisible(!tab->error().isEmpty());
     stop_->setVisible(view.stop.has_value());

@@ -29,7 +29,7 @@ ConsentLines::ConsentLines(QWidget* parent) : QWidget(parent) {
     for (const char* text : kWarnings) {
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel(this);
-        icon->setPixmap(hostIcon(HostIcon::ShieldCrossed, warning, 16, devicePixelRatioF()));
+        icon->setPixmap(lineIconPixmap(LineIcon::ShieldCrossed, warning, 16, devicePixelRatioF()));
         icon->setAlignment(Qt::AlignTop);
         row->addWidget(icon);
         auto* line = new QLabel(QString::fromUtf8(text), this);

@@ -16,7 +16,7 @@
 
 namespace corvane::ui {
 
-QVBoxLayout* frameDialog(QDialog& dialog, const QString& key, const QString& title, HostIcon icon,
+QVBoxLayout* frameDialog(QDialog& dialog, const QString& key, const QString& title, LineIcon icon,
                          const QColor& iconColour) {
     frameAsCard(dialog);
     dialog.setObjectName(key);
@@ -26,7 +26,7 @@ QVBoxLayout* frameDialog(QDialog& dialog, const QString& key, const QString& tit
     dialog.setStyleSheet(hostSheet(p, p.surfacePanel, QStringLiteral("QDialog#") + key));
     auto* layout = new QVBoxLayout(&dialog);
     auto* picture = new QLabel(&dialog);
-    picture->setPixmap(hostIcon(icon, iconColour, 32, dialog.devicePixelRatioF()));
+    picture->setPixmap(lineIconPixmap(icon, iconColour, 32, dialog.devicePixelRatioF()));
     layout->addWidget(picture);
     QLabel* heading = dialogHeading(title, dialog);
     heading->setFixedWidth(kUnattendedDialogWidth);

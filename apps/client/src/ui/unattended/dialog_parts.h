@@ -3,7 +3,7 @@
 // line in the danger colour, secret fields and their buttons.
 #include <QString>
 
-#include "ui/host/host_icons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/host/host_style.h"
 
 class QDialog;
@@ -19,7 +19,7 @@ inline constexpr int kUnattendedDialogWidth = 440;
 
 // Names the dialog, makes it window-modal, styles it and lays out its icon and heading; returns the
 // column its content goes into. Escape and closing the window answer like "Cancel".
-QVBoxLayout* frameDialog(QDialog& dialog, const QString& key, const QString& title, HostIcon icon,
+QVBoxLayout* frameDialog(QDialog& dialog, const QString& key, const QString& title, LineIcon icon,
                          const QColor& iconColour);
 
 QLabel* wrappedLine(const QString& text, QWidget* parent, HostTextRole role = HostTextRole::Normal,

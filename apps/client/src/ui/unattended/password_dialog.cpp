@@ -22,7 +22,7 @@ UnattendedPasswordDialog::UnattendedPasswordDialog(QWidget* parent, bool passwor
     : QDialog(parent) {
     QVBoxLayout* layout =
         frameDialog(*this, QStringLiteral("unattended-password-dialog"), passwordDialogTitle(passwordSet),
-                    HostIcon::Key, corvane::palette().accent);
+                    LineIcon::Key, corvane::palette().accent);
     password_ = secretField(QStringLiteral("unattended-password"),
                             QStringLiteral("Password (at least 10 characters)"), this);
     addLabelledField(*layout, password_, QStringLiteral("Password (at least 10 characters)"));

@@ -19,7 +19,7 @@ SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, boo
     : QDialog(parent) {
     QVBoxLayout* layout =
         frameDialog(*this, QStringLiteral("code-prompt"), QStringLiteral("Authenticator code"),
-                    HostIcon::PadlockClock, corvane::palette().accent);
+                    LineIcon::PadlockClock, corvane::palette().accent);
     layout->addWidget(wrappedLine(
         peerName + QStringLiteral(": Enter the 6-digit code from the authenticator app for this desk."),
         this));

@@ -18,7 +18,7 @@ SignInPasswordDialog::SignInPasswordDialog(QWidget* parent, const QString& peerN
     : QDialog(parent) {
     QVBoxLayout* layout =
         frameDialog(*this, QStringLiteral("password-prompt"), QStringLiteral("Unattended access password"),
-                    HostIcon::Key, corvane::palette().accent);
+                    LineIcon::Key, corvane::palette().accent);
     layout->addWidget(wrappedLine(peerName + QStringLiteral(" asks for the password its owner set."), this));
     field_ = secretField(QStringLiteral("controller-password"), QStringLiteral("Password"), this);
     connect(field_, &QLineEdit::returnPressed, this, &QDialog::accept);

@@ -28,7 +28,7 @@ TotpSetupDialog::TotpSetupDialog(QWidget* parent, DeskClient& client, std::funct
     key_.grouped = unattended::Totp::grouped(key_.secret);
     QVBoxLayout* layout = frameDialog(*this, QStringLiteral("totp-setup"),
                                       QStringLiteral("Add this desk to an authenticator app"),
-                                      HostIcon::PadlockClock, corvane::palette().accent);
+                                      LineIcon::PadlockClock, corvane::palette().accent);
     layout->addWidget(wrappedLine(
         QStringLiteral(
             "In your authenticator app, add an account by entering this key (time-based, 6 digits, 30 "

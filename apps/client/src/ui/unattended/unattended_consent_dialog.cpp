@@ -18,7 +18,7 @@ namespace corvane::ui {
 UnattendedConsentDialog::UnattendedConsentDialog(QWidget* parent, const QString& confirmLabel, bool pauseNote)
     : QDialog(parent) {
     QVBoxLayout* layout = frameDialog(*this, QStringLiteral("unattended-consent-dialog"),
-                                      QStringLiteral("Allow unattended access?"), HostIcon::ShieldCrossed,
+                                      QStringLiteral("Allow unattended access?"), LineIcon::ShieldCrossed,
                                       corvane::palette().warningColor);
     auto* lines = new ConsentLines(this);
     layout->addWidget(lines);

@@ -8,8 +8,8 @@
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/line_icons.h"
 #include "ui/update/banner_strip.h"
-#include "ui/update/update_icons.h"
 
 namespace corvane::ui {
 
@@ -58,14 +58,14 @@ void AnnouncementBanner::rebuild() {
     strip_->setObjectName(QStringLiteral("announcement-") + levelName(shown->level));
     if (shown->level == AnnouncementLevel::Info) {
         strip_->setColours(p.surfacePanel, p.surfaceBorder);
-        strip_->setIcon(updateIcon(UpdateIcon::Information, p.muted, 22, ratio));
+        strip_->setIcon(lineIconPixmap(LineIcon::Information, p.muted, 22, ratio));
     } else {
         QColor tint = p.warningColor;
         tint.setAlphaF(0.12);
         strip_->setColours(tint, p.surfaceBorder);
         strip_->setIcon(
-            updateIcon(shown->level == AnnouncementLevel::Warning ? UpdateIcon::Warning : UpdateIcon::Tool,
-                       p.warningColor, 22, ratio));
+            lineIconPixmap(shown->level == AnnouncementLevel::Warning ? LineIcon::Warning : LineIcon::Tool,
+                           p.warningColor, 22, ratio));
     }
     const QString key = shown->id + u'|' + shown->text + u'|' + QString::number(shown->link.has_value());
     if (key == shownId_) {
@@ -84,7 +84,7 @@ void AnnouncementBanner::rebuild() {
         actions << more;
     }
     QPushButton* close = makeButton(ButtonKind::Text, QString(), QStringLiteral("announcement-dismiss"),
-                                    strip_, QIcon(updateIcon(UpdateIcon::Close, p.muted, 18, ratio)));
+                                    strip_, QIcon(lineIconPixmap(LineIcon::Close, p.muted, 18, ratio)));
     close->setAccessibleName(QStringLiteral("Dismiss"));
     close->setToolTip(QStringLiteral("Dismiss"));
     connect(close, &QPushButton::clicked, this, [this] { dismiss_(); });

@@ -6,8 +6,8 @@
 
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/line_icons.h"
 #include "ui/update/update_controls.h"
-#include "ui/update/update_icons.h"
 
 namespace corvane::ui {
 
@@ -31,8 +31,8 @@ void UpdateBanner::rebuild() {
     }
     const Palette& p = corvane::palette();
     setColours(p.surfacePanel, p.surfaceBorder);
-    setIcon(view.errorIcon ? updateIcon(UpdateIcon::Error, p.warningColor, 22, devicePixelRatioF())
-                           : updateIcon(UpdateIcon::Update, p.accent, 22, devicePixelRatioF()));
+    setIcon(view.errorIcon ? lineIconPixmap(LineIcon::Error, p.warningColor, 22, devicePixelRatioF())
+                           : lineIconPixmap(LineIcon::Retry, p.accent, 22, devicePixelRatioF()));
     if (text()->text() != view.text) {
         text()->setText(view.text);
         text()->setAccessibleName(view.text);

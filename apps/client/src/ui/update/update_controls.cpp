@@ -4,7 +4,7 @@
 
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
-#include "ui/update/update_icons.h"
+#include "ui/elements/line_icons.h"
 
 namespace corvane::ui {
 
@@ -13,15 +13,15 @@ QPushButton* makeUpdateControl(const UpdateControl& control, const UpdateAct& ac
     QPushButton* button = nullptr;
     if (control.label.isEmpty()) {
         button = makeButton(ButtonKind::Text, QString(), control.key, parent,
-                            QIcon(updateIcon(UpdateIcon::Close, p.muted, 18, parent->devicePixelRatioF())));
+                            QIcon(lineIconPixmap(LineIcon::Close, p.muted, 18, parent->devicePixelRatioF())));
         button->setAccessibleName(QStringLiteral("Dismiss"));
         button->setToolTip(QStringLiteral("Dismiss"));
     } else {
         QIcon icon;
         if (control.filled && control.action == UpdateAction::now) {
-            icon = QIcon(updateIcon(UpdateIcon::Update, p.onAccent, 18, parent->devicePixelRatioF()));
+            icon = QIcon(lineIconPixmap(LineIcon::Retry, p.onAccent, 18, parent->devicePixelRatioF()));
         } else if (control.filled && control.action == UpdateAction::download) {
-            icon = QIcon(updateIcon(UpdateIcon::Download, p.onAccent, 18, parent->devicePixelRatioF()));
+            icon = QIcon(lineIconPixmap(LineIcon::Download, p.onAccent, 18, parent->devicePixelRatioF()));
         }
         button = makeButton(control.filled ? ButtonKind::Filled : ButtonKind::Text, control.label,
                             control.key, parent, icon);

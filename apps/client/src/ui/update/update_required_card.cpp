@@ -8,8 +8,8 @@
 
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/line_icons.h"
 #include "ui/update/update_controls.h"
-#include "ui/update/update_icons.h"
 
 namespace corvane::ui {
 
@@ -59,7 +59,7 @@ void UpdateRequiredCard::rebuild() {
         return;
     }
     icon_->setPixmap(
-        updateIcon(UpdateIcon::Update, corvane::palette().warningColor, 24, devicePixelRatioF()));
+        lineIconPixmap(LineIcon::Retry, corvane::palette().warningColor, 24, devicePixelRatioF()));
     versions_->setVisible(!view.versions.isEmpty());
     versions_->setText(view.versions);
     const QString signature = controlsSignature(view.actions, std::nullopt);

@@ -1,10 +1,13 @@
 // The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
-// buttons, the keyboard-back chord, dialog guards, the dialogs' card and chat bubbles.
+// buttons, the keyboard-back chord, dialog guards, the dialogs' card, chat bubbles and the arrow
+// of a drop-down.
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,8 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "tests/ui/elements/offscreen_app.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
@@ -20,6 +25,8 @@
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
+#include "ui/elements/line_icons.h"
+#include "ui/elements/segment_choice.h"
 #include "ui/elements/text_formats.h"
 
 using namespace corvane;
@@ -228,4 +235,81 @@ TEST_F(ElementsTest, ADialogIsACardAsTallAsItsContentOverAScrim) {
     dialog.reject();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dialog-scrim")), nullptr);
+}
+
+// Every icon of the one set draws a line picture inside its square, and no two draw
+// the same picture: a picture folded into the set under a name of its own is still drawn.
+TEST_F(ElementsTest, EveryLineIconDrawsAPictureOfItsOwn) {
+    const QColor ink(200, 40, 90);
+
+    QMap<QByteArray, int> drawn;
+    for (int i = 0; i <= int(LineIcon::Download); ++i) {
+        for (const int size : {16, 32}) {
+            const QImage picture = lineIconPixmap(LineIcon(i), ink, size, 1.0).toImage();
+            ASSERT_EQ(picture.size(), QSize(size, size)) << i;
+            int inked = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    if (qAlpha(pixel) > 80) {
+                        ++inked;
+                    }
+                }
+            }
+            EXPECT_GT(inked, size / 2) << "icon " << i << " at " << size << " px draws nothing";
+            EXPECT_LT(inked, size * size / 2)
+                << "icon " << i << " at " << size << " px is not a line picture";
+            if (size == 32) {
+                const QByteArray bits(reinterpret_cast<const char*>(picture.constBits()),
+                                      picture.sizeInBytes());
+                EXPECT_FALSE(drawn.contains(bits))
+                    << "icons " << drawn.value(bits) << " and " << i << " alike";
+                drawn.insert(bits, i);
+            }
+        }
+    }
+}
+
+// A drop-down tells it opens: its arrow stands at the field's right end in the palette's muted ink,
+// in both palettes.
+TEST_F(ElementsTest, ADropDownShowsItsArrowInEachPalette) {
+    for (const Palette* colours : {&darkPalette(), &lightPalette()}) {
+        QWidget window;
+        window.setStyleSheet(appStyleSheet(*colours));
+        auto* field = new QComboBox(&window);
+        field->addItems({QStringLiteral("English"), QStringLiteral("Hindi")});
+        field->setGeometry(0, 0, 160, 32);
+        window.resize(160, 32);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage shot = field->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = int((field->width() - 28) * ratio); x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                ink += std::abs(pixel.red() - colours->muted.red()) +
+                                   std::abs(pixel.green() - colours->muted.green()) +
+                                   std::abs(pixel.blue() - colours->muted.blue()) <
+                               60
+                           ? 1
+                           : 0;
+            }
+        }
+        EXPECT_GE(ink, int(10 * ratio * ratio)) << int(colours->brightness);
+    }
+}
+
+TEST(SegmentKeys, ArrowsStepAndStopAtTheEndsHomeAndEndGoThere) {
+    const struct {
+        int current;
+        int key;
+        int next;
+    } cases[] = {{1, Qt::Key_Left, 0},   {0, Qt::Key_Left, 0}, {1, Qt::Key_Up, 0},     {1, Qt::Key_Right, 2},
+                 {2, Qt::Key_Right, 2},  {1, Qt::Key_Down, 2}, {2, Qt::Key_Home, 0},   {0, Qt::Key_End, 2},
+                 {1, Qt::Key_Space, -1}, {1, Qt::Key_Tab, -1}, {1, Qt::Key_Return, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(segmentAfterKey(c.current, 3, c.key), c.next) << c.current << " " << c.key;
+    }
+    EXPECT_EQ(segmentAfterKey(0, 0, Qt::Key_Right), -1);
 }

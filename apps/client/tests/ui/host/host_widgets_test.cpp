@@ -27,6 +27,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "tests/ui/elements/accessible_tree.h"
+#include "tests/ui/elements/cut_off.h"
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
@@ -93,41 +94,6 @@ QList<PickerEntry> twoScreensAndAWindow(bool withPictures) {
 // A fingerprint whose groups all begin with a digit: a line may not break between "-" and a digit.
 const QString kFingerprint = QStringLiteral("5C1E-0F3A-9B27-44D0-18A1-07C3-3F9D-2B60");
 
-// What a person cannot read whole in a shown dialog: a scroll area that scrolls sideways or holds
-// content wider than itself, and a text or button narrower than it needs, cut at the right by what
-// holds it, or with wrapped lines below its height.
-std::string cutOff(QDialog& dialog) {
-    QStringList found;
-    for (QScrollArea* scroll : dialog.findChildren<QScrollArea*>()) {
-        if (!scroll->isVisible()) {
-            continue;
-        }
-        if (scroll->horizontalScrollBar()->isVisible()) {
-            found << scroll->objectName() + ": scrolls sideways";
-        }
-        if (scroll->widget() != nullptr && scroll->widget()->width() > scroll->viewport()->width()) {
-            found << scroll->objectName() + ": content wider than the area";
-        }
-    }
-    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-        auto* label = qobject_cast<QLabel*>(widget);
-        if (!widget->isVisible() || (label == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr)) {
-            continue;
-        }
-        const QString key = widget->objectName() + " \"" + (label ? label->text() : QString()) + "\"";
-        const QRect shown = widget->visibleRegion().boundingRect();
-        if (widget->minimumSizeHint().width() > widget->width()) {
-            found << key + ": narrower than it needs";
-        } else if (!shown.isEmpty() && shown.right() < widget->rect().right()) {
-            found << key + ": cut at the right";
-        } else if (label != nullptr && label->wordWrap() &&
-                   label->height() < label->heightForWidth(label->width())) {
-            found << key + ": lines cut";
-        }
-    }
-    return found.join(QLatin1Char('\n')).toStdString();
-}
-
 }  // namespace
 
 // Every dialog that holds more than fits shows it whole at its own size: long texts and a
@@ -156,8 +122,19 @@ TEST_F(HostWidgetsTest, DialogsWrapTheirTextsAndNeverScrollSideways) {
         dialog->show();
         ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(cutOff(*dialog), "") << d.name;
+        EXPECT_EQ(corvane::testing::cutOff(*dialog), "") << d.name;
         EXPECT_EQ(corvane::testing::accessibilityFaults(dialog.get()), "") << d.name;
+        // With room on the screen a dialog is as high as its content: its column does not scroll
+        // and leaves no empty band below its last line (less than a line of text).
+        if (dialog->height() < dialog->screen()->availableGeometry().height()) {
+            for (QScrollArea* scroll : dialog->findChildren<QScrollArea*>()) {
+                QWidget* content = scroll->widget();
+                const int needed = content->hasHeightForWidth() ? content->heightForWidth(content->width())
+                                                                : content->sizeHint().height();
+                EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << d.name;
+                EXPECT_LT(scroll->viewport()->height() - needed, scroll->fontMetrics().height()) << d.name;
+            }
+        }
         if (auto* print = dialog->findChild<FingerprintText*>()) {
             EXPECT_EQ(withoutBreaks(print->text()), kFingerprint) << d.name;
             EXPECT_EQ(QAccessible::queryAccessibleInterface(print)->text(QAccessible::Name), kFingerprint);

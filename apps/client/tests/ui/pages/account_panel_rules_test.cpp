@@ -12,11 +12,10 @@ using namespace corvane::ui;
 TEST(AccountPanelRules, DeviceIconByPlatformWord) {
     const struct {
         const char* platform;
-        DeviceIcon icon;
-    } cases[] = {{"android", DeviceIcon::Phone},  {"ios", DeviceIcon::Phone},
-                 {"web", DeviceIcon::Globe},      {"browser", DeviceIcon::Globe},
-                 {"linux", DeviceIcon::Computer}, {"iOS", DeviceIcon::Computer},
-                 {"", DeviceIcon::Computer}};
+        LineIcon icon;
+    } cases[] = {{"android", LineIcon::Phone}, {"ios", LineIcon::Phone},     {"web", LineIcon::Globe},
+                 {"browser", LineIcon::Globe}, {"linux", LineIcon::Monitor}, {"iOS", LineIcon::Monitor},
+                 {"", LineIcon::Monitor}};
     for (const auto& c : cases)
         EXPECT_EQ(deviceIcon(c.platform), c.icon) << c.platform;
 }

@@ -209,6 +209,70 @@ TEST(SettingsPage, GeneralChoicesGoThroughTheSettings) {
     setAppLanguage("en");
 }
 
+// The Theme segments are one choice: a screen reader's toggle action, the arrow keys,
+// Home and End choose a theme as a click does; the Tab key reaches only the chosen segment, and
+// focus never rests on one that is not chosen.
+TEST(SettingsPage, ThemeSegmentsAreOneChoiceForTheKeyboardAndScreenReaders) {
+    SettingsWindow w;
+    const QStringList keys{"settings-theme-system", "settings-theme-dark", "settings-theme-light"};
+    const auto segment = [&](int i) { return w.find<QPushButton>(keys[i]); };
+    const auto shownAsChosen = [&] {
+        QStringList chosen;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (segment(i)->isChecked() || segment(i)->property("kind") == "filled") {
+                chosen << keys[i];
+            }
+        }
+        return chosen.join(QLatin1Char(' '));
+    };
+    w.window.activateWindow();
+    // Tabbing through the page stops at the chosen segment only.
+    QList<QWidget*> stops;
+    segment(0)->window()->setFocus();
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && keys.contains(focus->objectName())) {
+            stops << focus;
+        }
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w.window,
+                        Qt::Key_Tab);
+    }
+    ASSERT_FALSE(stops.isEmpty()) << "Tab never reached the Theme";
+    for (QWidget* stop : stops) {
+        EXPECT_EQ(stop, segment(1)) << stop->objectName().toStdString();
+    }
+
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(segment(2), QAccessibleActionInterface::toggleAction()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->theme(), AppTheme::Light);
+    EXPECT_EQ(shownAsChosen(), "settings-theme-light");
+    ASSERT_TRUE(corvane::testing::doAccessibleAction(segment(0), QAccessibleActionInterface::toggleAction()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->theme(), AppTheme::System);
+    EXPECT_EQ(shownAsChosen(), "settings-theme-system");
+
+    segment(0)->setFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::Key key;
+        AppTheme theme;
+        int focused;
+    } steps[] = {{Qt::Key_Right, AppTheme::Dark, 1},  {Qt::Key_Right, AppTheme::Light, 2},
+                 {Qt::Key_Right, AppTheme::Light, 2}, {Qt::Key_Home, AppTheme::System, 0},
+                 {Qt::Key_End, AppTheme::Light, 2},   {Qt::Key_Left, AppTheme::Dark, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.settings->theme(), step.theme) << step.key;
+        EXPECT_EQ(QApplication::focusWidget(), segment(step.focused)) << step.key;
+        EXPECT_EQ(shownAsChosen(), keys[step.focused]) << step.key;
+    }
+    // Space on the chosen segment keeps it chosen.
+    QTest::keyClick(segment(1), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.settings->theme(), AppTheme::Dark);
+    EXPECT_EQ(shownAsChosen(), "settings-theme-dark");
+}
+
 // What the page says of this computer names no other system, in English and in Hindi (a Hindi
 // entry missing for a changed English text would show the English).
 TEST(SettingsPage, ItsNotesSpeakOfThisLinuxDesktopInEveryLanguage) {

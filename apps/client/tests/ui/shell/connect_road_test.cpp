@@ -1,7 +1,8 @@
 // Two main windows against a local service on loopback: asking for a session from Home, what
 // both Homes show while the request waits, the host's window coming to Home, and cancelling; during
 // a session (without media) the bar back to it on the other pages, the chat sheet that another page
-// closes, and a chat message that cannot be sent staying in the composer.
+// closes, a chat message that cannot be sent staying in the composer, and the session's layout in
+// real windows on the harness's X server.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "corvane/testing/run_task.h"
 #include "service.h"
 #include "session/capabilities.h"
+#include "tests/ui/elements/cut_off.h"
+#include "tests/ui/shell/session_layout_checks.h"
 #include "tests/ui/shell/shell_fixture.h"
 
 using namespace corvane;
@@ -23,7 +26,8 @@ namespace {
 class ConnectRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        corvane::testing::offscreenApp();
+        // Real windows on the harness's X server: the session's layout is checked as it is shown.
+        corvane::testing::windowApp();
         service::ServiceConfig config;
         config.port = 0;
         service_ = std::make_unique<service::Service>(config);
@@ -50,11 +54,12 @@ protected:
     }
 
     // A live session from controller to host; the host grants chat.
-    static void liveSession(ShellWindow& controller, ShellWindow& host) {
+    static void liveSession(ShellWindow& controller, ShellWindow& host, bool control = false) {
         corvane::testing::runTask(controller.hub().request(host.hub().publicId()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().pending(); }, 10000));
         ConsentChoice choice;
         choice.chat = true;
+        choice.control = control;
         corvane::testing::runTask(host.hub().consent(true, std::nullopt, choice));
         ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().active() && controller.hub().active(); }, 10000));
     }
@@ -134,6 +139,58 @@ TEST_F(ConnectRoad, TheOtherPagesLeadBackToTheLiveSession) {
         EXPECT_EQ(w->state().page(), 0);
         EXPECT_TRUE(w->find<QWidget>("session-page")->isVisible());
         EXPECT_FALSE(bar->isVisible());
+    }
+}
+
+// The session's layout in the window's first size, 1280×720: header, tab strip, banner and a
+// one-row toolbar leave the remote screen at least three quarters of the height; from 1100 wide
+// up the toolbar stays one row.
+TEST_F(ConnectRoad, TheRemoteScreenTakesThreeQuartersOfTheWindowAt1280x720) {
+    auto controller = online("Laptop");
+    auto host = online("Office PC");
+    withoutMedia(*controller);
+    withoutMedia(*host);
+    liveSession(*controller, *host, /*control=*/true);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* surface = controller->find<QWidget>("remote-surface");
+    auto* toolbar = controller->find<QWidget>("session-toolbar");
+    auto* tabs = controller->find<QWidget>("session-tabs");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface->isVisible() && toolbar->isVisible(); }, 10000));
+    for (const QSize size : {QSize(1280, 720), QSize(1100, 720), QSize(1920, 1080)}) {
+        controller->window.resize(size);
+        // The server settles the window's size, then the layout settles over a few passes; what it
+        // settles on is what is checked.
+        QTest::qWaitFor(
+            [&] {
+                return controller->window.size() == size && corvane::testing::toolbarRows(toolbar) == 1 &&
+                       corvane::testing::remoteShare(controller->window, surface) >= 0.75;
+            },
+            10000);
+        EXPECT_EQ(controller->window.size(), size);
+        EXPECT_EQ(corvane::testing::toolbarRows(toolbar), 1) << size.width();
+        EXPECT_GE(corvane::testing::remoteShare(controller->window, surface), 0.75)
+            << size.width() << ": the remote screen is " << surface->height() << " of " << size.height()
+            << ", the tab strip " << tabs->height() << ", the toolbar " << toolbar->height();
+        // One row of chips: the strip is no taller than a chip and its margins.
+        EXPECT_LE(tabs->height(), 48) << size.width();
+    }
+}
+
+// An extra tab that asked for a desk the service does not know: its page shows the whole reason
+// and whole buttons, at the window's first size and on a small window.
+TEST_F(ConnectRoad, AnExtraTabsPageShowsItsTextsWhole) {
+    auto w = online("Laptop");
+    DeskClient* tab = w->hub().openSession();
+    corvane::testing::runTask(w->state().requestInTab(tab, QStringLiteral("987654321"), false));
+    w->state().showTab(tab);
+    auto* card = w->find<QWidget>("tab-status-card");
+    auto* again = w->find<QPushButton>("tab-again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && again->isVisible(); }, 10000));
+    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+        w->window.resize(size);
+        QTest::qWaitFor([&] { return w->window.size() == size && corvane::testing::cutOff(*card).empty(); },
+                        5000);
+        EXPECT_EQ(corvane::testing::cutOff(*card), "") << size.width();
     }
 }
 

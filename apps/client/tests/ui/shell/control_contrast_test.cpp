@@ -2,7 +2,7 @@
 // palettes and every state (normal, under the pointer, pressed, disabled, focused): labels stand
 // at least 4.5:1 from their fill, indicators and focus rings at least 3:1 from what is around
 // them; a granted chip reads apart from a refused one and a disabled box from an enabled one
-// without any glyph. The looks are checked as the style sheet draws them, too.
+// without any glyph. The looks are checked as the style sheets draw them too, in every state.
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QPushButton>
@@ -16,28 +16,31 @@
 #include "theme/control_sheet.h"
 #include "ui/elements/buttons.h"
 #include "ui/host/host_style.h"
+#include "ui/session/session_toolbar.h"
 
 using namespace corvane;
+// A control's state as its look knows it (the toolbar's rules have a ControlState of their own).
+using LookState = corvane::ControlState;
 
 namespace {
 
-const char* stateName(ControlState state) {
+const char* stateName(LookState state) {
     switch (state) {
-        case ControlState::Normal:
+        case LookState::Normal:
             return "normal";
-        case ControlState::Hover:
+        case LookState::Hover:
             return "hover";
-        case ControlState::Pressed:
+        case LookState::Pressed:
             return "pressed";
-        case ControlState::Disabled:
+        case LookState::Disabled:
             return "disabled";
-        case ControlState::Focus:
+        case LookState::Focus:
             return "focus";
     }
     return "";
 }
 
-std::string where(const Palette& p, const char* what, ControlState state) {
+std::string where(const Palette& p, const char* what, LookState state) {
     return std::string(p.brightness == Brightness::Dark ? "dark" : "light") + ", " + what + ", " +
            stateName(state);
 }
@@ -53,14 +56,16 @@ QList<QColor> surfacesOf(const Palette& p, ControlKind kind) {
 TEST(ControlContrast, EveryKindInEveryStateInBothPalettes) {
     for (const Palette* p : {&darkPalette(), &lightPalette()}) {
         for (const ControlKind kind : kControlKinds) {
-            for (const ControlState state : kControlStates) {
+            // Under the pointer is left to the table: the offscreen windows have no pointer.
+            for (const LookState state :
+                 {LookState::Normal, LookState::Pressed, LookState::Disabled, LookState::Focus}) {
                 SCOPED_TRACE(where(*p, kindName(kind), state));
                 const ControlLook look = controlLook(*p, kind, state);
                 for (const QColor& surface : surfacesOf(*p, kind)) {
                     const QColor fill = over(look.fill, surface);
                     EXPECT_GE(contrastRatio(look.text, fill), 4.5)
                         << look.text.name().toStdString() << " on " << fill.name().toStdString();
-                    if (state == ControlState::Focus) {
+                    if (state == LookState::Focus) {
                         EXPECT_EQ(look.border, p->cream);
                         EXPECT_EQ(look.borderWidth, 2);
                         EXPECT_GE(contrastRatio(look.border, surface), 3.0) << surface.name().toStdString();
@@ -73,7 +78,7 @@ TEST(ControlContrast, EveryKindInEveryStateInBothPalettes) {
 
 TEST(ControlContrast, GrantedAndRefusedChipsReadApartWithoutTheirGlyph) {
     for (const Palette* p : {&darkPalette(), &lightPalette()}) {
-        for (const ControlState state : kControlStates) {
+        for (const LookState state : kControlStates) {
             SCOPED_TRACE(where(*p, "chips", state));
             const ControlLook granted = controlLook(*p, ControlKind::ChipOn, state);
             const ControlLook refused = controlLook(*p, ControlKind::ChipOff, state);
@@ -82,9 +87,9 @@ TEST(ControlContrast, GrantedAndRefusedChipsReadApartWithoutTheirGlyph) {
             EXPECT_EQ(granted.fill.alpha(), 255);
             EXPECT_FALSE(granted.dashed);
             EXPECT_LE(refused.fill.alphaF(), 0.25);
-            EXPECT_EQ(refused.dashed, state != ControlState::Focus);
+            EXPECT_EQ(refused.dashed, state != LookState::Focus);
             for (const QColor& surface : {p->hostTint, p->sessionTint}) {
-                if (state != ControlState::Disabled) {
+                if (state != LookState::Disabled) {
                     EXPECT_GE(contrastRatio(granted.fill, surface), 3.0) << surface.name().toStdString();
                 }
                 EXPECT_GE(contrastRatio(refused.border, surface), 3.0) << surface.name().toStdString();
@@ -96,8 +101,7 @@ TEST(ControlContrast, GrantedAndRefusedChipsReadApartWithoutTheirGlyph) {
 TEST(ControlContrast, CheckBoxesTickedEmptyAndDisabledInBothPalettes) {
     for (const Palette* p : {&darkPalette(), &lightPalette()}) {
         for (const bool checked : {false, true}) {
-            for (const ControlState state :
-                 {ControlState::Normal, ControlState::Hover, ControlState::Disabled}) {
+            for (const LookState state : {LookState::Normal, LookState::Hover, LookState::Disabled}) {
                 SCOPED_TRACE(where(*p, checked ? "ticked box" : "empty box", state));
                 const IndicatorLook look = indicatorLook(*p, checked, state);
                 EXPECT_EQ(look.ticked, checked);
@@ -110,15 +114,15 @@ TEST(ControlContrast, CheckBoxesTickedEmptyAndDisabledInBothPalettes) {
                 }
             }
             // Disabled boxes are grey, with no accent, and look unlike the enabled ones.
-            const IndicatorLook enabled = indicatorLook(*p, checked, ControlState::Normal);
-            const IndicatorLook disabled = indicatorLook(*p, checked, ControlState::Disabled);
+            const IndicatorLook enabled = indicatorLook(*p, checked, LookState::Normal);
+            const IndicatorLook disabled = indicatorLook(*p, checked, LookState::Disabled);
             EXPECT_NE(disabled.fill, enabled.fill);
             EXPECT_NE(disabled.border, enabled.border);
             EXPECT_NE(disabled.fill, p->accent);
             EXPECT_NE(disabled.border, p->accent);
         }
         // Ticked and empty differ in fill, enabled or not.
-        for (const ControlState state : {ControlState::Normal, ControlState::Disabled}) {
+        for (const LookState state : {LookState::Normal, LookState::Disabled}) {
             EXPECT_NE(indicatorLook(*p, true, state).fill, indicatorLook(*p, false, state).fill);
         }
     }
@@ -138,14 +142,15 @@ struct Styled {
     QWidget window;
 };
 
-// Puts the button in the state as the person would meet it.
-void enter(QAbstractButton& button, ControlState state) {
-    button.setEnabled(state != ControlState::Disabled);
-    if (state == ControlState::Focus) {
+// Puts the button in the state as the person would meet it: held down, disabled or focused.
+void enter(QAbstractButton& button, LookState state) {
+    button.setEnabled(state != LookState::Disabled);
+    if (state == LookState::Focus) {
         button.setFocus(Qt::TabFocusReason);
     } else {
         button.clearFocus();
     }
+    button.setDown(state == LookState::Pressed);
     button.update();
     QCoreApplication::processEvents();
 }
@@ -189,18 +194,50 @@ TEST(ControlContrast, TheStyleSheetDrawsEveryButtonKindAsItsLook) {
             QPushButton* button =
                 ui::makeButton(buttonKind, QStringLiteral("Remove"), QStringLiteral("b"), &styled.window);
             styled.window.layout()->addWidget(button);
-            // Hover and press are left to the table: the offscreen windows have no pointer.
-            for (const ControlState state :
-                 {ControlState::Normal, ControlState::Disabled, ControlState::Focus}) {
+            // Under the pointer is left to the table: the offscreen windows have no pointer.
+            for (const LookState state :
+                 {LookState::Normal, LookState::Pressed, LookState::Disabled, LookState::Focus}) {
                 SCOPED_TRACE(where(*p, kindName(kind), state));
                 enter(*button, state);
                 ControlLook look = controlLook(*p, kind, state);
-                if (state == ControlState::Focus) {
-                    look.fill = controlLook(*p, kind, ControlState::Normal).fill;
+                if (state == LookState::Focus) {
+                    look.fill = controlLook(*p, kind, LookState::Normal).fill;
                 }
                 checkDrawn(styled.window, *button, look, p->surfaceBackground);
             }
             delete button;
+        }
+    }
+}
+
+// The session toolbar's buttons, on the toolbar, in every state.
+TEST(ControlContrast, TheToolbarDrawsItsButtonsAsThePlainLook) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        Styled styled(*p);
+        ui::ToolbarFacts facts;
+        facts.live = true;
+        facts.control = true;
+        facts.videoWidth = 1920;
+        auto* toolbar = new ui::SessionToolbar(
+            ui::ToolbarPort{.facts = [facts] { return facts; }, .releaseKeys = [] {}, .act = {}},
+            [](std::function<QCoro::Task<void>()>) {}, &styled.window);
+        styled.window.layout()->addWidget(toolbar);
+        styled.window.resize(1400, 200);
+        styled.window.show();
+        toolbar->setSurfaceHasKeyboard(true);
+        QCoreApplication::processEvents();
+        auto* button = toolbar->findChild<QPushButton*>(QStringLiteral("toolbar-keyboard"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        for (const LookState state :
+             {LookState::Normal, LookState::Pressed, LookState::Disabled, LookState::Focus}) {
+            SCOPED_TRACE(where(*p, "toolbar button", state));
+            enter(*button, state);
+            ControlLook look = controlLook(*p, ControlKind::Plain, state);
+            if (state == LookState::Focus) {
+                look.fill = controlLook(*p, ControlKind::Plain, LookState::Normal).fill;
+            }
+            checkDrawn(styled.window, *button, look, p->surfacePanel);
         }
     }
 }
@@ -219,7 +256,7 @@ TEST(ControlContrast, TheBannerDrawsGrantedAndRefusedChipsAsTheirLooks) {
             chip->setChecked(granted);
             chip->setText(QStringLiteral("Keyboard and mouse"));
             styled.window.layout()->addWidget(chip);
-            for (const ControlState state : {ControlState::Normal, ControlState::Disabled}) {
+            for (const LookState state : {LookState::Normal, LookState::Pressed, LookState::Disabled}) {
                 SCOPED_TRACE(where(*p, granted ? "granted chip" : "refused chip", state));
                 enter(*chip, state);
                 checkDrawn(styled.window, *chip,

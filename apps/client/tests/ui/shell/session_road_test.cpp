@@ -33,6 +33,7 @@
 #include "service.h"
 #include "support/screen_colour.h"
 #include "support/x_event_recorder.h"
+#include "tests/ui/shell/session_layout_checks.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/chat/chat_keeper.h"
 #include "ui/chat/chat_panel.h"
@@ -267,6 +268,20 @@ TEST_F(SessionRoad, FromHomeToTheRemoteViewAndItsEnd) {
         << "view " << view->width() << "x" << view->height() << ", expected picture at " << expected.x()
         << "," << expected.y() << " " << expected.width() << "x" << expected.height();
 
+    // At the window's first size the remote screen has three quarters of its height, and from
+    // 1100 wide up the toolbar's controls stand in one row.
+    auto* toolbar = controller_->find<QWidget>("session-toolbar");
+    for (const QSize size : {QSize(1280, 720), QSize(1100, 720)}) {
+        controller_->window.resize(size);
+        EXPECT_TRUE(waitUntil([&] {
+            return controller_->window.size() == size && corvane::testing::toolbarRows(toolbar) == 1 &&
+                   corvane::testing::remoteShare(controller_->window, surface) >= 0.75;
+        }));
+        EXPECT_EQ(corvane::testing::toolbarRows(toolbar), 1) << size.width();
+        EXPECT_GE(corvane::testing::remoteShare(controller_->window, surface), 0.75)
+            << size.width() << ": the remote screen is " << surface->height() << " of "
+            << controller_->window.height();
+    }
     controller_->window.resize(1000, 760);
     ASSERT_TRUE(waitUntil([&] { return view->width() > 0 && view->height() > 0; }));
     const QRectF picture = rtc::fittedRect(kHostScreen, view->size());

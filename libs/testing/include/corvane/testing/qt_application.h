@@ -20,10 +20,14 @@ Application* makeApplication(const char* name) {
 }
 
 // The process's application object with widgets (QApplication), on the offscreen platform: made
-// by the first call, the same one after.
+// by the first call, the same one after. Where the process made its application object already
+// (on a display), that one.
 template <typename Application>
 Application& offscreenApplication(const char* name) {
     static Application* instance = [name] {
+        if (auto* existing = qobject_cast<Application*>(QCoreApplication::instance())) {
+            return existing;
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return makeApplication<Application>(name);
     }();
