@@ -161,7 +161,7 @@ namespace {
 
 // The input parts stay while the input settles: the helper's answer to it must find them, also
 // when this glue is gone by then.
-QCoro::Task<> settleWith(std::shared_ptr<DeskInput> input, QCoro::Task<> settling) {
+QCoro::Task<> settleWith([[maybe_unused]] std::shared_ptr<DeskInput> input, QCoro::Task<> settling) {
     co_await std::move(settling);
 }
 

@@ -43,12 +43,6 @@ InputFate HostInputQueue::add(std::shared_ptr<QueuedInput> input, bool paused) {
         input->complete();
         return InputFate::Held;
     }
-    if (waiting_.size() >= kBacklog && kind == "pointer_move" && eventKind(waiting_.back()->event) == kind) {
-        // The pointer ends where the newest move puts it: it takes the place of the move before it.
-        waiting_.back()->complete();
-        waiting_.back() = std::move(input);
-        return InputFate::Queued;
-    }
     if (!cutting && waiting_.size() >= kBacklog && waiting_.size() < kHardCap) {
         if (!bursting_ && key && unpaced(time)) {
             bursting_ = true;

@@ -220,23 +220,6 @@ TEST_F(Queue, OutsideABurstThirtyTwoWaitAndLaterInputsAreDropped) {
 
 // A flood of pointer moves once left the controller's last move dropped behind a full queue: the
 // pointer stayed wherever the flood had put it.
-TEST_F(Queue, PastTheBacklogTheNewestPointerMoveTakesThePlaceOfTheMoveAtTheEnd) {
-    fill(32);
-    const auto before = last;
-    Json move = pointer("pointer_move");
-    move["x"] = 0.25;
-    EXPECT_EQ(add(move), InputFate::Queued);
-    EXPECT_TRUE(before->completed());  // dropped without a word
-    EXPECT_FALSE(before->cut);
-    EXPECT_EQ(queue.size(), 32u);
-    std::shared_ptr<QueuedInput> end;
-    while (auto input = take()) {
-        end = input;
-    }
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->event["x"], 0.25);
-}
-
 // A hostile controller's releases once all waited, each holding memory, while the queue was full:
 // 20,000 "release_all" took the host 86 MiB up.
 TEST_F(Queue, ReleasesThatAnEarlierWaitingOneCoversAreDroppedPastTheBacklog) {

@@ -260,7 +260,7 @@ void SessionToolbar::applyStyle() {
     // The buttons in every state as the plain kind's look has them; a button shown as its icon
     // alone keeps less room beside it.
     QString buttons;
-    for (const QString type : {QStringLiteral("QPushButton"), QStringLiteral("QToolButton")}) {
+    for (const QString& type : {QStringLiteral("QPushButton"), QStringLiteral("QToolButton")}) {
         buttons += type + QStringLiteral(" { border-radius: 8px; }") +
                    controlRules(colours, ControlKind::Plain, type, kEdgeV, kEdgeH) +
                    controlRules(colours, ControlKind::Plain, type + QStringLiteral("[iconOnly=\"true\"]"),

@@ -1,6 +1,7 @@
 // The session toolbar at the bottom of a real window on the harness's X server, not the offscreen
 // platform: the window manager's sizes arrive after the window is shown, and from 1100 wide up the
 // toolbar's controls still stand in one row. Skipped without an X server.
+#include <corvane/testing/patience.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
@@ -40,8 +41,9 @@ TEST(ToolbarWindow, OneRowFrom1100InARealWindow) {
     for (const QSize size : {QSize(1280, 720), QSize(1100, 720), QSize(1920, 1080)}) {
         window.resize(size);
         // What the layout settles on once the server has the new size is what is checked.
-        QTest::qWaitFor([&] { return window.size() == size && corvane::testing::toolbarRows(toolbar) == 1; },
-                        5000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return window.size() == size && corvane::testing::toolbarRows(toolbar) == 1; },
+            corvane::testing::patientMs(5000)));
         EXPECT_EQ(window.size(), size);
         EXPECT_EQ(corvane::testing::toolbarRows(toolbar), 1) << size.width();
         EXPECT_LE(toolbar->height(), 60) << size.width();

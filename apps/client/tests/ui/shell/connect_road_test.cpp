@@ -3,6 +3,7 @@
 // a session (without media) the bar back to it on the other pages, the chat sheet that another page
 // closes, a chat message that cannot be sent staying in the composer, and the session's layout in
 // real windows on the harness's X server.
+#include <corvane/testing/patience.h>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
@@ -160,12 +161,12 @@ TEST_F(ConnectRoad, TheRemoteScreenTakesThreeQuartersOfTheWindowAt1280x720) {
         controller->window.resize(size);
         // The server settles the window's size, then the layout settles over a few passes; what it
         // settles on is what is checked.
-        QTest::qWaitFor(
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 return controller->window.size() == size && corvane::testing::toolbarRows(toolbar) == 1 &&
                        corvane::testing::remoteShare(controller->window, surface) >= 0.75;
             },
-            10000);
+            corvane::testing::patientMs(10000)));
         EXPECT_EQ(controller->window.size(), size);
         EXPECT_EQ(corvane::testing::toolbarRows(toolbar), 1) << size.width();
         EXPECT_GE(corvane::testing::remoteShare(controller->window, surface), 0.75)
@@ -188,8 +189,9 @@ TEST_F(ConnectRoad, AnExtraTabsPageShowsItsTextsWhole) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && again->isVisible(); }, 10000));
     for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
         w->window.resize(size);
-        QTest::qWaitFor([&] { return w->window.size() == size && corvane::testing::cutOff(*card).empty(); },
-                        5000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return w->window.size() == size && corvane::testing::cutOff(*card).empty(); },
+            corvane::testing::patientMs(5000)));
         EXPECT_EQ(corvane::testing::cutOff(*card), "") << size.width();
     }
 }
