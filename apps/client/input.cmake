@@ -78,6 +78,10 @@ if(CORVANE_BUILD_TESTS)
         LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 900
         PROGRAM client_desks_tests)
       set_tests_properties(input_flood_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+      # Its memory figures are the sanitizers' in that build (see answer_flood_test).
+      if(CORVANE_SANITIZE)
+        set_tests_properties(input_flood_test PROPERTIES DISABLED TRUE)
+      endif()
     endif()
   endif()
 endif()
