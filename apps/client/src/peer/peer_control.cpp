@@ -27,11 +27,6 @@ const QString kFilesLabel = QStringLiteral("corvane.files.v1");
 // What the control channel holds for the partner at most: thousands of ordinary messages, some
 // sixty clipboard answers. A message beyond it is not sent.
 constexpr quint64 kControlCeiling = 1024 * 1024;
-// What a partner's control messages may make this desk hold before they are handled: far above
-// what a session sends (a few hundred small messages a second, a chat or clipboard text of at most
-// 64 KiB), and far below what files need.
-constexpr quint64 kControlInboxBytes = 8 * 1024 * 1024;
-constexpr quint64 kControlInboxMessages = 8192;
 
 const QString kPartnerStalled =
     QStringLiteral("Your partner's device stopped reading this session's messages, so the session was ended");
@@ -63,7 +58,6 @@ void PeerSession::bindChannel(rtc::DataChannel* channel) {
     if (label == kControlLabel) {
         media_->controlChannel = channel;
         channel->setCeiling(kControlCeiling);
-        channel->setInboxBounds(kControlInboxBytes, kControlInboxMessages);
         QObject::connect(channel, &rtc::DataChannel::textReceived, this,
                          [this, id](const QString& text) { controlFrame(text, id); });
         // The controller announces itself when the channel opens; the host challenges an unattended

@@ -47,8 +47,6 @@ public:
     void setBufferMarks(quint64 high, quint64 low);
     // The most the channel holds for the partner.
     void setCeiling(quint64 ceiling) { budget_.setCeiling(ceiling); }
-    // The most the partner's messages may make this desk hold before they are handled.
-    void setInboxBounds(quint64 maxBytes, quint64 maxMessages) { inbox_->setBounds(maxBytes, maxMessages); }
     bool belowHighMark() const { return bufferedAmount() < highMark_; }
     // Completes once the buffered amount is at the low mark or below; throws RtcError when the
     // channel closes first.

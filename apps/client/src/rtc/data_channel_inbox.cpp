@@ -95,8 +95,11 @@ void DataChannelInbox::push(Event event) {
             case InboxBudget::Verdict::Keep:
                 break;
             case InboxBudget::Verdict::DropAndReport:
-                event = {Kind::Error, QByteArray(kOverflowText)};
-                break;
+                // The partner's stream is broken from here: that is said before what still waits
+                // is handed on, whose delivery may take many turns of the event loop.
+                pending_.push_front({Kind::Error, QByteArray(kOverflowText)});
+                postDelivery();
+                return;
             case InboxBudget::Verdict::Drop:
                 return;
         }
@@ -123,11 +126,6 @@ void DataChannelInbox::attach(std::function<void(const Event&)> receiver) {
     // is still being built, and whoever it is announced to has not connected to it yet.
     std::lock_guard lock(mutex_);
     postDelivery();
-}
-
-void DataChannelInbox::setBounds(quint64 maxBytes, quint64 maxMessages) {
-    std::lock_guard lock(mutex_);
-    budget_.setBounds(maxBytes, maxMessages);
 }
 
 void DataChannelInbox::detach() {
@@ -164,7 +162,10 @@ void DataChannelInbox::deliver() {
         }
     }
     if (receiver_ && delivered < events.size()) {
-        pending_.insert(pending_.begin(),
+        // Behind an overflow report that came in meanwhile, ahead of every other newcomer.
+        const bool overflowFirst = !pending_.empty() && pending_.front().kind == Kind::Error &&
+                                   pending_.front().payload == kOverflowText;
+        pending_.insert(pending_.begin() + (overflowFirst ? 1 : 0),
                         std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(delivered)),
                         std::make_move_iterator(events.end()));
         postDelivery();

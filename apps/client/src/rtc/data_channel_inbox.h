@@ -47,8 +47,6 @@ public:
     void attach(std::function<void(const Event&)> receiver);
     // On the relay's thread: no more deliveries, and the channel's signals are let go.
     void detach();
-    // Any thread: what may wait from now on (InboxBudget::setBounds).
-    void setBounds(quint64 maxBytes, quint64 maxMessages);
 
 private:
     friend struct DataChannelInboxAccess;

@@ -28,11 +28,6 @@ public:
     Verdict offer(quint64 size);
     // A kept message of size bytes was delivered.
     void release(quint64 size);
-    // Narrower bounds for a channel whose messages are small; what waits already stays.
-    void setBounds(quint64 maxBytes, quint64 maxMessages) {
-        maxBytes_ = maxBytes;
-        maxMessages_ = maxMessages;
-    }
 
 private:
     quint64 maxBytes_;

@@ -64,17 +64,21 @@ TEST_F(DataChannelInboxTest, APartnerSendingPastTheBoundGetsOneErrorAndNothingMo
 
     int texts = 0;
     QStringList errors;
+    int textsBeforeTheError = -1;
     inbox->attach([&](const DataChannelInbox::Event& event) {
         if (event.kind == DataChannelInbox::Kind::Text) {
             ++texts;
         } else if (event.kind == DataChannelInbox::Kind::Error) {
             errors << QString::fromUtf8(event.payload);
+            textsBeforeTheError = texts;
         }
     });
-    // Everything that waited goes out in one delivery.
+    // What was kept goes out over a few turns of the event loop; the overflow is said first, as
+    // the session ends on it.
     ASSERT_TRUE(waitUntil([&] { return texts >= kept; }));
     EXPECT_EQ(texts, kept);
     EXPECT_EQ(errors, QStringList{QString::fromUtf8(DataChannelInbox::kOverflowText)});
+    EXPECT_EQ(textsBeforeTheError, 0);
 
     // Once the partner's stream lost a message, nothing later is passed on, and the error is not
     // repeated.
