@@ -1,5 +1,6 @@
 # corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>]
-#                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>])
+#                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>]
+#                  [OWN_HARNESS])
 # A GoogleTest unit; CTest runs it as one test carrying the given labels (unit, service, client,
 # session, rtc, helper, input, ui, e2e) so each area runs alone.
 #
@@ -11,12 +12,19 @@
 # work as before, units run side by side, and what one process sets up (the Qt application, the
 # environment, a display) stays in that unit. Two units of one program may not share a suite name.
 # INCLUDES, DEFINITIONS and DEPENDS go to the program.
+# OWN_HARNESS: the unit runs in a harness of its own (CORVANE_OWN_HARNESS): its own network
+# namespace, X screen, session bus and keyring. For units that inject input into the screen, look at
+# what it shows, shape or cut the loopback, or listen on a fixed port: with their own harness they
+# run beside the others instead of one at a time.
 # Does nothing when the tests are not built.
+# The prefix that runs a test command in a harness of its own (see OWN_HARNESS below).
+set(CORVANE_OWN_HARNESS ${PROJECT_SOURCE_DIR}/scripts/sandbox.sh --own)
+
 function(corvane_add_test name)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "TIMEOUT;PROGRAM" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "OWN_HARNESS" "TIMEOUT;PROGRAM" "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
   set(program ${name})
   if(T_PROGRAM)
     set(program ${T_PROGRAM})
@@ -123,9 +131,14 @@ function(corvane_add_test name)
     endforeach()
     string(REGEX REPLACE ":$" "" filter "${filter}")
     set_property(GLOBAL PROPERTY CORVANE_TEST_FILTER_${name} "${filter}")
-    add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter})
+    set(arguments --gtest_filter=${filter})
   else()
-    add_test(NAME ${name} COMMAND ${program})
+    set(arguments "")
+  endif()
+  if(T_OWN_HARNESS)
+    add_test(NAME ${name} COMMAND ${CORVANE_OWN_HARNESS} $<TARGET_FILE:${program}> ${arguments})
+  else()
+    add_test(NAME ${name} COMMAND ${program} ${arguments})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)

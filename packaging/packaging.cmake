@@ -16,10 +16,10 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input AND TA
   find_package(Qt6 REQUIRED COMPONENTS Core DBus)
   add_executable(corvane_screen_reader ${CMAKE_CURRENT_LIST_DIR}/tests/screen_reader.cpp)
   target_link_libraries(corvane_screen_reader PRIVATE Qt6::Core Qt6::DBus)
+  # The client finds the service on its built-in port, 8787, and shows its window on the screen:
+  # a harness of its own.
   add_test(NAME update_road_test
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/update_road_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
-            $<TARGET_FILE:corvane-service> $<TARGET_FILE:corvane_screen_reader>)
-  # The client finds the service on its built-in port, 8787, and shows its window on the screen.
-  set_tests_properties(update_road_test PROPERTIES LABELS "package;e2e" TIMEOUT 240
-    RESOURCE_LOCK "service_port_8787;x_screen")
+    COMMAND ${CORVANE_OWN_HARNESS} ${CMAKE_CURRENT_LIST_DIR}/tests/update_road_test.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR} $<TARGET_FILE:corvane-service> $<TARGET_FILE:corvane_screen_reader>)
+  set_tests_properties(update_road_test PROPERTIES LABELS "package;e2e" TIMEOUT 240)
 endif()

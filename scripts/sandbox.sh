@@ -8,8 +8,15 @@
 # Everything it starts is stopped when the command ends. Usage: scripts/sandbox.sh <command> [args...]
 # When a step cannot be taken, it says which one and what it needs, and exits with 125.
 # `scripts/sandbox.sh true` checks that the harness can start at all.
+# `scripts/sandbox.sh --own <command>` gives the command a harness of its own even inside another
+# one: a test that injects input into the X screen, draws where another one looks, shapes or cuts
+# the loopback, or listens on a fixed port then runs beside the others instead of one at a time.
 set -euo pipefail
-[ $# -gt 0 ] || { echo "usage: $0 <command> [args...]" >&2; exit 2; }
+if [ "${1:-}" = --own ]; then
+    shift
+    unset CORVANE_SANDBOX_INNER CORVANE_SANDBOX_SESSION CORVANE_SANDBOX_NETNS
+fi
+[ $# -gt 0 ] || { echo "usage: $0 [--own] <command> [args...]" >&2; exit 2; }
 cannot() {
     echo "sandbox: cannot $1" >&2
     exit 125
@@ -91,8 +98,11 @@ printf '%s' "$CORVANE_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --c
 status=0
 "$@" || status=$?
 # The keyring daemon outlives the bus that started it: stop the one of this session.
+# (read, not cat: no process started per process looked at.)
 for p in /proc/[0-9]*; do
-    [ "$(cat "$p/comm" 2>/dev/null)" = gnome-keyring-d ] &&
+    comm=""
+    read -r comm <"$p/comm" 2>/dev/null || continue
+    [ "$comm" = gnome-keyring-d ] &&
         grep -qzx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "$p/environ" 2>/dev/null &&
         kill "${p#/proc/}" 2>/dev/null
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test inside the isolated harness (private
-# network namespace, Xvfb, unlocked test keyring), then fuzzes corvane-input's request path for
-# FUZZ_SECONDS (default 60; only when no arguments are given). Arguments go to CTest, e.g. `-L unit`.
+# network namespace, Xvfb, unlocked test keyring) and, beside them, fuzzes corvane-input's request
+# path for FUZZ_SECONDS (default 60; only when no arguments are given). Arguments go to CTest, e.g.
+# `-L unit`.
 # Before installing and building it checks that the harness can start at all. Every phase prints
 # how long it took; the last line is the verdict.
 set -uo pipefail
@@ -42,19 +43,19 @@ CORVANE_BUILD_DIR=$build "$root/scripts/build.sh" ||
     verdict "FAILED: the build failed" 1
 phase "built"
 
-# 3. The tests; their summary is kept for the verdict. Meanwhile the benchmarks and the fuzzer
-# build at low priority: the tests spend much of their time waiting on timers and the network, and
-# the cores would idle.
+# 3. The tests; their summary is kept for the verdict. Meanwhile the benchmarks build and the fuzzer
+# builds and runs, at low priority: the tests spend much of their time waiting on timers and the
+# network, and the cores would idle.
 fuzz_log=$build/fuzz-input-helper.log
-fuzz_build=
+fuzz=
 bench_log=$build/benchmarks-build.log
 bench_build=
 if [ $# -eq 0 ]; then
     CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=benchmarks \
         nice -n 15 "$root/scripts/build.sh" >"$bench_log" 2>&1 &
     bench_build=$!
-    FUZZ_BUILD_ONLY=1 BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
-    fuzz_build=$!
+    FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
+    fuzz=$!
 fi
 # Most tests wait on timers and the network rather than compute: four at a time even on two
 # cores. Tests that need the machine, the X screen or the loopback to themselves say so.
@@ -84,16 +85,11 @@ if [ -n "$bench_build" ]; then
     fi
 fi
 
-# 4. The fuzzer, its output in a file.
-fuzz="fuzzer not run (CTest arguments given)"
+# 4. The fuzzer's verdict; its output is in a file.
 fuzz_status=0
-if [ -n "$fuzz_build" ]; then
-    wait "$fuzz_build"
+if [ -n "$fuzz" ]; then
+    wait "$fuzz"
     fuzz_status=$?
-    if [ "$fuzz_status" -eq 0 ]; then
-        FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >>"$fuzz_log" 2>&1
-        fuzz_status=$?
-    fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_log" | tail -1)
     artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$fuzz_log" | tail -1)
     if [ "$fuzz_status" -eq 0 ]; then
@@ -105,6 +101,8 @@ if [ -n "$fuzz_build" ]; then
     fi
     fuzz="$fuzz (log: $fuzz_log)"
     phase "fuzzed"
+else
+    fuzz="fuzzer not run (CTest arguments given)"
 fi
 
 if [ "$ctest_status" -eq 0 ] && [ "$bench_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then

@@ -45,10 +45,9 @@ if(CORVANE_BUILD_TESTS)
   target_include_directories(ui_file_block_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
   set_target_properties(ui_file_block_screenshots PROPERTIES AUTOMOC ON)
 endif()
-# Two desks with real peer connections: the harness's loopback and Xvfb screen.
+# Two desks with real peer connections, on a loopback and an Xvfb screen of the test's own.
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   corvane_add_test(files_e2e_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/files/files_e2e_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;files" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(files_e2e_test PROPERTIES RESOURCE_LOCK x_screen)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;files" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
 endif()

@@ -56,11 +56,9 @@ if(CORVANE_BUILD_TESTS)
         ${CMAKE_CURRENT_LIST_DIR}/tests/input/support/fake_back_end.cpp
       LIBS corvane_app_core corvane_testing LABELS input TIMEOUT 180 PROGRAM client_desks_tests
       INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/input
-      DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" DEPENDS corvane-input)
-    set_tests_properties(helper_client_test PROPERTIES RESOURCE_LOCK xvfb_input)
+      DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" DEPENDS corvane-input OWN_HARNESS)
     # Two desk clients through the local service with a real corvane-input on the host; the X case
-    # runs over a real peer connection. Its stalled link holds up every test's media on the
-    # namespace's loopback, so it runs alone.
+    # runs over a real peer connection, whose link it stalls: on a loopback and a screen of its own.
     if(TARGET corvane_service_core AND TARGET x_event_recorder)
       corvane_add_test(desk_input_test
         SOURCES
@@ -69,15 +67,14 @@ if(CORVANE_BUILD_TESTS)
         LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 180
         PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/input ${CMAKE_CURRENT_LIST_DIR}/tests
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
-        DEPENDS corvane-input x_event_recorder)
-      set_tests_properties(desk_input_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+        DEPENDS corvane-input x_event_recorder OWN_HARNESS)
       # A hostile controller floods the host with what makes it work; the same program. A flood
       # takes the whole machine, so it runs alone.
       corvane_add_test(input_flood_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/input_flood_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 900
-        PROGRAM client_desks_tests)
-      set_tests_properties(input_flood_test PROPERTIES RESOURCE_LOCK xvfb_input RUN_SERIAL TRUE)
+        PROGRAM client_desks_tests OWN_HARNESS)
+      set_tests_properties(input_flood_test PROPERTIES RUN_SERIAL TRUE)
       # Its memory figures are the sanitizers' in that build (see answer_flood_test).
       if(CORVANE_SANITIZE)
         set_tests_properties(input_flood_test PROPERTIES DISABLED TRUE)

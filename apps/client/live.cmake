@@ -37,34 +37,30 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS "unit;session" PROGRAM client_tests)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
-  # Real peer connections between two desks: the harness's loopback and Xvfb screen. Tests that
-  # share or draw on that screen take it one at a time (x_screen); the rest run beside them.
+  # Real peer connections between two desks, on a loopback and an Xvfb screen of the test's own.
   corvane_add_test(live_session_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_session_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(live_session_test PROPERTIES RESOURCE_LOCK x_screen)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   # The computer's sound between two desks, with a sound server of the test's own when PulseAudio
   # is installed.
   corvane_add_test(live_sound_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_sound_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(live_sound_test PROPERTIES RESOURCE_LOCK x_screen)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
-  # The quality governor over a loopback shaped by netem inside the harness's namespace: alone.
+  # The quality governor over a loopback shaped by netem inside the test's own namespace.
   corvane_add_test(live_quality_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/live_quality_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(live_quality_test PROPERTIES RUN_SERIAL TRUE)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 400 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   # A partner flooding the session with requests that make the other side answer.
   corvane_add_test(answer_flood_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/answer_flood_test.cpp
-    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 600 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(answer_flood_test PROPERTIES RESOURCE_LOCK x_screen PROCESSORS 2)
+    LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 600 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
+  set_tests_properties(answer_flood_test PROPERTIES PROCESSORS 2)
   # A flood measures the host's memory and pace; under the sanitizers both are theirs, and a host
   # slowed that much rightly ends the session of a partner who outpaces it.
   if(CORVANE_SANITIZE)

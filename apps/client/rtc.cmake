@@ -124,19 +124,17 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(rtc_standard_peer_test SOURCES ${rtc_tests}/standard_peer_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests
     DEFINITIONS CORVANE_SDP_FIXTURES="${rtc_tests}/fixtures")
-  # What the harness's X screen shows, captured and listed: the screen's other users take turns.
+  # What an X screen shows, captured and listed: each on a screen of its own.
   corvane_add_test(rtc_media_test SOURCES ${rtc_tests}/media_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests OWN_HARNESS)
   corvane_add_test(rtc_capture_test SOURCES ${rtc_tests}/capture_test.cpp
-    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests)
-  set_tests_properties(rtc_media_test rtc_capture_test PROPERTIES RESOURCE_LOCK x_screen)
+    LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 60 PROGRAM rtc_tests OWN_HARNESS)
   corvane_add_test(rtc_encoder_bitrate_test SOURCES ${rtc_tests}/encoder_bitrate_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests)
-  # Shapes the namespace's loopback with tc: alone.
+  # Shapes the loopback of a namespace of its own with tc.
   corvane_add_test(rtc_congestion_test SOURCES ${rtc_tests}/congestion_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 180 PROGRAM rtc_tests
-    INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-  set_tests_properties(rtc_congestion_test PROPERTIES RUN_SERIAL TRUE)
+    INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
   corvane_add_test(rtc_relay_test SOURCES ${rtc_tests}/relay_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Network LABELS rtc TIMEOUT 180 PROGRAM rtc_tests)
   corvane_add_test(rtc_renderer_test SOURCES ${rtc_tests}/video_renderer_test.cpp ${rtc_tests}/kept_frames_test.cpp

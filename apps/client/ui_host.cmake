@@ -38,7 +38,6 @@ if(CORVANE_BUILD_TESTS)
     # screen picker reads the harness's Xvfb.
     corvane_add_test(host_road_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/host/host_road_test.cpp
-      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "ui;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-    set_tests_properties(host_road_test PROPERTIES RESOURCE_LOCK x_screen)
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "ui;session" TIMEOUT 180 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
   endif()
 endif()

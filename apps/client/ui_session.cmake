@@ -47,11 +47,10 @@ if(CORVANE_BUILD_TESTS)
   corvane_add_test(fullscreen_view_test
     SOURCES ${ui_session_tests}/fullscreen_view_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
+  # The toolbar in a real window on an X screen of its own, measured as a person sees it.
   corvane_add_test(toolbar_window_test
     SOURCES ${ui_session_tests}/toolbar_window_test.cpp
-    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
-  # Its window stands on the harness's X screen, which others capture: it takes its turn there.
-  set_tests_properties(toolbar_window_test PROPERTIES RESOURCE_LOCK x_screen)
+    LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} OWN_HARNESS)
   corvane_add_test(session_page_test
     SOURCES ${ui_session_tests}/session_page_test.cpp
     LIBS corvane_app_core corvane_testing Qt6::Test LABELS ui PROGRAM ui_tests)

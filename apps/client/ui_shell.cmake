@@ -55,8 +55,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS ui PROGRAM ui_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
   if(TARGET corvane_service_core)
     corvane_add_test(ui_connect_road_test SOURCES tests/ui/shell/connect_road_test.cpp
-      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(ui_connect_road_test PROPERTIES RESOURCE_LOCK x_screen)
+      LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client" TIMEOUT 120 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} OWN_HARNESS)
     # Pictures of named states of the main window (scripts/screenshots.sh); not a test.
     add_executable(ui_screenshots tests/ui/shell/screenshots.cpp tests/ui/shell/session_scenes.cpp
       tests/ui/shell/inactivity_scenes.cpp tests/ui/shell/unattended_scenes.cpp)
@@ -67,7 +66,7 @@ if(CORVANE_BUILD_TESTS)
       add_dependencies(ui_screenshots corvane-input)
     endif()
     # Two main windows end to end: real peer connections, the real input helper and an X client on
-    # the harness's display; like the other desks against a live service it runs alone.
+    # a display of the test's own.
     if(TARGET corvane-input AND TARGET x_event_recorder)
       # The second host of the tab road, a process of its own: a process captures one screen at a time.
       add_executable(host_desk tests/support/host_desk_main.cpp)
@@ -77,14 +76,12 @@ if(CORVANE_BUILD_TESTS)
         INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
           HOST_DESK_BINARY="$<TARGET_FILE:host_desk>"
-        DEPENDS corvane-input x_event_recorder host_desk)
-      set_tests_properties(ui_session_road_test PROPERTIES RESOURCE_LOCK "xvfb_input;x_screen")
+        DEPENDS corvane-input x_event_recorder host_desk OWN_HARNESS)
       corvane_add_test(ui_unattended_road_test SOURCES tests/ui/shell/unattended_road_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;unattended" TIMEOUT 240 PROGRAM client_desks_tests
         INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
-        DEPENDS corvane-input)
-      set_tests_properties(ui_unattended_road_test PROPERTIES RESOURCE_LOCK "xvfb_input;x_screen")
+        DEPENDS corvane-input OWN_HARNESS)
     endif()
   endif()
 endif()

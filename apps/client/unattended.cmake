@@ -66,7 +66,6 @@ if(CORVANE_BUILD_TESTS)
   if(TARGET corvane_service_core)
     corvane_add_test(unattended_sessions_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/unattended/unattended_sessions_test.cpp
-      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;unattended" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests)
-    set_tests_properties(unattended_sessions_test PROPERTIES RESOURCE_LOCK x_screen)
+      LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;unattended" TIMEOUT 300 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
   endif()
 endif()

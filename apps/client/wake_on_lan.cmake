@@ -27,7 +27,7 @@ if(CORVANE_BUILD_TESTS)
     corvane_add_test(wake_on_lan_road_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_road_test.cpp
       LIBS corvane_app_core corvane_service_testing corvane_testing LABELS "e2e;network" TIMEOUT 120
-      PROGRAM wake_road_tests)
+      PROGRAM wake_road_tests OWN_HARNESS)
   endif()
   if(TARGET corvane_service_core)
     corvane_add_test(wake_on_lan_desks_test
@@ -37,12 +37,7 @@ if(CORVANE_BUILD_TESTS)
     corvane_add_test(wake_on_lan_window_road_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wake_on_lan/wake_window_road_test.cpp
       LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "e2e;network;ui"
-      TIMEOUT 120 INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests)
-    # Both roads add the sleeper's network to the harness's namespace: one at a time.
-    set_tests_properties(wake_on_lan_window_road_test PROPERTIES RESOURCE_LOCK wake_on_lan_network)
-    if(TEST wake_on_lan_road_test)
-      set_tests_properties(wake_on_lan_road_test PROPERTIES RESOURCE_LOCK wake_on_lan_network)
-    endif()
+      TIMEOUT 120 INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests PROGRAM client_desks_tests OWN_HARNESS)
   endif()
   corvane_add_test(ui_wake_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ui/wake/wake_view_test.cpp
