@@ -106,11 +106,15 @@ function(corvane_add_test name)
   endforeach()
   list(REMOVE_DUPLICATES suites)
 
-  # A batch of sources shares its heavy headers: they are parsed once.
+  # A batch of sources shares its heavy headers: they are parsed once. Test code is compiled
+  # without optimisation, where most of a batch's time goes to emitting what every source of it
+  # instantiates (GoogleTest's, Qt's, QCoro's, nlohmann::json's templates): sixteen sources a
+  # batch emit that half as often as eight.
   get_target_property(program_sources ${program} SOURCES)
   list(LENGTH program_sources source_count)
   if(source_count GREATER 1)
     corvane_unity(${program})
+    set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   endif()
 
   if(T_PROGRAM)

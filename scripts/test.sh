@@ -39,21 +39,24 @@ phase "the harness starts"
 # 2. Packages and the build.
 "$root/scripts/install-deps.sh" || verdict "NOT RUN: installing packages failed" 1
 phase "packages installed"
-CORVANE_BUILD_DIR=$build "$root/scripts/build.sh" ||
+# The benchmarks build with the rest (not beside the tests: the build folder is one build's at a
+# time, and the run script's test builds in it too).
+targets=all
+benchmarks="benchmarks not built (CTest arguments given)"
+if [ $# -eq 0 ]; then
+    targets="all benchmarks"
+    benchmarks="benchmarks built"
+fi
+CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=$targets "$root/scripts/build.sh" ||
     verdict "FAILED: the build failed" 1
 phase "built"
 
-# 3. The tests; their summary is kept for the verdict. Meanwhile the benchmarks build and the fuzzer
-# builds and runs, at low priority: the tests spend much of their time waiting on timers and the
-# network, and the cores would idle.
+# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer builds and runs, at low
+# priority: the tests spend much of their time waiting on timers and the network, and the cores
+# would idle.
 fuzz_log=$build/fuzz-input-helper.log
 fuzz=
-bench_log=$build/benchmarks-build.log
-bench_build=
 if [ $# -eq 0 ]; then
-    CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=benchmarks \
-        nice -n 15 "$root/scripts/build.sh" >"$bench_log" 2>&1 &
-    bench_build=$!
     FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
     fuzz=$!
 fi
@@ -71,18 +74,6 @@ if [ -z "$tests" ]; then
 elif [ "$ctest_status" -ne 0 ]; then
     failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
     tests="$tests: ${failed% }"
-fi
-
-benchmarks="benchmarks not built (CTest arguments given)"
-bench_status=0
-if [ -n "$bench_build" ]; then
-    wait "$bench_build"
-    bench_status=$?
-    if [ "$bench_status" -eq 0 ]; then
-        benchmarks="benchmarks built"
-    else
-        benchmarks="benchmarks FAILED to build (log: $bench_log)"
-    fi
 fi
 
 # 4. The fuzzer's verdict; its output is in a file.
@@ -105,7 +96,7 @@ else
     fuzz="fuzzer not run (CTest arguments given)"
 fi
 
-if [ "$ctest_status" -eq 0 ] && [ "$bench_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
+if [ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
     verdict "PASSED: $tests; $benchmarks; $fuzz" 0
 fi
 verdict "FAILED: $tests; $benchmarks; $fuzz" 1

@@ -15,14 +15,16 @@
 #include "platform/clipboard.h"
 #include "rtc/data_channel.h"
 #include "support/desk_fixture.h"
+#include "support/message_type.h"
 #include "support/resident_memory.h"
 #include "support/x_event_recorder.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::EventRecorder;
+using corvane::testing::kFloodGrowthAllowed;
 using corvane::testing::kMediaPatience;
-using corvane::testing::kMiB;
+using corvane::testing::messageType;
 using corvane::testing::residentBytes;
 using corvane::testing::runEventsFor;
 using corvane::testing::runTask;
@@ -32,17 +34,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The most the host may grow by, whatever the controller sends.
-constexpr qint64 kGrowthAllowed = 64 * kMiB;
 // How far the flood's sender may run ahead of what the host took in.
 constexpr int kAhead = 500;
-
-QString typeOf(const QString& text) {
-    const Json message = Json::parse(text.toStdString(), nullptr, false);
-    return message.is_object() && message.contains("type") && message["type"].is_string()
-               ? QString::fromStdString(message["type"].get<std::string>())
-               : QString();
-}
 
 // The recorder's line for a pointer move to the fractions x and y of the 1920x1080 screen.
 QString motionLine(double x, double y) {
@@ -127,7 +120,7 @@ protected:
     // Sends count messages from the controller's control channel as fast as it takes them and
     // watches the host's resident memory while they arrive.
     FloodResult flood(int count, const std::function<QString(int)>& message, qint64 before) {
-        const QString type = typeOf(message(0));
+        const QString type = messageType(message(0));
         rtc::DataChannel* from = controller_->controlChannel();
         rtc::DataChannel* to = host_->controlChannel();
         FloodResult result;
@@ -140,7 +133,7 @@ protected:
         QObject context;
         QObject::connect(to, &rtc::DataChannel::textReceived, &context, [&](const QString& text) {
             // The controller's own messages of the type count too.
-            if (typeOf(text) == type && ++result.arrived % 1000 == 0) {
+            if (messageType(text) == type && ++result.arrived % 1000 == 0) {
                 result.peakGrowth = std::max(result.peakGrowth, residentBytes() - before);
             }
         });
@@ -192,14 +185,14 @@ TEST_F(InputFloodTest, AHeartbeatFloodQueuesNoHelperWork) {
     std::printf("300,000 heartbeats in %lld ms: the host's resident memory at most +%lld KiB\n",
                 static_cast<long long>(result.elapsedMs), static_cast<long long>(result.peakGrowth / 1024));
     std::fflush(stdout);
-    EXPECT_LE(result.peakGrowth, kGrowthAllowed);
+    EXPECT_LE(result.peakGrowth, kFloodGrowthAllowed);
     controlStillOn();
     moveAndSee(0.1, 0.1);
-    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+    EXPECT_LE(residentBytes() - before, kFloodGrowthAllowed);
 
     runTask(controller_->end(controller_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));
-    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+    EXPECT_LE(residentBytes() - before, kFloodGrowthAllowed);
 }
 
 // Every other kind of control message the host acts on without answering, each flooded in turn:
@@ -278,7 +271,7 @@ TEST_F(InputFloodTest, EveryKindThatMakesTheHostWorkStaysBounded) {
                     static_cast<long long>(result.elapsedMs),
                     static_cast<long long>(result.peakGrowth / 1024));
         std::fflush(stdout);
-        EXPECT_LE(result.peakGrowth, kGrowthAllowed);
+        EXPECT_LE(result.peakGrowth, kFloodGrowthAllowed);
         controlStillOn();
         // A pointer move after the flood is carried out. The test's own inputs carry sequence
         // numbers above the controller's, so the moves come from the test too; one that finds the
@@ -300,5 +293,5 @@ TEST_F(InputFloodTest, EveryKindThatMakesTheHostWorkStaysBounded) {
     }
     runTask(controller_->end(controller_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));
-    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+    EXPECT_LE(residentBytes() - before, kFloodGrowthAllowed);
 }

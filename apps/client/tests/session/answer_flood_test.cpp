@@ -13,14 +13,17 @@
 #include "rtc/data_channel.h"
 #include "rtc/video_renderer.h"
 #include "support/desk_fixture.h"
+#include "support/message_type.h"
 #include "support/resident_memory.h"
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::kFloodGrowthAllowed;
 using corvane::testing::kMediaPatience;
 using corvane::testing::kMiB;
-using corvane::testing::runEventsFor;
+using corvane::testing::messageType;
 using corvane::testing::residentBytes;
+using corvane::testing::runEventsFor;
 using corvane::testing::runTask;
 using corvane::testing::settledResidentBytes;
 using corvane::testing::waitUntil;
@@ -31,21 +34,12 @@ namespace {
 constexpr int kFlood = 100000;
 // The most a control channel holds for the partner.
 constexpr quint64 kControlCeiling = 1024 * 1024;
-// The most the answering side may grow by, whatever the partner asks.
-constexpr qint64 kGrowthAllowed = 64 * kMiB;
 // A few answers at once, then one per half second.
 constexpr int kBurst = 4;
 constexpr int kIntervalMs = 500;
 
-QString typeOf(const QString& text) {
-    const Json message = Json::parse(text.toStdString(), nullptr, false);
-    return message.is_object() && message.contains("type") && message["type"].is_string()
-               ? QString::fromStdString(message["type"].get<std::string>())
-               : QString();
-}
-
 // What one flood did to the answering side.
-struct FloodResult {
+struct AnswerFloodResult {
     int requestsArrived = 0;
     int answers = 0;
     quint64 peakBuffered = 0;  // the answering side's control channel, after each request
@@ -54,16 +48,16 @@ struct FloodResult {
 };
 
 // Sends count requests from one channel as fast as it takes them, and watches the other side.
-FloodResult flood(rtc::DataChannel* from, rtc::DataChannel* answerer, int count,
-                  const std::function<QString(int)>& request, const QString& answerType) {
-    const QString requestType = typeOf(request(0));
-    FloodResult result;
+AnswerFloodResult flood(rtc::DataChannel* from, rtc::DataChannel* answerer, int count,
+                        const std::function<QString(int)>& request, const QString& answerType) {
+    const QString requestType = messageType(request(0));
+    AnswerFloodResult result;
     QElapsedTimer clock;
     clock.start();
     QObject context;
     // Connected after the desk's own handler: it runs once the request was answered.
     QObject::connect(answerer, &rtc::DataChannel::textReceived, &context, [&](const QString& text) {
-        if (typeOf(text) != requestType) {
+        if (messageType(text) != requestType) {
             return;  // the session's own messages
         }
         ++result.requestsArrived;
@@ -73,7 +67,7 @@ FloodResult flood(rtc::DataChannel* from, rtc::DataChannel* answerer, int count,
         }
     });
     QObject::connect(from, &rtc::DataChannel::textReceived, &context, [&](const QString& text) {
-        if (typeOf(text) == answerType) {
+        if (messageType(text) == answerType) {
             ++result.answers;
         }
     });
@@ -171,7 +165,7 @@ TEST_F(AnswerFloodTest, ClipboardRequestsCannotMakeTheHostHoldTheirAnswers) {
     hostClipboard_.setText(QString(16 * 1024, QLatin1Char('c')));
     connect();
     const qint64 before = settledResidentBytes();
-    const FloodResult result = flood(
+    const AnswerFloodResult result = flood(
         controller_->controlChannel(), host_->controlChannel(), kFlood,
         [](int i) { return withId("clipboard.request", i); }, QStringLiteral("clipboard"));
     std::printf(
@@ -182,7 +176,7 @@ TEST_F(AnswerFloodTest, ClipboardRequestsCannotMakeTheHostHoldTheirAnswers) {
         static_cast<long long>((result.peakResident - before) / 1024));
     std::fflush(stdout);
     EXPECT_LE(result.peakBuffered, kControlCeiling);
-    EXPECT_LE(result.peakResident - before, kGrowthAllowed);
+    EXPECT_LE(result.peakResident - before, kFloodGrowthAllowed);
     EXPECT_GE(result.answers, kBurst);
     EXPECT_LE(result.answers, kBurst + result.elapsedMs / kIntervalMs + 1);
     ASSERT_TRUE(host_->active());
@@ -198,7 +192,7 @@ TEST_F(AnswerFloodTest, ClipboardRequestsCannotMakeTheHostHoldTheirAnswers) {
     runTask(controller_->end(controller_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));
     EXPECT_EQ(host_->controlChannel(), nullptr);
-    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+    EXPECT_LE(residentBytes() - before, kFloodGrowthAllowed);
 }
 
 // Every other request that makes its receiver answer: the answers come at their pace, the
@@ -232,7 +226,7 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
             kind.fromController ? host_->controlChannel() : controller_->controlChannel();
         ASSERT_NE(asking, nullptr);
         ASSERT_NE(answering, nullptr);
-        const FloodResult result = flood(asking, answering, kFlood, kind.request, kind.answerType);
+        const AnswerFloodResult result = flood(asking, answering, kFlood, kind.request, kind.answerType);
         std::printf(
             "%s flood: %d answers in %lld ms, answering channel held at most %llu bytes, resident "
             "memory +%lld KiB\n",
@@ -241,7 +235,7 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
             static_cast<long long>((result.peakResident - before) / 1024));
         std::fflush(stdout);
         EXPECT_LE(result.peakBuffered, kControlCeiling);
-        EXPECT_LE(result.peakResident - before, kGrowthAllowed);
+        EXPECT_LE(result.peakResident - before, kFloodGrowthAllowed);
         // The host also reports its quality every few seconds by itself.
         const int unasked =
             kind.answerType == QLatin1String("quality.state") ? 2 + result.elapsedMs / 1000 : 0;
@@ -254,7 +248,7 @@ TEST_F(AnswerFloodTest, EveryAnsweringRequestIsAnsweredAtItsPace) {
     ASSERT_TRUE(waitUntil([&] { return !host_->active() && !controller_->active(); }, 30000));
     EXPECT_EQ(host_->controlChannel(), nullptr);
     EXPECT_EQ(controller_->controlChannel(), nullptr);
-    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+    EXPECT_LE(residentBytes() - before, kFloodGrowthAllowed);
 }
 
 // Messages that make no answer still wait on the host until its event loop takes them: a partner
@@ -286,12 +280,12 @@ TEST_F(AnswerFloodTest, MessagesSentFasterThanTheHostTakesThemInEndTheSessionWit
                 kUnanswered, static_cast<long long>(sending.elapsed()),
                 static_cast<long long>(waiting / 1024));
     std::fflush(stdout);
-    EXPECT_LE(waiting, kGrowthAllowed);
+    EXPECT_LE(waiting, kFloodGrowthAllowed);
 
     ASSERT_TRUE(waitUntil([&] { return !host_->active(); }, 60000)) << "the host went on with the session";
     EXPECT_EQ(host_->endReason(), "connection_lost");
     EXPECT_TRUE(host_->hostNotice().contains("could no longer be received"))
         << host_->hostNotice().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !controller_->active(); }, 30000));
-    EXPECT_LE(residentBytes() - before, kGrowthAllowed);
+    EXPECT_LE(residentBytes() - before, kFloodGrowthAllowed);
 }

@@ -9,6 +9,8 @@
 namespace corvane::testing {
 
 inline constexpr qint64 kMiB = 1024 * 1024;
+// The most a desk may grow by while its partner floods it, whatever it sends.
+inline constexpr qint64 kFloodGrowthAllowed = 64 * kMiB;
 
 inline qint64 residentBytes() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -156,19 +156,32 @@ TEST_F(UnattendedDialogsTest, ThePromptsCountDownToTheHostsDeadline) {
     EXPECT_EQ(unknown.findChild<QLabel*>("password-countdown"), nullptr);
 }
 
-// The countdown runs on its own while the prompt is open, up to the host giving up.
+// The countdown runs on its own while the prompt is open, up to the host giving up. On a busy
+// machine a second may pass unseen; the countdown never goes back.
 TEST_F(UnattendedDialogsTest, AnOpenPromptCountsDownUntilTheHostStopsWaiting) {
-    SignInCodeDialog dialog(nullptr, QStringLiteral("Office"), true, QDateTime::currentDateTime().addSecs(2));
+    SignInCodeDialog dialog(nullptr, QStringLiteral("Office"), true, QDateTime::currentDateTime().addSecs(3));
     dialog.show();
     auto* countdown = dialog.findChild<QLabel*>("code-countdown");
     ASSERT_NE(countdown, nullptr);
-    EXPECT_EQ(countdown->text(), "The host waits 0:02 more for the code.");
-    EXPECT_TRUE(
-        waitUntil([&] { return countdown->text() == "The host waits 0:01 more for the code."; }, 10000))
-        << countdown->text().toStdString();
-    EXPECT_TRUE(
-        waitUntil([&] { return countdown->text() == "The host has stopped waiting for the code."; }, 10000))
-        << countdown->text().toStdString();
+    const QStringList inOrder{
+        "The host waits 0:03 more for the code.", "The host waits 0:02 more for the code.",
+        "The host waits 0:01 more for the code.", "The host has stopped waiting for the code."};
+    QStringList shown{countdown->text()};
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (countdown->text() != shown.back()) {
+                shown.append(countdown->text());
+            }
+            return shown.back() == inOrder.back();
+        },
+        15000))
+        << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.front(), inOrder.front());
+    qsizetype next = 0;
+    for (const QString& text : shown) {
+        next = inOrder.indexOf(text, next);
+        ASSERT_NE(next, -1) << "out of order: " << shown.join(" | ").toStdString();
+    }
 }
 
 // A prompt that opens after the window switched tabs by itself leaves the keyboard where it was:
