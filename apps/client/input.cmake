@@ -68,13 +68,14 @@ if(CORVANE_BUILD_TESTS)
         PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests/input ${CMAKE_CURRENT_LIST_DIR}/tests
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
         DEPENDS corvane-input x_event_recorder OWN_HARNESS)
-      # A hostile controller floods the host with what makes it work; the same program. A flood
-      # takes the whole machine, so it runs alone.
+      # A hostile controller floods the host with what makes it work; the same program. It paces
+      # itself to what the host takes in, so it runs beside the others, counted as two of their
+      # slots, and starts first: it is the longest.
       corvane_add_test(input_flood_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/input/input_flood_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing LABELS "input;session;e2e;rtc" TIMEOUT 900
         PROGRAM client_desks_tests OWN_HARNESS)
-      set_tests_properties(input_flood_test PROPERTIES RUN_SERIAL TRUE)
+      set_tests_properties(input_flood_test PROPERTIES PROCESSORS 2 COST 200)
       # Its memory figures are the sanitizers' in that build (see answer_flood_test).
       if(CORVANE_SANITIZE)
         set_tests_properties(input_flood_test PROPERTIES DISABLED TRUE)

@@ -19,13 +19,13 @@ qint64 httpReadBuffer(const Limits& limits) {
     return limits.maxRequestLineBytes + limits.maxHeaderBytes + limits.maxBodyBytes + 16 * 1024;
 }
 
-struct Refusal {
+struct HttpRefusal {
     const char* reason;
     const char* code;
     const char* message;
 };
 
-Refusal refusalFor(ScanVerdict verdict) {
+HttpRefusal httpRefusalFor(ScanVerdict verdict) {
     switch (verdict) {
         case ScanVerdict::LengthRequired:
             return {"Length Required", "LENGTH_REQUIRED", "The request body must have a declared length"};
@@ -122,7 +122,7 @@ void GuardedSocket::refuse(ScanVerdict verdict) {
     drainLeft_ = verdict == ScanVerdict::BodyTooLarge
                      ? std::min<qint64>(scanner_.declaredLength() + limits_.maxHeaderBytes, kMaxDrainBytes)
                      : kMaxDrainBytes;
-    const Refusal refusal = refusalFor(verdict);
+    const HttpRefusal refusal = httpRefusalFor(verdict);
     const QByteArray body = QByteArray::fromStdString(
         corvane::json::Json{{"error", {{"code", refusal.code}, {"message", refusal.message}}}}.dump());
     write("HTTP/1.1 " + QByteArray::number(statusOf(verdict)) + ' ' + refusal.reason +
