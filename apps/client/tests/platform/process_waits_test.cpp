@@ -46,8 +46,12 @@ protected:
 };
 
 TEST_F(ProcessWaits, StartAndEndWithinAndPastTheirLimits) {
-    auto quick = shell(QStringLiteral("exit 3"));
+    // It ends once told to, not while the wait for its start still runs (on a busy machine that
+    // wait may see the end too, and then the process is no longer running to be waited for).
+    auto quick = shell(QStringLiteral("read line; exit 3"));
     EXPECT_TRUE(runTask(processStarted(quick.get(), 5s)));
+    quick->write("end\n");
+    quick->closeWriteChannel();
     EXPECT_TRUE(runTask(processFinished(quick.get(), 5s)));
     EXPECT_EQ(quick->exitCode(), 3);
     EXPECT_FALSE(runTask(processFinished(quick.get(), 5s))) << "a process that is not running";
