@@ -1,5 +1,8 @@
 # What keeps a cold build on a two-core machine short:
-#  - mold links, when it is installed (install-deps.sh installs it);
+#  - lld links, when it is installed (install-deps.sh installs it), a few times faster than GNU ld.
+#    (Debian 12's mold 1.10 laid out a benchmark whose read-only-after-relocation range began on a
+#    page it had not mapped; the loader then refused to start it: "cannot apply additional memory
+#    protection after relocation".)
 #  - debug information is line tables only: traces still name functions, files and lines, and every
 #    compile takes about a third less time than with full debug information (a Debug build still
 #    has it all);
@@ -10,9 +13,9 @@
 #    instantiating the standard library's, Qt's, QCoro's, nlohmann::json's and GoogleTest's headers
 #    took about two fifths of a batch's compile time, once per batch. corvane_precompile(<target>
 #    <header lists...>) turns it on for one target; CORVANE_PCH=OFF for all.
-find_program(CORVANE_MOLD mold)
-if(CORVANE_MOLD)
-  add_link_options(-fuse-ld=mold)
+find_program(CORVANE_LLD ld.lld)
+if(CORVANE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 

@@ -15,8 +15,8 @@ harness=(
   openssl curl sqlite3 at-spi2-core libglib2.0-bin
 )
 packages=(
-  # toolchain; mold links, llvm-14 brings the symbolizer for the fuzzer's crash traces
-  build-essential cmake ninja-build ccache pkg-config mold clang-format clang libclang-rt-14-dev llvm-14
+  # toolchain; lld links, llvm-14 brings the symbolizer for the fuzzer's crash traces
+  build-essential cmake ninja-build ccache pkg-config lld clang-format clang libclang-rt-14-dev llvm-14
   # application stack; the WebRTC headers come apart (see below)
   qt6-base-dev qt6-websockets-dev qt6-httpserver-dev libqt6sql6-sqlite qt6-qpa-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 nlohmann-json3-dev libssl-dev libargon2-dev
