@@ -22,6 +22,7 @@
 using namespace corvane;
 using corvane::testing::DeskStorage;
 using corvane::testing::EventRecorder;
+using corvane::testing::kFloodAhead;
 using corvane::testing::kFloodGrowthAllowed;
 using corvane::testing::kMediaPatience;
 using corvane::testing::messageType;
@@ -33,9 +34,6 @@ using corvane::testing::waitUntil;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// How far the flood's sender may run ahead of what the host took in.
-constexpr int kAhead = 500;
 
 // The recorder's line for a pointer move to the fractions x and y of the 1920x1080 screen.
 QString motionLine(double x, double y) {
@@ -139,10 +137,10 @@ protected:
         });
         for (int i = 0; i < count; ++i) {
             // The host shares this thread with the flood's sender, which a real attacker's sending
-            // never takes from it: the sender keeps at most kAhead messages ahead of what the host
+            // never takes from it: the sender keeps at most kFloodAhead messages ahead of what the host
             // took in, so the flood comes as fast as the host takes it, not as fast as the
             // loopback carries it to a host that is not given its turn.
-            while (i - result.arrived > kAhead || !from->sendText(message(i))) {
+            while (i - result.arrived > kFloodAhead || !from->sendText(message(i))) {
                 if (!from->isOpen()) {
                     ADD_FAILURE() << "the controller's channel closed after " << i << " messages";
                     return result;

@@ -18,6 +18,7 @@
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::kFloodAhead;
 using corvane::testing::kFloodGrowthAllowed;
 using corvane::testing::kMediaPatience;
 using corvane::testing::kMiB;
@@ -32,8 +33,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kFlood = 100000;
-// How far the flood's sender may run ahead of what the answering side took in.
-constexpr int kAhead = 500;
 // The most a control channel holds for the partner.
 constexpr quint64 kControlCeiling = 1024 * 1024;
 // A few answers at once, then one per half second.
@@ -75,10 +74,10 @@ AnswerFloodResult flood(rtc::DataChannel* from, rtc::DataChannel* answerer, int 
     });
     for (int i = 0; i < count; ++i) {
         // Both desks share this thread, which a real flooder's sending never takes from the host:
-        // the flood keeps at most kAhead requests ahead of what the answering side took in, so it
+        // the flood keeps at most kFloodAhead requests ahead of what the answering side took in, so it
         // comes as fast as that side takes it. The flooder's own channel takes no more than its
         // ceiling either: wait until it does.
-        while (i - result.requestsArrived > kAhead || !from->sendText(request(i))) {
+        while (i - result.requestsArrived > kFloodAhead || !from->sendText(request(i))) {
             if (!from->isOpen()) {
                 ADD_FAILURE() << "the flooding side's channel closed after " << i << " requests";
                 return result;

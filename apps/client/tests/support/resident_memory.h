@@ -11,6 +11,9 @@ namespace corvane::testing {
 inline constexpr qint64 kMiB = 1024 * 1024;
 // The most a desk may grow by while its partner floods it, whatever it sends.
 inline constexpr qint64 kFloodGrowthAllowed = 64 * kMiB;
+// How far a flood's sender may run ahead of what the flooded desk took in: both desks share the
+// test's thread, which a real flooder's sending never takes from its partner.
+inline constexpr int kFloodAhead = 500;
 
 inline qint64 residentBytes() {
     QFile status(QStringLiteral("/proc/self/status"));
