@@ -101,7 +101,7 @@ status=0
 # (read, not cat: no process started per process looked at.)
 for p in /proc/[0-9]*; do
     comm=""
-    read -r comm <"$p/comm" 2>/dev/null || continue
+    { read -r comm <"$p/comm"; } 2>/dev/null || continue
     [ "$comm" = gnome-keyring-d ] &&
         grep -qzx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "$p/environ" 2>/dev/null &&
         kill "${p#/proc/}" 2>/dev/null

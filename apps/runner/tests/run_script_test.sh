@@ -15,10 +15,9 @@ script=""
 mark=""
 # Every process the script starts, directly or through the session bus, inherits the mark.
 marked() {
-    local p
-    for p in /proc/[0-9]*; do
-        grep -qzx "CORVANE_RUN_TEST_MARK=$mark" "$p/environ" 2>/dev/null && echo "${p#/proc/}"
-    done
+    # One grep over every process's environment, not one per process: on a busy machine a scan
+    # that starts hundreds of processes takes seconds itself.
+    grep -lzx "CORVANE_RUN_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
 }
 cleanup() {
     [ -z "$script" ] || kill -KILL -- "-$script" 2>/dev/null
@@ -78,10 +77,12 @@ run_case() {
     else
         kill "-$signal" "$script"
     fi
-    deadline=$((SECONDS + 20))
+    # Stopping takes a second or two; a loaded machine (CORVANE_TEST_TIME_SCALE stretches it) more.
+    local patience=$((60 * ${CORVANE_TEST_TIME_SCALE:-1}))
+    deadline=$((SECONDS + patience))
     while [ -n "$(marked)" ]; do
         [ $SECONDS -lt $deadline ] ||
-            fail "still running 20 s after stopping the script: $(for p in $(marked); do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
+            fail "still running $patience s after stopping the script: $(for p in $(marked); do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
         sleep 0.1
     done
     wait "$script" 2>/dev/null
