@@ -22,9 +22,9 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 option(CORVANE_UNITY "Compile the large libraries in unity batches" ON)
 function(corvane_unity target)
   if(CORVANE_UNITY)
-    # Sixteen sources a batch: a quarter less compile time for the desk client's library than eight
-    # (less of what every source instantiates is emitted again), and touching one source still
-    # recompiles its batch in well under a minute.
+    # Sixteen sources a batch: against eight, a quarter less compile time for the desk client's
+    # library and an eighth less for the test programs (less of what every source instantiates is
+    # emitted again); touching one source still recompiles its batch in well under a minute.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     # In a batch every source is an included file, and GCC takes coroutine frames holding lambdas
     # for types of a header with no linkage.

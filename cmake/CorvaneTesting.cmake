@@ -1,3 +1,6 @@
+# The prefix that runs a test command in a harness of its own (see OWN_HARNESS below).
+set(CORVANE_OWN_HARNESS ${PROJECT_SOURCE_DIR}/scripts/sandbox.sh --own)
+
 # corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>]
 #                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>]
 #                  [OWN_HARNESS])
@@ -17,9 +20,6 @@
 # what it shows, shape or cut the loopback, or listen on a fixed port: with their own harness they
 # run beside the others instead of one at a time.
 # Does nothing when the tests are not built.
-# The prefix that runs a test command in a harness of its own (see OWN_HARNESS below).
-set(CORVANE_OWN_HARNESS ${PROJECT_SOURCE_DIR}/scripts/sandbox.sh --own)
-
 function(corvane_add_test name)
   if(NOT CORVANE_BUILD_TESTS)
     return()
@@ -106,15 +106,12 @@ function(corvane_add_test name)
   endforeach()
   list(REMOVE_DUPLICATES suites)
 
-  # A batch of sources shares its heavy headers: they are parsed once. Test code is compiled
-  # without optimisation, where most of a batch's time goes to emitting what every source of it
-  # instantiates (GoogleTest's, Qt's, QCoro's, nlohmann::json's templates): sixteen sources a
-  # batch emit that half as often as eight.
+  # A batch of sources shares its heavy headers: they are parsed, and what they instantiate is
+  # emitted, once per batch.
   get_target_property(program_sources ${program} SOURCES)
   list(LENGTH program_sources source_count)
   if(source_count GREATER 1)
     corvane_unity(${program})
-    set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   endif()
 
   if(T_PROGRAM)
