@@ -61,15 +61,17 @@ if ! CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=$targets "$root/scripts/buil
 fi
 phase "built"
 
-# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer runs at low priority:
-# the tests spend much of their time waiting on timers and the network, and the cores would idle.
+# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer runs: the tests spend
+# much of their time waiting on timers and the network, and the cores would idle. Not at low
+# priority: libFuzzer's limit per input is wall-clock time, and a fuzzer starved by a loaded
+# machine took a quick input for a hang.
 fuzz_run=
 fuzz_status=0
 if [ -n "$fuzz_build" ]; then
     wait "$fuzz_build"
     fuzz_status=$?
     if [ "$fuzz_status" -eq 0 ]; then
-        FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build nice -n 15 "$root/scripts/fuzz-input-helper.sh" >>"$fuzz_log" 2>&1 &
+        FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >>"$fuzz_log" 2>&1 &
         fuzz_run=$!
     fi
 fi
