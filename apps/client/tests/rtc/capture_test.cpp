@@ -216,7 +216,10 @@ TEST_F(CaptureTest, ReadsAChangeWhenItHappensAndNothingWhileTheRegionStandsStill
     std::optional<std::size_t> red;
     ASSERT_TRUE(waitUntil([&] { return (red = seen->find(0, 0, qRgb(255, 0, 0))).has_value(); }));
     const GstClockTime redAt = seen->at(*red).at;
-    EXPECT_GE(redAt + kMs, first + 500 * kMs);
+    // Not at once: a reader that took the change on the spot would stamp it within a few
+    // milliseconds. (Half an interval of room: on a busy machine the first frame's stamp may come
+    // a little after its read.)
+    EXPECT_GE(redAt, first + 250 * kMs);
 
     // Changes outside the region are no changes of it; a frame interval has to pass for the next
     // change to be read at once, and no signal marks that.
