@@ -313,8 +313,13 @@ TEST_F(CongestionTest, TheGovernorLowersThePictureForBandwidthWhileNothingIsLost
     // the link delivers them all, later and later.
     ASSERT_TRUE(corvane::testing::narrowLink(1000, 10000));
     const long long refusedBefore = refusedDatagrams();
-    ASSERT_TRUE(waitUntil([&] { return loop.governor()->level > 0; }, 45000));
-    EXPECT_EQ(loop.governor()->cause, QStringLiteral("bandwidth"));
+    // A host whose processor is busy too may first step down for "cpu"; the smaller picture then
+    // costs the encoder less, and the link's limit shows.
+    ASSERT_TRUE(waitUntil(
+        [&] { return loop.governor()->level > 0 && loop.governor()->cause == QStringLiteral("bandwidth"); },
+        45000))
+        << "level " << loop.governor()->level << ", cause "
+        << loop.governor()->cause.value_or(QStringLiteral("none")).toStdString();
     EXPECT_EQ(corvane::testing::linkDrops(), 0);
     EXPECT_EQ(refusedDatagrams() - refusedBefore, 0);
     EXPECT_LE(reportedLost(runTask(session.pair.host->stats())), 0);
