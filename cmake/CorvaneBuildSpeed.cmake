@@ -20,12 +20,17 @@ endif()
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
 option(CORVANE_UNITY "Compile the large libraries in unity batches" ON)
+# corvane_unity(<target> [<sources a batch>]): 32 sources a batch unless given. For the desk client's
+# optimised library 32 took an eighth less compile time than 16, and 16 a quarter less than 8 (less
+# of what every source instantiates is emitted again); touching one source still recompiles its
+# batch within a minute. The test programs, not optimised, take 16 (an eighth less than 8).
 function(corvane_unity target)
   if(CORVANE_UNITY)
-    # Sixteen sources a batch: against eight, a quarter less compile time for the desk client's
-    # library and an eighth less for the test programs (less of what every source instantiates is
-    # emitted again); touching one source still recompiles its batch in well under a minute.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set(batch 32)
+    if(ARGC GREATER 1)
+      set(batch ${ARGV1})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # In a batch every source is an included file, and GCC takes coroutine frames holding lambdas
     # for types of a header with no linkage.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
@@ -44,5 +49,14 @@ set(CORVANE_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
 function(corvane_precompile target)
   if(CORVANE_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+# corvane_precompile_like(<target> <other>): <target> uses <other>'s precompiled header instead of
+# compiling the same headers again. Both must compile with the same options, and <target> must have
+# every definition <other> has; one only <target> has may not touch those headers (GCC refuses the
+# precompiled header otherwise, and -Winvalid-pch says why).
+function(corvane_precompile_like target other)
+  if(CORVANE_PCH)
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${other})
   endif()
 endfunction()

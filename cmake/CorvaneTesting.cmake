@@ -1,6 +1,15 @@
 # The prefix that runs a test command in a harness of its own (see OWN_HARNESS below).
 set(CORVANE_OWN_HARNESS ${PROJECT_SOURCE_DIR}/scripts/sandbox.sh --own)
 
+# corvane_test_code(<targets...>): test programs and the tools the tests start (screenshot makers,
+# fake desktops, X clients) are not optimised: that takes a quarter less compile time, and what the
+# tests drive, the product's libraries, keeps its optimisation. The benchmarks keep it too.
+function(corvane_test_code)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -O0)
+  endforeach()
+endfunction()
+
 # corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>]
 #                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>]
 #                  [OWN_HARNESS])
@@ -31,9 +40,7 @@ function(corvane_add_test name)
   endif()
   if(NOT TARGET ${program})
     add_executable(${program})
-    # Test code itself is not optimised: that takes a quarter less compile time, and what the
-    # tests drive, the product's libraries, keeps its optimisation.
-    target_compile_options(${program} PRIVATE -O0)
+    corvane_test_code(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     # Qt's autogen step runs the compiler and scans the sources once per target, seconds each on
     # a small machine; only programs that declare Qt objects of their own (in a source or the
@@ -111,7 +118,7 @@ function(corvane_add_test name)
   get_target_property(program_sources ${program} SOURCES)
   list(LENGTH program_sources source_count)
   if(source_count GREATER 1)
-    corvane_unity(${program})
+    corvane_unity(${program} 16)
   endif()
 
   if(T_PROGRAM)

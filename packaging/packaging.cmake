@@ -16,6 +16,7 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input AND TA
   find_package(Qt6 REQUIRED COMPONENTS Core DBus)
   add_executable(corvane_screen_reader ${CMAKE_CURRENT_LIST_DIR}/tests/screen_reader.cpp)
   target_link_libraries(corvane_screen_reader PRIVATE Qt6::Core Qt6::DBus)
+  corvane_test_code(corvane_screen_reader)
   # The client finds the service on its built-in port, 8787, and shows its window on the screen:
   # a harness of its own.
   add_test(NAME update_road_test

@@ -15,8 +15,8 @@ mkdir -p "$CCACHE_DIR"
 options=()
 [ -z "${CORVANE_BUILD_TYPE:-}" ] || options+=("-DCMAKE_BUILD_TYPE=$CORVANE_BUILD_TYPE")
 [ -z "${CORVANE_WERROR:-}" ] || options+=("-DCORVANE_WERROR=$CORVANE_WERROR")
-# One build of a folder at a time: the test script builds the benchmarks while the tests run, and
-# one test runs scripts/run.sh, which builds too.
+# One build of a folder at a time: one test runs scripts/run.sh, which builds too, and a person may
+# start scripts/run.sh while scripts/test.sh builds.
 mkdir -p "$build"
 exec 9>"$build/.build-lock"
 flock 9

@@ -61,6 +61,7 @@ if(CORVANE_BUILD_TESTS)
       tests/ui/shell/inactivity_scenes.cpp tests/ui/shell/unattended_scenes.cpp)
     target_link_libraries(ui_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
     target_include_directories(ui_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
+    corvane_test_code(ui_screenshots)
     if(TARGET corvane-input)
       target_compile_definitions(ui_screenshots PRIVATE CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>")
       add_dependencies(ui_screenshots corvane-input)
@@ -71,6 +72,7 @@ if(CORVANE_BUILD_TESTS)
       # The second host of the tab road, a process of its own: a process captures one screen at a time.
       add_executable(host_desk tests/support/host_desk_main.cpp)
       target_link_libraries(host_desk PRIVATE corvane_app_core)
+      corvane_test_code(host_desk)
       corvane_add_test(ui_session_road_test SOURCES tests/ui/shell/session_road_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;session" TIMEOUT 240 PROGRAM client_desks_tests
         INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests

@@ -4,6 +4,7 @@
 #include "desk/desk_client.h"
 #include "desk/desk_client_parts.h"
 #include "rtc/connection_route.h"
+#include "session/capabilities.h"
 #include "session/permission_rules.h"
 #include "session/status_line.h"
 #include "session_slot/permission_changes.h"
@@ -11,12 +12,6 @@
 #include "unattended/unattended_access.h"
 
 namespace corvane {
-
-namespace {
-
-const QString kControl = QStringLiteral("input.control");
-
-}  // namespace
 
 bool DeskClient::hostAuthorized() const {
     // An attended session from its start, an unattended one once its sign-in succeeded; neither
@@ -66,7 +61,7 @@ QCoro::Task<> DeskClient::setPermission(QString capability, bool on, std::option
 }
 
 bool DeskClient::remoteControlLive() const {
-    return active() && hostAuthorized() && capabilities().contains(kControl);
+    return active() && hostAuthorized() && capabilities().contains(kControlCapability);
 }
 
 QStringList DeskClient::hostPermissionChoices() const {

@@ -5,6 +5,9 @@
 
 namespace corvane {
 
+// The capability that lets the controller's keyboard and mouse act on the host.
+inline const QString kControlCapability = QStringLiteral("input.control");
+
 // All eight, in the order a controller requests them.
 const QStringList& allCapabilities();
 

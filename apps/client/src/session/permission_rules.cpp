@@ -1,13 +1,13 @@
 #include "session/permission_rules.h"
 
 #include "corvane/json/strict.h"
+#include "session/capabilities.h"
 #include "session/connection_timing.h"
 
 namespace corvane {
 
 namespace {
 
-const QString kControl = QStringLiteral("input.control");
 const QString kFilesSend = QStringLiteral("files.send");
 const QString kFilesReceive = QStringLiteral("files.receive");
 
@@ -113,11 +113,11 @@ std::optional<QString> permissionChangeNotice(const QString& name, const QString
     const QStringList removed = minus(previous, current);
     const QStringList added = minus(current, previous);
     QStringList sentences;
-    if (removed.contains(kControl)) {
+    if (removed.contains(kControlCapability)) {
         sentences << subject + QStringLiteral(
                                    " turned off keyboard and mouse control. You can still view the screen.");
     }
-    if (added.contains(kControl)) {
+    if (added.contains(kControlCapability)) {
         sentences << subject + QStringLiteral(" allowed keyboard and mouse control.");
     }
     if (const QStringList names = namesOf(removed); !names.isEmpty()) {
@@ -136,8 +136,8 @@ QStringList hostPermissionChoices(const QSet<QString>& requested, const QStringL
                                   bool controlPossible, bool soundPossible) {
     const auto available = [&](const QString& id) { return requested.contains(id) && offered.contains(id); };
     QStringList choices;
-    if (available(kControl) && controlPossible) {
-        choices << kControl;
+    if (available(kControlCapability) && controlPossible) {
+        choices << kControlCapability;
     }
     for (const char* id : {"chat", "files.send", "files.receive", "clipboard.write", "clipboard.read"}) {
         if (available(QLatin1String(id))) {

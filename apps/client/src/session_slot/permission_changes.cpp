@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "presence/retryable.h"
+#include "session/capabilities.h"
 #include "session/permission_rules.h"
 #include "session/session_record.h"
 #include "session_slot/session_slot.h"
@@ -12,7 +13,6 @@ namespace corvane {
 
 namespace {
 
-const QString kControl = QStringLiteral("input.control");
 const QString kAudioListen = QStringLiteral("audio.listen");
 
 }  // namespace
@@ -33,7 +33,7 @@ QCoro::Task<> PermissionChanges::setPermission(QString capability, bool on,
     if (sessionId && *sessionId != slot_.sessionId()) {
         co_return;
     }
-    if (capability == kControl) {
+    if (capability == kControlCapability) {
         co_await port_.setControl(on);
         co_return;
     }

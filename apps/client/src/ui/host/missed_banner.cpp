@@ -8,6 +8,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "theme/text_role.h"
 #include "ui/elements/line_icons.h"
 #include "ui/host/host_style.h"
 
@@ -16,10 +17,6 @@ namespace corvane::ui {
 namespace {
 
 constexpr qsizetype kShownMissed = 5;
-
-QColor amber(const Palette& p) {
-    return p.brightness == Brightness::Dark ? QColor(0xD9C58E) : p.warningColor;
-}
 
 }  // namespace
 

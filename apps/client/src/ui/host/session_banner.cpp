@@ -13,6 +13,7 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
+#include "session/capabilities.h"
 #include "session/host_session.h"
 #include "session/session_record.h"
 #include "theme/palette.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kNoticeLineHeight = 17;
 constexpr int kChipSpacing = 6;
-const QString kControl = QStringLiteral("input.control");
 
 QString sessionIdText(const DeskClient& client) {
     return client.session() ? textOf(*client.session(), "id") : QString();
@@ -214,7 +214,7 @@ void SessionBanner::rebuild() {
     icon_->setPixmap(lineIconPixmap(host ? LineIcon::ScreenShare : LineIcon::Television,
                                     host ? p.warningColor : p.accent, 24, devicePixelRatioF()));
 
-    const bool controlGranted = client_->capabilities().contains(kControl);
+    const bool controlGranted = client_->capabilities().contains(kControlCapability);
     if (host) {
         const QString shown = hostSummary(*client_, controlGranted);
         summary_->setText(shown);
