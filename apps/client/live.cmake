@@ -60,7 +60,9 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
   corvane_add_test(answer_flood_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/session/answer_flood_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing LABELS "e2e;rtc;session" TIMEOUT 600 PROGRAM client_desks_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests OWN_HARNESS)
-  set_tests_properties(answer_flood_test PROPERTIES PROCESSORS 2)
+  # Counted as two slots, it would wait for two free ones behind every short test and then run
+  # alone at the end: it starts right after the input flood instead.
+  set_tests_properties(answer_flood_test PROPERTIES PROCESSORS 2 COST 120)
   # A flood measures the host's memory and pace; under the sanitizers both are theirs, and a host
   # slowed that much rightly ends the session of a partner who outpaces it.
   if(CORVANE_SANITIZE)
