@@ -10,6 +10,20 @@ function(corvane_test_code)
   endforeach()
 endfunction()
 
+# corvane_test_durations(<name> <seconds> ...): how long each of these tests takes on two cores.
+# CTest starts the longest first, by what they took in its last run; a fresh build has no last run,
+# and a long test started last then runs nearly alone at the end. Tests that do not exist are passed
+# over. Call it in the folder that adds the tests.
+function(corvane_test_durations)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name seconds)
+    if(TEST ${name})
+      set_tests_properties(${name} PROPERTIES COST ${seconds})
+    endif()
+  endwhile()
+endfunction()
+
 # corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>]
 #                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>]
 #                  [OWN_HARNESS])

@@ -8,6 +8,7 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/deb_install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
             $<TARGET_FILE:corvane-install-update-test-key>)
   set_tests_properties(deb_install_test PROPERTIES LABELS "package;e2e" TIMEOUT 180)
+  corvane_test_durations(deb_install_test 25)
 endif()
 
 # The update road of the self-contained folder: an unpacked tarball finds the next version through
@@ -23,4 +24,5 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input AND TA
     COMMAND ${CORVANE_OWN_HARNESS} ${CMAKE_CURRENT_LIST_DIR}/tests/update_road_test.sh ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR} $<TARGET_FILE:corvane-service> $<TARGET_FILE:corvane_screen_reader>)
   set_tests_properties(update_road_test PROPERTIES LABELS "package;e2e" TIMEOUT 240)
+  corvane_test_durations(update_road_test 35)
 endif()
