@@ -116,6 +116,13 @@ double rms(const std::vector<qint16>& samples) {
     return samples.empty() ? 0 : std::sqrt(sum / samples.size());
 }
 
+// The stream falls silent and stays so. What the sound server had already taken from the player
+// still plays out, for longer on a busy machine.
+void expectSilence(const QString& playback) {
+    EXPECT_TRUE(waitUntil([&] { return rms(SoundServer::record(playback)) < 50; }, 5000)) << "still heard";
+    EXPECT_LT(rms(SoundServer::record(playback)), 50);
+}
+
 // The frequency of a steady tone, from its upward zero crossings (with a little hysteresis).
 double frequency(const std::vector<qint16>& samples) {
     int crossings = 0;
@@ -249,7 +256,7 @@ TEST_F(LiveSoundTest, ATonePlayedOnTheHostIsHeardOnTheControllerAfterApproval) {
     controller_->toggleRemoteAudio();
     EXPECT_TRUE(controller_->remoteAudioMuted());
     EXPECT_FALSE(controller_->remoteAudio()->playing());
-    EXPECT_LT(rms(SoundServer::record(*playback)), 50);
+    expectSilence(*playback);
     controller_->toggleRemoteAudio();
     EXPECT_TRUE(controller_->remoteAudio()->playing());
     EXPECT_TRUE(waitUntil([&] { return rms(SoundServer::record(*playback)) > 500; }, 10000));
@@ -258,7 +265,7 @@ TEST_F(LiveSoundTest, ATonePlayedOnTheHostIsHeardOnTheControllerAfterApproval) {
     runTask(host_->setAudio(false));
     ASSERT_TRUE(waitUntil([&] { return !controller_->capabilities().contains("audio.listen"); }));
     EXPECT_FALSE(controller_->remoteAudio()->playing());
-    EXPECT_LT(rms(SoundServer::record(*playback)), 50);
+    expectSilence(*playback);
     EXPECT_EQ(host_->error(), "");
     EXPECT_EQ(controller_->error(), "");
 }
