@@ -20,13 +20,14 @@ endif()
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
 option(CORVANE_UNITY "Compile the large libraries in unity batches" ON)
-# corvane_unity(<target> [<sources a batch>]): 32 sources a batch unless given. For the desk client's
-# optimised library 32 took an eighth less compile time than 16, and 16 a quarter less than 8 (less
-# of what every source instantiates is emitted again); touching one source still recompiles its
-# batch within a minute. The test programs, not optimised, take 16 (an eighth less than 8).
+# corvane_unity(<target> [<sources a batch>]): 64 sources a batch unless given. For the desk client's
+# optimised library 64 took a ninth less compile time than 32, 32 an eighth less than 16, and 16 a
+# quarter less than 8 (less of what every source instantiates is emitted again); a batch of 64 needs
+# about 1.3 GB, and touching one source still recompiles its batch within a minute. The test
+# programs, not optimised, take 32 (a twelfth less than 16).
 function(corvane_unity target)
   if(CORVANE_UNITY)
-    set(batch 32)
+    set(batch 64)
     if(ARGC GREATER 1)
       set(batch ${ARGV1})
     endif()
@@ -59,4 +60,39 @@ function(corvane_precompile_like target other)
   if(CORVANE_PCH)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${other})
   endif()
+endfunction()
+
+# corvane_quick_moc(): AUTOMOC's moc reads every header a header includes, down through the
+# standard library's, which declare nothing moc looks for (the compiler's predefined macros reach it
+# in moc_predefs.h). Without the compiler's own include folders it took a third of the time, and
+# what it wrote came out the same byte for byte for every header of the project. Every AUTOMOC
+# target gets such a moc; call once, after every target is defined.
+function(corvane_quick_moc)
+  find_package(Qt6 REQUIRED COMPONENTS Core)
+  get_target_property(CORVANE_QT_MOC Qt6::moc IMPORTED_LOCATION)
+  set(patterns "")
+  foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(APPEND patterns "\"-I${folder}\"")
+  endforeach()
+  if(NOT CORVANE_QT_MOC OR NOT patterns)
+    return()
+  endif()
+  list(JOIN patterns "|" CORVANE_COMPILER_INCLUDE_PATTERNS)
+  set(moc ${CMAKE_BINARY_DIR}/moc_leaving_out_compiler_headers.sh)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/moc_leaving_out_compiler_headers.sh.in ${moc}
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${moc})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

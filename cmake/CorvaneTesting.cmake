@@ -10,6 +10,18 @@ function(corvane_test_code)
   endforeach()
 endfunction()
 
+# corvane_screenshot_program(<target>): a program that makes pictures of the screens for
+# scripts/screenshots.sh, not a test. Built on request (the target "screenshot_programs", which the
+# script and CI build), not with everything else, and not optimised.
+function(corvane_screenshot_program target)
+  set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  if(NOT TARGET screenshot_programs)
+    add_custom_target(screenshot_programs)
+  endif()
+  add_dependencies(screenshot_programs ${target})
+  corvane_test_code(${target})
+endfunction()
+
 # corvane_test_durations(<name> <seconds> ...): how long each of these tests takes on two cores.
 # CTest starts the longest first, by what they took in its last run; a fresh build has no last run,
 # and a long test started last then runs nearly alone at the end. Tests that do not exist are passed
@@ -132,7 +144,7 @@ function(corvane_add_test name)
   get_target_property(program_sources ${program} SOURCES)
   list(LENGTH program_sources source_count)
   if(source_count GREATER 1)
-    corvane_unity(${program} 16)
+    corvane_unity(${program} 32)
   endif()
 
   if(T_PROGRAM)

@@ -2,7 +2,7 @@
 # Builds and runs every benchmark program (bench_*) inside the isolated harness; each prints one
 # JSON line per figure. Arguments filter by name (a substring of the program name).
 # The benchmarks build in the same folder and configuration as scripts/test.sh, which builds them
-# too: what builds in CI builds here, and the test build is reused.
+# too under CI: what builds in CI builds here, and the test build is reused.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_BUILD_DIR:-$root/build}

@@ -46,7 +46,7 @@ build=${CORVANE_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/corvane-ccache}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" ui_screenshots ui_file_block_screenshots ui_update_screenshots ui_pages_screenshots ui_wake_screenshots
+ninja -C "$build" screenshot_programs
 out="$build/screenshots"
 rm -rf "$out"
 mkdir -p "$out"

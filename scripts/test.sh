@@ -39,13 +39,17 @@ phase "the harness starts"
 # 2. Packages and the build.
 "$root/scripts/install-deps.sh" || verdict "NOT RUN: installing packages failed" 1
 phase "packages installed"
-# The benchmarks build with the rest (not beside the tests: the build folder is one build's at a
-# time, and the run script's test builds in it too).
+# The benchmarks and the screenshot programs are no tests; scripts/bench.sh and
+# scripts/screenshots.sh build them. CI (CI set) builds them too, with the rest, so that neither falls
+# behind the code (not beside the tests: the build folder is one build's at a time, and the run
+# script's test builds in it too).
 targets=all
-benchmarks="benchmarks not built (CTest arguments given)"
-if [ $# -eq 0 ]; then
-    targets="all benchmarks"
-    benchmarks="benchmarks built"
+tools="benchmarks and screenshot programs not built (outside CI they build on request)"
+if [ $# -gt 0 ]; then
+    tools="benchmarks and screenshot programs not built (CTest arguments given)"
+elif [ -n "${CI:-}" ]; then
+    targets="all benchmarks screenshot_programs"
+    tools="benchmarks and screenshot programs built"
 fi
 # The fuzzer (clang, a folder of its own) builds beside the rest and runs beside the tests.
 fuzz_log=$build/fuzz-input-helper.log
@@ -113,6 +117,6 @@ else
 fi
 
 if [ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]; then
-    verdict "PASSED: $tests; $benchmarks; $fuzz" 0
+    verdict "PASSED: $tests; $tools; $fuzz" 0
 fi
-verdict "FAILED: $tests; $benchmarks; $fuzz" 1
+verdict "FAILED: $tests; $tools; $fuzz" 1

@@ -44,7 +44,7 @@ if(CORVANE_BUILD_TESTS)
   target_link_libraries(ui_file_block_screenshots PRIVATE corvane_app_core corvane_testing Qt6::Test)
   target_include_directories(ui_file_block_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/files)
   set_target_properties(ui_file_block_screenshots PROPERTIES AUTOMOC ON)
-  corvane_test_code(ui_file_block_screenshots)
+  corvane_screenshot_program(ui_file_block_screenshots)
 endif()
 # Two desks with real peer connections, on a loopback and an Xvfb screen of the test's own.
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)

@@ -55,7 +55,7 @@ if(CORVANE_BUILD_TESTS)
     LIBS corvane_app_core corvane_testing LABELS "unit;update;ui" PROGRAM update_tests)
   add_executable(ui_update_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/ui/update/update_screenshots.cpp)
   target_link_libraries(ui_update_screenshots PRIVATE corvane_app_core)
-  corvane_test_code(ui_update_screenshots)
+  corvane_screenshot_program(ui_update_screenshots)
   if(TARGET corvane_service_core)
     corvane_add_test(update_service_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/update/update_service_test.cpp

@@ -11,15 +11,15 @@ std::int64_t buttonOf(const json::Json& event) {
     return json::integer(event, "button").value_or(0);
 }
 
-std::string textOf(const json::Json& event, const char* name) {
+std::string stringField(const json::Json& event, const char* name) {
     const json::Json* value = json::member(event, name);
     return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 template <typename Keys>
 auto findKey(Keys& keys, const json::Json& event) {
-    const std::string code = textOf(event, "code");
-    const std::string key = textOf(event, "key");
+    const std::string code = stringField(event, "code");
+    const std::string key = stringField(event, "key");
     auto found = std::find(keys.begin(), keys.end(), std::pair(code, key));
     if (found == keys.end() && !code.empty() && code != "Unidentified") {
         found = std::find_if(keys.begin(), keys.end(), [&](const auto& held) { return held.first == code; });
@@ -34,7 +34,7 @@ void HeldInput::press(const json::Json& event) {
     if (kind == "pointer_down") {
         buttons_.insert(buttonOf(event));
     } else if (kind == "key_down") {
-        Key key{textOf(event, "code"), textOf(event, "key")};
+        Key key{stringField(event, "code"), stringField(event, "key")};
         if (keys_.size() < kMaxKeys && std::find(keys_.begin(), keys_.end(), key) == keys_.end()) {
             keys_.push_back(std::move(key));
         }

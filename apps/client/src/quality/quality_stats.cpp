@@ -21,7 +21,7 @@ std::optional<double> num(const Json& report, const char* key) {
     return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
 }
 
-std::string textOf(const Json& report, const char* key) {
+std::string fieldText(const Json& report, const char* key) {
     const Json* value = json::member(report, key);
     if (value == nullptr) {
         return {};
@@ -30,7 +30,7 @@ std::string textOf(const Json& report, const char* key) {
 }
 
 bool ofType(const Json& report, const char* type) {
-    return textOf(report, "type") == type;
+    return fieldText(report, "type") == type;
 }
 
 bool isVideo(const Json& report) {
@@ -69,7 +69,7 @@ std::pair<StatCounters, QualitySample> senderQualitySample(const rtc::StatsRepor
                                                            std::int64_t now) {
     std::unordered_map<std::string, const Json*> byId;
     for (const Json& report : stats) {
-        byId.emplace(textOf(report, "id"), &report);
+        byId.emplace(fieldText(report, "id"), &report);
     }
     const Json* outbound = busiest(stats, "outbound-rtp", "bytesSent");
     const Json* remote = nullptr;
@@ -78,7 +78,7 @@ std::pair<StatCounters, QualitySample> senderQualitySample(const rtc::StatsRepor
             continue;
         }
         if (outbound != nullptr && json::member(report, "localId") != nullptr &&
-            textOf(report, "localId") != textOf(*outbound, "id")) {
+            fieldText(report, "localId") != fieldText(*outbound, "id")) {
             continue;
         }
         remote = &report;
@@ -86,7 +86,7 @@ std::pair<StatCounters, QualitySample> senderQualitySample(const rtc::StatsRepor
     const Json* pair = nullptr;
     for (const Json& report : stats) {
         if (ofType(report, "transport") && json::member(report, "selectedCandidatePairId") != nullptr) {
-            if (const auto named = byId.find(textOf(report, "selectedCandidatePairId"));
+            if (const auto named = byId.find(fieldText(report, "selectedCandidatePairId"));
                 named != byId.end()) {
                 pair = named->second;
             }
@@ -95,7 +95,7 @@ std::pair<StatCounters, QualitySample> senderQualitySample(const rtc::StatsRepor
     if (pair == nullptr) {
         for (const Json& report : stats) {
             if (ofType(report, "candidate-pair") && json::boolean(report, "nominated") == true &&
-                textOf(report, "state") == "succeeded") {
+                fieldText(report, "state") == "succeeded") {
                 pair = &report;
             }
         }
@@ -150,7 +150,7 @@ std::pair<StatCounters, QualitySample> senderQualitySample(const rtc::StatsRepor
     sample.width = num(out, "frameWidth");
     sample.height = num(out, "frameHeight");
     if (json::member(out, "mediaSourceId") != nullptr) {
-        if (const auto source = byId.find(textOf(out, "mediaSourceId")); source != byId.end()) {
+        if (const auto source = byId.find(fieldText(out, "mediaSourceId")); source != byId.end()) {
             sample.sourceFps = num(*source->second, "framesPerSecond");
         }
     }

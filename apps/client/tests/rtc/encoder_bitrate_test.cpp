@@ -23,30 +23,31 @@ using namespace corvane::rtc;
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kFrameWidth = 1920;
+constexpr int kFrameHeight = 1080;
 constexpr int kFps = 20;
 
 // An I420 screen, black but for a noisy area in its lower right corner, new noise every frame: in
 // colour, or grey (fine detail, as text or a photograph, costs less than colour noise).
 GstBuffer* noisyFrame(int noiseWidth, int noiseHeight, int index, bool grey) {
-    const gsize luma = gsize(kWidth) * kHeight;
+    const gsize luma = gsize(kFrameWidth) * kFrameHeight;
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, luma * 3 / 2, nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     std::memset(map.data, 16, luma);
     std::memset(map.data + luma, 128, luma / 2);
-    std::vector<quint32> row(kWidth / 4);
+    std::vector<quint32> row(kFrameWidth / 4);
     const auto fill = [&](guint8* plane, int stride, int x0, int y0, int width, int height) {
         for (int y = y0; y < y0 + height; ++y) {
             QRandomGenerator::global()->fillRange(row.data(), row.size());
             std::memcpy(plane + y * stride + x0, row.data(), width);
         }
     };
-    fill(map.data, kWidth, kWidth - noiseWidth, kHeight - noiseHeight, noiseWidth, noiseHeight);
+    fill(map.data, kFrameWidth, kFrameWidth - noiseWidth, kFrameHeight - noiseHeight, noiseWidth,
+         noiseHeight);
     for (int plane = 0; plane < (grey ? 0 : 2); ++plane) {
-        fill(map.data + luma + plane * luma / 4, kWidth / 2, (kWidth - noiseWidth) / 2,
-             (kHeight - noiseHeight) / 2, noiseWidth / 2, noiseHeight / 2);
+        fill(map.data + luma + plane * luma / 4, kFrameWidth / 2, (kFrameWidth - noiseWidth) / 2,
+             (kFrameHeight - noiseHeight) / 2, noiseWidth / 2, noiseHeight / 2);
     }
     gst_buffer_unmap(buffer, &map);
     GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(index, GST_SECOND, kFps);
@@ -73,8 +74,8 @@ public:
         encoder_ = encoding.encoder;
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
         GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
-                                            G_TYPE_INT, kWidth, "height", G_TYPE_INT, kHeight, "framerate",
-                                            GST_TYPE_FRACTION, kFps, 1, nullptr);
+                                            G_TYPE_INT, kFrameWidth, "height", G_TYPE_INT, kFrameHeight,
+                                            "framerate", GST_TYPE_FRACTION, kFps, 1, nullptr);
         g_object_set(source_, "caps", caps, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
                      guint64(64) << 20, nullptr);
         gst_caps_unref(caps);
@@ -182,7 +183,7 @@ TEST(EncoderBitrate, UncappedEveryFrameGoesOut) {
     // is skipped.
     constexpr int kFrames = 20;
     EncoderRun encoder;
-    const Encoded encoded = encoder.run(kWidth, kHeight, 0, kFrames, kDefaultTargetBitrateBps);
+    const Encoded encoded = encoder.run(kFrameWidth, kFrameHeight, 0, kFrames, kDefaultTargetBitrateBps);
     EXPECT_EQ(encoded.frames, kFrames);
 }
 

@@ -11,7 +11,7 @@ using Verdict = InboxBudget::Verdict;
 namespace {
 
 // A step: a message arrives (offer) or a kept one is delivered (release).
-struct Step {
+struct BudgetStep {
     enum { Offer, Release } what;
     quint64 size;
     Verdict expected = Verdict::Keep;
@@ -23,38 +23,48 @@ struct Step {
 TEST(InboxBudget, KeepsMessagesWithinBothBoundsAndDropsEverythingAfterTheFirstOverflow) {
     struct Case {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<BudgetStep> steps;
     };
     const Case cases[] = {
-        {"up to the byte bound", {{Step::Offer, 600}, {Step::Offer, 400}}},
+        {"up to the byte bound", {{BudgetStep::Offer, 600}, {BudgetStep::Offer, 400}}},
         {"past the byte bound",
-         {{Step::Offer, 600}, {Step::Offer, 401, Verdict::DropAndReport}, {Step::Offer, 1, Verdict::Drop}}},
-        {"a message larger than the bound on its own", {{Step::Offer, 1001, Verdict::DropAndReport}}},
+         {{BudgetStep::Offer, 600},
+          {BudgetStep::Offer, 401, Verdict::DropAndReport},
+          {BudgetStep::Offer, 1, Verdict::Drop}}},
+        {"a message larger than the bound on its own", {{BudgetStep::Offer, 1001, Verdict::DropAndReport}}},
         {"empty messages still count",
-         {{Step::Offer, 0}, {Step::Offer, 0}, {Step::Offer, 0}, {Step::Offer, 0, Verdict::DropAndReport}}},
+         {{BudgetStep::Offer, 0},
+          {BudgetStep::Offer, 0},
+          {BudgetStep::Offer, 0},
+          {BudgetStep::Offer, 0, Verdict::DropAndReport}}},
         {"delivered messages make room",
-         {{Step::Offer, 600},
-          {Step::Offer, 300},
-          {Step::Release, 600},
-          {Step::Offer, 700},
-          {Step::Release, 300},
-          {Step::Release, 700},
-          {Step::Offer, 1000}}},
+         {{BudgetStep::Offer, 600},
+          {BudgetStep::Offer, 300},
+          {BudgetStep::Release, 600},
+          {BudgetStep::Offer, 700},
+          {BudgetStep::Release, 300},
+          {BudgetStep::Release, 700},
+          {BudgetStep::Offer, 1000}}},
         {"a delivered message frees a count",
-         {{Step::Offer, 1}, {Step::Offer, 1}, {Step::Offer, 1}, {Step::Release, 1}, {Step::Offer, 1}}},
+         {{BudgetStep::Offer, 1},
+          {BudgetStep::Offer, 1},
+          {BudgetStep::Offer, 1},
+          {BudgetStep::Release, 1},
+          {BudgetStep::Offer, 1}}},
         {"after an overflow nothing is kept, even with room again",
-         {{Step::Offer, 900},
-          {Step::Offer, 200, Verdict::DropAndReport},
-          {Step::Release, 900},
-          {Step::Offer, 10, Verdict::Drop},
-          {Step::Offer, 2000, Verdict::Drop}}},
-        {"no wrap-around", {{Step::Offer, 10}, {Step::Offer, ~quint64(0) - 5, Verdict::DropAndReport}}},
+         {{BudgetStep::Offer, 900},
+          {BudgetStep::Offer, 200, Verdict::DropAndReport},
+          {BudgetStep::Release, 900},
+          {BudgetStep::Offer, 10, Verdict::Drop},
+          {BudgetStep::Offer, 2000, Verdict::Drop}}},
+        {"no wrap-around",
+         {{BudgetStep::Offer, 10}, {BudgetStep::Offer, ~quint64(0) - 5, Verdict::DropAndReport}}},
     };
     for (const Case& c : cases) {
         InboxBudget budget(1000, 3);
         int index = 0;
-        for (const Step& step : c.steps) {
-            if (step.what == Step::Offer) {
+        for (const BudgetStep& step : c.steps) {
+            if (step.what == BudgetStep::Offer) {
                 EXPECT_EQ(budget.offer(step.size), step.expected) << c.name << ", step " << index;
             } else {
                 budget.release(step.size);

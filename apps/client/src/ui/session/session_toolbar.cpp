@@ -82,7 +82,7 @@ void setText(QAbstractButton* target, const QString& text) {
     target->setAccessibleName(text);
 }
 
-void apply(QWidget* control, const ControlState& state) {
+void apply(QWidget* control, const ToolState& state) {
     control->setVisible(state.shown);
     control->setEnabled(state.enabled);
 }

@@ -37,10 +37,10 @@ struct ToolbarFacts {
 
 enum class RoleChip { ScreenPreview, ControlEnabled, ViewOnly };
 
-struct ControlState {
+struct ToolState {
     bool shown = false;
     bool enabled = false;
-    bool operator==(const ControlState&) const = default;
+    bool operator==(const ToolState&) const = default;
 };
 
 struct SoundButton {
@@ -65,19 +65,19 @@ struct ToolbarView {
     RoleChip role = RoleChip::ViewOnly;
     QString chatName;   // "Chat & files" with what waits there, for screen readers
     QString chatBadge;  // the chat button's badge; empty hides it
-    ControlState keyboard;
-    ControlState releaseKeys;
-    ControlState minimizeHost;
+    ToolState keyboard;
+    ToolState releaseKeys;
+    ToolState minimizeHost;
     bool minimizeWithText = false;  // else an icon with the text as its tooltip
-    ControlState clipboard;
+    ToolState clipboard;
     bool sendClipboard = false;
     bool getClipboard = false;
-    ControlState sound;
+    ToolState sound;
     SoundButton soundButton;
-    ControlState actualSize;
+    ToolState actualSize;
     QString actualSizeText;
-    ControlState fullscreen;
-    ControlState screenshot;
+    ToolState fullscreen;
+    ToolState screenshot;
     std::optional<StatusLine> status;  // the controller's line under the buttons
     bool quality = false;              // the picture-quality menu follows the status line
 };

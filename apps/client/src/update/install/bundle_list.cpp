@@ -49,7 +49,7 @@ std::vector<std::string> segments(const std::string& path) {
     }
 }
 
-bool realFolder(const fs::path& path) {
+bool isRealFolder(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(fs::symlink_status(path, error)) && !error;
 }
@@ -57,14 +57,14 @@ bool realFolder(const fs::path& path) {
 // Every folder from the top down to (not including) the last segment is a real folder, so that
 // nothing reached through a link outside the copy is touched.
 bool realFoldersAlong(const fs::path& root, const std::string& relative) {
-    if (!realFolder(root)) {
+    if (!isRealFolder(root)) {
         return false;
     }
     fs::path at = root;
     const std::vector<std::string> parts = segments(relative);
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         at /= parts[i];
-        if (!realFolder(at)) {
+        if (!isRealFolder(at)) {
             return false;
         }
     }
@@ -146,7 +146,7 @@ std::optional<BundleList> readBundleList(const QString& folder) {
 
 bool ownBundleFolder(const QString& folder) {
     const fs::path root = nativePath(folder);
-    if (!realFolder(root)) {
+    if (!isRealFolder(root)) {
         return false;
     }
     const std::optional<BundleList> list = readBundleList(folder);
@@ -235,14 +235,15 @@ void removeOwnBundle(const QString& path) {
                      [](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
     for (const std::string& relative : folders) {
         const fs::path folder = root / relative;
-        if (realFoldersAlong(root, relative) && realFolder(folder) && fs::is_empty(folder, error) && !error) {
+        if (realFoldersAlong(root, relative) && isRealFolder(folder) && fs::is_empty(folder, error) &&
+            !error) {
             fs::remove(folder, error);
         }
     }
     if (fs::is_regular_file(fs::symlink_status(root / kBundleListName, error))) {
         fs::remove(root / kBundleListName, error);
     }
-    if (realFolder(root) && fs::is_empty(root, error) && !error) {
+    if (isRealFolder(root) && fs::is_empty(root, error) && !error) {
         fs::remove(root, error);
     }
 }
@@ -255,7 +256,7 @@ void removeOwnAppBundle(const QString& path) {
     const fs::path& root = *found;
     std::error_code error;
     const fs::path plist = root / "Contents" / "Info.plist";
-    if (!realFolder(root / "Contents")) {
+    if (!isRealFolder(root / "Contents")) {
         return;
     }
     std::ifstream in(plist, std::ios::binary);

@@ -47,7 +47,7 @@ struct FakeClock {
     }
 };
 
-QString clockText(std::chrono::milliseconds remaining) {
+QString formatRemaining(std::chrono::milliseconds remaining) {
     return formatClock(remaining);
 }
 
@@ -55,7 +55,7 @@ QString clockText(std::chrono::milliseconds remaining) {
 
 TEST_F(ElementsTest, CountdownShowsTheRemainingTimeAndStopsAtTheDeadline) {
     FakeClock time;
-    CountdownText text("request-countdown", time.now.addSecs(90), clockText, nullptr, time.clock());
+    CountdownText text("request-countdown", time.now.addSecs(90), formatRemaining, nullptr, time.clock());
     EXPECT_EQ(text.objectName(), "request-countdown");
     EXPECT_EQ(text.text(), "1:30");
     EXPECT_TRUE(text.ticking());
@@ -74,7 +74,8 @@ TEST_F(ElementsTest, CountdownShowsTheRemainingTimeAndStopsAtTheDeadline) {
 
 TEST_F(ElementsTest, CountdownWithAPassedDeadlineShowsItsExpiredTextAtOnce) {
     FakeClock time;
-    CountdownText text("tab-wait", time.now.addSecs(-1), clockText, nullptr, time.clock(), 2, "Expired");
+    CountdownText text("tab-wait", time.now.addSecs(-1), formatRemaining, nullptr, time.clock(), 2,
+                       "Expired");
     EXPECT_EQ(text.text(), "Expired");
     EXPECT_GE(text.minimumHeight(), 2 * text.fontMetrics().height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !text.ticking(); }, 10000));
@@ -83,7 +84,7 @@ TEST_F(ElementsTest, CountdownWithAPassedDeadlineShowsItsExpiredTextAtOnce) {
 
 TEST_F(ElementsTest, CountdownShowsALaterDeadlineWhileRunning) {
     FakeClock time;
-    CountdownText text("consent-countdown", time.now.addSecs(10), clockText, nullptr, time.clock());
+    CountdownText text("consent-countdown", time.now.addSecs(10), formatRemaining, nullptr, time.clock());
     text.setDeadline(time.now.addSecs(70));
     EXPECT_EQ(text.text(), "1:10");
     EXPECT_TRUE(text.ticking());

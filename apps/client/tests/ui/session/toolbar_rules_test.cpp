@@ -26,8 +26,8 @@ TEST(ToolbarRules, HostSeesOnlyItsChipAndChat) {
     facts.control = false;
     const ToolbarView view = toolbarView(facts);
     EXPECT_EQ(view.role, RoleChip::ScreenPreview);
-    for (const ControlState& state : {view.keyboard, view.releaseKeys, view.minimizeHost, view.clipboard,
-                                      view.sound, view.actualSize, view.fullscreen, view.screenshot}) {
+    for (const ToolState& state : {view.keyboard, view.releaseKeys, view.minimizeHost, view.clipboard,
+                                   view.sound, view.actualSize, view.fullscreen, view.screenshot}) {
         EXPECT_FALSE(state.shown);
     }
     EXPECT_FALSE(view.status.has_value());
@@ -35,16 +35,16 @@ TEST(ToolbarRules, HostSeesOnlyItsChipAndChat) {
 }
 
 TEST(ToolbarRules, ControlsFollowControlAndThePicture) {
-    const ControlState on{true, true};
-    const ControlState off{true, false};
-    const ControlState hidden{false, false};
+    const ToolState on{true, true};
+    const ToolState off{true, false};
+    const ToolState hidden{false, false};
     struct Case {
         const char* name;
         void (*change)(ToolbarFacts&);
         RoleChip role;
-        ControlState control;  // keyboard, release keys, minimise
-        ControlState picture;  // actual size, full screen
-        ControlState screenshot;
+        ToolState control;  // keyboard, release keys, minimise
+        ToolState picture;  // actual size, full screen
+        ToolState screenshot;
     };
     const Case cases[] = {
         {"with control", [](ToolbarFacts&) {}, RoleChip::ControlEnabled, on, on, on},
@@ -80,8 +80,8 @@ TEST(ToolbarRules, SigningInShowsNothingToUse) {
         facts.peerHasQuality = true;
         const ToolbarView view = toolbarView(facts);
         EXPECT_TRUE(view.signingIn);
-        for (const ControlState& state : {view.keyboard, view.releaseKeys, view.minimizeHost, view.clipboard,
-                                          view.sound, view.actualSize, view.fullscreen, view.screenshot}) {
+        for (const ToolState& state : {view.keyboard, view.releaseKeys, view.minimizeHost, view.clipboard,
+                                       view.sound, view.actualSize, view.fullscreen, view.screenshot}) {
             EXPECT_FALSE(state.shown) << control;
         }
         EXPECT_FALSE(view.status.has_value());
@@ -137,7 +137,7 @@ TEST(ToolbarRules, ClipboardItemsFollowTheirDirection) {
         facts.maySendClipboard = c.send;
         facts.mayGetClipboard = c.get;
         const ToolbarView view = toolbarView(facts);
-        EXPECT_EQ(view.clipboard, (ControlState{true, c.menu}));
+        EXPECT_EQ(view.clipboard, (ToolState{true, c.menu}));
         EXPECT_EQ(view.sendClipboard, c.send);
         EXPECT_EQ(view.getClipboard, c.get);
     }
@@ -186,7 +186,7 @@ TEST(ToolbarRules, SoundButton) {
         ToolbarFacts facts = controller();
         c.change(facts);
         EXPECT_EQ(soundButton(facts), c.expected) << c.name;
-        EXPECT_EQ(toolbarView(facts).sound, (ControlState{true, c.expected.enabled})) << c.name;
+        EXPECT_EQ(toolbarView(facts).sound, (ToolState{true, c.expected.enabled})) << c.name;
     }
 }
 
