@@ -23,6 +23,7 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane_client AND TARGET corvane-input AND TA
   add_test(NAME update_road_test
     COMMAND ${CORVANE_OWN_HARNESS} ${CMAKE_CURRENT_LIST_DIR}/tests/update_road_test.sh ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR} $<TARGET_FILE:corvane-service> $<TARGET_FILE:corvane_screen_reader>)
-  set_tests_properties(update_road_test PROPERTIES LABELS "package;e2e" TIMEOUT 240)
+  # About 40 s on a quiet machine; beside a CPU hog packing alone took two minutes.
+  set_tests_properties(update_road_test PROPERTIES LABELS "package;e2e" TIMEOUT 600)
   corvane_test_durations(update_road_test 35)
 endif()

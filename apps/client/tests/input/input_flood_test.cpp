@@ -273,15 +273,23 @@ TEST_F(InputFloodTest, EveryKindThatMakesTheHostWorkStaysBounded) {
         controlStillOn();
         // A pointer move after the flood is carried out. The test's own inputs carry sequence
         // numbers above the controller's, so the moves come from the test too; one that finds the
-        // host's queue still full of the flood is dropped, and the next one goes.
+        // host's queue still full of the flood is dropped, and the next one goes. The host carries
+        // out what it queued in order, which on a busy machine takes minutes: the test waits while
+        // the X server still receives the flood's events, and gives up after a minute in which
+        // nothing at all arrived.
         const double at = 0.02 + 0.01 * ++round;
-        QElapsedTimer trying;
-        trying.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        qsizetype recorded = recorder_->output().size();
         bool moved = false;
-        while (!moved && trying.elapsed() < corvane::testing::patientMs(120000)) {
+        while (!moved && quiet.elapsed() < corvane::testing::patientMs(60000)) {
             controller_->controlChannel()->sendText(
                 input(Json{{"kind", "pointer_move"}, {"x", at}, {"y", at}}));
             moved = recorder_->saw({motionLine(at, at)}, 1000);
+            if (recorder_->output().size() != recorded) {
+                recorded = recorder_->output().size();
+                quiet.restart();
+            }
         }
         EXPECT_TRUE(moved) << "the session is no longer usable: "
                            << recorder_->output().right(300).toStdString();

@@ -28,13 +28,24 @@ public:
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
 
-    // Waits until every expected line arrived.
+    // Waits until every expected line arrived. The output of a flood runs to megabytes and the wait
+    // looks again after every event of the test's thread, which the desks under test share: each
+    // look searches only what came since the last one (and a line's length before it, for a line
+    // that arrived in two reads).
     bool saw(const QStringList& lines, int timeoutMs = 5000) {
+        QStringList missing;
+        for (const QString& line : lines) {
+            missing.append(line + "\n");
+        }
+        qsizetype searched = 0;
         return waitUntil(
             [&] {
                 read();
-                return std::all_of(lines.begin(), lines.end(),
-                                   [&](const QString& line) { return output_.contains(line + "\n"); });
+                missing.removeIf([&](const QString& line) {
+                    return output_.indexOf(line, std::max<qsizetype>(0, searched - line.size())) >= 0;
+                });
+                searched = output_.size();
+                return missing.isEmpty();
             },
             timeoutMs);
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -205,6 +206,8 @@ T* child(QWidget* parent, const char* name) {
 }  // namespace
 
 TEST_F(HostRoadTest, TheConsentDialogShowsWhoAsksAndWhatIsLeft) {
+    QElapsedTimer asked;
+    asked.start();
     requestSession();
     ConsentDialog* dialog = consentDialog();
     ASSERT_NE(dialog, nullptr);
@@ -213,10 +216,15 @@ TEST_F(HostRoadTest, TheConsentDialogShowsWhoAsksAndWhatIsLeft) {
     const QString id = controller_->publicId();
     EXPECT_EQ(child<QLabel>(dialog, "consent-desk-id")->text(),
               "Desk ID: " + id.left(3) + " " + id.mid(3, 3) + " " + id.mid(6));
-    // The request has five minutes, and the countdown says so.
+    // The request has five minutes, and the countdown says what is left of them: no more, and no
+    // less than the test has taken since it asked.
     const QString countdown = child<QLabel>(dialog, "consent-countdown")->text();
-    EXPECT_TRUE(countdown == "Answer within 5:00." || countdown == "Answer within 4:59.")
-        << countdown.toStdString();
+    const QRegularExpressionMatch shown =
+        QRegularExpression(R"(^Answer within (\d+):(\d\d)\.$)").match(countdown);
+    ASSERT_TRUE(shown.hasMatch()) << countdown.toStdString();
+    const qint64 secondsLeft = shown.captured(1).toInt() * 60 + shown.captured(2).toInt();
+    EXPECT_LE(secondsLeft, 300) << countdown.toStdString();
+    EXPECT_GE(secondsLeft, 300 - asked.elapsed() / 1000 - 1) << countdown.toStdString();
     // A screen reader hears the time left, and a name for every control.
     QAccessibleInterface* spoken =
         QAccessible::queryAccessibleInterface(child<QLabel>(dialog, "consent-countdown"));
