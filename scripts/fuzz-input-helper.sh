@@ -3,7 +3,6 @@
 # own build folder and runs it for a bounded time. Exits non-zero when the fuzzer finds a crash.
 #   BUILD_DIR      parent of the build folder (default /tmp)
 #   FUZZ_SECONDS   how long to fuzz (default 60)
-#   FUZZ_BUILD_ONLY=1  build the fuzzer and stop
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,7 +21,6 @@ cmake -S "$repo/input-helper/fuzz" -B "$build" "${generator[@]}" "${launcher[@]}
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 \
     || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target input_helper_request_fuzzer -j "$(nproc)"
-[ "${FUZZ_BUILD_ONLY:-0}" != 1 ] || exit 0
 
 # A crash's trace names functions and lines.
 symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)

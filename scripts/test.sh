@@ -51,33 +51,21 @@ elif [ -n "${CI:-}" ]; then
     targets="all benchmarks screenshot_programs"
     tools="benchmarks and screenshot programs built"
 fi
-# The fuzzer (clang, a folder of its own) builds beside the rest and runs beside the tests.
-fuzz_log=$build/fuzz-input-helper.log
-fuzz_build=
-if [ $# -eq 0 ]; then
-    mkdir -p "$build"
-    FUZZ_BUILD_ONLY=1 BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
-    fuzz_build=$!
-fi
 if ! CORVANE_BUILD_DIR=$build CORVANE_BUILD_TARGETS=$targets "$root/scripts/build.sh"; then
-    [ -z "$fuzz_build" ] || wait "$fuzz_build"
     verdict "FAILED: the build failed" 1
 fi
 phase "built"
 
-# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer runs: the tests spend
-# much of their time waiting on timers and the network, and the cores would idle. Not at low
-# priority: libFuzzer's limit per input is wall-clock time, and a fuzzer starved by a loaded
-# machine took a quick input for a hang.
+# 3. The tests; their summary is kept for the verdict. Meanwhile the fuzzer (clang, a folder of its
+# own) builds and runs: the tests spend much of their time waiting on timers and the network, and
+# the cores would idle, while the build keeps them busy. Not at low priority: libFuzzer's limit per
+# input is wall-clock time, and a fuzzer starved by a loaded machine took a quick input for a hang.
+fuzz_log=$build/fuzz-input-helper.log
 fuzz_run=
 fuzz_status=0
-if [ -n "$fuzz_build" ]; then
-    wait "$fuzz_build"
-    fuzz_status=$?
-    if [ "$fuzz_status" -eq 0 ]; then
-        FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >>"$fuzz_log" 2>&1 &
-        fuzz_run=$!
-    fi
+if [ $# -eq 0 ]; then
+    FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
+    fuzz_run=$!
 fi
 # Most tests wait on timers and the network rather than compute: four at a time even on two
 # cores. Tests that need the machine, the X screen or the loopback to themselves say so.
@@ -96,11 +84,9 @@ elif [ "$ctest_status" -ne 0 ]; then
 fi
 
 # 4. The fuzzer's verdict; its output is in a file.
-if [ -n "$fuzz_build" ]; then
-    if [ -n "$fuzz_run" ]; then
-        wait "$fuzz_run"
-        fuzz_status=$?
-    fi
+if [ -n "$fuzz_run" ]; then
+    wait "$fuzz_run"
+    fuzz_status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_log" | tail -1)
     artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$fuzz_log" | tail -1)
     if [ "$fuzz_status" -eq 0 ]; then
