@@ -13,11 +13,17 @@
 #    instantiating the standard library's, Qt's, QCoro's, nlohmann::json's and GoogleTest's headers
 #    took about two fifths of a batch's compile time, once per batch. corvane_precompile(<target>
 #    <header lists...>) turns it on for one target; CORVANE_PCH=OFF for all.
+#  - GCC collects its own garbage only once its heap passed 1 GB (by default from 128 MB on, and
+#    again each time it doubled): a unity batch's compile took 8 to 9 % less processor time, and
+#    needs up to a third more memory (1.6 instead of 1.25 GB for the desk client's largest batch).
 find_program(CORVANE_LLD ld.lld)
 if(CORVANE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)
+endif()
 
 option(CORVANE_UNITY "Compile the large libraries in unity batches" ON)
 # corvane_unity(<target> [<sources a batch>]): 64 sources a batch unless given. For the desk client's
