@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace corvane::testing {
 
 // Runs a network tool; true when it succeeded. What it prints is dropped.
@@ -102,9 +104,8 @@ inline long long linkDrops() {
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-// The datagrams this namespace's sockets could not send because their send buffer was full, or -1
-// when the kernel does not say.
-inline long long refusedDatagrams() {
+// One of this namespace's UDP counters (/proc/net/snmp), or -1 when the kernel does not say.
+inline long long udpCounter(const QString& name) {
     QFile snmp(QStringLiteral("/proc/net/snmp"));
     if (!snmp.open(QIODevice::ReadOnly)) {
         return -1;
@@ -118,11 +119,41 @@ inline long long refusedDatagrams() {
         }
         if (names.isEmpty()) {
             names = fields;
-        } else if (const qsizetype at = names.indexOf(QStringLiteral("SndbufErrors")); at > 0) {
+        } else if (const qsizetype at = names.indexOf(name); at > 0) {
             return fields.value(at).toLongLong();
         }
     }
     return -1;
+}
+
+// The datagrams this namespace's sockets could not send because their send buffer was full.
+inline long long refusedDatagrams() {
+    return udpCounter(QStringLiteral("SndbufErrors"));
+}
+
+// The packets this namespace's loopback dropped as it sent them (/proc/net/dev), or -1 when the
+// kernel does not say: the backlog where they wait for the kernel's receive work was full.
+inline long long loopbackDrops() {
+    QFile devices(QStringLiteral("/proc/net/dev"));
+    if (!devices.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (QString line : QString::fromUtf8(devices.readAll()).split('\n')) {
+        // "lo:", then eight figures received and eight sent: bytes, packets, errors, dropped, …; a
+        // long first figure follows the colon without a space.
+        const QStringList fields = line.replace(':', QLatin1String(": ")).simplified().split(' ');
+        if (fields.value(0) == QLatin1String("lo:") && fields.size() >= 17) {
+            return fields.value(12).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// The packets on the loopback this machine lost itself, on either side of the narrow link: the
+// loopback's backlog full, or a receiving socket's buffer (UDP's RcvbufErrors) because its reader
+// fell behind. A busy processor causes both, no link does; the receiver reports them lost.
+inline long long machineDrops() {
+    return std::max(0LL, loopbackDrops()) + std::max(0LL, udpCounter(QStringLiteral("RcvbufErrors")));
 }
 
 }  // namespace corvane::testing
