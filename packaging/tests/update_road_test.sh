@@ -268,9 +268,11 @@ kill -TERM "$controller" && within 10 eval '! kill -0 $controller 2>/dev/null' |
 xprop -root -remove AT_SPI_BUS
 echo "a live session held the update back, $((SECONDS - start)) s since version $version started"
 
-# The real package: a progress bar that moves, the swap, and the new version in the same place.
+# The real package: a progress bar that moves, the swap, and the new version in the same place. The
+# download takes some seconds (a quarter of a second for each 64 KiB), so that a screen reader on a
+# loaded machine, which takes seconds for each look at the window, still sees the bar at three places.
 publish "$artifact" "$work/release.pem"
-serve_once "$work/serve/$artifact" 0.05
+serve_once "$work/serve/$artifact" 0.25
 press "Try again" || fail "cannot press Try again"
 start=$SECONDS
 progress=()
