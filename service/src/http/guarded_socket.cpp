@@ -2,7 +2,9 @@
 
 #include <sys/socket.h>
 
+#include <QMetaMethod>
 #include <QMetaObject>
+#include <limits>
 
 #include "corvane/json/strict.h"
 
@@ -13,6 +15,9 @@ namespace {
 // A refused body is read on (and dropped) up to this much, so that a client still sending it gets
 // to read the answer instead of seeing the connection reset under its upload.
 constexpr qint64 kMaxDrainBytes = 1024 * 1024;
+
+constexpr int kProtocolError = 1002;
+constexpr char kUnmaskedReason[] = "Frames from a client must be masked";
 
 // Room for the largest request the limits allow, so a legal one never waits on a full buffer.
 qint64 httpReadBuffer(const Limits& limits) {
@@ -105,6 +110,7 @@ void GuardedSocket::inspect() {
         phaseStartMs_ = now;
     }
     if (scanner_.upgraded()) {
+        lookAtFrames(fresh.last(scanner_.pastUpgrade()));
         setReadBufferSize(limits_.maxFrameBytes + 64 * 1024);
         if (upgrading_) {
             upgrading_(this);
@@ -165,6 +171,71 @@ qint64 GuardedSocket::writeData(const char* data, qint64 size) {
         }
     }
     return QTcpSocket::writeData(data, size);
+}
+
+void GuardedSocket::disconnectNotify(const QMetaMethod& signal) {
+    // Every signal let go at once while upgraded: the HTTP layer hands the socket to the WebSocket
+    // layer, which connects its reader next. What is buffered now (the request again, and the frames
+    // that came with it) has been looked at already.
+    if (!signal.isValid() && scanner_.upgraded() && !handedOver_ && !refused_) {
+        seenInBuffer_ = std::numeric_limits<qint64>::max();
+        connect(this, &QIODevice::readyRead, this, &GuardedSocket::checkFrames, Qt::UniqueConnection);
+    }
+}
+
+void GuardedSocket::framesHandedOver() {
+    if (handedOver_) {
+        return;
+    }
+    handedOver_ = true;
+    seenInBuffer_ = bytesAvailable();
+    connect(this, &QIODevice::readyRead, this, &GuardedSocket::framesTaken);
+    if (unmasked_) {
+        failFrames();
+    }
+}
+
+void GuardedSocket::lookAtFrames(QByteArrayView bytes) {
+    incoming_.feed(bytes, [this](const FrameHead& head) { unmasked_ = unmasked_ || !head.masked; });
+}
+
+void GuardedSocket::checkFrames() {
+    if (framesFailed_) {
+        skip(bytesAvailable());
+        return;
+    }
+    // New bytes are appended behind what the WebSocket layer left unread.
+    const qint64 available = bytesAvailable();
+    const qint64 fresh = available > seenInBuffer_ ? available - seenInBuffer_ : 0;
+    seenInBuffer_ = available;
+    if (fresh > 0) {
+        lookAtFrames(QByteArrayView(peek(available)).last(fresh));
+    }
+    // Before the hand-over ends, the frames that came with the request go nowhere: failing waits
+    // until the handshake answer is out.
+    if (unmasked_ && handedOver_) {
+        failFrames();
+    }
+}
+
+void GuardedSocket::framesTaken() {
+    seenInBuffer_ = bytesAvailable();
+}
+
+void GuardedSocket::failFrames() {
+    framesFailed_ = true;
+    // The WebSocket layer, whose reader runs next, reads none of it.
+    skip(bytesAvailable());
+    seenInBuffer_ = 0;
+    const QByteArray reason(kUnmaskedReason);
+    QByteArray close;
+    close.append(char(0x88));
+    close.append(char(2 + reason.size()));
+    close.append(char(kProtocolError >> 8));
+    close.append(char(kProtocolError & 0xFF));
+    close.append(reason);
+    write(close);
+    disconnectFromHost();
 }
 
 }  // namespace corvane::service

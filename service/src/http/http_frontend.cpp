@@ -90,6 +90,9 @@ void HttpFrontend::takeWebSockets() {
             continue;
         }
         GuardedSocket* connection = gate_->connectionFrom(socket->peerAddress(), socket->peerPort());
+        if (connection != nullptr) {
+            connection->framesHandedOver();
+        }
         emit signalingSocket(socket.release(), connection);
     }
 }

@@ -4,7 +4,8 @@
 // went out, which is how pings a peer sent become visible: the WebSocket layer answers them itself
 // and reports nothing.
 #include <QByteArrayView>
-#include <cstdint>
+
+#include "http/frame_walker.h"
 
 namespace corvane::service {
 
@@ -14,13 +15,8 @@ public:
     int feed(QByteArrayView bytes);
 
 private:
-    enum class State { Handshake, Header, Payload };
-
-    State state_ = State::Handshake;
-    int handshakeMatched_ = 0;  // bytes of the blank line that ends the handshake answer
-    unsigned char header_[10] = {};
-    int headerHave_ = 0;
-    std::uint64_t payloadLeft_ = 0;
+    int handshakeMatched_ = 0;  // bytes of the blank line that ends the handshake answer (4: all)
+    FrameWalker frames_;
 };
 
 }  // namespace corvane::service

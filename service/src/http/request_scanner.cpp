@@ -42,6 +42,8 @@ int statusOf(ScanVerdict verdict) {
 
 ScanVerdict RequestScanner::feed(QByteArrayView bytes) {
     qsizetype at = 0;
+    pastUpgrade_ = 0;
+    const bool wasUpgraded = upgraded();
     while (verdict_ == ScanVerdict::Fine && at < bytes.size() && state_ != State::Upgraded) {
         if (state_ == State::Body) {
             const auto take = std::min<std::int64_t>(bodyLeft_, bytes.size() - at);
@@ -81,6 +83,9 @@ ScanVerdict RequestScanner::feed(QByteArrayView bytes) {
             ++at;
             verdict_ = endLine();
         }
+    }
+    if (!wasUpgraded && upgraded()) {
+        pastUpgrade_ = bytes.size() - at;
     }
     return verdict_;
 }

@@ -39,6 +39,9 @@ public:
     bool upgraded() const { return state_ == State::Upgraded; }
     // The Content-Length of the current request, as declared (0 when none).
     std::int64_t declaredLength() const { return declared_; }
+    // When the last bytes fed ended an upgrade request's head: how many of them came after it (the
+    // first bytes of the upgraded stream); else 0.
+    qsizetype pastUpgrade() const { return pastUpgrade_; }
 
 private:
     enum class State { Idle, RequestLine, Headers, Body, Upgraded };
@@ -57,6 +60,7 @@ private:
     std::int64_t bodyLeft_ = 0;
     std::int64_t declared_ = 0;
     bool upgrade_ = false;
+    qsizetype pastUpgrade_ = 0;
 };
 
 }  // namespace corvane::service

@@ -1,6 +1,7 @@
 // The signalling socket: authenticate, heartbeats, errors, and every close code a desk tells apart.
 #include <QElapsedTimer>
 
+#include "support/qt_app.h"
 #include "support/raw_websocket.h"
 #include "support/service_fixture.h"
 
@@ -195,6 +196,54 @@ TEST_F(Signaling, ARestartClosesEverySocketWith1012AndRefusesWorkForAMoment) {
     advance(config.limits.restartWindowMs);
     EXPECT_EQ(rest->call("GET", "/v1/auth/config").status, 200);
     goOnline(a);
+}
+
+TEST_F(Signaling, AnUnmaskedFrameClosesTheSocketWith1002BeforeItIsRead) {
+    const Desk desk = registerDesk("Office PC");
+    const QByteArray authenticate =
+        QByteArray::fromStdString(Json({{"type", "authenticate"}, {"token", desk.token}}).dump());
+    const QByteArray heartbeat = QByteArray::fromStdString(Json({{"type", "heartbeat"}}).dump());
+    enum When { WithTheRequest, First, AfterAuthenticating };
+    const struct {
+        const char* what;
+        When when;
+        QByteArray frame;
+        bool masked;
+    } cases[] = {
+        {"a masked heartbeat", AfterAuthenticating, heartbeat, true},
+        {"an unmasked authenticate", First, authenticate, false},
+        {"an unmasked authenticate in one write with the upgrade request", WithTheRequest, authenticate,
+         false},
+        {"an unmasked heartbeat", AfterAuthenticating, heartbeat, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray frame = RawWebSocket::frame(0x1, c.frame, c.masked);
+        auto socket = c.when == AfterAuthenticating ? authenticatedRaw(service->port(), desk)
+                      : c.when == First             ? std::make_unique<RawWebSocket>(service->port())
+                                                    : std::make_unique<RawWebSocket>(service->port(), false,
+                                                                         QStringLiteral("127.0.0.1"), frame);
+        ASSERT_TRUE(socket->open());
+        if (c.when != WithTheRequest) {
+            socket->sendFrame(0x1, c.frame, c.masked);
+        }
+        const auto answer = socket->nextFrame();
+        if (!answer) {
+            ADD_FAILURE() << "neither an answer nor a close frame";
+            continue;
+        }
+        if (c.masked) {
+            EXPECT_EQ(answer->first, 0x1);
+            EXPECT_TRUE(socket->connected());
+            continue;
+        }
+        if (answer->first != 0x8 || answer->second.size() < 2) {
+            ADD_FAILURE() << "the service read the frame: " << answer->second.toStdString();
+            continue;
+        }
+        EXPECT_EQ((quint8(answer->second[0]) << 8) | quint8(answer->second[1]), 1002);
+        EXPECT_TRUE(spinUntil([&] { return !socket->connected(); })) << "the connection stays open";
+    }
 }
 
 TEST_F(Signaling, DelayedAnswersArriveLateAndInOrder) {

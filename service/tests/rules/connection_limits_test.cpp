@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include "http/connection_timeouts.h"
+#include "http/frame_walker.h"
 #include "http/outgoing_frames.h"
 #include "http/request_scanner.h"
 
@@ -124,6 +125,74 @@ TEST(OutgoingFrames, CountsThePongsAfterTheHandshakeAnswerHoweverTheWritesAreCut
     EXPECT_EQ(pongs, 2);
     OutgoingFrames handshakeOnly;
     EXPECT_EQ(handshakeOnly.feed(handshake + "\x8a"), 0) << "a pong counts once its header is whole";
+}
+
+namespace {
+
+// A frame as a peer sends it: masked payloads carry a key (here zero: the walker never reads it).
+QByteArray frameOf(const FrameHead& head) {
+    QByteArray frame(1, char(0x80 | head.opcode));
+    const char maskBit = head.masked ? char(0x80) : char(0);
+    if (head.length < 126) {
+        frame.append(char(maskBit | char(head.length)));
+    } else {
+        const int extra = head.length <= 0xFFFF ? 2 : 8;
+        frame.append(char(maskBit | (extra == 2 ? 126 : 127)));
+        for (int i = extra - 1; i >= 0; --i) {
+            frame.append(char((head.length >> (8 * i)) & 0xFF));
+        }
+    }
+    if (head.masked) {
+        frame.append(4, '\0');
+    }
+    // Payload bytes that would read as frame heads if the walker lost its place.
+    return frame + QByteArray(static_cast<qsizetype>(head.length), '\x81');
+}
+
+}  // namespace
+
+TEST(FrameWalker, TellsEveryHeadWhateverTheLengthAndHoweverTheBytesAreCut) {
+    const std::vector<FrameHead> frames = {
+        {0x1, true, 5},    {0x9, true, 0},   {0x1, false, 3},      {0x2, true, 126},
+        {0xA, false, 300}, {0x0, true, 125}, {0x2, true, 0x10000}, {0x8, false, 2},
+    };
+    QByteArray stream;
+    for (const FrameHead& head : frames) {
+        stream += frameOf(head);
+    }
+    auto walk = [&](qsizetype piece) {
+        FrameWalker walker;
+        std::vector<FrameHead> heads;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            walker.feed(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)),
+                        [&](const FrameHead& head) { heads.push_back(head); });
+        }
+        return heads;
+    };
+    for (const qsizetype piece : {stream.size(), qsizetype{1}, qsizetype{3}, qsizetype{4096}}) {
+        const std::vector<FrameHead> heads = walk(piece);
+        ASSERT_EQ(heads.size(), frames.size()) << "pieces of " << piece;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(heads[i].opcode, frames[i].opcode) << "frame " << i << ", pieces of " << piece;
+            EXPECT_EQ(heads[i].masked, frames[i].masked) << "frame " << i << ", pieces of " << piece;
+            EXPECT_EQ(heads[i].length, frames[i].length) << "frame " << i << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(RequestScanner, TellsWhereTheUpgradedStreamBegins) {
+    const QByteArray head = "GET /v1/signaling HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
+    const QByteArray frame = frameOf({0x1, false, 3});
+    RequestScanner together(kLimits);
+    together.feed(head + frame);
+    EXPECT_EQ(together.pastUpgrade(), frame.size());
+    together.feed(frame);
+    EXPECT_EQ(together.pastUpgrade(), 0) << "only the bytes that ended the head count";
+
+    RequestScanner apart(kLimits);
+    apart.feed(head);
+    EXPECT_TRUE(apart.upgraded());
+    EXPECT_EQ(apart.pastUpgrade(), 0);
 }
 
 TEST(ConnectionTimeouts, ClosesIdleTricklingAndLingeringConnectionsButNotSignalling) {

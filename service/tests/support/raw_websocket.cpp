@@ -10,16 +10,20 @@ namespace corvane::service::testing {
 
 namespace {
 
-QByteArray maskedFrame(int opcode, const QByteArray& payload) {
+QByteArray frameOf(int opcode, const QByteArray& payload, bool masked) {
     QByteArray frame;
     frame.append(char(0x80 | opcode));
     const auto size = static_cast<quint64>(payload.size());
+    const char maskBit = masked ? char(0x80) : char(0);
     if (size < 126) {
-        frame.append(char(0x80 | size));
+        frame.append(char(maskBit | size));
     } else {
-        frame.append(char(0x80 | 126));
+        frame.append(char(maskBit | 126));
         frame.append(char((size >> 8) & 0xFF));
         frame.append(char(size & 0xFF));
+    }
+    if (!masked) {
+        return frame + payload;
     }
     const quint32 mask = QRandomGenerator::global()->generate();
     const char maskBytes[4] = {char(mask >> 24), char(mask >> 16), char(mask >> 8), char(mask)};
@@ -32,7 +36,7 @@ QByteArray maskedFrame(int opcode, const QByteArray& payload) {
 
 }  // namespace
 
-RawWebSocket::RawWebSocket(quint16 port, bool stopsReading, const QString& source) {
+RawWebSocket::RawWebSocket(quint16 port, bool stopsReading, const QString& source, const QByteArray& early) {
     if (stopsReading) {
         socket_.setReadBufferSize(4096);
         socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
@@ -44,7 +48,8 @@ RawWebSocket::RawWebSocket(quint16 port, bool stopsReading, const QString& sourc
     }
     socket_.write(
         "GET /v1/signaling HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
+        early);
     spinUntil([&] {
         buffer_ += socket_.readAll();
         return buffer_.contains("\r\n\r\n");
@@ -57,13 +62,17 @@ void RawWebSocket::sendText(const std::string& text) {
     sendFrame(0x1, QByteArray::fromStdString(text));
 }
 
-void RawWebSocket::sendFrame(int opcode, const QByteArray& payload) {
-    socket_.write(maskedFrame(opcode, payload));
+QByteArray RawWebSocket::frame(int opcode, const QByteArray& payload, bool masked) {
+    return frameOf(opcode, payload, masked);
+}
+
+void RawWebSocket::sendFrame(int opcode, const QByteArray& payload, bool masked) {
+    socket_.write(frameOf(opcode, payload, masked));
 }
 
 int RawWebSocket::flood(int opcode, const QByteArray& payload, int count, int timeoutMs) {
     constexpr int kBatch = 512;
-    const QByteArray batch = maskedFrame(opcode, payload).repeated(kBatch);
+    const QByteArray batch = frameOf(opcode, payload, true).repeated(kBatch);
     int sent = 0;
     spinUntil(
         [&] {

@@ -14,13 +14,16 @@ namespace corvane::service::testing {
 class RawWebSocket {
 public:
     // A reader that stops reading takes at most a few KiB off the connection by itself; source is
-    // the loopback address the connection comes from.
+    // the loopback address the connection comes from; early goes out in one write with the upgrade
+    // request, before the answer.
     explicit RawWebSocket(quint16 port, bool stopsReading = false,
-                          const QString& source = QStringLiteral("127.0.0.1"));
+                          const QString& source = QStringLiteral("127.0.0.1"), const QByteArray& early = {});
     bool open() const { return open_; }
     bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     void sendText(const std::string& text);
-    void sendFrame(int opcode, const QByteArray& payload);
+    // A client masks every frame; masked false sends one as a server would, bare.
+    void sendFrame(int opcode, const QByteArray& payload, bool masked = true);
+    static QByteArray frame(int opcode, const QByteArray& payload, bool masked = true);
     // Sends count frames as fast as the connection takes them; answers how many went out before
     // the service cut the connection (count when it never did).
     int flood(int opcode, const QByteArray& payload, int count, int timeoutMs = 30'000);
@@ -28,11 +31,10 @@ public:
     std::optional<Closed> waitCloseFrame(int timeoutMs = 5000);
     // Reads the next text frame.
     std::optional<Json> nextText(int timeoutMs = 5000);
+    // Reads the next frame, whatever it is: (opcode, payload).
+    std::optional<std::pair<int, QByteArray>> nextFrame(int timeoutMs = 5000);
 
 private:
-    // One whole frame from the buffer: (opcode, payload).
-    std::optional<std::pair<int, QByteArray>> nextFrame(int timeoutMs);
-
     QTcpSocket socket_;
     QByteArray buffer_;
     bool open_ = false;
