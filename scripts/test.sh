@@ -64,6 +64,7 @@ fuzz_log=$build/fuzz-input-helper.log
 fuzz_run=
 fuzz_status=0
 if [ $# -eq 0 ]; then
+    fuzz_start=$SECONDS
     FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
     fuzz_run=$!
 fi
@@ -96,8 +97,10 @@ if [ -n "$fuzz_run" ]; then
     else
         fuzz="fuzzer FAILED (exit status $fuzz_status)"
     fi
+    # It ran beside the tests: its own time (its build and its run), and how long it went on after them.
+    echo "test: fuzzed beside the tests ($((SECONDS - fuzz_start)) s with its build, ending $((SECONDS - phase_start)) s after the tests): $fuzz"
+    phase_start=$SECONDS
     fuzz="$fuzz (log: $fuzz_log)"
-    phase "fuzzed"
 else
     fuzz="fuzzer not run (CTest arguments given)"
 fi
