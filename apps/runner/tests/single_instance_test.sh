@@ -8,9 +8,11 @@ client=$1
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/run" CORVANE_PROBE_STAY=1
 first=
+out=
+starts=0
 trap '[ -n "$first" ] && kill -9 "$first" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*"; echo "--- first instance:"; cat "$work/first.out" 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- first instance:"; cat "$out" 2>/dev/null; exit 1; }
 
 # Waits (at most 30 s) until the file holds a line matching the pattern.
 wait_for() {
@@ -22,24 +24,28 @@ wait_for() {
     return 1
 }
 
+# Each start writes to a file of its own: the shell empties a reused one only once the new process
+# is forked, so a wait on it could still match the line an earlier instance wrote.
 start_first() {
-    "$client" "$@" >"$work/first.out" 2>&1 &
+    starts=$((starts + 1))
+    out="$work/first-$starts.out"
+    "$client" "$@" >"$out" 2>&1 &
     first=$!
-    wait_for "$work/first.out" '^window \[Corvane\]' || fail "the first start shows no window"
+    wait_for "$out" '^window \[Corvane\]' || fail "the first start shows no window"
 }
 
 start_first --background
-grep -q 'minimised' "$work/first.out" || fail "the first start is not minimised"
+grep -q 'minimised' "$out" || fail "the first start is not minimised"
 
 # A second start with --background leaves the first window alone and loads nothing.
 "$client" --background >"$work/second.out" 2>&1 || fail "second start with --background: exit $?"
 [ -s "$work/second.out" ] && fail "the second start ran the application: $(cat "$work/second.out")"
-grep -q '^raised' "$work/first.out" && fail "a second start with --background raised the first window"
+grep -q '^raised' "$out" && fail "a second start with --background raised the first window"
 
 # A plain second start raises the first window before it ends.
 "$client" one >"$work/second.out" 2>&1 || fail "second start: exit $?"
 [ -s "$work/second.out" ] && fail "the second start ran the application: $(cat "$work/second.out")"
-grep -q '^raised' "$work/first.out" || fail "the second start did not raise the first window"
+grep -q '^raised' "$out" || fail "the second start did not raise the first window"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
 # A crash leaves the lock file; the next start is a first instance.
@@ -48,5 +54,5 @@ wait "$first" 2>/dev/null
 first=
 [ -e "$XDG_RUNTIME_DIR/corvane-desk.lock" ] || fail "no lock file was left to test with"
 start_first
-grep -q 'normal' "$work/first.out" || fail "the start after a crash is not shown normally"
+grep -q 'normal' "$out" || fail "the start after a crash is not shown normally"
 echo "single instance: ok"
