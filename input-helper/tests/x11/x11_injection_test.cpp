@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -29,28 +33,48 @@ constexpr double kInsideY = 0.2;   // pixel 216
 
 const Json kPerformed = Json::object();
 
-// Whether the X server repeats keys held on the keyboard XTest presses on; none when unknown. With
-// a value, sets it first.
-std::optional<bool> xtest_keys_repeat(std::optional<bool> set = std::nullopt) {
+// Whether the X server repeats keys held on the keyboard XTest presses on (or, with master, on the
+// master keyboard "Virtual core keyboard" that the XTEST keyboard is attached to); none when
+// unknown. With a value, sets it first on that keyboard alone.
+std::optional<bool> keys_repeat(bool master = false, std::optional<bool> set = std::nullopt) {
     ::Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return std::nullopt;
     }
     std::optional<bool> on;
-    if (const auto device = xtest_keyboard(display)) {
+    if (const auto keyboard = xtest_keyboard(display)) {
+        const int device = master ? keyboard->master : keyboard->device;
         if (set) {
-            XkbChangeEnabledControls(display, static_cast<unsigned>(*device), XkbRepeatKeysMask,
+            XkbChangeEnabledControls(display, static_cast<unsigned>(device), XkbRepeatKeysMask,
                                      *set ? XkbRepeatKeysMask : 0);
         }
-        XkbDescPtr xkb = XkbAllocKeyboard();
-        xkb->device_spec = static_cast<unsigned short>(*device);
-        if (XkbGetControls(display, XkbControlsEnabledMask, xkb) == Success) {
-            on = (xkb->ctrls->enabled_ctrls & XkbRepeatKeysMask) != 0;
-        }
-        XkbFreeKeyboard(xkb, 0, True);
+        on = repeat_keys(display, device);
     }
     XCloseDisplay(display);
     return on;
+}
+
+// Holds a key through XTest for two seconds, as an on-screen keyboard or an automation tool does
+// on this display, then taps z as the end mark.
+void hold_key_locally(KeySym keysym) {
+    ::Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const KeyCode keycode = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    XSync(display, False);
+    // Three times the server's delay before it repeats (660 ms), and more than twenty repeats' time.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    const KeyCode mark = XKeysymToKeycode(display, XK_z);
+    XTestFakeKeyEvent(display, mark, True, CurrentTime);
+    XTestFakeKeyEvent(display, mark, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// How often the line occurs.
+long count_of(const std::optional<std::vector<std::string>>& events, const std::string& line) {
+    return events ? std::count(events->begin(), events->end(), line) : -1;
 }
 
 class X11Injection : public ::testing::Test {
@@ -148,15 +172,15 @@ TEST_F(X11Injection, KeysOnTheLayoutAndCharactersWithoutAKeyReachTheFocusedClien
 // A release that comes late (a network that stalled between a tap's press and its release) once
 // left the key held long enough for the X server to type it dozens of times.
 TEST_F(X11Injection, AKeyHeldLongIsTypedOnceAndOtherKeysRepeatAsBefore) {
-    ASSERT_EQ(xtest_keys_repeat(true), std::optional<bool>(true)) << "the desktop's setting";
+    ASSERT_EQ(keys_repeat(false, true), std::optional<bool>(true)) << "the desktop's setting";
     start_helper();
     EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
-    EXPECT_EQ(xtest_keys_repeat(), std::optional<bool>(false));
+    EXPECT_EQ(keys_repeat(), std::optional<bool>(false));
     // Three times the server's delay before it repeats (660 ms), and more than twenty repeats' time.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
     // With none of its keys down, XTest's keyboard repeats as the desktop set it, for other programs.
-    EXPECT_EQ(xtest_keys_repeat(), std::optional<bool>(true));
+    EXPECT_EQ(keys_repeat(), std::optional<bool>(true));
     EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
     EXPECT_EQ(key("key_up", "KeyW", "w"), kPerformed);
     EXPECT_THAT(
@@ -166,9 +190,61 @@ TEST_F(X11Injection, AKeyHeldLongIsTypedOnceAndOtherKeysRepeatAsBefore) {
     EXPECT_EQ(key("key_down", "KeyE", "e"), kPerformed);
     helper_->close_stdin();
     EXPECT_EQ(helper_->wait_exit(), 0);
-    EXPECT_EQ(xtest_keys_repeat(), std::optional<bool>(true));
+    EXPECT_EQ(keys_repeat(), std::optional<bool>(true));
     EXPECT_THAT(recorder_->events_until("key_release 0x65"),
                 Optional(ElementsAre("key_press 0x65", "key_release 0x65")));
+}
+
+// The master keyboard takes the XTEST keyboard's controls when XTest types after another keyboard,
+// and kept its repeat off once the first remote key had gone: a key held through XTest afterwards
+// (by an on-screen keyboard or an automation tool) was typed once. And once the master followed
+// the XTEST keyboard, turning that keyboard's repeat off no longer reached it, so remote keys
+// repeated. Remote typing leaves the display's repeat as it found it, either way.
+TEST_F(X11Injection, RemoteTypingLeavesTheDisplaysOwnRepeatAsItWas) {
+    const auto masterBefore = keys_repeat(true);
+    const auto xtestBefore = keys_repeat();
+    ASSERT_EQ(masterBefore, std::optional<bool>(true)) << "the desktop's setting";
+    start_helper();
+    // The first round may bring the display's first XTest key; the second comes after a local
+    // hold, with the master on the XTEST keyboard's controls already.
+    for (const char* round : {"first", "after a local hold"}) {
+        EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
+        EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
+        EXPECT_EQ(key("key_up", "KeyW", "w"), kPerformed);
+        const auto typed = recorder_->events_until("key_release 0x77");
+        EXPECT_EQ(count_of(typed, "key_press 0x71"), 1) << round;
+        EXPECT_EQ(keys_repeat(true), masterBefore) << round;
+        EXPECT_EQ(keys_repeat(), xtestBefore) << round;
+        hold_key_locally(XK_a);
+        EXPECT_GT(count_of(recorder_->events_until("key_release 0x7a"), "key_press 0x61"), 1) << round;
+    }
+}
+
+// A helper killed while it held a key left it down: the server repeated it without end, and the
+// next helper knew nothing of it.
+TEST_F(X11Injection, WhatAKilledHelperHeldIsLetGoByTheNextOne) {
+    hold_key_locally(XK_a);  // the master follows the XTEST keyboard, which repeats
+    ASSERT_TRUE(recorder_->events_until("key_release 0x7a"));
+    start_helper();
+    EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
+    EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
+    EXPECT_EQ(send(button_event("pointer_down", 0)), kPerformed);
+    ASSERT_EQ(kill(helper_->pid(), SIGKILL), 0);
+    EXPECT_EQ(helper_->wait_exit(), std::optional<int>(-SIGKILL));
+    // Long enough for the server to repeat a key held since (after 660 ms, every 40 ms).
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    start_helper();  // lets go before it answers
+    EXPECT_THAT(
+        recorder_->events_until("button_release 1"),
+        Optional(ElementsAre("key_press 0x71", "button_press 1", "key_release 0x71", "button_release 1")));
+    EXPECT_EQ(keys_repeat(true), std::optional<bool>(true));
+    EXPECT_EQ(keys_repeat(), std::optional<bool>(true));
+    EXPECT_EQ(key("key_down", "KeyW", "w"), kPerformed);
+    EXPECT_EQ(key("key_up", "KeyW", "w"), kPerformed);
+    EXPECT_THAT(recorder_->events_until("key_release 0x77"),
+                Optional(ElementsAre("key_press 0x77", "key_release 0x77")));
 }
 
 TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {

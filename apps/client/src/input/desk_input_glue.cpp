@@ -15,6 +15,10 @@ namespace {
 using json::Json;
 
 const QString kKeyboardAndMouse = QStringLiteral("input.control");
+const QString kHelperStopped = QStringLiteral("the input helper stopped");
+const QString kHeldLetGo = QStringLiteral("the input helper stopped, and what it held down was let go");
+const QString kHeldMayBeDown =
+    QStringLiteral("the input helper stopped, and keys or buttons it held may still be down");
 
 }  // namespace
 
@@ -223,8 +227,13 @@ QCoro::Task<bool> DeskInputGlue::consentControl(bool chosen) {
         co_return true;
     } catch (const HelperError& e) {
         refusal = helperFailureText(e);
-    } catch (const StateError&) {
-        co_return false;  // no helper here: the grant goes without keyboard and mouse
+    } catch (const StateError& e) {
+        // The helper that answered at start-up does not now (a busy machine, a lost display): the
+        // grant goes without keyboard and mouse, and the person learns why.
+        if (guard) {
+            port_.showError(QString::fromUtf8(e.what()) + QLatin1Char('.'));
+        }
+        co_return false;
     }
     if (guard) {
         port_.showError(QStringLiteral("Keyboard and mouse stay off: %1.").arg(*refusal));
@@ -347,11 +356,11 @@ QCoro::Task<> DeskInputGlue::revokeInput() {
 
 void DeskInputGlue::helperExited() {
     if (port_.host() && input_->host.gate().open()) {
-        stopRemoteControl(QStringLiteral("the input helper stopped"));
+        stopRemoteControl(kHelperStopped, true);
     }
 }
 
-QCoro::Task<> DeskInputGlue::stopRemoteControl(QString reason) {
+QCoro::Task<> DeskInputGlue::stopRemoteControl(QString reason, bool helperEnded) {
     if (!port_.host() || !input_->host.gate().open()) {
         co_return;
     }
@@ -361,6 +370,13 @@ QCoro::Task<> DeskInputGlue::stopRemoteControl(QString reason) {
     input->host.queue().clear();
     co_await input->native.close();
     input->helper.forgetGrant();
+    if (helperEnded) {
+        // A helper that was killed left what it held down, and the X server repeats a held key
+        // without end; a new helper lets go of it as it starts, before anything else is typed.
+        co_await input->native.probe();
+        reason = input->native.available() ? kHeldLetGo : kHeldMayBeDown;
+        co_await input->native.close();
+    }
     if (!guard) {
         co_return;
     }

@@ -119,7 +119,8 @@ private:
     void helperExited();
     QCoro::Task<> regrantInput();
     QCoro::Task<> revokeInput();
-    QCoro::Task<> stopRemoteControl(QString reason);
+    // helperEnded: the helper ended by itself, maybe holding keys and buttons down.
+    QCoro::Task<> stopRemoteControl(QString reason, bool helperEnded = false);
 
     DeskInputPort port_;
     bool inputSupported_ = false;

@@ -14,6 +14,9 @@ namespace {
 
 const QString kUnavailable =
     QStringLiteral("Keyboard and mouse control is unavailable: the input helper could not be started");
+const QString kUnavailablePrefix = QStringLiteral("Keyboard and mouse control is unavailable: ");
+const QString kStartTimedOut = QStringLiteral("the input helper did not answer within %1 s of its start")
+                                   .arg(NativeInput::kStartTimeout.count() / 1000);
 
 // A value as text: a string as it is, anything else as its JSON.
 QString textForm(const json::Json& value) {
@@ -82,7 +85,7 @@ QCoro::Task<> NativeInput::start() {
         }
     });
     process->start(QIODevice::ReadWrite);
-    if (!co_await platform::processStarted(process, kRequestTimeout)) {
+    if (!co_await platform::processStarted(process, kStartTimeout)) {
         throw std::runtime_error(process->errorString().toStdString());
     }
     helper_ = std::move(helper);
@@ -94,9 +97,11 @@ QCoro::Task<> NativeInput::probe() {
         co_await stopOld();
     }
     QString failure;
+    QString reason = kUnavailable;
     try {
         co_await start();
-        const json::Json capabilities = co_await call(QStringLiteral("capabilities"));
+        const json::Json capabilities =
+            co_await call(QStringLiteral("capabilities"), json::Json::object(), kStartTimeout);
         readCapabilities(capabilities);
         if (guard_ == QLatin1String("app")) {
             co_await sendHostWindow();
@@ -120,6 +125,12 @@ QCoro::Task<> NativeInput::probe() {
             reason_ = available_ ? QStringLiteral("Native input available")
                                  : QStringLiteral("Native input unavailable");
         }
+    } catch (const HelperError& e) {
+        failure = e.message;
+        if (e.code == QLatin1String("HELPER_TIMEOUT")) {
+            failure = kStartTimedOut;
+            reason = kUnavailablePrefix + kStartTimedOut;
+        }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -127,7 +138,7 @@ QCoro::Task<> NativeInput::probe() {
         co_return;
     }
     std::fprintf(stderr, "Corvane input helper unavailable: %s\n", failure.toLocal8Bit().constData());
-    reason_ = kUnavailable;
+    reason_ = reason;
     available_ = false;
     co_await close();
 }

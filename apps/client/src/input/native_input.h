@@ -24,6 +24,9 @@ public:
     using StopAction = std::function<QCoro::Task<>()>;
 
     static constexpr std::chrono::milliseconds kRequestTimeout{2000};
+    // How long a new helper may take to start and answer its first request: on a busy machine
+    // that takes seconds, and a session whose helper starts meanwhile must not lose its control.
+    static constexpr std::chrono::milliseconds kStartTimeout{10000};
     static constexpr std::chrono::milliseconds kConsentTimeout{190000};
     static constexpr std::int64_t kConsentDialogMs = 180000;
 

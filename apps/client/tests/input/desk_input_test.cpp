@@ -2,7 +2,9 @@
 // controller's events reach an X client on the host's Xvfb display over the session's real control
 // channel, the helper failures that would leave control dead reach the person at the host, and
 // nothing reaches the host once either side stopped or the partner failed its check.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -10,6 +12,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -93,6 +98,26 @@ protected:
     }
 
     static Json event(const char* text) { return Json::parse(text); }
+
+    // The input helper this test process started (the host's); 0 when none runs.
+    static pid_t runningHelper() {
+        const QString helper = QFileInfo(QStringLiteral(CORVANE_INPUT_BINARY)).canonicalFilePath();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!number || !stat.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            // pid (name) state ppid ...
+            const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+            if (fields.value(1).toInt() == getpid() &&
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == helper) {
+                return pid;
+            }
+        }
+        return 0;
+    }
 
     DeskStorage hostStorage_;
     DeskStorage controllerStorage_;
@@ -205,11 +230,39 @@ exec sed -u -e '/"type":"capabilities"/{s/.*"requestId":"\([^"]*\)".*/{"ok":true
     controller_->sendInput(event(R"({"kind":"key_down","code":"KeyA","key":"a"})"));
     ASSERT_TRUE(waitUntil([&] { return !host_->error().isEmpty(); }));
     EXPECT_EQ(host_->error(),
-              "Remote keyboard and mouse were turned off: the input helper stopped. Allow control again to "
-              "retry.");
+              "Remote keyboard and mouse were turned off: the input helper stopped, and what it held down "
+              "was let go. Allow control again to retry.");
     EXPECT_FALSE(host_->capabilities().contains("input.control"));
     EXPECT_FALSE(host_->nativeInput().running());
     EXPECT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
+}
+
+// A helper killed while it held the controller's key left the key down on the host, and the X
+// server repeated it without end (265 presses in 12 s); allowing control again, as the line said,
+// did not stop it.
+TEST_F(DeskInputTest, WhatAKilledHelperHeldIsLetGoAtOnceAndTheLineSaysSo) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    qunsetenv("CORVANE_INPUT_BACKEND");
+    qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+    startDesksWithoutMedia();
+    ASSERT_TRUE(host_->inputSupported()) << host_->inputStatus().toStdString();
+    EventRecorder recorder(QStringLiteral(X_EVENT_RECORDER));
+    startControlledSession();
+    ASSERT_TRUE(controller_->canControl());
+    controller_->sendInput(event(R"({"kind":"key_down","code":"KeyQ","key":"q"})"));
+    ASSERT_TRUE(recorder.saw({"key_press 0x71"}, 30000)) << recorder.output().toStdString();
+    const pid_t helper = runningHelper();
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(kill(helper, SIGKILL), 0);
+    EXPECT_TRUE(recorder.saw({"key_release 0x71"}, 30000)) << recorder.output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !host_->error().isEmpty(); }, 30000));
+    EXPECT_EQ(host_->error(),
+              "Remote keyboard and mouse were turned off: the input helper stopped, and what it held down "
+              "was let go. Allow control again to retry.");
+    EXPECT_EQ(recorder.count("key_press 0x71"), 1) << recorder.output().toStdString();
+    EXPECT_FALSE(host_->nativeInput().running());
 }
 
 // The host's client goes away while its helper still works on the controller's input and more

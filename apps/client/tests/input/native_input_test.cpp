@@ -417,22 +417,42 @@ TEST_F(NativeInputScripted, ASilentHelperTimesOut) {
     runTask(native.close());
 }
 
-TEST_F(NativeInputScripted, AHelperThatCannotStartOrDoesNotAnswerIsUnavailable) {
-    for (const QString& body : {QString(), QStringLiteral("exec cat > /dev/null")}) {
+TEST_F(NativeInputScripted, AHelperThatCannotStartOrDoesNotAnswerIsUnavailableAndSaysWhy) {
+    const struct {
+        QString body;  // empty: no program
+        QString reason;
+    } cases[] = {
+        {QString(),
+         QStringLiteral("Keyboard and mouse control is unavailable: the input helper could not be started")},
+        {QStringLiteral("exec cat > /dev/null"),
+         QStringLiteral(
+             "Keyboard and mouse control is unavailable: the input helper did not answer within 10 s "
+             "of its start")},
+    };
+    for (const auto& c : cases) {
         std::optional<ScriptedHelper> helper;
-        if (body.isEmpty()) {
+        if (c.body.isEmpty()) {
             qputenv("CORVANE_INPUT_HELPER", "/nonexistent/corvane-input");
         } else {
-            helper.emplace(body);
+            helper.emplace(c.body);
         }
         NativeInput native;
-        runTask(native.probe());
+        runTask(native.probe(), 30000);  // beyond the start-up limit
         EXPECT_FALSE(native.available());
         EXPECT_FALSE(native.running());
-        EXPECT_EQ(native.reason(),
-                  QStringLiteral(
-                      "Keyboard and mouse control is unavailable: the input helper could not be started"));
+        EXPECT_EQ(native.reason(), c.reason);
     }
+}
+
+// Once in 22 starts at a load of 22, the helper took longer than the 2 s of a request to answer
+// its first one, and the session began without remote control.
+TEST_F(NativeInputScripted, AHelperThatAnswersLateOnABusyMachineIsAvailable) {
+    ScriptedHelper helper(QStringLiteral("sleep 3; ") + answering(kCapabilities));
+    NativeInput native;
+    runTask(native.probe(), 30000);  // beyond the start-up limit
+    EXPECT_TRUE(native.available()) << native.reason().toStdString();
+    EXPECT_TRUE(native.running());
+    runTask(native.close());
 }
 
 TEST_F(NativeInputScripted, AHelperThatIgnoresStopIsKilled) {

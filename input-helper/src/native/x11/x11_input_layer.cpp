@@ -80,7 +80,14 @@ KeySym keysym_of(NamedKey key) {
 }
 
 X11InputLayer::X11InputLayer(std::shared_ptr<X11Connection> connection)
-    : connection_(connection), outputs_(connection), keyboard_(connection) {}
+    : connection_(connection), record_(connection), outputs_(connection), keyboard_(connection, record_) {
+    for (const X11HeldRecord::LeftBehind& left : X11HeldRecord::take_left_behind(*connection_)) {
+        keyboard_.let_go_of(left);
+        for (const unsigned xButton : left.buttons) {
+            fake_button(xButton, false);
+        }
+    }
+}
 
 std::optional<ScreenSize> X11InputLayer::target_display_size() {
     const auto target = outputs_.target();
@@ -108,7 +115,15 @@ LayerError X11InputLayer::fake_button(unsigned xButton, bool press) {
 }
 
 LayerError X11InputLayer::press_button(std::uint8_t button, KeyAction action) {
-    return fake_button(kXButtons[button], action == KeyAction::Press);
+    const unsigned xButton = kXButtons[button];
+    if (action == KeyAction::Press && buttonsDown_.insert(xButton).second) {
+        record_.set_buttons(buttonsDown_);
+    }
+    LayerError error = fake_button(xButton, action == KeyAction::Press);
+    if (action == KeyAction::Release && !error && buttonsDown_.erase(xButton) > 0) {
+        record_.set_buttons(buttonsDown_);
+    }
+    return error;
 }
 
 LayerError X11InputLayer::scroll(WheelAxis axis, int notches) {

@@ -2,9 +2,11 @@
 // The input layer on X11: XTest presses, moves and scrolls on the display the pointer fractions
 // address; keys come from the current XKB layout.
 #include <memory>
+#include <set>
 
 #include "native/input_layer.h"
 #include "native/x11/x11_connection.h"
+#include "native/x11/x11_held_record.h"
 #include "native/x11/x11_keyboard.h"
 #include "native/x11/x11_outputs.h"
 
@@ -12,6 +14,7 @@ namespace corvane::input {
 
 class X11InputLayer : public InputLayer {
 public:
+    // Lets go of what helpers that ended without it left down on the display before anything else.
     explicit X11InputLayer(std::shared_ptr<X11Connection> connection);
 
     std::optional<ScreenSize> target_display_size() override;
@@ -34,8 +37,10 @@ private:
     LayerError fake_button(unsigned xButton, bool press);
 
     std::shared_ptr<X11Connection> connection_;
+    X11HeldRecord record_;
     X11Outputs outputs_;
     X11Keyboard keyboard_;
+    std::set<unsigned> buttonsDown_;  // X buttons pressed and not yet released
     bool lossReported_ = false;
 };
 

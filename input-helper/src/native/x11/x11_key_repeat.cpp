@@ -4,6 +4,8 @@
 #include <X11/extensions/XInput2.h>
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvane::input {
 
@@ -15,7 +17,59 @@ bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Whether RepeatKeys is on for the device; none when it cannot be read.
+void set_repeat_keys(::Display* display, int device, bool on) {
+    XkbChangeEnabledControls(display, static_cast<unsigned>(device), XkbRepeatKeysMask,
+                             on ? XkbRepeatKeysMask : 0);
+}
+
+// The keyboards attached to the master, and the one whose keys it carries now (none when unknown).
+struct Attached {
+    std::vector<int> keyboards;
+    std::optional<int> followed;
+};
+
+Attached attached_to(::Display* display, int master) {
+    Attached attached;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    if (devices == nullptr) {
+        return attached;
+    }
+    for (int i = 0; i < count; ++i) {
+        const XIDeviceInfo& device = devices[i];
+        if (device.use == XISlaveKeyboard && device.attachment == master) {
+            attached.keyboards.push_back(device.deviceid);
+        }
+        if (device.deviceid != master) {
+            continue;
+        }
+        for (int c = 0; c < device.num_classes; ++c) {
+            if (device.classes[c]->type == XIKeyClass && device.classes[c]->sourceid != master) {
+                attached.followed = device.classes[c]->sourceid;
+            }
+        }
+    }
+    XIFreeDeviceInfo(devices);
+    return attached;
+}
+
+// Sets RepeatKeys of the master alone: the server passes the change on to every keyboard attached
+// to it, so each one whose own setting differs gets it back.
+void set_master_repeat(::Display* display, int master, bool on, const Attached& attached) {
+    std::vector<std::pair<int, bool>> own;
+    for (const int keyboard : attached.keyboards) {
+        if (const auto repeated = repeat_keys(display, keyboard); repeated && *repeated != on) {
+            own.emplace_back(keyboard, *repeated);
+        }
+    }
+    set_repeat_keys(display, master, on);
+    for (const auto& [keyboard, repeated] : own) {
+        set_repeat_keys(display, keyboard, repeated);
+    }
+}
+
+}  // namespace
+
 std::optional<bool> repeat_keys(::Display* display, int device) {
     XkbDescPtr xkb = XkbAllocKeyboard();
     if (xkb == nullptr) {
@@ -30,9 +84,7 @@ std::optional<bool> repeat_keys(::Display* display, int device) {
     return on;
 }
 
-}  // namespace
-
-std::optional<int> xtest_keyboard(::Display* display) {
+std::optional<XTestKeyboard> xtest_keyboard(::Display* display) {
     int opcode = 0;
     int event = 0;
     int error = 0;
@@ -60,40 +112,52 @@ std::optional<int> xtest_keyboard(::Display* display) {
             master = devices[i].attachment;
         }
     }
-    std::optional<int> found;
+    std::optional<XTestKeyboard> found;
     for (int i = 0; master && i < count; ++i) {
         if (devices[i].use == XISlaveKeyboard && devices[i].attachment == *master &&
             devices[i].name != nullptr && ends_with(devices[i].name, kXTestSuffix)) {
-            found = devices[i].deviceid;
+            found = XTestKeyboard{devices[i].deviceid, *master};
         }
     }
     XIFreeDeviceInfo(devices);
     return found;
 }
 
-X11KeyRepeat::X11KeyRepeat(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {
+X11KeyRepeat::X11KeyRepeat(std::shared_ptr<X11Connection> connection, X11HeldRecord& record)
+    : connection_(std::move(connection)), record_(record) {
     if (!connection_->lost()) {
         connection_->begin();
-        device_ = xtest_keyboard(connection_->display());
-        if (connection_->sync_error("XIQueryDevice")) {
-            device_.reset();
+        const auto found = xtest_keyboard(connection_->display());
+        if (!connection_->sync_error("XIQueryDevice") && found) {
+            device_ = found->device;
+            master_ = found->master;
         }
     }
 }
 
 X11KeyRepeat::~X11KeyRepeat() {
-    if (!down_.empty() && repeatedBefore_ && *repeatedBefore_) {
-        set_repeat(true);
+    if (!down_.empty()) {
+        restore(repeatedBefore_);
     }
 }
 
-void X11KeyRepeat::set_repeat(bool on) {
+void X11KeyRepeat::restore(std::optional<bool> xtestRepeated) {
     if (!device_ || connection_->lost()) {
         return;
     }
+    ::Display* display = connection_->display();
     connection_->begin();
-    XkbChangeEnabledControls(connection_->display(), static_cast<unsigned>(*device_), XkbRepeatKeysMask,
-                             on ? XkbRepeatKeysMask : 0);
+    if (xtestRepeated) {
+        set_repeat_keys(display, *device_, *xtestRepeated);
+    }
+    const Attached attached = attached_to(display, *master_);
+    if (attached.followed) {
+        const auto followed = repeat_keys(display, *attached.followed);
+        const auto master = repeat_keys(display, *master_);
+        if (followed && master && *followed != *master) {
+            set_master_repeat(display, *master_, *followed, attached);
+        }
+    }
     if (connection_->sync_error("XkbChangeEnabledControls")) {
         device_.reset();  // a server that refuses it leaves repeat as it is; the keys still go
     }
@@ -103,16 +167,26 @@ void X11KeyRepeat::before_press(KeyCode keycode) {
     if (!device_ || connection_->lost()) {
         return;
     }
+    ::Display* display = connection_->display();
+    connection_->begin();
     if (down_.empty()) {
-        repeatedBefore_ = repeat_keys(connection_->display(), *device_);
+        repeatedBefore_ = repeat_keys(display, *device_);
+        record_.set_repeated_before(repeatedBefore_);
     }
     down_.insert(keycode);
-    set_repeat(false);
+    set_repeat_keys(display, *device_, false);
+    if (repeat_keys(display, *master_).value_or(true)) {
+        set_master_repeat(display, *master_, false, attached_to(display, *master_));
+    }
+    if (connection_->sync_error("XkbChangeEnabledControls")) {
+        device_.reset();
+    }
 }
 
 void X11KeyRepeat::after_release(KeyCode keycode) {
-    if (down_.erase(keycode) > 0 && down_.empty() && repeatedBefore_ && *repeatedBefore_) {
-        set_repeat(true);
+    if (down_.erase(keycode) > 0 && down_.empty()) {
+        restore(repeatedBefore_);
+        record_.set_repeated_before(std::nullopt);
     }
 }
 

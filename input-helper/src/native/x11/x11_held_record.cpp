@@ -1,0 +1,171 @@
+#include "native/x11/x11_held_record.h"
+
+#include <X11/Xatom.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace corvane::input {
+namespace {
+
+constexpr std::string_view kPrefix = "_CORVANE_INPUT_HELD_";
+// The property holds 32-bit items: first the repeat flags, then one item per key (its keycode)
+// and per button (kButtonBase plus its number).
+constexpr unsigned long kRepeatChanged = 1;
+constexpr unsigned long kRepeatedBefore = 2;
+constexpr unsigned long kButtonBase = 0x100;
+// Bounds what a record of another process may make this one do: 255 keycodes and a few buttons.
+constexpr long kMaxItems = 512;
+
+bool process_gone(long pid) {
+    if (pid <= 0) {
+        return false;
+    }
+    if (pid == static_cast<long>(getpid())) {
+        return true;  // an earlier process with this number: this one has written nothing yet
+    }
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::optional<long> pid_of(std::string_view name) {
+    if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix) {
+        return std::nullopt;
+    }
+    long pid = 0;
+    for (const char c : name.substr(kPrefix.size())) {
+        if (c < '0' || c > '9' || pid > 100000000) {
+            return std::nullopt;
+        }
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+std::optional<X11HeldRecord::LeftBehind> read_record(::Display* display, Window root, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, property, 0, kMaxItems, True, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) != Success) {
+        return std::nullopt;
+    }
+    std::optional<X11HeldRecord::LeftBehind> record;
+    if (type == XA_CARDINAL && format == 32 && count > 0) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        record.emplace();
+        record->repeatChanged = (items[0] & kRepeatChanged) != 0;
+        if (record->repeatChanged) {
+            record->repeatedBefore = (items[0] & kRepeatedBefore) != 0;
+        }
+        for (unsigned long i = 1; i < count; ++i) {
+            if (items[i] >= 8 && items[i] <= 255) {
+                record->keys.push_back(static_cast<KeyCode>(items[i]));
+            } else if (items[i] > kButtonBase && items[i] <= kButtonBase + 3) {
+                record->buttons.push_back(static_cast<unsigned>(items[i] - kButtonBase));
+            }
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    if (after > 0) {
+        XDeleteProperty(display, root, property);  // longer than any helper writes
+    }
+    return record;
+}
+
+}  // namespace
+
+std::string held_record_name(long pid) {
+    return std::string(kPrefix) + std::to_string(pid);
+}
+
+X11HeldRecord::X11HeldRecord(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {
+    property_ = connection_->lost()
+                    ? None
+                    : XInternAtom(connection_->display(), held_record_name(getpid()).c_str(), False);
+}
+
+X11HeldRecord::~X11HeldRecord() {
+    if (written_ && property_ != None && !connection_->lost()) {
+        XDeleteProperty(connection_->display(), connection_->root(), property_);
+        XSync(connection_->display(), False);
+    }
+}
+
+void X11HeldRecord::set_keys(const std::set<KeyCode>& keys) {
+    keys_ = keys;
+    write();
+}
+
+void X11HeldRecord::set_buttons(const std::set<unsigned>& buttons) {
+    buttons_ = buttons;
+    write();
+}
+
+void X11HeldRecord::set_repeated_before(std::optional<bool> repeated) {
+    repeatChanged_ = repeated.has_value();
+    repeatedBefore_ = repeated;
+    write();
+}
+
+void X11HeldRecord::write() {
+    if (property_ == None || connection_->lost()) {
+        return;
+    }
+    ::Display* display = connection_->display();
+    if (keys_.empty() && buttons_.empty() && !repeatChanged_) {
+        if (written_) {
+            XDeleteProperty(display, connection_->root(), property_);
+            written_ = false;
+        }
+        return;
+    }
+    std::vector<unsigned long> items;
+    items.push_back((repeatChanged_ ? kRepeatChanged : 0) |
+                    (repeatedBefore_.value_or(false) ? kRepeatedBefore : 0));
+    items.insert(items.end(), keys_.begin(), keys_.end());
+    for (const unsigned button : buttons_) {
+        items.push_back(kButtonBase + button);
+    }
+    // Sent with the press or release it belongs to, which waits for the server.
+    XChangeProperty(display, connection_->root(), property_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+    written_ = true;
+}
+
+std::vector<X11HeldRecord::LeftBehind> X11HeldRecord::take_left_behind(X11Connection& connection) {
+    std::vector<LeftBehind> found;
+    if (connection.lost()) {
+        return found;
+    }
+    ::Display* display = connection.display();
+    connection.begin();
+    int count = 0;
+    Atom* properties = XListProperties(display, connection.root(), &count);
+    for (int i = 0; properties != nullptr && i < count; ++i) {
+        char* name = XGetAtomName(display, properties[i]);
+        const std::optional<long> pid = name != nullptr ? pid_of(name) : std::nullopt;
+        if (name != nullptr) {
+            XFree(name);
+        }
+        if (!pid || !process_gone(*pid)) {
+            continue;
+        }
+        if (auto record = read_record(display, connection.root(), properties[i])) {
+            found.push_back(std::move(*record));
+        }
+    }
+    if (properties != nullptr) {
+        XFree(properties);
+    }
+    connection.sync_error("XGetWindowProperty");
+    return found;
+}
+
+}  // namespace corvane::input

@@ -1,0 +1,57 @@
+#pragma once
+// What the helper holds down on the display, written where it outlives the helper: a property of
+// the root window named after its process. A helper that ends without letting go (killed, or
+// crashed) leaves its keys and buttons down, and the server repeats such a key without end; the
+// next helper on the display finds the property of a process that is gone and lets go of what it
+// names, before it types anything.
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "native/x11/x11_connection.h"
+
+namespace corvane::input {
+
+class X11HeldRecord {
+public:
+    explicit X11HeldRecord(std::shared_ptr<X11Connection> connection);
+    // Removes the property; whoever ends in order has let go of everything by then.
+    ~X11HeldRecord();
+    X11HeldRecord(const X11HeldRecord&) = delete;
+    X11HeldRecord& operator=(const X11HeldRecord&) = delete;
+
+    void set_keys(const std::set<KeyCode>& keys);
+    // X buttons (1 left, 2 middle, 3 right).
+    void set_buttons(const std::set<unsigned>& buttons);
+    // The XTEST keyboard's repeat before the helper's keys went down; none while none is down.
+    void set_repeated_before(std::optional<bool> repeated);
+
+    // What a helper left behind.
+    struct LeftBehind {
+        std::vector<KeyCode> keys;
+        std::vector<unsigned> buttons;
+        std::optional<bool> repeatedBefore;
+        bool repeatChanged = false;
+    };
+    // The records of helpers whose process is gone, removed from the display as they are taken.
+    static std::vector<LeftBehind> take_left_behind(X11Connection& connection);
+
+private:
+    void write();
+
+    std::shared_ptr<X11Connection> connection_;
+    Atom property_;
+    std::set<KeyCode> keys_;
+    std::set<unsigned> buttons_;
+    std::optional<bool> repeatedBefore_;
+    bool repeatChanged_ = false;
+    bool written_ = false;
+};
+
+// The name of the property of the process.
+std::string held_record_name(long pid);
+
+}  // namespace corvane::input
