@@ -31,9 +31,10 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
     panelLayout_->setSpacing(20);
     thisDesk_ = new ThisDeskPanel(panels_);
     connect_ = new ConnectPanel(panels_);
-    // Side by side, both start and end at the same height; their lines keep to their tops.
-    panelLayout_->addWidget(thisDesk_, 1);
-    panelLayout_->addWidget(connect_, 1);
+    // Side by side, both aligned at the top, each as tall as what it shows: on a wide window a card
+    // stretched to its neighbour's height would stand mostly empty.
+    panelLayout_->addWidget(thisDesk_, 1, Qt::AlignTop);
+    panelLayout_->addWidget(connect_, 1, Qt::AlignTop);
     content()->addWidget(panels_);
 
     auto* safetyPanel = new Card(QStringLiteral("safety-panel"), this);
