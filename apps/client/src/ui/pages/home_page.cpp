@@ -31,11 +31,12 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
     panelLayout_->setSpacing(20);
     thisDesk_ = new ThisDeskPanel(panels_);
     connect_ = new ConnectPanel(panels_);
-    // Side by side, both aligned at the top, each as tall as what it shows: on a wide window a card
-    // stretched to its neighbour's height would stand mostly empty.
-    panelLayout_->addWidget(thisDesk_, 1, Qt::AlignTop);
-    panelLayout_->addWidget(connect_, 1, Qt::AlignTop);
-    content()->addWidget(panels_);
+    // Side by side, both start and end at the same height; their lines keep to their tops.
+    panelLayout_->addWidget(thisDesk_, 1);
+    panelLayout_->addWidget(connect_, 1);
+    // The row is as tall as the taller card's content: on a tall window the page's spare room stays
+    // under the page, not in the cards.
+    content()->addWidget(panels_, 0, Qt::AlignTop);
 
     auto* safetyPanel = new Card(QStringLiteral("safety-panel"), this);
     safety_ = new QLabel(safetyPanel);

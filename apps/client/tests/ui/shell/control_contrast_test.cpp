@@ -104,9 +104,12 @@ TEST(ControlContrast, DisabledControlsReadAsDisabled) {
             for (const QColor& surface : surfacesOf(*p, kind)) {
                 const QColor fill = over(disabled.fill, surface);
                 if (filledWhenEnabled) {
+                    const QColor enabledFill = over(controlLook(*p, kind, LookState::Normal).fill, surface);
                     EXPECT_GE(corvane::testing::colourDistance(fill.rgb(), surface), 12)
                         << "fill " << fill.name().toStdString() << " on " << surface.name().toStdString();
-                    EXPECT_LE(saturation(fill), 0.12) << fill.name().toStdString();
+                    EXPECT_GE(corvane::testing::colourDistance(fill.rgb(), enabledFill), 80)
+                        << "fill " << fill.name().toStdString() << " like "
+                        << enabledFill.name().toStdString();
                 }
             }
             if (kind == ControlKind::Danger || kind == ControlKind::DangerOutlined) {
@@ -294,7 +297,8 @@ TEST(ControlContrast, TheStyleSheetDrawsSegmentsAsTheirLooks) {
                 if (state == LookState::Focus) {
                     look.fill = controlLook(*p, kind, LookState::Normal).fill;
                 }
-                checkDrawn(styled.window, *segments[i], look, p->surfaceBackground);
+                // Segments stand edge to edge: their edges are not read apart.
+                checkDrawn(styled.window, *segments[i], look, p->surfaceBackground, /*edge=*/false);
             }
         }
     }
