@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kHoverShift = 0.14;
 constexpr double kPressedShift = 0.28;
-constexpr double kHoverTint = 0.06;
-constexpr double kPressedTint = 0.1;
+constexpr double kHoverTint = 0.08;
+constexpr double kPressedTint = 0.12;
 
 QColor seeThrough(const QColor& colour, double alpha) {
     QColor result = colour;

@@ -134,6 +134,10 @@ bool saveButtonStates(const QString& theme, const QDir& folder) {
     for (const Cell& cell : cells) {
         enter(cell);
     }
+    // The window's first focus is no state of its own: only the focused column shows a ring.
+    if (QWidget* focused = window.focusWidget()) {
+        focused->clearFocus();
+    }
     QCoreApplication::processEvents();
     QImage picture = window.grab().toImage();
     // One focus at a time: each focused cell is taken on its own and put in its place.

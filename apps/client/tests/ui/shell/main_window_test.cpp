@@ -170,6 +170,7 @@ TEST(MainWindow, HomesCardsAreAsTallAsTheirContent) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         w.window.resize(size);
         QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         int leastRoom = INT_MAX;
         for (const char* key : {"this-desk-panel", "connect-panel"}) {
             auto* card = w.find<QWidget>(key);
