@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -49,8 +50,6 @@ struct Cell {
 void enter(const Cell& cell) {
     for (QPushButton* button : cell.buttons) {
         button->setEnabled(cell.state != Shown::Disabled);
-        // The offscreen platform has no pointer: the button is told it is under it.
-        button->setAttribute(Qt::WA_UnderMouse, cell.state == Shown::Hover);
         button->setDown(cell.state == Shown::Pressed);
         button->update();
     }
@@ -131,27 +130,37 @@ bool saveButtonStates(const QString& theme, const QDir& folder) {
     window.resize(window.sizeHint());
     window.show();
     QCoreApplication::processEvents();
-    for (const Cell& cell : cells) {
-        enter(cell);
-    }
     // The window's first focus is no state of its own: only the focused column shows a ring.
     if (QWidget* focused = window.focusWidget()) {
         focused->clearFocus();
     }
     QCoreApplication::processEvents();
+    // Entered right before the picture: handling events may tell a button the pointer left it.
+    for (const Cell& cell : cells) {
+        enter(cell);
+    }
     QImage picture = window.grab().toImage();
-    // One focus at a time: each focused cell is taken on its own and put in its place.
+    // One focus and one pointer at a time: each focused or hovered cell is taken on its own and put
+    // in its place. The pointer is moved onto the button, so the button itself learns it is under it.
     const qreal ratio = window.devicePixelRatioF();
     QPainter painter(&picture);
     for (const Cell& cell : cells) {
-        if (cell.state != Shown::Focus) {
+        if (cell.state != Shown::Focus && cell.state != Shown::Hover) {
             continue;
         }
-        cell.buttons.front()->setFocus(Qt::TabFocusReason);
+        QPushButton* shown = cell.state == Shown::Focus ? cell.buttons.front() : cell.buttons.back();
+        if (cell.state == Shown::Focus) {
+            shown->setFocus(Qt::TabFocusReason);
+        } else {
+            QTest::mouseMove(shown, shown->rect().center());
+        }
         QCoreApplication::processEvents();
-        const QImage focused = window.grab().toImage();
+        const QImage taken = window.grab().toImage();
+        if (cell.state == Shown::Focus) {
+            shown->clearFocus();
+        }
         const QRect area(cell.area->mapTo(&window, QPoint(0, 0)) * ratio, cell.area->size() * ratio);
-        painter.drawImage(area.topLeft(), focused.copy(area));
+        painter.drawImage(area.topLeft(), taken.copy(area));
     }
     painter.end();
     setPalette(darkPalette());
