@@ -35,8 +35,9 @@
 # Settings page and the sign-in view (sign-in-*, and sign-in-refused-* after a refused address), the
 # account panel signed in with another desk of the account (account-panel-*), with that desk asleep
 # and its wake button (account-panel-wake-*), and the account
-# deletion dialog before and after its code was sent (delete-account-*, delete-account-code-*), in
-# both palettes, and Settings in Hindi (settings-hindi-*); Devices, History, Settings and the sign-in
+# deletion dialog before and after its code was sent (delete-account-*, delete-account-code-*), every
+# button kind and the Attended/Unattended segments at rest, under the pointer, pressed, focused and
+# disabled (button-states-*), in both palettes, and Settings in Hindi (settings-hindi-*); Devices, History, Settings and the sign-in
 # view also at 800×600 and 1920×1080. The hubs talk to a local
 # service on loopback and the host shares the harness's X screen over a real peer connection, so the
 # pictures are taken inside the isolated harness.

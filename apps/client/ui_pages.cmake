@@ -52,7 +52,7 @@ if(CORVANE_BUILD_TESTS)
 endif()
 if(CORVANE_BUILD_TESTS)
   # Pictures of the pages and their dialogs (scripts/screenshots.sh); not a test.
-  add_executable(ui_pages_screenshots tests/ui/pages/pages_screenshots.cpp)
+  add_executable(ui_pages_screenshots tests/ui/pages/pages_screenshots.cpp tests/ui/pages/button_states_scene.cpp)
   target_link_libraries(ui_pages_screenshots PRIVATE corvane_app_core corvane_service_core corvane_testing Qt6::Test)
   target_include_directories(ui_pages_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
   corvane_screenshot_program(ui_pages_screenshots)

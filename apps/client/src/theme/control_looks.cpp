@@ -9,14 +9,20 @@ namespace {
 
 constexpr double kHoverShift = 0.14;
 constexpr double kPressedShift = 0.28;
-constexpr double kHoverTint = 0.06;
-constexpr double kPressedTint = 0.1;
+constexpr double kHoverTint = 0.08;
+constexpr double kPressedTint = 0.12;
 
 QColor seeThrough(const QColor& colour, double alpha) {
     QColor result = colour;
     result.setAlphaF(static_cast<float>(alpha));
     return result;
 }
+
+// How far the disabled label moves from the muted text towards the page. On the dark palette the
+// label is dimmed well below the enabled ones; on the light one the 4.5:1 floor leaves little room,
+// so its grey and the grey fill tell it apart.
+constexpr double kDisabledFadeDark = 0.2;
+constexpr double kDisabledFadeLight = 0.1;
 
 // A filled control: the fill moves towards the text colour under the pointer and more when
 // pressed, so its label only gains contrast.
@@ -27,7 +33,7 @@ ControlLook filled(const Palette& p, const QColor& fill, const QColor& text, Con
         case ControlState::Pressed:
             return {mixColours(fill, p.textColor, kPressedShift), text, Qt::transparent, 0};
         case ControlState::Disabled:
-            return {Qt::transparent, p.muted, p.surfaceBorder, 1};
+            return {disabledFill(p), disabledInk(p), Qt::transparent, 0};
         case ControlState::Focus:
             return {fill, text, p.cream, 2};
         case ControlState::Normal:
@@ -45,13 +51,18 @@ ControlLook clear(const Palette& p, const QColor& ink, const QColor& border, Con
         case ControlState::Pressed:
             return {seeThrough(ink, kPressedTint), ink, width == 0 ? border : ink, width};
         case ControlState::Disabled:
-            return {Qt::transparent, p.muted, width == 0 ? border : p.surfaceBorder, width};
+            return {Qt::transparent, disabledInk(p), width == 0 ? border : p.surfaceBorder, width};
         case ControlState::Focus:
             return {Qt::transparent, ink, p.cream, 2};
         case ControlState::Normal:
             break;
     }
     return {Qt::transparent, ink, border, width};
+}
+
+// A destructive action keeps a faded red edge while it cannot be used: still marked, not live.
+QColor disabledDangerEdge(const Palette& p) {
+    return mixColours(p.danger, p.surfaceBackground, 0.4);
 }
 
 double channel(int value) {
@@ -70,11 +81,17 @@ ControlLook controlLook(const Palette& p, ControlKind kind, ControlState state) 
         case ControlKind::Filled:
         case ControlKind::Badge:
             return filled(p, p.accent, p.onAccent, state);
-        case ControlKind::Danger:
+        case ControlKind::Danger: {
             // On the dark palette the red is lightened until the dark label reads on it.
-            return filled(
+            ControlLook look = filled(
                 p, p.brightness == Brightness::Dark ? mixColours(p.danger, p.textColor, 0.3) : p.danger,
                 p.onAccent, state);
+            if (state == ControlState::Disabled) {
+                look.border = disabledDangerEdge(p);
+                look.borderWidth = 1;
+            }
+            return look;
+        }
         case ControlKind::Outlined:
             return clear(p, p.accent, p.surfaceBorder, state);
         case ControlKind::Text:
@@ -89,8 +106,24 @@ ControlLook controlLook(const Palette& p, ControlKind kind, ControlState state) 
             }
             return look;
         }
-        case ControlKind::DangerOutlined:
-            return clear(p, p.danger, p.danger, state);
+        case ControlKind::DangerOutlined: {
+            ControlLook look = clear(p, p.danger, p.danger, state);
+            if (state == ControlState::Disabled) {
+                look.border = disabledDangerEdge(p);
+            }
+            return look;
+        }
+        case ControlKind::SegmentOn: {
+            // Filled edge to edge; disabled it keeps a grey fill, so the choice still shows.
+            ControlLook look = filled(p, p.accent, p.onAccent, state);
+            if (state != ControlState::Focus) {
+                look.border = look.fill;
+                look.borderWidth = 1;
+            }
+            return look;
+        }
+        case ControlKind::SegmentOff:
+            return clear(p, p.textColor, p.surfaceBorder, state);
         case ControlKind::ChipOn: {
             // A granted permission is filled; one that cannot be switched keeps a quiet fill.
             if (state == ControlState::Disabled) {
@@ -131,6 +164,16 @@ IndicatorLook indicatorLook(const Palette& p, bool checked, ControlState state) 
     }
     return checked ? IndicatorLook{p.accent, p.accent, true}
                    : IndicatorLook{Qt::transparent, p.textColor, false};
+}
+
+QColor disabledInk(const Palette& p) {
+    return mixColours(p.muted, p.surfaceBackground,
+                      p.brightness == Brightness::Dark ? kDisabledFadeDark : kDisabledFadeLight);
+}
+
+QColor disabledFill(const Palette& p) {
+    return p.brightness == Brightness::Dark ? p.surfaceBorder
+                                            : mixColours(p.surfaceBackground, p.surfaceBorder, 0.5);
 }
 
 QColor mixColours(const QColor& from, const QColor& to, double amount) {

@@ -19,11 +19,13 @@ enum class ControlKind {
     ChipOff,         // a refused permission
     Badge,           // an unread count
     Plain,           // a bar's button in the text colour with a quiet edge (the session toolbar)
+    SegmentOn,       // the chosen segment of a choice ("Attended" / "Unattended")
+    SegmentOff,      // a segment not chosen
 };
 inline constexpr std::array kControlKinds{
-    ControlKind::Filled,  ControlKind::Outlined,       ControlKind::Text,
-    ControlKind::Danger,  ControlKind::DangerOutlined, ControlKind::ChipOn,
-    ControlKind::ChipOff, ControlKind::Badge,          ControlKind::Plain};
+    ControlKind::Filled,         ControlKind::Outlined,  ControlKind::Text,      ControlKind::Danger,
+    ControlKind::DangerOutlined, ControlKind::ChipOn,    ControlKind::ChipOff,   ControlKind::Badge,
+    ControlKind::Plain,          ControlKind::SegmentOn, ControlKind::SegmentOff};
 
 enum class ControlState { Normal, Hover, Pressed, Disabled, Focus };
 inline constexpr std::array kControlStates{ControlState::Normal, ControlState::Hover, ControlState::Pressed,
@@ -38,6 +40,13 @@ struct ControlLook {
 };
 
 ControlLook controlLook(const Palette& palette, ControlKind kind, ControlState state);
+
+// The label of every disabled control: a grey, dimmer than the enabled labels where the palette
+// leaves room, that still stands 4.5:1 from the page, the cards and the disabled fill.
+QColor disabledInk(const Palette& palette);
+// The fill of a disabled control that is filled when enabled: a quiet grey block, so that it
+// neither passes for an enabled outlined button nor loses what it is (the chosen segment).
+QColor disabledFill(const Palette& palette);
 
 // A check box's square. The tick is drawn in the palette's on-accent colour on the fill.
 struct IndicatorLook {

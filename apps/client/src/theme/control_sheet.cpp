@@ -17,6 +17,8 @@ constexpr int kButtonEdgeH = 18;
 constexpr int kTextButtonEdgeH = 10;
 constexpr int kChipEdgeV = 3;
 constexpr int kChipEdgeH = 10;
+constexpr int kSegmentEdgeV = 8;
+constexpr int kSegmentEdgeH = 16;
 
 QString css(const QColor& c) {
     return c.alpha() == 255 ? c.name()
@@ -85,6 +87,10 @@ const char* kindName(ControlKind kind) {
             return "badge";
         case ControlKind::Plain:
             return "plain";
+        case ControlKind::SegmentOn:
+            return "segment-on";
+        case ControlKind::SegmentOff:
+            return "segment-off";
     }
     return "";
 }
@@ -116,6 +122,15 @@ QString chipRules(const Palette& p) {
     return QStringLiteral("%1 { border-radius: 12px; }").arg(chip) +
            stateRules(p, ControlKind::ChipOff, chip + QStringLiteral(":!checked"), kChipEdgeV, kChipEdgeH) +
            stateRules(p, ControlKind::ChipOn, chip + QStringLiteral(":checked"), kChipEdgeV, kChipEdgeH);
+}
+
+QString segmentRules(const Palette& p) {
+    const QString segment = QStringLiteral("QPushButton[segment=\"true\"]");
+    return QStringLiteral("%1 { border-radius: 0px; }").arg(segment) +
+           stateRules(p, ControlKind::SegmentOff, segment + QStringLiteral(":!checked"), kSegmentEdgeV,
+                      kSegmentEdgeH) +
+           stateRules(p, ControlKind::SegmentOn, segment + QStringLiteral(":checked"), kSegmentEdgeV,
+                      kSegmentEdgeH);
 }
 
 QString checkBoxRules(const Palette& p) {

@@ -17,6 +17,9 @@ QString buttonKindRules(const Palette& palette);
 QString controlRules(const Palette& palette, ControlKind kind, const QString& selector, int edgeV, int edgeH);
 // Tool buttons with the "chip" property: checked ones granted, the others refused.
 QString chipRules(const Palette& palette);
+// Push buttons with the "segment" property: the checked one is the choice, in every state
+// (disabled and chosen included).
+QString segmentRules(const Palette& palette);
 QString checkBoxRules(const Palette& palette);
 QString scrollBarRules(const Palette& palette);
 // The tick image drawn in a ticked box.

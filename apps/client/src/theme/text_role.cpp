@@ -97,23 +97,19 @@ QString elementStyleSheet(const Palette& p) {
     sheet +=
         QStringLiteral("QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }")
             .arg(p.surfacePanel.name(), p.surfaceBorder.name());
-    const QString disabledText = p.muted.name();
-    sheet += QStringLiteral(
-                 "QPushButton[segment=\"true\"] { background: transparent; color: %1; border: 1px solid %2;"
-                 " border-radius: 0px; padding: 8px 16px; }"
-                 "QPushButton[segment=\"true\"]:checked { background: %3; color: %4; border-color: %3; }"
-                 "QPushButton[segment=\"true\"]:disabled { color: %5; }"
-                 "QToolButton[nav=\"true\"] { border: 2px solid transparent; border-radius: 16px; padding: "
-                 "4px 8px;"
-                 " color: %1; }"
-                 "QToolButton[nav=\"true\"]:hover { background: %9; }"
-                 "QToolButton[nav=\"true\"]:checked { background: %6; }"
-                 "QToolButton[nav=\"true\"]:focus { border-color: %7; }"
-                 "QFrame#header { background: %8; border-bottom: 1px solid %2; }"
-                 "QWidget#navigation { background: %8; }")
-                 .arg(p.textColor.name(), p.surfaceBorder.name(), p.accent.name(), p.onAccent.name(),
-                      disabledText, p.sessionTint.name(), p.cream.name(), p.surfaceBackground.name(),
-                      mixColours(p.surfaceBackground, p.sessionTint, 0.5).name());
+    sheet += segmentRules(p);
+    sheet +=
+        QStringLiteral(
+            "QToolButton[nav=\"true\"] { border: 2px solid transparent; border-radius: 16px; padding: "
+            "4px 8px;"
+            " color: %1; }"
+            "QToolButton[nav=\"true\"]:hover { background: %6; }"
+            "QToolButton[nav=\"true\"]:checked { background: %3; }"
+            "QToolButton[nav=\"true\"]:focus { border-color: %5; }"
+            "QFrame#header { background: %4; border-bottom: 1px solid %2; }"
+            "QWidget#navigation { background: %4; }")
+            .arg(p.textColor.name(), p.surfaceBorder.name(), p.sessionTint.name(), p.surfaceBackground.name(),
+                 p.cream.name(), mixColours(p.surfaceBackground, p.sessionTint, 0.5).name());
     return sheet;
 }
 

@@ -1,6 +1,7 @@
 #include "wire/formatting.h"
 
 #include <QDateTime>
+#include <optional>
 
 #include "locale/time_zone.h"
 #include "wire/text_rules.h"
@@ -35,14 +36,30 @@ QString formatDuration(std::chrono::microseconds duration) {
                        : QStringLiteral("%1 min %2 s").arg(minute).arg(second);
 }
 
-QString formatSessionTime(const nlohmann::ordered_json& value) {
-    const QString noTime = QStringLiteral(u"—");
+namespace {
+
+std::optional<QDateTime> momentOf(const nlohmann::ordered_json& value) {
     const QString text = wire::textOf(value).value_or(QString());
     const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (text.isEmpty() || !moment.isValid()) {
-        return noTime;
+        return std::nullopt;
     }
-    const QDateTime local = inZone(moment);
+    return moment;
+}
+
+}  // namespace
+
+QString formatListTime(const nlohmann::ordered_json& value) {
+    const std::optional<QDateTime> moment = momentOf(value);
+    return moment ? dateTimeText(*moment) : QStringLiteral(u"—");
+}
+
+QString formatSessionTime(const nlohmann::ordered_json& value) {
+    const std::optional<QDateTime> moment = momentOf(value);
+    if (!moment) {
+        return QStringLiteral(u"—");
+    }
+    const QDateTime local = inZone(*moment);
     const QDate d = local.date();
     const QTime t = local.time();
     const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;

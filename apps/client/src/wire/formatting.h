@@ -12,5 +12,8 @@ QString formatDuration(std::chrono::microseconds duration);
 // An ISO 8601 moment in the chosen time zone as "3/5/2024, 12:07:09 AM"; "—" for anything that is
 // not such a moment.
 QString formatSessionTime(const nlohmann::ordered_json& value);
+// The same moment to the minute, as the lists show it (History, the account's devices):
+// "3/5/2024, 12:07 AM"; "—" likewise.
+QString formatListTime(const nlohmann::ordered_json& value);
 
 }  // namespace corvane

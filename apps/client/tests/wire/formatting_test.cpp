@@ -66,3 +66,26 @@ TEST_F(FormatSessionTime, MomentsInTheChosenZone) {
     setTimeZone("Asia/Kolkata");
     EXPECT_EQ(formatSessionTime("2024-03-05T00:07:09Z"), "3/5/2024, 5:37:09 AM");
 }
+
+// The lists show moments to the minute, never with seconds.
+TEST_F(FormatSessionTime, ListsShowTheMinuteWithoutSeconds) {
+    struct Case {
+        json value;
+        QString text;
+    } cases[] = {
+        {"2024-03-05T00:07:09Z", "3/5/2024, 12:07 AM"},
+        {"2024-03-05T10:00:00Z", "3/5/2024, 10:00 AM"},
+        {"2024-03-05T11:59:59.900Z", "3/5/2024, 11:59 AM"},
+        {"2024-12-31T23:05:01Z", "12/31/2024, 11:05 PM"},
+        {"2024-03-05T01:30:00+05:30", "3/4/2024, 8:00 PM"},
+        {"", QStringLiteral(u"—")},
+        {"yesterday", QStringLiteral(u"—")},
+        {1709597229, QStringLiteral(u"—")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(formatListTime(c.value), c.text);
+    }
+    setTimeZone("Asia/Kolkata");
+    EXPECT_EQ(formatListTime("2024-03-05T00:07:09Z"), "3/5/2024, 5:37 AM");
+}

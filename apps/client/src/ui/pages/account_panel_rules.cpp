@@ -30,7 +30,7 @@ QString deviceSubtitle(const AccountDevice& device) {
               : device.status == QLatin1String("signed_out") ? QStringLiteral("Signed out")
                                                              : QStringLiteral("Offline"));
     if (!online && device.lastSeen) {
-        parts << QStringLiteral("last seen ") + formatSessionTime(device.lastSeen->toStdString());
+        parts << QStringLiteral("last seen ") + formatListTime(device.lastSeen->toStdString());
     }
     return parts.join(QStringLiteral(" · "));
 }

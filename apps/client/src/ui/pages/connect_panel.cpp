@@ -150,7 +150,12 @@ void ConnectPanel::retranslate() {
 
 void ConnectPanel::render(const HubView& hub, const ConnectInput& input, const std::optional<QString>& error,
                           WaitText waitText) {
+    // A new error takes the focus to the field it is about, wherever the submit came from.
+    const bool newError = error.has_value() && error != field_->error();
     field_->setError(error);
+    if (newError) {
+        field_->edit().setFocus(Qt::OtherFocusReason);
+    }
     unattendedShown_ = input.unattended;
     {
         const QSignalBlocker quietAttended(attended_);

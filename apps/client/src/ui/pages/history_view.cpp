@@ -79,7 +79,7 @@ HistoryRow historyRow(const Json& entry, const QString& deviceId, bool canConnec
     row.state = historyStateLabel(state);
 
     const bool unattended = member(entry, "mode") == QLatin1String("unattended");
-    QStringList parts{formatSessionTime(memberValue(entry, "createdAt"))};
+    QStringList parts{formatListTime(memberValue(entry, "createdAt"))};
     const QString lasted = historyDuration(entry);
     if (!lasted.isEmpty()) {
         parts << QStringLiteral("lasted ") + lasted;

@@ -34,7 +34,9 @@ HomePage::HomePage(ShellState& state, QWidget* parent)
     // Side by side, both start and end at the same height; their lines keep to their tops.
     panelLayout_->addWidget(thisDesk_, 1);
     panelLayout_->addWidget(connect_, 1);
-    content()->addWidget(panels_);
+    // The row is as tall as the taller card's content: on a tall window the page's spare room stays
+    // under the page, not in the cards.
+    content()->addWidget(panels_, 0, Qt::AlignTop);
 
     auto* safetyPanel = new Card(QStringLiteral("safety-panel"), this);
     safety_ = new QLabel(safetyPanel);

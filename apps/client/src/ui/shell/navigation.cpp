@@ -35,8 +35,8 @@ Navigation::Navigation(QWidget* parent)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setProperty("nav", true);
-        // Tab reaches the chosen destination and the arrow keys the others (the group keeps Tab for
-        // its checked button); a click and the accessibility bus give focus to each.
+        // Tab reaches the chosen destination and the arrow keys the others (see keepTabOnChoice); a
+        // click and the accessibility bus give focus to each.
         button->setFocusPolicy(Qt::StrongFocus);
         setTextRole(*button, TextRole::Text);
         group_->addButton(button, i);
@@ -47,6 +47,7 @@ Navigation::Navigation(QWidget* parent)
     end_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     layout_->addItem(end_);
     buttons_.first()->setChecked(true);
+    keepTabOnChoice();
     badge_ = new QLabel(buttons_.first());
     badge_->setObjectName(QStringLiteral("home-badge"));
     badge_->setProperty("badge", true);
@@ -87,12 +88,24 @@ void Navigation::setPage(int page) {
         // Showing the page already chosen is not a new choice.
         const QSignalBlocker quiet(group_);
         buttons_[page]->setChecked(true);
-        // Focus inside the group follows the choice, so one destination looks chosen.
+        keepTabOnChoice();
+        // Focus inside the group follows the choice, so one destination looks chosen. The window's
+        // focus child counts too: an inactive window gives it the focus back when it is activated.
+        const QWidget* focused = window()->focusWidget();
         const bool focusInGroup = std::any_of(buttons_.cbegin(), buttons_.cend(),
-                                              [](const QToolButton* b) { return b->hasFocus(); });
-        if (focusInGroup && !buttons_[page]->hasFocus()) {
+                                              [focused](const QToolButton* b) { return b == focused; });
+        if (focusInGroup && focused != buttons_[page]) {
             buttons_[page]->setFocus(Qt::OtherFocusReason);
         }
+    }
+}
+
+void Navigation::keepTabOnChoice() {
+    // The button group hands Tab to the button that last had the focus, which need not be the
+    // chosen one when the page changed without it; the window's first focus would then ring one
+    // destination while another is filled.
+    for (QToolButton* button : buttons_) {
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 

@@ -27,6 +27,9 @@ signals:
     void pageChosen(int page);
 
 private:
+    // Only the chosen destination stands in the Tab chain.
+    void keepTabOnChoice();
+
     QBoxLayout* layout_;
     QButtonGroup* group_;
     QList<QToolButton*> buttons_;

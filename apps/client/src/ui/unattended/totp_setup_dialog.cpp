@@ -29,11 +29,13 @@ TotpSetupDialog::TotpSetupDialog(QWidget* parent, DeskClient& client, std::funct
     QVBoxLayout* layout = frameDialog(*this, QStringLiteral("totp-setup"),
                                       QStringLiteral("Add this desk to an authenticator app"),
                                       LineIcon::PadlockClock, corvane::palette().accent);
-    layout->addWidget(wrappedLine(
+    instruction_ = wrappedLine(
         QStringLiteral(
             "In your authenticator app, add an account by entering this key (time-based, 6 digits, 30 "
             "seconds), or paste the link into an app that takes otpauth links. Keep the key private."),
-        this));
+        this);
+    instruction_->setObjectName(QStringLiteral("totp-instruction"));
+    layout->addWidget(instruction_);
     hidden_ = wrappedLine(
         QStringLiteral("This screen is being shared, so the key is hidden. Finish after the session ends."),
         this, HostTextRole::Warning);
@@ -47,7 +49,10 @@ TotpSetupDialog::TotpSetupDialog(QWidget* parent, DeskClient& client, std::funct
                                  this, HostTextRole::Muted, 12);
     clipboardNote_->setObjectName(QStringLiteral("totp-clipboard-note"));
     layout->addWidget(clipboardNote_);
-    code_ = new QLineEdit(this);
+    codeBlock_ = new QWidget(this);
+    auto* codeLayout = new QVBoxLayout(codeBlock_);
+    codeLayout->setContentsMargins(0, 0, 0, 0);
+    code_ = new QLineEdit(codeBlock_);
     code_->setObjectName(QStringLiteral("totp-confirm-code"));
     code_->setPlaceholderText(QStringLiteral("Code shown in the app now"));
     code_->setAccessibleName(code_->placeholderText());
@@ -60,7 +65,8 @@ TotpSetupDialog::TotpSetupDialog(QWidget* parent, DeskClient& client, std::funct
         }
     });
     connect(code_, &QLineEdit::returnPressed, this, [this] { submit(); });
-    addLabelledField(*layout, code_, code_->placeholderText());
+    addLabelledField(*codeLayout, code_, code_->placeholderText());
+    layout->addWidget(codeBlock_);
     error_ = errorLine(QStringLiteral("totp-error"), this);
     layout->addWidget(error_);
     pauseNote_ = addPausedInputNote(*layout, *this);
@@ -97,10 +103,13 @@ QWidget* TotpSetupDialog::copyRow(const QString& label, const QString& text, con
 
 void TotpSetupDialog::follow() {
     const bool shared = screenMayBeShared_();
-    hidden_->setVisible(shared);
-    secretRow_->setVisible(!shared);
-    linkRow_->setVisible(!shared);
-    clipboardNote_->setVisible(!shared);
+    const TotpSetupParts parts = totpSetupParts(shared);
+    instruction_->setVisible(parts.instruction);
+    hidden_->setVisible(parts.hiddenNote);
+    secretRow_->setVisible(parts.keyAndLink);
+    linkRow_->setVisible(parts.keyAndLink);
+    clipboardNote_->setVisible(parts.keyAndLink);
+    codeBlock_->setVisible(parts.codeField);
     turnOn_->setEnabled(!busy_ && !shared);
     pauseNote_->setVisible(client_.remoteControlLive());
     if (shared) {

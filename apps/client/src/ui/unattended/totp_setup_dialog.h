@@ -38,9 +38,11 @@ private:
     DeskClient& client_;
     std::function<bool()> screenMayBeShared_;
     AuthenticatorKey key_;
+    QLabel* instruction_;
     QLabel* hidden_;
     QWidget* secretRow_;
     QWidget* linkRow_;
+    QWidget* codeBlock_;
     QLabel* clipboardNote_;
     QLineEdit* code_;
     QLabel* error_;

@@ -35,6 +35,11 @@ std::optional<QString> signInCodeError(const QString& typed) {
     return QStringLiteral("Enter the 6 digits of the code.");
 }
 
+TotpSetupParts totpSetupParts(bool screenMayBeShared) {
+    const bool shown = !screenMayBeShared;
+    return {.instruction = shown, .keyAndLink = shown, .codeField = shown, .hiddenNote = !shown};
+}
+
 bool clipboardHoldsKey(const QString& clipboard, const AuthenticatorKey& key) {
     if (clipboard.isEmpty()) {
         return false;

@@ -43,6 +43,17 @@ struct AuthenticatorKey {
     QString link;
 };
 
+// What the authenticator setup shows. While this screen may be shared the key and the link are
+// hidden, and so is everything that only works with them: the instruction to enter or paste them,
+// the clipboard note and the code field; the line that says why stands in their place.
+struct TotpSetupParts {
+    bool instruction = false;  // "In your authenticator app, add an account by entering this key …"
+    bool keyAndLink = false;   // the key and the link with their copy buttons, and the clipboard note
+    bool codeField = false;    // "Code shown in the app now"
+    bool hiddenNote = false;   // "This screen is being shared, so the key is hidden. …"
+};
+TotpSetupParts totpSetupParts(bool screenMayBeShared);
+
 // The clipboard text is one of the key's forms, so it must be emptied.
 bool clipboardHoldsKey(const QString& clipboard, const AuthenticatorKey& key);
 

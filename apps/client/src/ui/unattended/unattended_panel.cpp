@@ -14,6 +14,7 @@
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
 #include "ui/host/confirm_widening.h"
+#include "ui/pages/settings_rows.h"
 #include "ui/unattended/credential_capabilities.h"
 #include "ui/unattended/files_still_ask_row.h"
 #include "ui/unattended/password_dialog.h"
@@ -56,12 +57,9 @@ void showSwitch(QCheckBox& box, bool on) {
 UnattendedPanel::UnattendedPanel(DeskClient& client, RunAction run, QWidget* parent)
     : Card(QStringLiteral("unattended-panel"), parent), client_(client), run_(std::move(run)) {
     QVBoxLayout* column = body();
-    auto* title = line(QStringLiteral("unattended-title"), TextRole::Text, this);
+    // Titled as every other panel of the page.
+    QLabel* title = panelTitle(QStringLiteral("unattended-title"), this);
     title->setText(QStringLiteral("Unattended access"));
-    QFont big = title->font();
-    big.setPointSize(20);
-    big.setBold(true);
-    title->setFont(big);
     column->addWidget(title);
     auto* intro = line(QStringLiteral("unattended-intro"), TextRole::Muted, this);
     intro->setText(QStringLiteral(

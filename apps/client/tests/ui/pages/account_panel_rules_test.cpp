@@ -38,7 +38,7 @@ TEST(AccountPanelRules, DeviceRowNamesIdPlatformStateAndLastSeenWhileAway) {
          "Desk ID 111 222 333 · Linux · Online"},
         {{.deviceId = "d2", .name = "", .platform = "windows", .status = "offline", .lastSeen = seen},
          "Unnamed device",
-         "Windows · Offline · last seen 3/5/2024, 12:07:09 AM"},
+         "Windows · Offline · last seen 3/5/2024, 12:07 AM"},
         {{.deviceId = "d3",
           .publicId = "444555666",
           .name = "Laptop",

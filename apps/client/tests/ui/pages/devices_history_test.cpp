@@ -84,7 +84,7 @@ TEST(HistoryPage, RowsAndConnectAgainComeHomeWithTheDesk) {
     EXPECT_EQ(states[0]->text(), "Ended");
     EXPECT_EQ(states[1]->text(), "Declined");
     EXPECT_EQ(shown<QLabel>(page, "history-when")[0]->text(),
-              "3/5/2024, 10:00:00 AM · lasted 1 h 2 min · Unattended");
+              "3/5/2024, 10:00 AM · lasted 1 h 2 min · Unattended");
     EXPECT_EQ(shown<QLabel>(page, "history-peer")[1]->text(), "Controller desk ID 444 555 666");
     const auto again = shown<QPushButton>(page, "history-connect-again");
     ASSERT_EQ(again.size(), 1);  // only where this desk controlled

@@ -351,6 +351,30 @@ TEST_F(HomePanels, ConnectPanelModeErrorWaitAndCountdown) {
     EXPECT_EQ(cancels.size(), 1);
 }
 
+// A wrong desk ID takes the focus to the field that shows the error, once: a render with the same
+// error leaves the focus where the person has since put it.
+TEST_F(HomePanels, AnErrorTakesTheFocusToTheField) {
+    QWidget window;
+    auto* elsewhere = new QPushButton(QStringLiteral("Go offline"), &window);
+    auto* panel = new ConnectPanel(&window);
+    panel->move(0, 60);
+    window.resize(600, 700);
+    window.show();
+    const HubView idle{.online = true, .display = "Ready to connect"};
+    panel->render(idle, {.typed = "12345678"}, std::nullopt, [] { return QString(); });
+    elsewhere->setFocus();
+    ASSERT_EQ(window.focusWidget(), elsewhere);
+
+    panel->render(idle, {.typed = "12345678"}, QString("Enter a nine-digit desk ID."),
+                  [] { return QString(); });
+    EXPECT_EQ(window.focusWidget(), find<QLineEdit>(*panel, "connect-target"));
+
+    elsewhere->setFocus();
+    panel->render(idle, {.typed = "12345678"}, QString("Enter a nine-digit desk ID."),
+                  [] { return QString(); });
+    EXPECT_EQ(window.focusWidget(), elsewhere);
+}
+
 TEST_F(HomePanels, UpdateRequiredAndDownload) {
     ConnectPanel panel;
     panel.show();

@@ -1,8 +1,8 @@
 // Pictures of the Devices, History and Settings pages, the sign-in view and the saved-desk dialogs, empty and
-// filled, in both palettes (the pages also at 800×600 and 1920×1080), and Settings in Hindi
-// (scripts/screenshots.sh); not a test. The hub has no service: the lists are the ones the pages' tests show.
-// The account panel and the account deletion dialog are taken against a local service on loopback, with a
-// second desk on the same account.
+// filled, and of every button kind in each of its states, in both palettes (the pages also at 800×600 and
+// 1920×1080), and Settings in Hindi (scripts/screenshots.sh); not a test. The hub has no service: the lists
+// are the ones the pages' tests show. The account panel and the account deletion dialog are taken against a
+// local service on loopback, with a second desk on the same account.
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +12,7 @@
 #include "locale/time_zone.h"
 #include "presence/presence_sync.h"
 #include "service.h"
+#include "tests/ui/pages/button_states_scene.h"
 #include "tests/ui/pages/sample_lists.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "ui/pages/delete_account_dialog.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
         ok = pages(theme, folder) && ok;
         ok = settings(theme, QStringLiteral("en"), folder) && ok;
         ok = account(theme, folder) && ok;
+        ok = corvane::testing::saveButtonStates(theme, folder) && ok;
     }
     for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ok = settings(theme, QStringLiteral("hi"), folder) && ok;

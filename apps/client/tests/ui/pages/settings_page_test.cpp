@@ -394,3 +394,18 @@ TEST(SettingsPage, UnattendedAccessIsTurnedOnFromItsPanel) {
     EXPECT_TRUE(w.find<QWidget>("unattended-autostart")->isVisibleTo(panel));
     EXPECT_EQ(corvane::testing::accessibilityFaults(w.shell().settingsPage()), "");
 }
+
+// The page is a column of equal cards: every panel's title is set alike, none as a page heading.
+TEST(SettingsPage, EveryPanelTitleIsSetAlike) {
+    SettingsWindow w;
+    const auto* first = w.find<QLabel>("settings-this-desk-title");
+    ASSERT_NE(first, nullptr);
+    for (const char* key : {"settings-capabilities-title", "settings-inactivity-title", "unattended-title",
+                            "settings-general-title", "settings-privacy-title"}) {
+        const auto* title = w.find<QLabel>(QString::fromLatin1(key));
+        ASSERT_NE(title, nullptr) << key;
+        EXPECT_EQ(title->font().pointSizeF(), first->font().pointSizeF()) << key;
+        EXPECT_EQ(title->font().bold(), first->font().bold()) << key;
+        EXPECT_EQ(title->fontMetrics().height(), first->fontMetrics().height()) << key;
+    }
+}

@@ -1,13 +1,17 @@
-// Every kind of button, the permission chips, the badge and the check boxes can be read in both
-// palettes and every state (normal, under the pointer, pressed, disabled, focused): labels stand
-// at least 4.5:1 from their fill, indicators and focus rings at least 3:1 from what is around
-// them; a granted chip reads apart from a refused one and a disabled box from an enabled one
-// without any glyph. The looks are checked as the style sheets draw them too, in every state.
+// Every kind of button, the segments of a choice (chosen or not), the permission chips, the badge
+// and the check boxes can be read in both palettes and every state (normal, under the pointer,
+// pressed, disabled, focused; a chosen segment disabled too): labels stand at least 4.5:1 from
+// their fill, indicators and focus rings at least 3:1 from what is around them; a granted chip
+// reads apart from a refused one and a disabled box from an enabled one without any glyph; a
+// disabled button never passes for an enabled one. The looks are checked as the style sheets draw
+// them too, in every state.
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "tests/ui/elements/offscreen_app.h"
 #include "tests/ui/shell/picture_colours.h"
@@ -70,6 +74,58 @@ TEST(ControlContrast, EveryKindInEveryStateInBothPalettes) {
                         EXPECT_EQ(look.borderWidth, 2);
                         EXPECT_GE(contrastRatio(look.border, surface), 3.0) << surface.name().toStdString();
                     }
+                }
+            }
+        }
+    }
+}
+
+double saturation(const QColor& c) {
+    return c.hsvSaturationF();
+}
+
+// Disabled reads as disabled: its label is a grey, never an enabled label's ink; what is filled when
+// enabled keeps a grey fill of its own (so it does not pass for an enabled outlined button, and a
+// chosen segment still shows the choice); a destructive action keeps a faded red edge; on the dark
+// palette the label is also clearly dimmer than the enabled accent and text labels.
+TEST(ControlContrast, DisabledControlsReadAsDisabled) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        for (const ControlKind kind : kControlKinds) {
+            if (kind == ControlKind::ChipOn || kind == ControlKind::Badge) {
+                continue;  // a chip that cannot be switched, and a count, are no buttons
+            }
+            SCOPED_TRACE(where(*p, kindName(kind), LookState::Disabled));
+            const ControlLook disabled = controlLook(*p, kind, LookState::Disabled);
+            EXPECT_LE(saturation(disabled.text), 0.12) << disabled.text.name().toStdString();
+            for (const ControlKind other : kControlKinds) {
+                EXPECT_NE(disabled.text, controlLook(*p, other, LookState::Normal).text) << kindName(other);
+            }
+            const bool filledWhenEnabled = controlLook(*p, kind, LookState::Normal).fill.alpha() == 255;
+            for (const QColor& surface : surfacesOf(*p, kind)) {
+                const QColor fill = over(disabled.fill, surface);
+                if (filledWhenEnabled) {
+                    const QColor enabledFill = over(controlLook(*p, kind, LookState::Normal).fill, surface);
+                    EXPECT_GE(corvane::testing::colourDistance(fill.rgb(), surface), 12)
+                        << "fill " << fill.name().toStdString() << " on " << surface.name().toStdString();
+                    EXPECT_GE(corvane::testing::colourDistance(fill.rgb(), enabledFill), 80)
+                        << "fill " << fill.name().toStdString() << " like "
+                        << enabledFill.name().toStdString();
+                }
+            }
+            if (kind == ControlKind::Danger || kind == ControlKind::DangerOutlined) {
+                // A destructive action stays marked: a red edge, faded.
+                EXPECT_GE(disabled.borderWidth, 1);
+                EXPECT_LE(std::abs(disabled.border.hsvHue() - p->danger.hsvHue()), 12)
+                    << disabled.border.name().toStdString();
+                EXPECT_GE(saturation(disabled.border), 0.3) << disabled.border.name().toStdString();
+                EXPECT_NE(disabled.border, p->danger);
+            }
+            if (p->brightness == Brightness::Dark) {
+                for (const ControlKind enabled : {ControlKind::Outlined, ControlKind::Text,
+                                                  ControlKind::Plain, ControlKind::SegmentOff}) {
+                    EXPECT_GE(contrastRatio(disabled.text, controlLook(*p, enabled, LookState::Normal).text),
+                              1.3)
+                        << kindName(enabled);
                 }
             }
         }
@@ -206,6 +262,44 @@ TEST(ControlContrast, TheStyleSheetDrawsEveryButtonKindAsItsLook) {
                 checkDrawn(styled.window, *button, look, p->surfaceBackground);
             }
             delete button;
+        }
+    }
+}
+
+// The segments of a choice as the page's style sheet draws them, chosen and not, in every state:
+// the chosen one also while disabled, as during a request.
+TEST(ControlContrast, TheStyleSheetDrawsSegmentsAsTheirLooks) {
+    for (const Palette* p : {&darkPalette(), &lightPalette()}) {
+        Styled styled(*p);
+        styled.window.show();
+        auto* row = new QHBoxLayout;
+        static_cast<QVBoxLayout*>(styled.window.layout())->addLayout(row);
+        QPushButton* segments[2];
+        for (int i = 0; i < 2; ++i) {
+            segments[i] = new QPushButton(i == 0 ? QStringLiteral("Attended") : QStringLiteral("Unattended"),
+                                          &styled.window);
+            segments[i]->setProperty("segment", true);
+            segments[i]->setCheckable(true);
+            segments[i]->setAutoExclusive(true);
+            row->addWidget(segments[i]);
+        }
+        segments[0]->setChecked(true);
+        for (int i = 0; i < 2; ++i) {
+            const ControlKind kind = i == 0 ? ControlKind::SegmentOn : ControlKind::SegmentOff;
+            for (const LookState state :
+                 {LookState::Normal, LookState::Pressed, LookState::Disabled, LookState::Focus}) {
+                SCOPED_TRACE(where(*p, kindName(kind), state));
+                for (QPushButton* segment : segments) {
+                    segment->setEnabled(state != LookState::Disabled);
+                }
+                enter(*segments[i], state);
+                ControlLook look = controlLook(*p, kind, state);
+                if (state == LookState::Focus) {
+                    look.fill = controlLook(*p, kind, LookState::Normal).fill;
+                }
+                // Segments stand edge to edge: their edges are not read apart.
+                checkDrawn(styled.window, *segments[i], look, p->surfaceBackground, /*edge=*/false);
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <climits>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
@@ -85,6 +86,42 @@ TEST(MainWindow, TheNavigationWorksFromItsAccessibleActionsAndTheKeyboard) {
     }
 }
 
+// The focus goes where the selection is: a window that shows another page before it is first
+// activated rings the chosen destination, not Home; and a page the shell shows while the focus is
+// in the rail takes the focus with it.
+TEST(MainWindow, TheFocusRingIsOnTheChosenDestination) {
+    ShellWindow w("dark", "en", {1100, 760});
+    w.state().selectPage(1);
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    QCoreApplication::processEvents();
+    const auto ringed = [&w] {
+        QStringList keys;
+        for (const char* key : {"nav-home", "nav-devices", "nav-history", "nav-settings"}) {
+            if (w.find<QToolButton>(key)->hasFocus()) {
+                keys << QString::fromLatin1(key);
+            }
+        }
+        return keys;
+    };
+    EXPECT_TRUE(ringed().isEmpty() || ringed() == QStringList{"nav-devices"})
+        << ringed().join(' ').toStdString();
+    // Tab into the rail from the page reaches the chosen destination.
+    w.find<QToolButton>("nav-devices")->setFocus(Qt::TabFocusReason);
+    w.state().selectPage(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ringed(), QStringList{"nav-history"});
+    w.window.focusWidget()->clearFocus();
+    w.state().selectPage(3);
+    QCoreApplication::processEvents();
+    // Tab, wherever it starts, enters the rail at the chosen destination.
+    for (int step = 0; step < 200 && ringed().isEmpty(); ++step) {
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w.window,
+                        Qt::Key_Tab);
+    }
+    EXPECT_EQ(ringed(), QStringList{"nav-settings"});
+}
+
 // Each choice reaches the shell once, a press on the destination already shown too (it goes back
 // to this desk's own tab); the shell showing a page is no choice.
 TEST(MainWindow, EachChoiceOfADestinationReachesTheShellOnce) {
@@ -125,6 +162,32 @@ TEST(MainWindow, RailFromEightHundredTwentyPixelsElseBottomBar) {
 }
 
 // On a wide screen the page's column keeps to the rail instead of floating in the middle.
+// Home's cards are as tall as the taller one's content, at every window size: a tall window's
+// spare room stays under the page, not in the cards.
+TEST(MainWindow, HomesCardsAreAsTallAsTheirContent) {
+    ShellWindow w("dark", "en", {1100, 760});
+    for (const QSize size : {QSize(1100, 760), QSize(1920, 1080), QSize(800, 600)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        w.window.resize(size);
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        int leastRoom = INT_MAX;
+        for (const char* key : {"this-desk-panel", "connect-panel"}) {
+            auto* card = w.find<QWidget>(key);
+            ASSERT_NE(card, nullptr);
+            int contentEnd = 0;
+            for (QWidget* child : card->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (child->isVisible()) {
+                    contentEnd = std::max(contentEnd, child->geometry().bottom());
+                }
+            }
+            leastRoom = std::min(leastRoom, card->height() - contentEnd);
+        }
+        // The card's own margin under the longer content, and no more.
+        EXPECT_LE(leastRoom, 30);
+    }
+}
+
 TEST(MainWindow, ThePageColumnKeepsToTheRailOnAWideScreen) {
     ShellWindow w("dark", "en", {1920, 1080});
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "corvane/testing/run_task.h"
@@ -9,12 +10,12 @@
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
 #include "ui/unattended/password_dialog.h"
-#include "ui/unattended/sign_in_code_dialog.h"
 #include "ui/unattended/sign_in_password_dialog.h"
 #include "ui/unattended/totp_setup_dialog.h"
 #include "ui/unattended/unattended_consent_dialog.h"
 #include "ui/unattended/unattended_panel.h"
 #include "unattended/policy.h"
+#include "unattended/totp.h"
 
 namespace corvane::testing {
 namespace {
@@ -89,10 +90,24 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
         return fail("the authenticator dialog did not open", theme);
     }
     ok = saveWindow(host, folder, QStringLiteral("unattended-totp-") + theme, dialog) && ok;
-    dialog->findChild<QPushButton*>(QStringLiteral("totp-cancel"))->click();
-    if (runTask(std::move(authenticator))) {
-        return fail("a cancelled authenticator dialog turned it on", theme);
+    // Turned on with the code an authenticator app shows now, so that the sign-in asks for a code.
+    unattended::TotpConfig shownKey;
+    shownKey.secret = dialog->findChild<QPlainTextEdit*>(QStringLiteral("totp-secret"))
+                          ->toPlainText()
+                          .remove(QLatin1Char(' '));
+    const std::optional<QByteArray> secret = shownKey.secretBytes();
+    if (!secret) {
+        return fail("the authenticator dialog shows no readable key", theme);
     }
+    const auto codeNow = [&secret] {
+        return unattended::Totp::code(*secret, unattended::Totp::stepAt(QDateTime::currentDateTimeUtc()));
+    };
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("totp-confirm-code")), codeNow());
+    dialog->findChild<QPushButton*>(QStringLiteral("totp-turn-on"))->click();
+    if (!runTask(std::move(authenticator), 10000)) {
+        return fail("the authenticator did not turn on", theme);
+    }
+    const std::int64_t setupStep = unattended::Totp::stepAt(QDateTime::currentDateTimeUtc());
     runTask(host.hub().setPasswordCapabilities(
         {QStringLiteral("screen.view"), QStringLiteral("input.control"), QStringLiteral("chat")}));
     if (!QTest::qWaitFor(
@@ -121,6 +136,11 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     if (!painter.paint(hostDesktop(host))) {
         return fail("the X screen could not be painted", theme);
     }
+    // A code counts once: the one that turned the authenticator on cannot sign in as well.
+    if (!QTest::qWaitFor(
+            [&] { return unattended::Totp::stepAt(QDateTime::currentDateTimeUtc()) > setupStep; }, 35000)) {
+        return fail("the authenticator's next code did not come", theme);
+    }
     controller.find<QPushButton>(QStringLiteral("mode-unattended"))->click();
     QTest::keyClicks(controller.find<QLineEdit>(QStringLiteral("connect-target")), host.hub().publicId());
     controller.find<QPushButton>(QStringLiteral("connect-button"))->click();
@@ -135,16 +155,8 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("controller-password")), kPassword);
     QTest::qWait(100);
     ok = saveWindow(controller, folder, QStringLiteral("unattended-sign-in-") + theme, dialog) && ok;
-    // Over the window still signing in: the code prompt as the controller sees it after too few
-    // digits, and the password prompt counting down to the host's deadline.
-    {
-        ui::SignInCodeDialog code(&controller.window, QStringLiteral("Office PC"), true);
-        code.show();
-        QTest::keyClicks(code.findChild<QLineEdit*>(QStringLiteral("controller-code")),
-                         QStringLiteral("12 345"));
-        code.findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
-        ok = saveWindow(controller, folder, QStringLiteral("unattended-code-") + theme, &code) && ok;
-    }
+    // Over the window still waiting for the password: the password prompt counting down to the
+    // host's deadline.
     {
         ui::SignInPasswordDialog prompt(&controller.window, QStringLiteral("Office PC"), true,
                                         QDateTime::currentDateTime().addSecs(25));
@@ -155,6 +167,23 @@ bool unattendedScenes(const QString& theme, const QString& endpoint, const QDir&
              ok;
     }
     dialog->findChild<QPushButton*>(QStringLiteral("password-prompt-sign-in"))->click();
+    // The host asks for the authenticator code: the controller's code prompt after too few digits,
+    // then the code the app shows now.
+    if (!QTest::qWaitFor([&] { return (dialog = shownDialog(controller, "code-prompt")) != nullptr; },
+                         kMediaPatience)) {
+        return fail("the controller's code prompt did not open", theme);
+    }
+    auto* codeField = dialog->findChild<QLineEdit*>(QStringLiteral("controller-code"));
+    QTest::keyClicks(codeField, QStringLiteral("12 345"));
+    dialog->findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
+    QTest::qWait(100);
+    if (shownDialog(controller, "code-prompt") != dialog) {
+        return fail("the code prompt closed on too few digits", theme);
+    }
+    ok = saveWindow(controller, folder, QStringLiteral("unattended-code-") + theme, dialog) && ok;
+    codeField->clear();
+    QTest::keyClicks(codeField, codeNow());
+    dialog->findChild<QPushButton*>(QStringLiteral("code-prompt-sign-in"))->click();
     if (!QTest::qWaitFor(
             [&] { return labelShows(host, "session-banner", QStringLiteral("Unattended session with ")); },
             kMediaPatience)) {

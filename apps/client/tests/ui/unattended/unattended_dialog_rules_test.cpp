@@ -67,6 +67,25 @@ TEST(UnattendedDialogRules, OnlySixDigitsMakeASignInCode) {
     }
 }
 
+// While the screen may be shared the key is hidden, and nothing of the dialog asks for it.
+TEST(UnattendedDialogRules, TheAuthenticatorSetupShowsThePartsThatFitTheScreen) {
+    const struct {
+        bool shared;
+        TotpSetupParts parts;
+    } cases[] = {
+        {false, {.instruction = true, .keyAndLink = true, .codeField = true, .hiddenNote = false}},
+        {true, {.instruction = false, .keyAndLink = false, .codeField = false, .hiddenNote = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shared ? "shared" : "not shared");
+        const TotpSetupParts parts = totpSetupParts(c.shared);
+        EXPECT_EQ(parts.instruction, c.parts.instruction);
+        EXPECT_EQ(parts.keyAndLink, c.parts.keyAndLink);
+        EXPECT_EQ(parts.codeField, c.parts.codeField);
+        EXPECT_EQ(parts.hiddenNote, c.parts.hiddenNote);
+    }
+}
+
 TEST(UnattendedDialogRules, TheClipboardHoldsTheKeyInAnyOfItsForms) {
     const AuthenticatorKey key{
         QStringLiteral("JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"),

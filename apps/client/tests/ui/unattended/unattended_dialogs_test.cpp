@@ -372,6 +372,8 @@ TEST_F(UnattendedDialogsTest, TheAuthenticatorKeyHidesWhenTheScreenIsShared) {
         EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("totp-secret")->toPlainText(), key.grouped);
         EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("totp-uri")->toPlainText(), key.link);
         EXPECT_FALSE(dialog.findChild<QLabel*>("totp-hidden")->isVisible());
+        EXPECT_TRUE(dialog.findChild<QLabel*>("totp-instruction")->isVisible());
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>("totp-confirm-code")->isVisible());
         dialog.findChild<QPushButton*>("totp-secret-copy")->click();
         EXPECT_EQ(QApplication::clipboard()->text(), key.grouped);
         QApplication::clipboard()->setText(copied(key));
@@ -381,6 +383,9 @@ TEST_F(UnattendedDialogsTest, TheAuthenticatorKeyHidesWhenTheScreenIsShared) {
         EXPECT_TRUE(dialog.findChild<QLabel*>("totp-hidden")->isVisible()) << form;
         EXPECT_FALSE(dialog.findChild<QPlainTextEdit*>("totp-secret")->isVisible());
         EXPECT_FALSE(dialog.findChild<QPlainTextEdit*>("totp-uri")->isVisible());
+        // Nothing asks for the hidden key: neither the instruction nor the code field.
+        EXPECT_FALSE(dialog.findChild<QLabel*>("totp-instruction")->isVisible());
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>("totp-confirm-code")->isVisible());
         EXPECT_FALSE(dialog.findChild<QPushButton*>("totp-turn-on")->isEnabled());
         EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << form;
 
