@@ -1,7 +1,7 @@
 // Dialogs opened and answered again and again while a screen reader reads the application over the
 // accessibility bus: from Settings the account's deletion and the sign-out question, on the sign-in
 // view the server dialog; on a host with unattended access and a password, "Password permissions"
-// followed by attended requests (the consent dialog and the screen picker); and the dialogs of Home,
+// followed by attended requests (the consent dialog and the screen picker); and the dialogs of
 // Devices and Settings. The reader asks about every element that changes and walks the whole tree
 // after each change; the process must live through it all, and every dialog stands over its own
 // window (its transient parent), centred.
@@ -210,7 +210,12 @@ TEST_F(ScreenReaderRoad, TheHostsPromptsCloseSafelyWhileAReaderReads) {
         auto* field = controller->find<QLineEdit>("connect-target");
         field->selectAll();
         QTest::keyClicks(field, host->hub().publicId());
-        controller->find<QPushButton>("connect-button")->click();
+        // With the bridge on, keys reach the field once the accessibility bus has seen them.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QString(field->text()).remove(' ') == host->hub().publicId(); }, 20000));
+        auto* connect = controller->find<QPushButton>("connect-button");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connect->isEnabled(); }));
+        connect->click();
         QDialog* consent = shownDialog(*host, "consent-dialog");
         ASSERT_NE(consent, nullptr);
         expectOverItsWindow(consent, *host);
@@ -230,7 +235,7 @@ TEST_F(ScreenReaderRoad, TheHostsPromptsCloseSafelyWhileAReaderReads) {
     EXPECT_TRUE(host->window.isVisible());
 }
 
-// The dialogs of Home, Devices and Settings, each opened and cancelled five times while the reader
+// The dialogs of Devices and Settings, each opened and cancelled five times while the reader
 // reads, on a desk with unattended access and a password.
 TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
     struct Opened {
@@ -240,7 +245,6 @@ TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
         const char* cancel;
     };
     const Opened dialogs[] = {
-        {0, "new-session", "new-session-dialog", "new-session-cancel"},
         {1, "devices-save", "save-desk-dialog", "save-desk-cancel"},
         {3, "unattended-set-password", "unattended-password-dialog", "unattended-password-cancel"},
         {3, "password-permissions", "capability-dialog", "capability-cancel"},

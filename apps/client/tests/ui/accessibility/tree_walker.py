@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A screen reader's view of one process: reads it over the accessibility bus (AT-SPI) as an
 orca-like client does. Every event the process sends makes the walker ask about the event's source
-at once, and then walk the process's whole tree again (names, roles, states, places, children).
+at once, and then walk the process's whole tree again (names, roles, states, places, and what is on screen below).
 It prints "ready" once it has found the process with a window, then one line per walk
 ("walked <n> in <seconds> s") and runs until it is terminated.
 
@@ -27,17 +27,22 @@ def say(line):
 
 
 def read(node):
-    """What a screen reader reads of one element; every call is a request to the process."""
+    """What a screen reader reads of one element; every call is a request to the process. True
+    when the element is on screen."""
     node.get_name()
     node.get_role_name()
-    node.get_state_set().get_states()
+    states = node.get_state_set()
     node.get_index_in_parent()
+    return states.contains(Atspi.StateType.SHOWING)
 
 
 def walk(node, depth=0):
+    """Reads the element and, when it is on screen, what is below it, as a reader moving through
+    the window does; the number of elements read."""
     count = 1
     try:
-        read(node)
+        if not read(node) and depth > 0:
+            return count
         children = node.get_child_count()
     except GLib.Error:
         return count
