@@ -87,3 +87,11 @@ if(CORVANE_BUILD_TESTS)
     endif()
   endif()
 endif()
+if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core)
+  # Dialogs opened and closed while a screen reader reads the application over the accessibility
+  # bus (its own harness: its own X server, D-Bus session and accessibility bus).
+  corvane_add_test(ui_screen_reader_road_test SOURCES tests/ui/accessibility/screen_reader_road_test.cpp
+    LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client;accessibility" TIMEOUT 900
+    PROGRAM screen_reader_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
+    DEFINITIONS CORVANE_TREE_WALKER="${CMAKE_CURRENT_LIST_DIR}/tests/ui/accessibility/tree_walker.py" OWN_HARNESS)
+endif()

@@ -55,12 +55,23 @@ protected:
     }
 };
 
-QRect room(const QDialog& dialog) {
-    const QScreen* screen = dialog.screen();
+QRect room(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
 }
 
 }  // namespace
+
+QPoint cardPlace(const QSize& card, const std::optional<QRect>& window, const QRect& room) {
+    QRect placed(QPoint(0, 0), card);
+    placed.moveCenter(window.value_or(room).center());
+    // Inside the room, its top-left corner first where the card is larger than the room.
+    placed.moveRight(std::min(placed.right(), room.right()));
+    placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    return placed.topLeft();
+}
 
 QLabel* dialogTitle(const QString& title, QWidget* dialog) {
     auto* heading = new QLabel(title, dialog);
@@ -134,6 +145,7 @@ bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
 
 void DialogCard::shown() {
     fitToContent();
+    placeOverWindow();
     QWidget* behind = dialog_.parentWidget() != nullptr ? dialog_.parentWidget()->window() : nullptr;
     if (behind != nullptr && scrim_ == nullptr) {
         scrim_ = new Scrim(*behind);
@@ -141,7 +153,14 @@ void DialogCard::shown() {
 }
 
 void DialogCard::hidden() {
-    delete scrim_.data();
+    // Hidden at once, freed once the event loop is back: the hide may come in the middle of an
+    // event that Qt is handing to each child of the window in turn (an activation, a focus move),
+    // and the accessibility bridge reads every child it is handed.
+    if (scrim_ != nullptr) {
+        scrim_->hide();
+        scrim_->deleteLater();
+        scrim_ = nullptr;
+    }
 }
 
 void DialogCard::fitToContent() {
@@ -161,6 +180,16 @@ void DialogCard::fitToContent() {
         dialog_.move(before.center().x() - width / 2,
                      std::max(screen.top(), before.center().y() - height / 2));
     }
+}
+
+void DialogCard::placeOverWindow() {
+    // Placed here, at its show, with the size it opens with: this also keeps QDialog from placing
+    // it again from a size it no longer has.
+    const QWidget* parent = dialog_.parentWidget();
+    const QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    const std::optional<QRect> over =
+        window != nullptr ? std::optional<QRect>(window->geometry()) : std::nullopt;
+    dialog_.move(cardPlace(dialog_.size(), over, window != nullptr ? room(*window) : room(dialog_)));
 }
 
 void DialogCard::paintEdge() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
+#include <optional>
 
 class QDialog;
 class QLabel;
@@ -15,6 +16,10 @@ namespace corvane::ui {
 inline constexpr int kDialogRadius = 16;
 inline constexpr int kDialogMargin = 24;
 inline constexpr int kDialogTitlePixels = 22;
+
+// Where a card of that size opens: centred over its window (the whole room without one), moved
+// inside room (the screen's available area) where it would stand out of it.
+QPoint cardPlace(const QSize& card, const std::optional<QRect>& window, const QRect& room);
 
 // A dialog's title line: bold, larger than anything else in the card, wrapped.
 QLabel* dialogTitle(const QString& title, QWidget* dialog);
@@ -42,6 +47,7 @@ private:
     void shown();
     void hidden();
     void fitToContent();
+    void placeOverWindow();
     void paintEdge();
 
     QDialog& dialog_;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/elements/buttons.h"
+#include "ui/elements/discard.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -47,7 +48,7 @@ void SignInAttempts::render(const std::vector<AttemptLine>& lines, bool clearsLo
     }
     shown_ = lines;
     while (QLayoutItem* item = linesLayout_->takeAt(0)) {
-        delete item->widget();
+        discard(item->widget());
         delete item;
     }
     for (const AttemptLine& attempt : lines) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "theme/palette.h"
+#include "ui/elements/discard.h"
 #include "ui/elements/labelled_icon_button.h"
 #include "ui/elements/line_icons.h"
 #include "ui/pages/settings_rows.h"
@@ -47,7 +48,7 @@ void TrustedDevicesList::render(const std::vector<unattended::TrustedDevice>& de
     }
     shown_ = shown;
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
+        discard(item->widget());
         delete item;
     }
     for (const unattended::TrustedDevice& device : devices) {

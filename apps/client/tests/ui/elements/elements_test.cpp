@@ -234,8 +234,31 @@ TEST_F(ElementsTest, ADialogIsACardAsTallAsItsContentOverAScrim) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.height() == before; }, 5000));
 
     dialog.reject();
-    QCoreApplication::processEvents();
+    EXPECT_FALSE(scrim->isVisible()) << "the scrim goes with the dialog";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dialog-scrim")), nullptr);
+}
+
+// Where a card opens: centred over its window, inside the screen's room; without a window, in the
+// middle of the room.
+TEST(DialogCardPlace, ACardOpensCentredOverItsWindowInsideTheRoom) {
+    const QRect room(0, 0, 1920, 1080);
+    struct Case {
+        QSize card;
+        std::optional<QRect> window;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{400, 300}, QRect(0, 0, 1000, 760), {300, 230}},       // a window at the corner
+        {{400, 300}, QRect(600, 200, 1000, 760), {900, 430}},   // anywhere else
+        {{400, 300}, std::nullopt, {760, 390}},                 // no window: the room's middle
+        {{400, 300}, QRect(1700, 900, 400, 300), {1520, 780}},  // a window partly off screen
+        {{400, 300}, QRect(-300, -200, 400, 300), {0, 0}},      // ... off the other corner
+        {{2000, 1200}, QRect(0, 0, 1000, 760), {0, 0}},         // larger than the room
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cardPlace(c.card, c.window, room), c.expected) << c.card.width() << "x" << c.card.height();
+    }
 }
 
 // Every icon of the one set draws a line picture inside its square, and no two draw
