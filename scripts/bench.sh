@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark program (bench_*) inside the isolated harness; each prints one
-# JSON line per figure. Arguments filter by name (a substring of the program name).
+# JSON line per figure. Arguments filter by name (a substring of the program name). Soaks (programs
+# named bench_*_soak) run for many minutes, so they run only when the filter names them:
+#   scripts/bench.sh soak      every soak (bench_session_soak: a 22-minute session's memory)
 # The benchmarks build in the same folder and configuration as scripts/test.sh, which builds them
 # too under CI: what builds in CI builds here, and the test build is reused.
 set -euo pipefail
@@ -22,6 +24,7 @@ status=0
 while read -r program; do
     name=$(basename "$program")
     if [ $# -gt 0 ] && [[ "$name" != *"$1"* ]]; then continue; fi
+    if [[ "$name" == *_soak ]] && [[ "${1:-}" != *soak* ]]; then continue; fi
     program_status=0
     output=$("$root/scripts/sandbox.sh" "$program" 2>"$log") || program_status=$?
     grep '^{' <<<"$output" || true

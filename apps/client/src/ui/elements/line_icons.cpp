@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "theme/palette.h"
+#include "ui/elements/icon_cache.h"
 
 namespace corvane::ui {
 
@@ -408,12 +409,20 @@ QPixmap lineIconPixmap(LineIcon icon, const QColor& colour, int size, qreal devi
 }
 
 QIcon lineIcon(LineIcon icon, const QColor& colour, int size) {
-    QIcon result;
-    for (const qreal ratio : {1.0, 2.0}) {
-        result.addPixmap(lineIconPixmap(icon, colour, size, ratio), QIcon::Normal);
-        result.addPixmap(lineIconPixmap(icon, corvane::palette().muted, size, ratio), QIcon::Disabled);
-    }
-    return result;
+    const QColor muted = corvane::palette().muted;
+    const QString look = QStringLiteral("line %1 %2 %3 %4")
+                             .arg(static_cast<int>(icon))
+                             .arg(colour.rgba())
+                             .arg(muted.rgba())
+                             .arg(size);
+    return sharedIcons().icon(look, [&] {
+        QIcon result;
+        for (const qreal ratio : {1.0, 2.0}) {
+            result.addPixmap(lineIconPixmap(icon, colour, size, ratio), QIcon::Normal);
+            result.addPixmap(lineIconPixmap(icon, muted, size, ratio), QIcon::Disabled);
+        }
+        return result;
+    });
 }
 
 }  // namespace corvane::ui

@@ -1,6 +1,6 @@
 // The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
-// buttons, the keyboard-back chord, dialog guards, the dialogs' card, chat bubbles and the arrow
-// of a drop-down.
+// buttons and the icons' cache, the keyboard-back chord, dialog guards, the dialogs' card, chat
+// bubbles and the arrow of a drop-down.
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDialog>
@@ -23,10 +23,12 @@
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/icon_cache.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
 #include "ui/elements/line_icons.h"
 #include "ui/elements/segment_choice.h"
+#include "ui/elements/spaced_icon.h"
 #include "ui/elements/text_formats.h"
 
 using namespace corvane;
@@ -292,6 +294,78 @@ TEST_F(ElementsTest, EveryLineIconDrawsAPictureOfItsOwn) {
             }
         }
     }
+}
+
+// The style keeps each icon's pictures under the icon's key for as long as the application runs: a
+// toolbar that shows its icons again on every refresh must get the same icon for the same look, or
+// a long session piles up pictures of the same few icons. Another colour, or another palette's
+// muted ink for the disabled picture, is another look.
+TEST_F(ElementsTest, TheSameLookIsTheSameIconToTheStyle) {
+    const QColor ink(200, 40, 90);
+    const auto shown = [](const QColor& colour, bool spaced) {
+        QPushButton button;
+        if (spaced) {
+            setSpacedIcon(&button, LineIcon::Chat, colour);
+        } else {
+            button.setIcon(lineIcon(LineIcon::Chat, colour, 16));
+        }
+        return button.icon();
+    };
+    // Whether the icon's disabled picture is drawn in that ink.
+    const auto disabledIn = [](const QIcon& icon, const QColor& muted) {
+        const QImage picture =
+            icon.pixmap(icon.availableSizes(QIcon::Disabled).value(0), 1.0, QIcon::Disabled).toImage();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.alpha() > 200 && std::abs(pixel.red() - muted.red()) +
+                                                   std::abs(pixel.green() - muted.green()) +
+                                                   std::abs(pixel.blue() - muted.blue()) <
+                                               30) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const Palette& before = palette();
+    for (const bool spaced : {false, true}) {
+        SCOPED_TRACE(spaced ? "spaced" : "line");
+        setPalette(darkPalette());
+        const QIcon first = shown(ink, spaced);
+        EXPECT_EQ(shown(ink, spaced).cacheKey(), first.cacheKey());
+        EXPECT_NE(shown(QColor(20, 40, 200), spaced).cacheKey(), first.cacheKey());
+        setPalette(lightPalette());
+        const QIcon light = shown(ink, spaced);
+        EXPECT_NE(light.cacheKey(), first.cacheKey());
+        EXPECT_TRUE(disabledIn(light, lightPalette().muted));
+        EXPECT_TRUE(disabledIn(first, darkPalette().muted));
+    }
+    setPalette(before);
+}
+
+// The cache holds at most its capacity of looks and forgets the oldest first; a look it still
+// holds is not drawn again.
+TEST(IconCacheBound, HoldsAtMostItsCapacityAndForgetsTheOldestFirst) {
+    IconCache cache(3);
+    int drawn = 0;
+    const auto get = [&](const QString& look) {
+        return cache.icon(look, [&] {
+            ++drawn;
+            return QIcon();
+        });
+    };
+    for (const char* look : {"a", "b", "c", "d", "e"}) {
+        get(look);
+    }
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(drawn, 5);
+    get("e");
+    get("c");
+    EXPECT_EQ(drawn, 5) << "a look still held was drawn again";
+    get("a");
+    EXPECT_EQ(drawn, 6) << "the oldest look was not the one forgotten";
+    EXPECT_EQ(cache.size(), 3u);
 }
 
 // A drop-down tells it opens: its arrow stands at the field's right end in the palette's muted ink,
