@@ -444,7 +444,7 @@ bool SessionToolbar::fitRow(const ToolbarView& view) {
     keyboard_->setAccessibleDescription(hintAside ? view.status->text : QString());
 
     // The status line beside the buttons, or under them where the row has no room for it.
-    const bool below = fit.status == StatusPlace::Below;
+    const bool below = fit.status == StatusPlace::UnderButtons;
     if (below != (line_->indexOf(statusRow_) < 0)) {
         if (below) {
             line_->removeWidget(statusRow_);

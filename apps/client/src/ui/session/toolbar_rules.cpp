@@ -113,7 +113,7 @@ ToolbarFit fitToolbar(const ToolbarRoom& room) {
         fit.status = StatusPlace::Cut;
         icons = iconsNeeded(room, room.statusLeast);
         if (rowWidth(room, icons, room.statusLeast) > room.available) {
-            fit.status = StatusPlace::Below;
+            fit.status = StatusPlace::UnderButtons;
             icons = iconsNeeded(room, 0);
         }
     }

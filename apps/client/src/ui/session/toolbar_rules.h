@@ -121,7 +121,7 @@ struct ToolbarRoom {
     QList<LabelRoom> labels;
 };
 
-enum class StatusPlace { Whole, Cut, Below };
+enum class StatusPlace { Whole, Cut, UnderButtons };
 
 struct ToolbarFit {
     QStringList iconOnly;  // keys of the buttons shown as icons

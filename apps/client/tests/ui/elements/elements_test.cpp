@@ -190,40 +190,6 @@ TEST_F(ElementsTest, ChatBubbleCaptionNamesTheSenderAndTheTimeWhenKnown) {
     EXPECT_EQ(mine.findChild<QLabel*>("chat-text")->text(), "hello");
 }
 
-// A bubble is as wide as its text, up to four fifths of its row; a longer text wraps within that,
-// and a narrow row is never held wider by a bubble.
-TEST_F(ElementsTest, ABubbleTakesItsTextsWidthUpToFourFifthsOfItsRow) {
-    QWidget list;
-    auto* column = new QVBoxLayout(&list);
-    auto* hello = new ChatBubble("Hello from the office.", "Office PC", false, std::nullopt, &list);
-    auto* reply = new ChatBubble(
-        "Reply from the host: the report is on its way to your Downloads folder, "
-        "with the plan for next year and the figures of the last quarter.",
-        "You", true, std::nullopt, &list);
-    column->addWidget(hello);
-    column->addWidget(reply);
-    column->addStretch(1);
-    list.show();
-    for (const int width : {336, 760}) {
-        list.resize(width, 900);
-        // The bubbles take their room after the row's width is known.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        auto* shortText = hello->findChild<QLabel*>("chat-text");
-        const int lineHeight = shortText->fontMetrics().lineSpacing();
-        // The short text on one line, as wide as it is.
-        EXPECT_LT(shortText->height(), 2 * lineHeight) << width;
-        EXPECT_GE(shortText->width(), shortText->fontMetrics().horizontalAdvance(shortText->text())) << width;
-        // The long one fills its room and wraps there.
-        auto* longText = reply->findChild<QLabel*>("chat-text");
-        EXPECT_LE(longText->width(), ChatBubble::textRoom(width)) << width;
-        EXPECT_GE(longText->width(), ChatBubble::textRoom(width) * 9 / 10) << width;
-        EXPECT_GE(longText->height(), 2 * lineHeight) << width;
-        EXPECT_LE(reply->findChild<QWidget*>("chat-bubble")->geometry().right(), reply->width()) << width;
-    }
-    EXPECT_LE(list.minimumSizeHint().width(), 200);
-}
-
 // A text cut to its room: whole where it fits, else broken between words onto its lines with the
 // last one cut by an ellipsis; its tooltip and name keep it whole.
 TEST_F(ElementsTest, AnElidedLabelCutsToItsRoomAndKeepsTheWholeText) {

@@ -111,8 +111,8 @@ TEST(ToolbarRules, TheRowFitsByGivingUpLabelsThenByCuttingThenByMovingTheStatusL
         {489, {{"a", "b", "c"}, StatusPlace::Cut}},
         {430, {{"a", "b", "c"}, StatusPlace::Cut}},
         // Without the status line beside them the buttons need 540 with labels, 360 as icons.
-        {429, {{"a", "b"}, StatusPlace::Below}},
-        {100, {{"a", "b", "c"}, StatusPlace::Below}},
+        {429, {{"a", "b"}, StatusPlace::UnderButtons}},
+        {100, {{"a", "b", "c"}, StatusPlace::UnderButtons}},
     };
     for (const auto& c : cases) {
         const ToolbarRoom room{c.available, 10, 200, 2, 150, 60, labels};
