@@ -3,7 +3,8 @@
 # ($CORVANE_BUILD_DIR, default ./build) in screenshots/: Home offline and online, the session tab
 # strip with two extra tabs (session-tabs-*) and an extra tab's own page (tab-page-*), the connect panel
 # with an error, the host's consent dialog and screen picker, and a live session on both sides
-# (session-*: the controller's remote view; session-host-*: the host's banner; chat-side-* and
+# (session-connecting-*: the controller's page before the picture came; session-*: the
+# controller's remote view holding the keyboard; session-host-*: the host's banner; chat-side-* and
 # chat-sheet-*: the chat beside the remote view and as a sheet on a narrow window; quality-menu-*: the
 # controller's picture quality menu open; fullscreen-panel-*: the controller's full-screen view with
 # its session panel pulled down; remote-keyboard-*: the remote keyboard dialog; sound-prompt-*: the host asked for its sound from the
@@ -11,7 +12,8 @@
 # warning before its end on the host and on the controller; trust-request-*,
 # trust-choose-*, trust-notice-* and trust-host-*: the host trusting the controller's device, the
 # controller's question, the host's choice and both desks' lines afterwards; snack-chat-* and
-# snack-offer-*: the host's snacks of a chat message and of a file offered to it; snack-narrow-*: a
+# snack-offer-*: the host's snacks of a chat message and of a file offered to it; chat-saved-* and
+# chat-delivered-*: the host's and the controller's chat panels once the host saved that file; snack-narrow-*: a
 # long message's snack on a narrow window; return-bar-* and return-bar-host-*: another page during
 # the session with the bar that leads back to it; home-unattended-* and home-unattended-paused-*:
 # Home's line while unattended access is on and while it is paused; unattended-sign-in-*: the

@@ -10,6 +10,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/wheel_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/segment_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/menu_button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/window_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/fingerprint_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/vertical_scroll_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/keyboard_back_chord.cpp
@@ -18,6 +19,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/text_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/chat_bubble.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/elided_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_guards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
@@ -80,6 +82,12 @@ if(CORVANE_BUILD_TESTS)
         DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>" X_EVENT_RECORDER="$<TARGET_FILE:x_event_recorder>"
           HOST_DESK_BINARY="$<TARGET_FILE:host_desk>"
         DEPENDS corvane-input x_event_recorder host_desk OWN_HARNESS)
+      # The same road in windows xcb draws on the harness's X server, measured as a person sees them.
+      corvane_add_test(ui_session_window_test SOURCES tests/ui/shell/session_window_test.cpp
+        LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;session" TIMEOUT 240 PROGRAM client_desks_tests
+        INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
+        DEFINITIONS CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
+        DEPENDS corvane-input OWN_HARNESS)
       corvane_add_test(ui_unattended_road_test SOURCES tests/ui/shell/unattended_road_test.cpp
         LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;e2e;unattended" TIMEOUT 240 PROGRAM client_desks_tests
         INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests

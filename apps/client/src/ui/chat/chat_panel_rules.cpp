@@ -22,11 +22,12 @@ OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool
     return sheetOpen ? OpenChatStep::Nothing : OpenChatStep::OpenSheet;
 }
 
-QRect chatSheetRect(QSize window, int topBar, int bottomBar) {
-    const int height = std::clamp(window.height() - topBar - bottomBar - 40, 160, 440);
-    const int bottom = window.height() - bottomBar - 20;
+QRect chatSheetRect(QSize window, QMargins around) {
+    const int height = std::clamp(window.height() - around.top() - around.bottom() - 40, 160, 440);
+    const int bottom = window.height() - around.bottom() - 20;
     const int top = std::max(12, bottom - height);
-    return QRect(QPoint(20, top), QPoint(window.width() - 8 - 1, bottom - 1));
+    return QRect(QPoint(around.left() + 20, top),
+                 QPoint(window.width() - around.right() - 8 - 1, bottom - 1));
 }
 
 QString composerHint(bool canChat, bool liveSession) {

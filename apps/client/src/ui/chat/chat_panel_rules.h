@@ -1,6 +1,7 @@
 #pragma once
 // What the chat panel shows and when, apart from its widgets: whether the chat counts as seen,
 // the composer's hint, and what a press of "Send message" does with the composer's text.
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -28,11 +29,13 @@ QString composerHint(bool canChat, bool liveSession);
 enum class OpenChatStep { OpenSide, CloseSide, OpenSheet, Nothing };
 OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool sheetOpen);
 
-// Where the sheet stands in a window of that size: 20 from the left, 8 from the right, its bottom
-// 20 above what stands under it (the session's toolbar and the narrow window's navigation, which it
-// never covers), as high as the window less the session's top bar, that bottom and 40 allow, kept
-// between 160 and 440 (and never closer than 12 to the window's top).
-QRect chatSheetRect(QSize window, int topBar, int bottomBar);
+// Where the sheet stands in a window of that size, over the session page, whose surroundings
+// `around` gives (the navigation rail at its left, the session's top bar above, the toolbar and the
+// narrow window's navigation under it, which the sheet never covers): 20 in from the page's left,
+// 8 from its right, its bottom 20 above what stands under it, as high as the window less the top
+// bar, that bottom and 40 allow, kept between 160 and 440 (and never closer than 12 to the
+// window's top).
+QRect chatSheetRect(QSize window, QMargins around);
 
 // The composer's error when the session could not carry the message: the text stays to be sent
 // again.

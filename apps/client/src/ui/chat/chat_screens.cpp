@@ -69,19 +69,20 @@ bool ChatScreens::sheetOpen() const {
 
 void ChatScreens::openSheet() {
     if (sheet_ == nullptr) {
-        // The space above the sheet that the session's top bar takes: all above the session page.
-        const auto topBar = [this] {
-            return state_.client().active() ? page_.mapTo(page_.window(), QPoint(0, 0)).y() : 0;
-        };
-        // Under the session page: its toolbar and the narrow window's navigation, left uncovered.
-        const auto bottomBar = [this] {
-            if (!state_.client().active()) {
-                return 0;
-            }
+        // What stands around the session page: the rail at its left, the session's top bar above
+        // it, its toolbar and the narrow window's navigation under it, all left uncovered.
+        const auto around = [this] {
             QWidget* window = page_.window();
-            return window->height() - page_.mapTo(window, QPoint(0, page_.height())).y();
+            const QPoint topLeft = page_.mapTo(window, QPoint(0, 0));
+            const QPoint bottomRight = page_.mapTo(window, QPoint(page_.width(), page_.height()));
+            QMargins margins(topLeft.x(), 0, std::max(0, window->width() - bottomRight.x()), 0);
+            if (state_.client().active()) {
+                margins.setTop(topLeft.y());
+                margins.setBottom(window->height() - bottomRight.y());
+            }
+            return margins;
         };
-        sheet_ = new ChatSheet(*page_.window(), topBar, bottomBar);
+        sheet_ = new ChatSheet(*page_.window(), around);
         connect(sheet_, &ChatSheet::closed, this, [this] {
             syncChatVisible();
             page_.surface()->focusIfFree();

@@ -10,8 +10,8 @@
 
 namespace corvane::ui {
 
-ChatSheet::ChatSheet(QWidget& window, std::function<int()> topBar, std::function<int()> bottomBar)
-    : QFrame(&window), window_(window), topBar_(std::move(topBar)), bottomBar_(std::move(bottomBar)) {
+ChatSheet::ChatSheet(QWidget& window, std::function<QMargins()> around)
+    : QFrame(&window), window_(window), around_(std::move(around)) {
     setObjectName(QStringLiteral("chat-sheet"));
     setStyleSheet(QStringLiteral("#chat-sheet { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(corvane::palette().surfacePanel.name(), corvane::palette().surfaceBorder.name()));
@@ -52,7 +52,7 @@ void ChatSheet::close() {
 
 void ChatSheet::place() {
     // This desktop has no on-screen keyboard pushing the window's content up.
-    setGeometry(chatSheetRect(window_.size(), topBar_(), bottomBar_()));
+    setGeometry(chatSheetRect(window_.size(), around_()));
 }
 
 bool ChatSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 // The chat panel as a sheet over the bottom of the window, where the session area is too narrow
 // for the side panel. It follows the window's size; Escape or the panel's close button closes it.
 #include <QFrame>
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 
@@ -12,9 +13,9 @@ class ChatPanel;
 class ChatSheet : public QFrame {
     Q_OBJECT
 public:
-    // topBar gives the height the session's top bar takes above the sheet now, bottomBar the height
-    // of what stands under the session page (its toolbar, the narrow window's navigation).
-    ChatSheet(QWidget& window, std::function<int()> topBar, std::function<int()> bottomBar);
+    // around gives what stands around the session page now: the navigation rail at its left, the
+    // session's top bar above it, and under it its toolbar and the narrow window's navigation.
+    ChatSheet(QWidget& window, std::function<QMargins()> around);
     ~ChatSheet() override;
 
     // Shows the panel in the sheet; the panel goes back to its own parent when the sheet closes.
@@ -33,8 +34,7 @@ protected:
 
 private:
     QWidget& window_;
-    std::function<int()> topBar_;
-    std::function<int()> bottomBar_;
+    std::function<QMargins()> around_;
     QPointer<ChatPanel> panel_;
     QPointer<QWidget> panelHome_;
 };

@@ -277,6 +277,19 @@ void drawLineIcon(IconSketch& s, LineIcon icon) {
             s.polyline({{0.3, 0.28}, {0.38, 0.16}, {0.62, 0.16}, {0.7, 0.28}});
             s.circle(0.5, 0.56, 0.15);
             break;
+        case LineIcon::Mouse:
+            s.box(0.28, 0.1, 0.44, 0.8, 0.22);
+            s.line(0.5, 0.1, 0.5, 0.36);
+            break;
+        case LineIcon::Eye: {
+            QPainterPath lids;
+            lids.moveTo(0.08, 0.5);
+            lids.quadTo(0.5, 0.08, 0.92, 0.5);
+            lids.quadTo(0.5, 0.92, 0.08, 0.5);
+            s.path(lids);
+            s.circle(0.5, 0.5, 0.13);
+            break;
+        }
         case LineIcon::Grip:
             for (const qreal x : {0.3, 0.5, 0.7}) {
                 s.dot(x, 0.38, 0.05);

@@ -21,6 +21,8 @@ enum class LineIcon {
     Fullscreen,
     ExitFullscreen,
     Camera,
+    Mouse,
+    Eye,
     Grip,
     ArrowUp,
     ArrowDown,

@@ -28,6 +28,22 @@ FileBlockState fileBlockState(const files::FileTransfer& files, const QString& p
     return state;
 }
 
+namespace {
+
+// The status is what the newest line of the log says, at more length or word for word.
+bool tellsOfNewestLine(const FileBlockState& state) {
+    if (state.log.isEmpty() || state.status.isEmpty()) {
+        return false;
+    }
+    const files::FileLogEntry& newest = state.log.last();
+    return state.status == newest.text ||
+           (newest.folder &&
+            state.status == files::savedToDownloadsText(
+                                newest.name, newest.folderLabel.value_or(QStringLiteral("Downloads"))));
+}
+
+}  // namespace
+
 FileBlockView fileBlockView(const FileBlockState& state) {
     FileBlockView view;
     view.status = state.status;
@@ -46,7 +62,13 @@ FileBlockView fileBlockView(const FileBlockState& state) {
                                                : QStringLiteral("Don't send the rest"));
         }
     }
-    view.shown = !state.status.isEmpty() || view.offerWaiting || view.transferRunning || view.saveWaiting ||
+    // Only while nothing else goes on: a waiting offer or file keeps its line of status.
+    if (!view.offerWaiting && !view.transferRunning && !state.kept && !state.saving && state.queued == 0 &&
+        tellsOfNewestLine(state)) {
+        view.newestLogDetail = view.status;
+        view.status.clear();
+    }
+    view.shown = !view.status.isEmpty() || view.offerWaiting || view.transferRunning || view.saveWaiting ||
                  state.queued > 0;
     return view;
 }

@@ -30,6 +30,9 @@ FileBlockState fileBlockState(const files::FileTransfer& files, const QString& p
 struct FileBlockView {
     bool shown = false;
     QString status;
+    // The status tells of the newest line of the file log (a file just delivered or saved): the
+    // block leaves it out and that line carries it as its detail.
+    std::optional<QString> newestLogDetail;
     std::optional<QString> queueText;
     bool sendNext = false;
     std::optional<QString> stopLabel;  // the queue's stop button

@@ -11,8 +11,10 @@
 #include "locale/language.h"
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/elided_label.h"
 #include "ui/session/file_actions.h"
 #include "ui/session/file_block_rules.h"
+#include "ui/session/flow_row.h"
 
 namespace corvane::ui {
 
@@ -68,16 +70,19 @@ FileTransferBlock::FileTransferBlock(files::FileTransfer& files, std::function<Q
     progress_->setTextVisible(false);
     progress_->setMaximumHeight(6);
     blockColumn->addWidget(progress_);
-    auto* queueRow = new QHBoxLayout();
     queue_ = new QLabel(block_);
     queue_->setObjectName(QStringLiteral("file-queue"));
     setTextRole(*queue_, TextRole::Text);
-    queueRow->addWidget(queue_, 1);
-    sendNext_ = makeButton(ButtonKind::Outlined, QString(), QStringLiteral("file-send-next"), block_);
+    queue_->setWordWrap(true);
+    blockColumn->addWidget(queue_);
+    // The queue's buttons under its count, wrapped where the panel is narrow.
+    auto* queueButtons = new QWidget(block_);
+    auto* queueRow = new FlowRow(8, 6, queueButtons, Qt::AlignLeft);
+    sendNext_ = makeButton(ButtonKind::Outlined, QString(), QStringLiteral("file-send-next"), queueButtons);
     queueRow->addWidget(sendNext_);
-    stop_ = makeButton(ButtonKind::Outlined, QString(), QStringLiteral("file-queue-stop"), block_);
+    stop_ = makeButton(ButtonKind::Outlined, QString(), QStringLiteral("file-queue-stop"), queueButtons);
     queueRow->addWidget(stop_);
-    blockColumn->addLayout(queueRow);
+    blockColumn->addWidget(queueButtons);
     actions_ = new FileActions(block_);
     blockColumn->addWidget(actions_);
     column->addWidget(block_);
@@ -126,16 +131,19 @@ void FileTransferBlock::refresh() {
         delete item;
     }
     const QList<files::FileLogEntry> recent = recentFileLog(state.log);
-    for (const files::FileLogEntry& entry : recent) {
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const files::FileLogEntry& entry = recent[i];
         auto* row = new QWidget(log_);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* text = new QLabel(row);
+        // Cut at the room the panel leaves beside "Open folder", never wider.
+        auto* text = new ElidedLabel(1, row);
         setTextRole(*text, TextRole::Text);
-        const QString full = fileLogLine(entry);
-        text->setText(text->fontMetrics().elidedText(full, Qt::ElideRight, 320));
-        text->setToolTip(full);
-        text->setAccessibleName(full);
+        text->setFullText(fileLogLine(entry));
+        if (i + 1 == recent.size() && view.newestLogDetail) {
+            text->setToolTip(text->fullText() + QLatin1Char('\n') + *view.newestLogDetail);
+            text->setAccessibleDescription(*view.newestLogDetail);
+        }
         line->addWidget(text, 1);
         if (entry.folder) {
             QPushButton* open = makeButton(ButtonKind::Outlined, corvane::tr(QStringLiteral("Open folder")),

@@ -14,12 +14,13 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
-#include "theme/app_theme.h"
 #include "theme/control_sheet.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/elided_label.h"
 #include "ui/elements/menu_button.h"
 #include "ui/elements/spaced_icon.h"
+#include "ui/elements/window_menu.h"
 #include "ui/session/flow_row.h"
 
 namespace corvane::ui {
@@ -29,7 +30,7 @@ constexpr int kButtonSpacing = 8;
 // A button's border and padding above and beside its label; beside an icon alone.
 constexpr int kEdgeV = 7;
 constexpr int kEdgeH = 13;
-constexpr int kIconEdgeH = 11;
+constexpr int kIconEdgeH = 8;
 constexpr int kRowSpacing = 6;
 constexpr int kStatusGap = 10;
 // Room a button needs around its text: padding, border, icon with its gap, and the style's own
@@ -42,9 +43,16 @@ constexpr int kTextButtonChrome = 2 * kEdgeH;
 constexpr int kIconButtonWidth = kSpacedIconSide + 2 * kIconEdgeH + 4;
 // What a labelled button may take beyond its text and chrome as the style lays it out.
 constexpr int kLabelSlack = 4;
-// The least the status line keeps beside the buttons; longer lines are cut, their whole text in
-// the tooltip.
+// The status line's text stands on up to two lines beside the buttons, as high as they are.
+constexpr int kStatusLines = 2;
+// The room the status line keeps beside the buttons for a text it cannot know before (a notice, the
+// clipboard's state), and the least it keeps where the row has no more; longer lines are cut,
+// their whole text in the tooltip.
 constexpr int kStatusRoom = 200;
+constexpr int kStatusLeast = 80;
+// The role chip's border and padding beside its text or icon.
+constexpr int kRoleChrome = 2 * 12 + 2;
+constexpr int kRoleIconWidth = kSpacedIconSide + kRoleChrome;
 
 QString minimizeText() {
     return QStringLiteral("Minimize Corvane on the remote");
@@ -138,6 +146,7 @@ void SessionToolbar::build() {
 
     role_ = new QLabel(row);
     role_->setObjectName(QStringLiteral("toolbar-role"));
+    role_->setAlignment(Qt::AlignCenter);
     buttons_->addWidget(role_);
 
     chat_ = button(QStringLiteral("chat-files"), row);
@@ -169,7 +178,7 @@ void SessionToolbar::build() {
     clipboard_ = new MenuButton(row);
     clipboard_->setObjectName(QStringLiteral("clipboard-menu"));
     clipboard_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    clipboardMenu_ = new QMenu(clipboard_);
+    clipboardMenu_ = new WindowMenu(*clipboard_);
     sendClipboard_ = clipboardMenu_->addAction(QString());
     sendClipboard_->setObjectName(QStringLiteral("toolbar-send-clipboard"));
     getClipboard_ = clipboardMenu_->addAction(QString());
@@ -205,11 +214,8 @@ void SessionToolbar::build() {
     auto* statusLine = new QHBoxLayout(statusRow_);
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(kStatusGap);
-    status_ = new QLabel(statusRow_);
+    status_ = new ElidedLabel(kStatusLines, statusRow_);
     status_->setObjectName(QStringLiteral("toolbar-status"));
-    status_->setMinimumWidth(0);
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status_->installEventFilter(this);
     statusLine->addWidget(status_, 1);
     noticeLink_ = new QPushButton(statusRow_);
     noticeLink_->setObjectName(QStringLiteral("session-notice-action"));
@@ -225,7 +231,7 @@ void SessionToolbar::build() {
     statusLine->addWidget(noticeLink_);
     quality_ = new MenuButton(statusRow_);
     quality_->setObjectName(QStringLiteral("quality-menu"));
-    qualityMenu_ = new QMenu(quality_);
+    qualityMenu_ = new WindowMenu(*quality_);
     auto* modes = new QActionGroup(qualityMenu_);
     for (const QString& mode : qualityModes()) {
         QAction* item = qualityMenu_->addAction(qualityItemText(mode));
@@ -243,9 +249,8 @@ void SessionToolbar::build() {
 void SessionToolbar::applyStyle() {
     const Palette& colours = corvane::palette();
     styledWith_ = &colours;
-    // An open menu is a window of its own, which the main window's palette does not reach.
-    for (QMenu* menu : {clipboardMenu_, qualityMenu_}) {
-        menu->setPalette(appColors(colours));
+    for (WindowMenu* menu : {clipboardMenu_, qualityMenu_}) {
+        menu->applyLook();
     }
     const QColor ink = colours.textColor;
     setSpacedIcon(chat_, LineIcon::Chat, ink);
@@ -308,26 +313,8 @@ void SessionToolbar::refresh() {
 }
 
 void SessionToolbar::render(const ToolbarView& view) {
-    switch (view.role) {
-        case RoleChip::ScreenPreview:
-            role_->setText(corvane::tr(QStringLiteral("Screen preview")));
-            break;
-        case RoleChip::ControlEnabled:
-            role_->setText(corvane::tr(QStringLiteral("Control enabled")));
-            break;
-        case RoleChip::ViewOnly:
-            role_->setText(corvane::tr(QStringLiteral("View only")));
-            break;
-    }
-    role_->setAccessibleName(role_->text());
-    if (view.role != RoleChip::ScreenPreview) {
-        const int widest =
-            std::max(role_->fontMetrics().horizontalAdvance(corvane::tr(QStringLiteral("Control enabled"))),
-                     role_->fontMetrics().horizontalAdvance(corvane::tr(QStringLiteral("View only"))));
-        role_->setMinimumWidth(widest + 2 * 12 + 2);
-    } else {
-        role_->setMinimumWidth(0);
-    }
+    roleText_ = roleChipText(view.role);
+    role_->setAccessibleName(roleText_);
 
     setText(chat_, corvane::tr(QStringLiteral("Chat & files")));
     chat_->setAccessibleName(view.chatName);
@@ -352,21 +339,12 @@ void SessionToolbar::render(const ToolbarView& view) {
     row_->setVisible(!view.signingIn);
     column_->setContentsMargins(view.signingIn ? QMargins() : QMargins(12, 4, 12, 4));
     renderStatus(view);
-    fitRow(view);
+    showStatusText(view, fitRow(view));
     column_->activate();
-    elideStatus();
     placeBadge();
 }
 
-void SessionToolbar::elideStatus() {
-    // An empty line keeps its height with a single blank; a long one is cut at the room it has.
-    const int room = status_->width();
-    status_->setText(statusText_.isEmpty() ? QStringLiteral(" ")
-                                           : status_->fontMetrics().elidedText(statusText_, Qt::ElideRight,
-                                                                               room > 0 ? room : 10000));
-}
-
-QList<SessionToolbar::Labelled> SessionToolbar::labelled(const ToolbarView& view) const {
+QList<SessionToolbar::Labelled> SessionToolbar::labelled(const ToolbarView& view, bool hintAside) const {
     // In the order their labels give way when the row runs out of room.
     QList<Labelled> buttons;
     buttons << Labelled{screenshot_,
@@ -393,19 +371,40 @@ QList<SessionToolbar::Labelled> SessionToolbar::labelled(const ToolbarView& view
     buttons << Labelled{keyboard_,
                         LineIcon::Keyboard,
                         {corvane::tr(QStringLiteral("Keyboard"))},
-                        corvane::tr(QStringLiteral("Keyboard"))};
+                        corvane::tr(QStringLiteral("Keyboard")),
+                        hintAside ? view.status->text : QString()};
     buttons << Labelled{sound_, view.soundButton.speaker ? LineIcon::Speaker : LineIcon::SpeakerMuted,
                         view.soundButton.widthTexts, view.soundButton.text, view.soundButton.tooltip};
     return buttons;
 }
 
-void SessionToolbar::fitRow(const ToolbarView& view) {
-    const QList<Labelled> buttons = labelled(view);
+int SessionToolbar::statusWholeWidth(const ToolbarView& view) const {
+    // A line cut on the room the layout gives it may come out a pixel narrower than measured.
+    constexpr int kRounding = 2;
+    const QFontMetrics metrics = status_->fontMetrics();
+    const int text =
+        view.statusRoomFor.isEmpty()
+            ? kStatusRoom
+            : std::max(kStatusRoom,
+                       wrappedWidth(view.statusRoomFor, kStatusLines, [&metrics](const QString& piece) {
+                           return metrics.horizontalAdvance(piece);
+                       }) + kRounding);
+    return text;
+}
+
+bool SessionToolbar::fitRow(const ToolbarView& view) {
+    const QList<Labelled> buttons = labelled(view, false);
     ToolbarRoom room;
-    room.available = std::max(0, width() - 24);
+    const QMargins margins = column_->contentsMargins();
+    room.available = std::max(0, width() - margins.left() - margins.right());
     room.spacing = kButtonSpacing;
-    for (QWidget* fixed : {static_cast<QWidget*>(role_), static_cast<QWidget*>(chat_)}) {
-        room.fixed += std::max(fixed->sizeHint().width(), fixed->minimumWidth());
+    room.fixed = std::max(chat_->sizeHint().width(), chat_->minimumWidth());
+    room.fixedCount = 1;
+    // The controller's chip gives way to its icon after every button (the host's has room).
+    const bool roleGivesWay = view.role != RoleChip::ScreenPreview;
+    const int roleLabelled = roleChipWidth(view.role);
+    if (!roleGivesWay) {
+        room.fixed += roleLabelled;
         ++room.fixedCount;
     }
     // Minimising the host's app keeps its own rule: its text from 1440 wide on, else its icon.
@@ -416,7 +415,11 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
         ++room.fixedCount;
     }
     if (view.status) {
-        room.status = kStatusRoom + (view.quality ? quality_->sizeHint().width() + kStatusGap : 0);
+        // The quality menu's room is kept before the host says it honours a mode, so that the menu
+        // coming does not move the buttons.
+        const int quality = std::max(quality_->sizeHint().width(), quality_->minimumWidth()) + kStatusGap;
+        room.statusWhole = statusWholeWidth(view) + quality;
+        room.statusLeast = kStatusLeast + quality;
     }
     for (const Labelled& b : buttons) {
         if (!b.button->isHidden()) {
@@ -428,13 +431,20 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
                                      kIconButtonWidth};
         }
     }
+    if (roleGivesWay) {
+        room.labels << LabelRoom{role_->objectName(), roleLabelled, kRoleIconWidth};
+    }
     const ToolbarFit fit = fitToolbar(room);
-    for (const Labelled& b : buttons) {
+    showRole(view.role, !fit.iconOnly.contains(role_->objectName()));
+    const bool hintAside =
+        fit.status != StatusPlace::Whole && view.status && view.status->key == QLatin1String("keyboard-hint");
+    for (const Labelled& b : labelled(view, hintAside)) {
         showLabel(b, !fit.iconOnly.contains(b.button->objectName()));
     }
+    keyboard_->setAccessibleDescription(hintAside ? view.status->text : QString());
 
     // The status line beside the buttons, or under them where the row has no room for it.
-    const bool below = fit.statusBelow;
+    const bool below = fit.status == StatusPlace::UnderButtons;
     if (below != (line_->indexOf(statusRow_) < 0)) {
         if (below) {
             line_->removeWidget(statusRow_);
@@ -451,6 +461,44 @@ void SessionToolbar::fitRow(const ToolbarView& view) {
     buttons_->invalidate();
     row_->updateGeometry();
     line_->invalidate();
+    return hintAside;
+}
+
+QString SessionToolbar::roleChipText(RoleChip role) {
+    switch (role) {
+        case RoleChip::ScreenPreview:
+            return corvane::tr(QStringLiteral("Screen preview"));
+        case RoleChip::ControlEnabled:
+            return corvane::tr(QStringLiteral("Control enabled"));
+        case RoleChip::ViewOnly:
+            break;
+    }
+    return corvane::tr(QStringLiteral("View only"));
+}
+
+int SessionToolbar::roleChipWidth(RoleChip role) const {
+    // The controller's chip keeps the width of the wider of its two texts.
+    const QFontMetrics metrics = role_->fontMetrics();
+    const int text = role == RoleChip::ScreenPreview
+                         ? metrics.horizontalAdvance(roleChipText(role))
+                         : std::max(metrics.horizontalAdvance(roleChipText(RoleChip::ControlEnabled)),
+                                    metrics.horizontalAdvance(roleChipText(RoleChip::ViewOnly)));
+    return text + kRoleChrome;
+}
+
+void SessionToolbar::showRole(RoleChip role, bool labelled) {
+    if (labelled) {
+        role_->setText(roleText_);
+        role_->setToolTip(QString());
+        role_->setMinimumWidth(roleChipWidth(role));
+    } else {
+        // Its icon alone: a mouse while control is allowed, else an eye; the text in its tooltip.
+        const LineIcon icon = role == RoleChip::ControlEnabled ? LineIcon::Mouse : LineIcon::Eye;
+        role_->setPixmap(
+            lineIconPixmap(icon, corvane::palette().textColor, kSpacedIconSide, role_->devicePixelRatioF()));
+        role_->setToolTip(roleText_);
+        role_->setMinimumWidth(kRoleIconWidth);
+    }
 }
 
 void SessionToolbar::showLabel(const Labelled& b, bool labelled) {
@@ -496,9 +544,6 @@ bool SessionToolbar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == chat_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         placeBadge();
     }
-    if (watched == status_ && event->type() == QEvent::Resize) {
-        elideStatus();
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -507,15 +552,11 @@ void SessionToolbar::renderStatus(const ToolbarView& view) {
     if (!view.status) {
         return;
     }
-    const QString& text = view.status->text;
     if (status_->objectName() != view.status->key) {
         status_->setObjectName(view.status->key);
         status_->style()->unpolish(status_);
         status_->style()->polish(status_);
     }
-    statusText_ = text;
-    status_->setToolTip(text);
-    status_->setAccessibleName(text);
     const bool link = view.status->key == QLatin1String("session-notice") && !noticeActionLabel_.isEmpty();
     noticeLink_->setVisible(link);
     setText(noticeLink_, noticeActionLabel_);
@@ -530,6 +571,13 @@ void SessionToolbar::renderStatus(const ToolbarView& view) {
               kTextButtonChrome);
     for (QAction* item : qualityMenu_->actions()) {
         item->setChecked(item->objectName() == QStringLiteral("quality-") + mode);
+    }
+}
+
+void SessionToolbar::showStatusText(const ToolbarView& view, bool hintAside) {
+    if (view.status) {
+        // A hint without room in the line is "Keyboard"'s tooltip and description instead.
+        status_->setFullText(hintAside ? QString() : view.status->text);
     }
 }
 

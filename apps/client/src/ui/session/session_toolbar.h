@@ -23,7 +23,9 @@ class QToolButton;
 
 namespace corvane::ui {
 
+class ElidedLabel;
 class FlowRow;
+class WindowMenu;
 
 class SessionToolbar : public QWidget {
     Q_OBJECT
@@ -74,18 +76,27 @@ private:
         QString label;
         QString tooltip;  // besides the label
     };
-    QList<Labelled> labelled(const ToolbarView& view) const;
-    // Which labels stand and where the status line goes, for the toolbar's width now.
-    void fitRow(const ToolbarView& view);
+    // hintAside: the keyboard hint has no room in the status line; "Keyboard" tells it instead.
+    QList<Labelled> labelled(const ToolbarView& view, bool hintAside) const;
+    // Which labels stand and where the status line goes, for the toolbar's width now; true when
+    // the keyboard hint is told by "Keyboard" for want of room.
+    bool fitRow(const ToolbarView& view);
+    // The room the status line with the quality menu needs for its text whole.
+    int statusWholeWidth(const ToolbarView& view) const;
+    static QString roleChipText(RoleChip role);
+    // The chip's width with its text.
+    int roleChipWidth(RoleChip role) const;
+    // The chip with its text, or with its icon alone where the row has no room.
+    void showRole(RoleChip role, bool labelled);
     void showLabel(const Labelled& b, bool labelled);
     void placeBadge();
-    void elideStatus();
 
     void build();
     void applyStyle();
     ToolbarFacts facts() const;
     void render(const ToolbarView& view);
     void renderStatus(const ToolbarView& view);
+    void showStatusText(const ToolbarView& view, bool hintAside);
     // Runs one of the client's actions through run.
     void request(ToolbarAction action, const QString& mode = {});
 
@@ -95,7 +106,7 @@ private:
     bool actualSize_ = false;
     bool surfaceHasKeyboard_ = false;
     bool screenshotsOffered_ = true;
-    QString statusText_;
+    QString roleText_;
     QString notice_;
     QString noticeActionLabel_;
     std::function<void()> noticeAction_;
@@ -113,7 +124,7 @@ private:
     QPushButton* releaseKeys_ = nullptr;
     QToolButton* minimizeHost_ = nullptr;
     QToolButton* clipboard_ = nullptr;
-    QMenu* clipboardMenu_ = nullptr;
+    WindowMenu* clipboardMenu_ = nullptr;
     QAction* sendClipboard_ = nullptr;
     QAction* getClipboard_ = nullptr;
     QPushButton* sound_ = nullptr;
@@ -121,10 +132,10 @@ private:
     QPushButton* fullscreen_ = nullptr;
     QPushButton* screenshot_ = nullptr;
     QWidget* statusRow_ = nullptr;
-    QLabel* status_ = nullptr;
+    ElidedLabel* status_ = nullptr;
     QPushButton* noticeLink_ = nullptr;
     QToolButton* quality_ = nullptr;
-    QMenu* qualityMenu_ = nullptr;
+    WindowMenu* qualityMenu_ = nullptr;
 };
 
 }  // namespace corvane::ui

@@ -12,10 +12,9 @@ SoundButton soundButton(const ToolbarFacts& facts) {
     const QString asking = narrow ? QStringLiteral("Asking…") : QStringLiteral("Asking for sound…");
     const QString request = narrow ? QStringLiteral("Get sound") : QStringLiteral("Request sound");
     SoundButton button;
-    button.widthTexts = {tr(QStringLiteral("Mute")), tr(QStringLiteral("Unmute"))};
-    if (facts.hostAnswersSound) {
-        button.widthTexts << asking << request;
-    }
+    // The request texts count before the host said it answers, so that its answer does not move
+    // the row.
+    button.widthTexts = {tr(QStringLiteral("Mute")), tr(QStringLiteral("Unmute")), asking, request};
     if (facts.listening) {
         button.text = facts.remoteAudioOn ? tr(QStringLiteral("Mute")) : tr(QStringLiteral("Unmute"));
         button.speaker = facts.remoteAudioOn;
@@ -63,38 +62,41 @@ ToolbarView toolbarView(const ToolbarFacts& facts) {
     if (!facts.notice.isEmpty()) {
         view.status = StatusLine{QStringLiteral("session-notice"), facts.notice};
     } else if (facts.clipboardStatus.isEmpty() && facts.surfaceHasKeyboard && facts.control) {
-        view.status = StatusLine{
-            QStringLiteral("keyboard-hint"),
-            facts.desktop
-                ? QStringLiteral(
-                      "Keys go to the remote desk. Press Ctrl+Alt+Shift to use Corvane's own controls.")
-                : QStringLiteral("Tap clicks, drag drags. Use Keyboard to type.")};
+        view.status = StatusLine{QStringLiteral("keyboard-hint"), keyboardHint(facts.desktop)};
     } else {
         view.status = StatusLine{QStringLiteral("toolbar-status"), facts.clipboardStatus};
     }
+    view.statusRoomFor = facts.control ? keyboardHint(facts.desktop) : QString();
     view.quality = picture && facts.peerHasQuality;
     return view;
 }
 
+QString keyboardHint(bool desktop) {
+    return desktop ? QStringLiteral(
+                         "Keys go to the remote desk. Press Ctrl+Alt+Shift to use Corvane's own controls.")
+                   : QStringLiteral("Tap clicks, drag drags. Use Keyboard to type.");
+}
+
 namespace {
 
-// The row's width with the first `icons` labels given way, and the status line beside or not.
-int rowWidth(const ToolbarRoom& room, qsizetype icons, bool status) {
+// The row's width with the first `icons` labels given way and the status line taking `status`
+// beside them (nothing of it with 0).
+int rowWidth(const ToolbarRoom& room, qsizetype icons, int status) {
     int width = room.fixed;
     int count = room.fixedCount;
     for (qsizetype i = 0; i < room.labels.size(); ++i) {
         width += i < icons ? room.labels[i].icon : room.labels[i].labelled;
         ++count;
     }
-    if (status && room.status > 0) {
-        width += room.status;
+    if (status > 0) {
+        width += status;
         ++count;
     }
     return width + std::max(0, count - 1) * room.spacing;
 }
 
 // The fewest labels that give way for the row to fit; all of them when even that is not enough.
-qsizetype iconsNeeded(const ToolbarRoom& room, bool status) {
+qsizetype iconsNeeded(const ToolbarRoom& room, int status) {
     qsizetype icons = 0;
     while (icons < room.labels.size() && rowWidth(room, icons, status) > room.available) {
         ++icons;
@@ -106,15 +108,38 @@ qsizetype iconsNeeded(const ToolbarRoom& room, bool status) {
 
 ToolbarFit fitToolbar(const ToolbarRoom& room) {
     ToolbarFit fit;
-    qsizetype icons = iconsNeeded(room, true);
-    if (rowWidth(room, icons, true) > room.available && room.status > 0) {
-        fit.statusBelow = true;
-        icons = iconsNeeded(room, false);
+    qsizetype icons = iconsNeeded(room, room.statusWhole);
+    if (rowWidth(room, icons, room.statusWhole) > room.available && room.statusWhole > 0) {
+        fit.status = StatusPlace::Cut;
+        icons = iconsNeeded(room, room.statusLeast);
+        if (rowWidth(room, icons, room.statusLeast) > room.available) {
+            fit.status = StatusPlace::UnderButtons;
+            icons = iconsNeeded(room, 0);
+        }
     }
     for (qsizetype i = 0; i < icons; ++i) {
         fit.iconOnly << room.labels[i].key;
     }
     return fit;
+}
+
+int wrappedWidth(const QString& text, int lines, const std::function<int(const QString&)>& advance) {
+    const int whole = advance(text);
+    if (lines <= 1) {
+        return whole;
+    }
+    // Each break between words splits the text into a first line and the rest; the rest is
+    // broken again for the lines left.
+    int narrowest = whole;
+    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at >= 0;
+         at = text.indexOf(QLatin1Char(' '), at + 1)) {
+        const int first = advance(text.left(at));
+        if (first >= narrowest) {
+            break;
+        }
+        narrowest = std::min(narrowest, std::max(first, wrappedWidth(text.mid(at + 1), lines - 1, advance)));
+    }
+    return narrowest;
 }
 
 QStringList qualityModes() {

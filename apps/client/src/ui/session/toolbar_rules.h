@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace corvane::ui {
@@ -80,10 +81,15 @@ struct ToolbarView {
     ToolState screenshot;
     std::optional<StatusLine> status;  // the controller's line under the buttons
     bool quality = false;              // the picture-quality menu follows the status line
+    // The text the status line keeps room for, so that the row does not move when it comes: the
+    // keyboard hint while control is allowed (it comes and goes with the remote view's keyboard).
+    QString statusRoomFor;
 };
 
 ToolbarView toolbarView(const ToolbarFacts& facts);
 SoundButton soundButton(const ToolbarFacts& facts);
+// "Keys go to the remote desk. …" on a desktop, the touch hint on a phone.
+QString keyboardHint(bool desktop);
 // The menu holds the modes in this order.
 QStringList qualityModes();
 QString qualityLabel(const QString& mode);
@@ -92,8 +98,10 @@ QString qualityAnchorText(const QString& mode);
 
 // The toolbar stands in one row: the buttons, then the status line and the quality menu. Where the
 // row is too narrow, labels give way to their icons (each keeps its text as tooltip and accessible
-// name), the first of `labels` first; where even the icons leave the status line too little room,
-// the status line goes under the buttons.
+// name), the first of `labels` first, until the status line's text stands whole; where even icons
+// leave it too little for that, the labels give way only as far as the status line keeps its least
+// room, and its text is cut there (or, for the keyboard hint, told by a control beside it); only
+// where even that fails does the status line go under the buttons.
 struct LabelRoom {
     QString key;
     int labelled = 0;  // the button's width with its label
@@ -104,19 +112,28 @@ struct LabelRoom {
 struct ToolbarRoom {
     int available = 0;  // the row's inner width
     int spacing = 0;    // between two neighbours
-    int fixed = 0;      // the controls that keep their labels (role chip, "Chat & files", quality)
+    int fixed = 0;      // the controls that keep their labels ("Chat & files", minimise)
     int fixedCount = 0;
-    int status = 0;  // the least room the status line needs beside the buttons; 0 without one
+    // What the status line with the quality menu takes beside the buttons: with its text whole,
+    // and at least. 0 without a status line.
+    int statusWhole = 0;
+    int statusLeast = 0;
     QList<LabelRoom> labels;
 };
 
+enum class StatusPlace { Whole, Cut, UnderButtons };
+
 struct ToolbarFit {
     QStringList iconOnly;  // keys of the buttons shown as icons
-    bool statusBelow = false;
+    StatusPlace status = StatusPlace::Whole;
     bool operator==(const ToolbarFit&) const = default;
 };
 
 ToolbarFit fitToolbar(const ToolbarRoom& room);
+
+// The narrowest width that holds the text in at most `lines` lines broken between words, by the
+// width `advance` gives a piece of it; the whole text's width where it has no blank.
+int wrappedWidth(const QString& text, int lines, const std::function<int(const QString&)>& advance);
 
 inline constexpr int kMinimizeTextWidth = 1440;
 inline constexpr int kNarrowSoundWidth = 600;

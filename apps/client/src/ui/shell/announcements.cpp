@@ -37,6 +37,10 @@ QString offerSnackText(const QString& peer, const NoteOffer& offer) {
            humanSize(offer.size) + QStringLiteral(")");
 }
 
+bool messageNoticeRead(const std::optional<QString>& toldFor, const AnnounceFacts& facts) {
+    return toldFor.has_value() && facts.chatVisible && facts.sessionId == toldFor;
+}
+
 QList<AnnouncedSnack> Announcer::announce(const AnnounceFacts& facts, bool fullscreen) {
     QList<AnnouncedSnack> shown;
     if (facts.chatUnread == 0) {
@@ -45,7 +49,7 @@ QList<AnnouncedSnack> Announcer::announce(const AnnounceFacts& facts, bool fulls
     if (announcedChat_ < facts.chatUnread && facts.lastMessage) {
         announcedChat_ = facts.chatUnread;
         shown.append({chatSnackText(facts.peer, *facts.lastMessage), QStringLiteral("Open"), facts.sessionId,
-                      std::nullopt});
+                      std::nullopt, true});
     }
     if (facts.offer && facts.offer->transferId != announcedOffer_) {
         announcedOffer_ = facts.offer->transferId;

@@ -35,8 +35,14 @@ struct AnnouncedSnack {
     std::optional<QString> session;
     // An offer: the chat and files panel opens after the snack while this transfer still waits.
     std::optional<QString> openPanelFor;
+    // It tells of a new message, which the chat panel shows once it is open.
+    bool message = false;
     bool operator==(const AnnouncedSnack&) const = default;
 };
+
+// A notice of a new message told for `toldFor` is read once the chat panel shows that session's
+// chat: the window then takes it away rather than repeat what the panel shows.
+bool messageNoticeRead(const std::optional<QString>& toldFor, const AnnounceFacts& facts);
 
 // "New message from <peer>: <text>", the text cut to 79 UTF-16 code units and "…" past 80.
 QString chatSnackText(const QString& peer, const QString& message);

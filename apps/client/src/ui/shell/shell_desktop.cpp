@@ -29,6 +29,10 @@ ShellDesktop::ShellDesktop(ShellState& state, MethodChannel* attentionChannel, W
     // Files saved before the window watched raise nothing.
     notes_.savedTold(&hub, noteFactsOf(hub).savedCount);
     notes_.onSaved = [this](const NoteSaved& saved, const std::optional<QString>& session) {
+        // The chat and files panel on screen tells of the file already, with its own "Open folder".
+        if (state_.client().chatVisible()) {
+            return;
+        }
         const QString folder = saved.folder;
         state_.snack(
             QStringLiteral("Saved ") + saved.name + QStringLiteral(" to ") + saved.label,

@@ -110,6 +110,15 @@ void ShellState::changed() {
         }
     }
     announce();
+    if (messageNoticeRead(messageNoticeFor_, announceFactsOf(shown))) {
+        // The chat panel shows the message now: its notice goes.
+        messageNoticeFor_.reset();
+        if (!barNotice_.isEmpty()) {
+            clearBarNotice();
+        } else {
+            emit snacksCleared();
+        }
+    }
     if (shown.noticeSeq() != seenNoticeSeq_) {
         seenNoticeSeq_ = shown.noticeSeq();
         const QString text = shown.notice();
@@ -167,6 +176,9 @@ void ShellState::announce() {
         QTimer::singleShot(0, this, [this, shown, said] {
             snack(
                 said.text, said.action, [this] { openChat(); }, said.session);
+            if (said.message && sessionOnScreen() == said.session) {
+                messageNoticeFor_ = said.session;
+            }
             if (!said.openPanelFor || shown == nullptr || shown != &client()) {
                 return;
             }
@@ -186,6 +198,7 @@ bool ShellState::noticesInBar() {
 
 void ShellState::showBarNotice(const QString& text, std::optional<QString> action,
                                std::function<void()> onAction) {
+    messageNoticeFor_.reset();
     barTimer_.stop();
     barNotice_ = text;
     barAction_ = std::move(action);
@@ -195,6 +208,7 @@ void ShellState::showBarNotice(const QString& text, std::optional<QString> actio
 }
 
 void ShellState::clearBarNotice() {
+    messageNoticeFor_.reset();
     barTimer_.stop();
     if (barNotice_.isEmpty()) {
         return;
@@ -229,6 +243,7 @@ void ShellState::snack(const QString& text, std::optional<QString> action, std::
 }
 
 void ShellState::showNotice(Snack snack) {
+    messageNoticeFor_.reset();
     if (snack.session) {
         ++sessionSnackCount_;
     }

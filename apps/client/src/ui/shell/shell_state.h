@@ -175,6 +175,9 @@ private:
     std::function<std::optional<QString>()> chosenCaptureFolder_;
     std::function<void()> roadsHook_;
     Announcer announcer_;
+    // The session whose new message the notice on screen tells of; none once another notice
+    // replaced it or it went.
+    std::optional<QString> messageNoticeFor_;
 };
 
 }  // namespace corvane::ui

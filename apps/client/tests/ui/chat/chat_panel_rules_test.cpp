@@ -54,24 +54,26 @@ TEST(ChatPanelRules, ShowingTheChatPicksItsLayoutByWidth) {
     }
 }
 
-TEST(ChatPanelRules, TheSheetSitsAtTheBottomBetween160And440High) {
+// The sheet stands over the session page, never over the navigation rail beside it or the bars
+// above and under it.
+TEST(ChatPanelRules, TheSheetSitsAtTheBottomOfThePageBetween160And440High) {
     struct Case {
         QSize window;
-        int topBar;
-        int bottomBar;
+        QMargins around;  // rail, top bar, right, bottom bars
         QRect sheet;
     };
     const Case cases[] = {
-        {{800, 700}, 100, 0, QRect(20, 240, 772, 440)},    // 560 of room, kept at 440
-        {{800, 500}, 100, 0, QRect(20, 120, 772, 360)},    // 360 of room
-        {{800, 300}, 100, 0, QRect(20, 120, 772, 160)},    // 160 at least
-        {{800, 500}, 100, 100, QRect(20, 120, 772, 260)},  // the toolbar under it lifts its bottom
-        {{600, 150}, 0, 0, QRect(20, 12, 572, 118)},       // never above 12 from the top
+        {{800, 700}, {0, 100, 0, 0}, QRect(20, 240, 772, 440)},     // 560 of room, kept at 440
+        {{800, 500}, {0, 100, 0, 0}, QRect(20, 120, 772, 360)},     // 360 of room
+        {{800, 300}, {0, 100, 0, 0}, QRect(20, 120, 772, 160)},     // 160 at least
+        {{800, 500}, {0, 100, 0, 100}, QRect(20, 120, 772, 260)},   // the toolbar under it lifts its bottom
+        {{600, 150}, {0, 0, 0, 0}, QRect(20, 12, 572, 118)},        // never above 12 from the top
+        {{860, 760}, {91, 124, 0, 42}, QRect(111, 258, 741, 440)},  // beside the rail, not over it
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chatSheetRect(c.window, c.topBar, c.bottomBar), c.sheet)
-            << c.window.width() << "x" << c.window.height() << " bar " << c.topBar << " under "
-            << c.bottomBar;
+        EXPECT_EQ(chatSheetRect(c.window, c.around), c.sheet)
+            << c.window.width() << "x" << c.window.height() << " around " << c.around.left() << ","
+            << c.around.top() << "," << c.around.right() << "," << c.around.bottom();
     }
 }
 

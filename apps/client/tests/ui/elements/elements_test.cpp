@@ -23,6 +23,7 @@
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/elided_label.h"
 #include "ui/elements/icon_cache.h"
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
@@ -30,6 +31,7 @@
 #include "ui/elements/segment_choice.h"
 #include "ui/elements/spaced_icon.h"
 #include "ui/elements/text_formats.h"
+#include "ui/elements/window_menu.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -188,6 +190,57 @@ TEST_F(ElementsTest, ChatBubbleCaptionNamesTheSenderAndTheTimeWhenKnown) {
     ChatBubble mine("hello", "You", true, std::nullopt);
     EXPECT_EQ(mine.findChild<QLabel*>("chat-caption")->text(), "You");
     EXPECT_EQ(mine.findChild<QLabel*>("chat-text")->text(), "hello");
+}
+
+// A text cut to its room: whole where it fits, else broken between words onto its lines with the
+// last one cut by an ellipsis; its tooltip and name keep it whole.
+TEST_F(ElementsTest, AnElidedLabelCutsToItsRoomAndKeepsTheWholeText) {
+    QFont font;
+    const QString text = "Keys go to the remote desk. Press Ctrl+Alt+Shift to use Corvane's own controls.";
+    const QFontMetrics metrics(font);
+    const int whole = metrics.horizontalAdvance(text);
+    EXPECT_EQ(ElidedLabel::cutToLines(text, font, whole + 1, 1), QStringList{text});
+    const QStringList two = ElidedLabel::cutToLines(text, font, whole * 2 / 3, 2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two.join(" "), text);
+    const QStringList cut = ElidedLabel::cutToLines(text, font, whole / 3, 2);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_TRUE(cut.last().endsWith(QString(QChar(0x2026)))) << cut.last().toStdString();
+    EXPECT_TRUE(ElidedLabel::cutToLines(text, font, 0, 2).isEmpty());
+
+    QWidget row;
+    auto* label = new ElidedLabel(2, &row);
+    label->setFullText(text);
+    row.show();
+    label->setGeometry(0, 0, whole / 3, label->sizeHint().height());
+    EXPECT_TRUE(label->isCut());
+    EXPECT_EQ(label->toolTip(), text);
+    EXPECT_EQ(label->accessibleName(), text);
+    EXPECT_EQ(label->minimumSizeHint().width(), 0);
+    label->setGeometry(0, 0, whole + 4, label->sizeHint().height());
+    EXPECT_FALSE(label->isCut());
+    EXPECT_EQ(label->text(), text);
+}
+
+// A button's menu opens under the button where the window has room, else above it, and is moved
+// sideways to stay inside the window.
+TEST_F(ElementsTest, AWindowMenuStaysInsideItsWindow) {
+    const QSize window(1000, 700);
+    const QSize menu(200, 120);
+    const struct {
+        const char* what;
+        QRect anchor;
+        QPoint at;
+    } cases[] = {
+        {"room below", QRect(100, 100, 80, 30), QPoint(100, 130)},
+        {"at the bottom", QRect(100, 660, 80, 30), QPoint(100, 540)},
+        {"just fits below", QRect(100, 550, 80, 30), QPoint(100, 580)},
+        {"at the right edge", QRect(900, 660, 90, 30), QPoint(800, 540)},
+        {"at the top left", QRect(0, 0, 80, 30), QPoint(0, 30)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowMenu::place(c.anchor, menu, window), c.at) << c.what;
+    }
 }
 
 // Every dialog is a card of the window: no window frame, rounded corners, a scrim over the window

@@ -124,6 +124,48 @@ TEST(FileBlockRules, AFileOnItsWayShowsItsProgress) {
     }
 }
 
+// The status line does not repeat what the newest line of the file log says (a file saved or
+// delivered): that line carries it as its detail. While anything else goes on it stays.
+TEST(FileBlockRules, TheStatusDoesNotRepeatTheNewestLogLine) {
+    const files::FileLogEntry saved{false, "road.bin", "Saved to Downloads", QString("/home/ana/Downloads"),
+                                    QString("Downloads")};
+    const files::FileLogEntry delivered{true, "plan.pdf", "Delivered to vm's Downloads", std::nullopt,
+                                        std::nullopt};
+    const QString savedText = "Saved road.bin to Downloads; SHA-256 verified";
+    const auto state = [](const QString& status, QList<files::FileLogEntry> log) {
+        FileBlockState state;
+        state.status = status;
+        state.log = std::move(log);
+        return state;
+    };
+    FileBlockState queued = state("Delivered to vm's Downloads", {delivered});
+    queued.queued = 1;
+    FileBlockState offered = state(savedText, {saved});
+    offered.incoming = true;
+    const struct {
+        const char* what;
+        FileBlockState state;
+        QString status;
+        std::optional<QString> detail;
+        bool shown;
+    } cases[] = {
+        {"saved", state(savedText, {saved}), "", savedText, false},
+        {"delivered", state("Delivered to vm's Downloads", {delivered}), "", "Delivered to vm's Downloads",
+         false},
+        {"an older line", state(savedText, {saved, delivered}), savedText, {}, true},
+        {"another text", state("Transfer cancelled", {saved}), "Transfer cancelled", {}, true},
+        {"no log", state(savedText, {}), savedText, {}, true},
+        {"files still queued", queued, "Delivered to vm's Downloads", {}, true},
+        {"a new offer", offered, savedText, {}, true},
+    };
+    for (const auto& c : cases) {
+        const FileBlockView view = fileBlockView(c.state);
+        EXPECT_EQ(view.status, c.status) << c.what;
+        EXPECT_EQ(view.newestLogDetail, c.detail) << c.what;
+        EXPECT_EQ(view.shown, c.shown) << c.what;
+    }
+}
+
 TEST(FileBlockRules, LogLinesAndLabels) {
     QList<files::FileLogEntry> log;
     for (int i = 1; i <= 5; ++i) {
@@ -192,9 +234,14 @@ TEST(FileTransferBlockWidget, AnOfferIsAnsweredAndTheSavedFileLogged) {
     QTest::mouseClick(block->findChild<QPushButton*>("file-accept"), Qt::LeftButton);
     EXPECT_EQ(runs, 1);
     ASSERT_TRUE(corvane::testing::waitUntil([&] { return host.files->savedCount() == 1; }));
-    EXPECT_EQ(block->findChild<QLabel*>("file-status")->text(), "Saved a.txt to Downloads; SHA-256 verified");
+    // The saving is told once: by the file's line, which carries the whole status as its detail.
+    EXPECT_FALSE(block->findChild<QLabel*>("file-status")->isVisible());
     EXPECT_EQ(block->findChild<QPushButton*>("file-accept"), nullptr);
     ASSERT_TRUE(block->findChild<QWidget*>("file-log")->isVisible());
+    auto* line = block->logLines()->findChild<QLabel*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->accessibleName(), "↙ a.txt · Saved to Downloads");
+    EXPECT_EQ(line->accessibleDescription(), "Saved a.txt to Downloads; SHA-256 verified");
     auto* open = block->findChild<QPushButton*>("open-folder-a.txt");
     ASSERT_NE(open, nullptr);
     expectTextRoles(*block, "saved");

@@ -5,6 +5,7 @@
 
 #include <corvane/testing/qt_application.h>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 #include "tests/ui/elements/accessible_tree.h"
+#include "ui/elements/elided_label.h"
+#include "ui/session/toolbar_rules.h"
 
 using namespace corvane::ui;
 
@@ -118,6 +121,10 @@ TEST_F(SessionToolbarTest, ClipboardMenuItemsFollowTheGrant) {
 }
 
 TEST_F(SessionToolbarTest, ReleaseKeysAndActualSize) {
+    // Wide enough for every label.
+    window.resize(1920, 200);
+    toolbar->setGeometry(0, 0, 1920, 200);
+    toolbar->refresh();
     QTest::mouseClick(find("toolbar-release-keys"), Qt::LeftButton);
     EXPECT_EQ(releases, 1);
 
@@ -142,12 +149,15 @@ TEST_F(SessionToolbarTest, MinimiseIsAnIconBelow1440) {
     EXPECT_EQ(minimize->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
-// From 1100 wide up the toolbar stands in one row beside its status line and quality menu: where
-// the labels do not fit, some give way to their icons, which keep their names for a person; a
-// narrower window keeps the buttons in a row and puts the status line under them.
-TEST_F(SessionToolbarTest, OneRowFrom1100WithIconsThatKeepTheirNames) {
+// From 800 to 1920 wide the toolbar stands in one row with its status line and quality menu: where
+// the labels do not fit, some give way to their icons, which keep their names for a person, and
+// the keyboard hint stays readable: whole in the status line, or where even icons leave it no room,
+// in the tooltip and the description of "Keyboard".
+TEST_F(SessionToolbarTest, OneRowFrom800WithTheKeyboardHintReadable) {
     facts.peerHasQuality = true;
+    facts.hostAnswersSound = true;
     toolbar->setSurfaceHasKeyboard(true);
+    const QString hint = keyboardHint(true);
     const QStringList keys{"toolbar-role",
                            "chat-files",
                            "toolbar-keyboard",
@@ -180,24 +190,69 @@ TEST_F(SessionToolbarTest, OneRowFrom1100WithIconsThatKeepTheirNames) {
         // As high as it needs, as the window's column gives it.
         toolbar->setGeometry(0, 0, width, toolbar->heightForWidth(width));
         QCoreApplication::processEvents();
-        EXPECT_EQ(rows(), width >= 1100 ? 1 : 2) << width;
-        // The status line keeps room to be read beside the buttons or under them.
-        EXPECT_GE(find("keyboard-hint")->width(), 200) << width;
+        EXPECT_EQ(rows(), 1) << width;
+        auto* line = find<ElidedLabel>("keyboard-hint");
+        auto* keyboard = find<QPushButton>("toolbar-keyboard");
+        const bool inLine = line->fullText() == hint && !line->isCut();
+        const bool onKeyboard =
+            keyboard->toolTip().contains(hint) && keyboard->accessibleDescription() == hint;
+        EXPECT_NE(inLine, onKeyboard) << width;
+        EXPECT_EQ(inLine, width >= 1100) << width;
         int icons = 0;
-        for (const char* key : {"toolbar-keyboard", "toolbar-release-keys", "toolbar-audio", "actual-size",
-                                "fullscreen", "toolbar-screenshot"}) {
-            auto* button = find<QPushButton>(key);
-            EXPECT_FALSE(button->accessibleName().isEmpty()) << width << " " << key;
-            EXPECT_LE(button->x() + button->width(), toolbar->width()) << width << " " << key;
-            if (button->text().isEmpty()) {
+        for (const QString& key : keys) {
+            QWidget* control = find(key);
+            // A hint told by "Keyboard" leaves its line blank.
+            EXPECT_TRUE(!control->accessibleName().isEmpty() || (key == "keyboard-hint" && onKeyboard))
+                << width << " " << key.toStdString();
+            EXPECT_LE(control->mapTo(toolbar, QPoint(control->width(), 0)).x(), toolbar->width())
+                << width << " " << key.toStdString();
+            auto* button = qobject_cast<QPushButton*>(control);
+            if (button != nullptr && button->text().isEmpty()) {
                 ++icons;
-                EXPECT_EQ(button->toolTip(), button->accessibleName()) << width << " " << key;
+                EXPECT_TRUE(button->toolTip().startsWith(button->accessibleName()))
+                    << width << " " << key.toStdString();
             }
         }
         EXPECT_EQ(icons == 0, width == 1920) << width;
         EXPECT_EQ(find<QToolButton>("quality-menu")->text(), "Quality: Auto ▾");
     }
     EXPECT_EQ(corvane::testing::accessibilityFaults(&window), "");
+}
+
+// The row stays where it stood when the host's answers come after the session started (its sound
+// and its picture quality): no label gives way and no control moves.
+TEST_F(SessionToolbarTest, TheRowDoesNotMoveWhenTheHostsAnswersCome) {
+    toolbar->setSurfaceHasKeyboard(true);
+    const auto places = [&] {
+        QStringList found;
+        for (QAbstractButton* button : toolbar->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->objectName() != QLatin1String("quality-menu")) {
+                found << QString("%1 %2+%3 %4")
+                             .arg(button->objectName())
+                             .arg(button->x())
+                             .arg(button->width())
+                             .arg(button->text());
+            }
+        }
+        return found;
+    };
+    for (const int width : {1920, 1280, 800}) {
+        facts.peerHasQuality = false;
+        facts.hostAnswersSound = false;
+        window.resize(width, 200);
+        toolbar->setGeometry(0, 0, width, 200);
+        toolbar->refresh();
+        QCoreApplication::processEvents();
+        QStringList connecting = places();
+        // "Mute" becomes "Request sound" in the same room.
+        connecting.replaceInStrings(" Mute", " Request sound");
+        facts.peerHasQuality = true;
+        facts.hostAnswersSound = true;
+        toolbar->refresh();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), connecting) << width;
+        EXPECT_TRUE(find("quality-menu")->isVisible()) << width;
+    }
 }
 
 TEST_F(SessionToolbarTest, KeyboardHintGivesWayToANoticeAndItsAction) {

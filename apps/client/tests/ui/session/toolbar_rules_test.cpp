@@ -90,32 +90,51 @@ TEST(ToolbarRules, SigningInShowsNothingToUse) {
     EXPECT_FALSE(toolbarView(controller()).signingIn);
 }
 
-// Labels give way to icons in their order until the row fits beside the status line's room; the
-// status line goes under the buttons only where even icons leave it too little.
-TEST(ToolbarRules, TheRowFitsByGivingUpLabelsThenByMovingTheStatusLine) {
+// Labels give way to icons in their order until the status line's text stands whole beside them;
+// where even icons leave it too little, only as many give way as its least room needs and its text
+// is cut; the status line goes under the buttons only where even that fails.
+TEST(ToolbarRules, TheRowFitsByGivingUpLabelsThenByCuttingThenByMovingTheStatusLine) {
     const QList<LabelRoom> labels{{"a", 100, 40}, {"b", 100, 40}, {"c", 100, 40}};
-    // fixed 200 in 2 controls, status 150, 3 buttons, 5 gaps of 10: 700 with every label.
+    // fixed 200 in 2 controls, 3 buttons, the status line 150 whole or 60 at least, 5 gaps of 10:
+    // 700 with every label and the whole line.
     const struct {
         int available;
         ToolbarFit fit;
     } cases[] = {
-        {1000, {{}, false}},
-        {700, {{}, false}},
-        {699, {{"a"}, false}},
-        {640, {{"a"}, false}},
-        {639, {{"a", "b"}, false}},
-        {520, {{"a", "b", "c"}, false}},
+        {1000, {{}, StatusPlace::Whole}},
+        {700, {{}, StatusPlace::Whole}},
+        {699, {{"a"}, StatusPlace::Whole}},
+        {639, {{"a", "b"}, StatusPlace::Whole}},
+        {520, {{"a", "b", "c"}, StatusPlace::Whole}},
+        // Cut to its least room the line needs 610 with labels, 430 beside icons alone.
+        {519, {{"a", "b"}, StatusPlace::Cut}},
+        {489, {{"a", "b", "c"}, StatusPlace::Cut}},
+        {430, {{"a", "b", "c"}, StatusPlace::Cut}},
         // Without the status line beside them the buttons need 540 with labels, 360 as icons.
-        {519, {{"a"}, true}},
-        {400, {{"a", "b", "c"}, true}},
-        {100, {{"a", "b", "c"}, true}},
+        {429, {{"a", "b"}, StatusPlace::UnderButtons}},
+        {100, {{"a", "b", "c"}, StatusPlace::UnderButtons}},
     };
     for (const auto& c : cases) {
-        const ToolbarRoom room{c.available, 10, 200, 2, 150, labels};
+        const ToolbarRoom room{c.available, 10, 200, 2, 150, 60, labels};
         EXPECT_EQ(fitToolbar(room), c.fit) << c.available;
     }
     // Without a status line (the host's toolbar) nothing goes under.
-    EXPECT_EQ(fitToolbar(ToolbarRoom{100, 10, 200, 2, 0, {}}), (ToolbarFit{{}, false}));
+    EXPECT_EQ(fitToolbar(ToolbarRoom{100, 10, 200, 2, 0, 0, {}}), (ToolbarFit{{}, StatusPlace::Whole}));
+}
+
+// The narrowest width that holds a text in so many lines broken between words.
+TEST(ToolbarRules, WrappedWidth) {
+    const auto letters = [](const QString& piece) { return int(piece.size()); };
+    const struct {
+        const char* text;
+        int lines;
+        int width;
+    } cases[] = {
+        {"aaa bb cccc", 1, 11}, {"aaa bb cccc", 2, 6}, {"aaa bb cccc", 3, 4}, {"abcdef", 2, 6}, {"", 2, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wrappedWidth(c.text, c.lines, letters), c.width) << c.text << " in " << c.lines;
+    }
 }
 
 TEST(ToolbarRules, MinimiseShowsItsTextFrom1440) {
@@ -144,7 +163,7 @@ TEST(ToolbarRules, ClipboardItemsFollowTheirDirection) {
 }
 
 TEST(ToolbarRules, SoundButton) {
-    const QStringList plain{"Mute", "Unmute"};
+    // The request texts count from the start, so that the host's answer does not move the row.
     const QStringList wide{"Mute", "Unmute", "Asking for sound…", "Request sound"};
     const QStringList narrow{"Mute", "Unmute", "Asking…", "Get sound"};
     struct Case {
@@ -153,11 +172,11 @@ TEST(ToolbarRules, SoundButton) {
         SoundButton expected;
     };
     const Case cases[] = {
-        {"host does not answer", [](ToolbarFacts&) {}, {"Mute", true, false, "", plain}},
-        {"listening", [](ToolbarFacts& f) { f.listening = true; }, {"Mute", true, true, "", plain}},
+        {"host does not answer", [](ToolbarFacts&) {}, {"Mute", true, false, "", wide}},
+        {"listening", [](ToolbarFacts& f) { f.listening = true; }, {"Mute", true, true, "", wide}},
         {"muted",
          [](ToolbarFacts& f) { f.listening = true, f.remoteAudioOn = false; },
-         {"Unmute", false, true, "", plain}},
+         {"Unmute", false, true, "", wide}},
         {"may ask",
          [](ToolbarFacts& f) { f.hostAnswersSound = true; },
          {"Request sound", true, true, "", wide}},
@@ -218,6 +237,13 @@ TEST(ToolbarRules, StatusLine) {
         c.change(facts);
         EXPECT_EQ(toolbarView(facts).status, c.expected) << c.name;
     }
+    // The line keeps room for the hint while control is allowed, whether it shows now or not.
+    ToolbarFacts facts = controller();
+    EXPECT_EQ(toolbarView(facts).statusRoomFor, hint);
+    facts.desktop = false;
+    EXPECT_EQ(toolbarView(facts).statusRoomFor, "Tap clicks, drag drags. Use Keyboard to type.");
+    facts.control = false;
+    EXPECT_EQ(toolbarView(facts).statusRoomFor, "");
 }
 
 TEST(ToolbarRules, QualityMenu) {

@@ -28,7 +28,7 @@ AnnounceFacts offering(const QString& transferId, bool chatVisible = false) {
     return facts;
 }
 
-const AnnouncedSnack kHello{"New message from Ana: Hello", "Open", QStringLiteral("s1"), std::nullopt};
+const AnnouncedSnack kHello{"New message from Ana: Hello", "Open", QStringLiteral("s1"), std::nullopt, true};
 
 AnnouncedSnack review(const QString& transferId, bool opensPanel) {
     return {"Ana wants to send you plan.pdf (2.0 KiB)", "Review", QStringLiteral("s1"),
@@ -100,4 +100,27 @@ TEST(Announcer, SnackTexts) {
     }
     EXPECT_EQ(offerSnackText("Ana", NoteOffer{"t1", "notes.txt", 1}),
               "Ana wants to send you notes.txt (1 B)");
+}
+
+// A notice of a new message goes once the chat panel shows that session's chat; not before, and
+// not for another session's.
+TEST(Announcer, AMessageNoticeIsReadOnceTheChatShowsIt) {
+    const struct {
+        const char* what;
+        std::optional<QString> toldFor;
+        bool chatVisible;
+        std::optional<QString> session;
+        bool read;
+    } cases[] = {
+        {"told, the chat closed", QStringLiteral("s1"), false, QStringLiteral("s1"), false},
+        {"told, the chat shows it", QStringLiteral("s1"), true, QStringLiteral("s1"), true},
+        {"told for another session", QStringLiteral("s0"), true, QStringLiteral("s1"), false},
+        {"nothing told", std::nullopt, true, QStringLiteral("s1"), false},
+    };
+    for (const auto& c : cases) {
+        AnnounceFacts facts = chatting(0);
+        facts.chatVisible = c.chatVisible;
+        facts.sessionId = c.session;
+        EXPECT_EQ(messageNoticeRead(c.toldFor, facts), c.read) << c.what;
+    }
 }

@@ -64,27 +64,24 @@ inline bool saveAtSizes(ShellWindow& w, const QDir& folder, const QString& base,
     return ok;
 }
 
-// The window with the button's menu open where the button opens it: under the button, or above it
-// where the window has no room below, and moved left to stay inside the window. An open menu is a
-// window of its own, which the offscreen platform places nowhere; it is drawn over the window here.
+// The window with the button's menu open where the menu places itself in the window. An open menu
+// is a window of its own, which the offscreen platform does not draw with the main window: it is
+// drawn over the window here, cut to its shape.
 inline bool saveWindowWithMenu(ShellWindow& w, const QDir& folder, const QString& name, QToolButton* button) {
     QMenu* menu = button->menu();
     QCoreApplication::processEvents();
     QImage picture = w.window.grab().toImage();
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));  // laid out as it opens
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     QCoreApplication::processEvents();
     const QPixmap over = menu->grab();
+    const QPoint at = w.window.mapFromGlobal(menu->pos());
+    const QRegion shape = menu->mask();
     menu->hide();
-    const QPoint corner = button->mapTo(&w.window, QPoint(0, 0));
-    const int x = std::clamp(corner.x(), 0, std::max(0, picture.width() - over.width()));
-    int y = corner.y() + button->height();
-    if (y + over.height() > picture.height()) {
-        y = std::max(0, corner.y() - over.height());
-    }
     QPainter painter(&picture);
-    painter.setPen(QColor(0, 0, 0, 140));
-    painter.drawRect(QRect(QPoint(x, y), over.size()).adjusted(-1, -1, 0, 0));
-    painter.drawPixmap(x, y, over);
+    if (!shape.isEmpty()) {
+        painter.setClipRegion(shape.translated(at));
+    }
+    painter.drawPixmap(at, over);
     return savePicture(picture, folder, name);
 }
 

@@ -15,6 +15,7 @@
 #include "rtc/video_renderer.h"
 #include "support/screen_colour.h"
 #include "tests/ui/shell/screenshot_support.h"
+#include "ui/shell/shell_desktop.h"
 #include "ui/shell/snack_bar.h"
 
 namespace corvane::testing {
@@ -88,17 +89,29 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     screens.first()->click();
 
-    // The picture has come and settled: a few frames after the first.
+    // The session page while the peer connection is still being made: no picture yet.
     int frames = 0;
     QObject counting;
     QObject::connect(controller.hub().videoRenderer(), &rtc::VideoRenderer::frameChanged, &counting,
                      [&frames] { ++frames; });
     auto* page = controller.find<QWidget>(QStringLiteral("session-page"));
-    if (!QTest::qWaitFor([&] { return page->isVisible() && frames > 0; }, kMediaPatience)) {
+    if (!QTest::qWaitFor([&] { return page->isVisible(); }, kMediaPatience)) {
+        return fail("no session page", theme);
+    }
+    if (frames == 0) {
+        ok = saveWindow(controller, folder, QStringLiteral("session-connecting-") + theme) && ok;
+    }
+    // The picture has come and settled: a few frames after the first.
+    if (!QTest::qWaitFor([&] { return frames > 0; }, kMediaPatience)) {
         return fail("no remote picture", theme);
     }
     // A still screen may send only a few frames: the picture is taken after five seconds anyway.
     static_cast<void>(QTest::qWaitFor([&] { return frames >= 10; }, 10000));
+    // The person works in the remote view: it has the keyboard, and the toolbar says how to get it
+    // back.
+    controller.window.activateWindow();
+    controller.find<QWidget>(QStringLiteral("remote-surface"))->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
     ok = saveWindow(controller, folder, QStringLiteral("session-") + theme) && ok;
     ok = saveWindow(host, folder, QStringLiteral("session-host-") + theme) && ok;
     // Also at the window's first size, 1280×720.
@@ -276,6 +289,38 @@ bool sessionScenes(const QString& theme, const QString& endpoint, const QDir& fo
     }
     QTest::qWait(100);
     ok = saveWindow(host, folder, QStringLiteral("snack-offer-") + theme) && ok;
+
+    // The host answers in the chat and accepts the file into its Downloads: its window (with the
+    // runner's channels, as the application has them) and the controller's tell of the saved file.
+    MethodChannel attention(QStringLiteral("com.corvane/attention"));
+    attention.setRunnerHandler([](const QString& method, const QVariant&) {
+        return ChannelReply::success(method == QLatin1String("notify") ? QVariant(true) : QVariant());
+    });
+    MethodChannel windowChannel(QStringLiteral("com.corvane/window"));
+    windowChannel.setRunnerHandler([](const QString&, const QVariant&) { return ChannelReply::success({}); });
+    ui::ShellDesktop desktop(host.state(), &attention, WindowControl(&windowChannel), [] { return true; });
+    QTemporaryDir downloads;
+    host.hub().files().downloadsDirectory = [path = downloads.path()] {
+        return std::optional<QString>(path);
+    };
+    host.hub().chat(QStringLiteral("Reply from the host: the report is on its way to Downloads."));
+    auto* accept = host.find<QPushButton>(QStringLiteral("file-accept"));
+    if (accept == nullptr || !QTest::qWaitFor([&] { return accept->isVisible(); }, 10000)) {
+        return fail("no file to accept", theme);
+    }
+    accept->click();
+    if (!QTest::qWaitFor(
+            [&] {
+                const QList<files::FileLogEntry>& log = controller.hub().files().log();
+                return host.hub().files().savedCount() == 1 && !log.isEmpty() &&
+                       log.last().text.startsWith(QLatin1String("Delivered to"));
+            },
+            kMediaPatience)) {
+        return fail("the file was not saved", theme);
+    }
+    QTest::qWait(100);
+    ok = saveWindow(host, folder, QStringLiteral("chat-saved-") + theme) && ok;
+    ok = saveWindow(controller, folder, QStringLiteral("chat-delivered-") + theme) && ok;
 
     controller.find<QPushButton>(QStringLiteral("session-stop"))->click();
     if (!QTest::qWaitFor([&] { return !controller.hub().session() && !host.hub().session(); }, 10000)) {
