@@ -153,9 +153,8 @@ void DialogCard::shown() {
 }
 
 void DialogCard::hidden() {
-    // Hidden at once, freed once the event loop is back: the hide may come in the middle of an
-    // event that Qt is handing to each child of the window in turn (an activation, a focus move),
-    // and the accessibility bridge reads every child it is handed.
+    // Hidden at once, freed once the event loop is back: the hide comes in the middle of the event
+    // that closed the dialog (a click, a key), which Qt may still be delivering along the window.
     if (scrim_ != nullptr) {
         scrim_->hide();
         scrim_->deleteLater();

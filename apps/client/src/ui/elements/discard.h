@@ -1,8 +1,8 @@
 #pragma once
 // Takes a widget off the screen and out of its parent now, and frees it once the event loop is
-// back. A render may run in the middle of an event that Qt is handing to each child of a window in
-// turn (an activation, a focus move), and the accessibility bridge reads every child it is handed:
-// a child freed then would be read after it is gone.
+// back. A render may run in the middle of an event that Qt is still delivering (a click, a focus
+// move), and Qt holds the widgets it delivers to by plain pointers until it is done; once the loop
+// is back, nothing does.
 #include <QWidget>
 
 namespace corvane::ui {
