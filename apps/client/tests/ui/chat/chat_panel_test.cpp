@@ -135,46 +135,56 @@ TEST(ChatPanel, TheToolbarButtonTogglesTheSidePanelOnlyWhenWide) {
     EXPECT_FALSE(side->isVisible());
 }
 
-TEST(ChatPanel, BubblesUseTheSheetsWidthAndTheListIsAsHighAsItsMessages) {
+TEST(ChatPanel, BubblesUseTheRowsRoomAndTheListIsAsHighAsItsMessages) {
     ShellWindow window;
     ChatPanel panel(window.hub(), window.state().runAction());
-    addChat(panel);
-    panel.resize(800, 440);
-    panel.show();
-    settle();
-    auto* scroll = panel.findChild<QScrollArea*>("chat-messages");
-    QWidget* list = scroll->widget();
-    const QList<ChatBubble*> bubbles = list->findChildren<ChatBubble*>();
-    ASSERT_EQ(bubbles.size(), 8);
-    for (ChatBubble* bubble : bubbles) {
-        auto* text = bubble->findChild<QLabel*>("chat-text");
-        auto* caption = bubble->findChild<QLabel*>("chat-caption");
-        const QString key = text->text();
-        const int line = text->fontMetrics().lineSpacing();
-        // Twelve words, or the address, on at most two lines of a bubble up to four fifths of the row.
-        EXPECT_LT(text->height(), 3 * line) << key.toStdString();
-        EXPECT_LE(bubble->findChild<QFrame*>("chat-bubble")->width(), bubble->width() * 4 / 5)
-            << key.toStdString();
-        // The bubble is as high as its text and caption at their width, with its padding.
-        EXPECT_EQ(text->height(), text->heightForWidth(text->width())) << key.toStdString();
-        EXPECT_EQ(caption->height(), caption->heightForWidth(caption->width())) << key.toStdString();
-        EXPECT_LE(bubble->height(), text->height() + caption->height() + 2 * line) << key.toStdString();
-    }
-    // The list holds more than the sheet shows, rests at its newest message, and has no band
-    // under it beyond the file lines.
-    ASSERT_GT(list->height(), scroll->viewport()->height());
-    auto* log = list->findChild<QWidget*>("file-log");
-    const int logHeight = log != nullptr && log->isVisible() ? log->height() : 0;
-    const int spacing = list->layout()->spacing();
-    EXPECT_LE(list->height() - bubbles.last()->geometry().bottom() - 1, logHeight + 2 * spacing);
-    EXPECT_EQ(list->mapTo(scroll->viewport(), QPoint(0, list->height())).y(), scroll->viewport()->height());
-
-    // At its narrowest the panel is no wider for the bubbles, and nothing in it is wider than it.
     ChatPanel empty(window.hub(), window.state().runAction());
     const int narrowest = empty.minimumSizeHint().width();
-    EXPECT_LE(panel.minimumSizeHint().width(), narrowest);
-    panel.resize(narrowest, 440);
+    panel.resize(360, 440);
+    panel.show();
     settle();
-    EXPECT_EQ(pastTheRightEdge(panel), "") << narrowest;
-    EXPECT_EQ(corvane::testing::cutOff(panel), "") << narrowest;
+    // The messages arrive while the panel is shown; then the panel moves between the side (360)
+    // and a wide window's sheet (800), and down to its narrowest.
+    addChat(panel);
+    auto* scroll = panel.findChild<QScrollArea*>("chat-messages");
+    QWidget* list = scroll->widget();
+    for (const int width : {360, 800, narrowest, 360, 800}) {
+        panel.resize(width, 440);
+        settle();
+        if (width == narrowest) {
+            // The panel is no wider for the bubbles, and nothing in it is wider than it.
+            EXPECT_LE(panel.minimumSizeHint().width(), narrowest);
+            EXPECT_EQ(pastTheRightEdge(panel), "") << narrowest;
+            EXPECT_EQ(corvane::testing::cutOff(panel), "") << narrowest;
+            continue;
+        }
+        const QList<ChatBubble*> bubbles = list->findChildren<ChatBubble*>();
+        ASSERT_EQ(bubbles.size(), 8);
+        for (ChatBubble* bubble : bubbles) {
+            auto* text = bubble->findChild<QLabel*>("chat-text");
+            auto* caption = bubble->findChild<QLabel*>("chat-caption");
+            const std::string key = std::to_string(width) + " " + text->text().toStdString();
+            const int line = text->fontMetrics().lineSpacing();
+            // A bubble up to four fifths of the row; in the sheet twelve words or the address take
+            // at most two lines.
+            EXPECT_LE(bubble->findChild<QFrame*>("chat-bubble")->width(), bubble->width() * 4 / 5) << key;
+            if (width == 800) {
+                EXPECT_LT(text->height(), 3 * line) << key;
+            }
+            // The bubble is as high as its text and caption at their width, with its padding.
+            EXPECT_EQ(text->height(), text->heightForWidth(text->width())) << key;
+            EXPECT_EQ(caption->height(), caption->heightForWidth(caption->width())) << key;
+            EXPECT_LE(bubble->height(), text->height() + caption->height() + 2 * line) << key;
+        }
+        // The list holds more than the panel shows, rests at its newest message, and has no band
+        // under it beyond the file lines.
+        ASSERT_GT(list->height(), scroll->viewport()->height()) << width;
+        auto* log = list->findChild<QWidget*>("file-log");
+        const int logHeight = log != nullptr && log->isVisible() ? log->height() : 0;
+        const int spacing = list->layout()->spacing();
+        EXPECT_LE(list->height() - bubbles.last()->geometry().bottom() - 1, logHeight + 2 * spacing) << width;
+        EXPECT_EQ(list->mapTo(scroll->viewport(), QPoint(0, list->height())).y(),
+                  scroll->viewport()->height())
+            << width;
+    }
 }
