@@ -34,6 +34,12 @@ public:
     }
 };
 
+// The widest a bubble's text may be in a row of that width: four fifths of the row, less the
+// bubble's padding.
+int textRoom(int rowWidth) {
+    return std::max(kLeastText, rowWidth * 4 / 5 - 2 * kPaddingH);
+}
+
 int widestLine(const QLabel& label) {
     int widest = 0;
     for (const QString& line : label.text().split(QLatin1Char('\n'))) {
@@ -79,10 +85,6 @@ ChatBubble::ChatBubble(const QString& text, const QString& sender, bool fromSelf
 
 QString ChatBubble::caption(const QString& sender, const std::optional<QDateTime>& time) {
     return time ? sender + QStringLiteral(" · ") + clockText(*time) : sender;
-}
-
-int ChatBubble::textRoom(int rowWidth) {
-    return std::max(kLeastText, rowWidth * 4 / 5 - 2 * kPaddingH);
 }
 
 int ChatBubble::ownTextWidth() const {

@@ -20,8 +20,6 @@ public:
 
     // "You · 1:07 PM", or the sender alone without a time.
     static QString caption(const QString& sender, const std::optional<QDateTime>& time);
-    // The widest a bubble's text may be in a row of that width.
-    static int textRoom(int rowWidth);
 
     QSize sizeHint() const override;
     // Narrow, so that a bubble never holds its row wider than it is.
