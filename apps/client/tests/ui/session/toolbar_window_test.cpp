@@ -5,10 +5,8 @@
 #include <corvane/testing/patience.h>
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,24 +63,11 @@ TEST(ToolbarWindow, OneRowFrom800InARealWindow) {
         EXPECT_EQ(inLine, size.width() >= 1100) << size.width();
     }
 
-    // The menu runs a loop of its own while it is open: a timer in that loop notes where it stands
-    // and closes it.
     auto* quality = toolbar->findChild<QToolButton*>("quality-menu");
     ASSERT_NE(quality, nullptr);
-    QMenu* menu = quality->menu();
-    QRect shownAt;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (menu->isVisible()) {
-            shownAt = menu->geometry();
-            menu->close();
-        }
-    });
-    probe.start();
-    QMetaObject::invokeMethod(quality, &QToolButton::showMenu, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAt.isNull() && !menu->isVisible(); },
-                                corvane::testing::patientMs(5000)));
+    const std::optional<QRect> opened = corvane::testing::openedMenuAt(*quality);
+    ASSERT_TRUE(opened.has_value());
+    const QRect shownAt = *opened;
     const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
     EXPECT_TRUE(inside.contains(shownAt)) << "menu at " << shownAt.x() << "," << shownAt.y() << " "
                                           << shownAt.width() << "x" << shownAt.height();

@@ -10,12 +10,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "corvane/testing/run_task.h"
@@ -167,22 +165,9 @@ TEST_F(SessionWindow, TheToolbarAndTheChatPanelFitTheRealWindow) {
     // The quality menu opens inside the window, above its button at the window's bottom.
     auto* quality = controller_->find<QToolButton>("quality-menu");
     ASSERT_TRUE(quality->isVisible());
-    // The menu runs a loop of its own while it is open: a timer in that loop notes where it stands
-    // and closes it.
-    QMenu* menu = quality->menu();
-    QRect shownAt;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (menu->isVisible()) {
-            shownAt = menu->geometry();
-            menu->close();
-        }
-    });
-    probe.start();
-    QMetaObject::invokeMethod(quality, &QToolButton::showMenu, Qt::QueuedConnection);
-    ASSERT_TRUE(waitUntil([&] { return !shownAt.isNull() && !menu->isVisible(); }));
-    probe.stop();
+    const std::optional<QRect> opened = corvane::testing::openedMenuAt(*quality);
+    ASSERT_TRUE(opened.has_value());
+    const QRect shownAt = *opened;
     const QRect window(controller_->window.mapToGlobal(QPoint(0, 0)), controller_->window.size());
     EXPECT_TRUE(window.contains(shownAt))
         << "menu at " << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
