@@ -10,6 +10,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/wheel_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/segment_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/menu_button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/scroll_area_accessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/window_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/fingerprint_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/vertical_scroll_area.cpp

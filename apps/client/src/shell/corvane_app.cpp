@@ -7,16 +7,16 @@
 #include "shell/desk_shell.h"
 #include "theme/app_theme.h"
 #include "theme/system_brightness.h"
+#include "ui/elements/scroll_area_accessible.h"
 #include "ui/elements/wheel_guard.h"
 
 namespace corvane {
 
 CorvaneApp::CorvaneApp(QMainWindow& window, AppSettings& settings, bool background)
-    : QObject(&window),
-      window_(window),
-      settings_(settings),
-      brightness_(new SystemBrightness(this)),
-      shell_(new DeskShell(background)) {
+    : QObject(&window), window_(window), settings_(settings), brightness_(new SystemBrightness(this)) {
+    // Before any screen is built: the accessibility bridge keeps the interface it first gave a widget.
+    ui::installScrollAreaAccessible();
+    shell_ = new DeskShell(background);
     // Texts are English and times follow their own fixed formats: English (United States) is the
     // one locale, whatever the desktop's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -23,7 +23,7 @@ private:
     QMainWindow& window_;
     AppSettings& settings_;
     SystemBrightness* brightness_;
-    DeskShell* shell_;
+    DeskShell* shell_ = nullptr;
 };
 
 }  // namespace corvane

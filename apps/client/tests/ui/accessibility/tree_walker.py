@@ -2,11 +2,14 @@
 """A screen reader's view of one process: reads it over the accessibility bus (AT-SPI) as an
 orca-like client does. Every event the process sends makes the walker ask about the event's source
 at once, and then walk the process's whole tree again (names, roles, states, places, and what is on screen below).
+Each element is also asked for one child past those it counted, as a reader whose count is from a
+moment before asks when a child went in between (a scroll bar that hid): there is none to answer.
 It prints "ready" once it has found the process with a window, then one line per walk
-("walked <n> in <seconds> s") and runs until it is terminated.
+("walked <n> in <seconds> s") and runs until it is terminated or the process is gone.
 
 Usage: tree_walker.py <process id>
 """
+import os
 import signal
 import sys
 import time
@@ -23,7 +26,20 @@ walks = 0
 
 
 def say(line):
-    print(line, flush=True)
+    try:
+        print(line, flush=True)
+    except BrokenPipeError:
+        os._exit(0)
+
+
+def process_gone():
+    """Ends the walker with the process it reads (which may have crashed): nothing holds the
+    harness's output open after it."""
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        os._exit(0)
+    return True
 
 
 def read(node):
@@ -53,6 +69,10 @@ def walk(node, depth=0):
             continue
         if child is not None and depth < 40:
             count += walk(child, depth + 1)
+    try:
+        node.get_child_at_index(children)
+    except GLib.Error:
+        pass
     return count
 
 
@@ -119,6 +139,7 @@ def main():
         listener.register(kind)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: Atspi.event_quit() or False)
     GLib.timeout_add(100, look_for_app)
+    GLib.timeout_add(1000, process_gone)
     Atspi.event_main()
 
 

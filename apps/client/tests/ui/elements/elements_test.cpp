@@ -2,6 +2,7 @@
 // buttons and the icons' cache, the keyboard-back chord, dialog guards, the dialogs' card, chat
 // bubbles and the arrow of a drop-down.
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -28,9 +31,11 @@
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/scroll_area_accessible.h"
 #include "ui/elements/segment_choice.h"
 #include "ui/elements/spaced_icon.h"
 #include "ui/elements/text_formats.h"
+#include "ui/elements/vertical_scroll_area.h"
 #include "ui/elements/window_menu.h"
 
 using namespace corvane;
@@ -463,4 +468,43 @@ TEST(SegmentKeys, ArrowsStepAndStopAtTheEndsHomeAndEndGoThere) {
         EXPECT_EQ(segmentAfterKey(c.current, 3, c.key), c.next) << c.current << " " << c.key;
     }
     EXPECT_EQ(segmentAfterKey(0, 0, Qt::Key_Right), -1);
+}
+
+// A screen reader counts a scroll area's children and then asks for each; a scroll bar that hides in
+// between leaves it asking for one past the last, which must be no child (Qt's own interface read
+// beyond its list there and crashed the application).
+TEST_F(ElementsTest, AScrollAreaNamesItsShownPartsAndNoChildPastTheLast) {
+    installScrollAreaAccessible();
+    struct Kind {
+        const char* name;
+        std::function<QAbstractScrollArea*()> make;
+    };
+    const Kind kinds[] = {
+        {"QScrollArea", [] { return new QScrollArea; }},
+        {"VerticalScrollArea", [] { return new VerticalScrollArea(new QWidget); }},
+        {"QAbstractScrollArea", [] { return new QAbstractScrollArea; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<QAbstractScrollArea> area(kind.make());
+        area->resize(200, 100);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->show();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area.get());
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::Client);
+        ASSERT_EQ(face->childCount(), 2);
+        EXPECT_EQ(face->child(0)->object(), area->viewport());
+        EXPECT_EQ(face->child(1)->object(), area->verticalScrollBar()->parentWidget());
+        EXPECT_EQ(face->indexOfChild(face->child(1)), 1);
+        EXPECT_EQ(face->child(2), nullptr);
+
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ASSERT_EQ(face->childCount(), 1);
+        for (const int gone : {1, 2, 64}) {
+            EXPECT_EQ(face->child(gone), nullptr) << gone;
+        }
+        EXPECT_EQ(face->child(-1), nullptr);
+        EXPECT_EQ(face->child(0)->object(), area->viewport());
+    }
 }
