@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "corvane/testing/print_qstring.h"
 #include "tests/ui/elements/offscreen_app.h"
