@@ -11,6 +11,7 @@
 #include "shell/main_screens.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/devices_page.h"
 #include "ui/pages/history_page.h"
 #include "ui/pages/home_page.h"
@@ -313,7 +314,7 @@ void DeskShell::renderHeader() {
     status_->setMaximumWidth(room);
     status_->setText(status_->fontMetrics().elidedText(statusText_, Qt::ElideRight, room));
     status_->setToolTip(statusText_);
-    status_->setAccessibleName(statusText_);
+    ui::setReaderName(*status_, statusText_);
 }
 
 void DeskShell::render() {

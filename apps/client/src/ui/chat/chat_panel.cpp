@@ -20,6 +20,7 @@
 #include "ui/elements/chat_bubble.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/text_field.h"
 #include "ui/session/file_transfer_block.h"
 
@@ -31,7 +32,7 @@ QToolButton* iconButton(const QString& key, const QString& label, QWidget* paren
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
     button->setToolTip(label);
-    button->setAccessibleName(label);
+    setReaderName(*button, label);
     return button;
 }
 

@@ -4,6 +4,7 @@
 
 #include "theme/control_sheet.h"
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -45,7 +46,7 @@ QPushButton* makeButton(ButtonKind kind, const QString& text, const QString& key
                         const QIcon& icon) {
     auto* button = new QPushButton(icon, text, parent);
     button->setObjectName(key);
-    button->setAccessibleName(text);
+    setReaderName(*button, text);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("kind", QString::fromLatin1(kindName(controlKind(kind))));
     // The colour the style sheet gives the label, for everyone who checks it.
@@ -53,9 +54,9 @@ QPushButton* makeButton(ButtonKind kind, const QString& text, const QString& key
     return button;
 }
 
-void setButtonText(QPushButton& button, const QString& text) {
+void setButtonText(QPushButton& button, const QString& text, const QString& spoken) {
     button.setText(text);
-    button.setAccessibleName(text);
+    setReaderName(button, spoken.isEmpty() ? text : spoken);
 }
 
 }  // namespace corvane::ui

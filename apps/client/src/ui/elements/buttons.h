@@ -14,7 +14,8 @@ enum class ButtonKind { Filled, Outlined, Text, Danger, DangerOutlined };
 
 QPushButton* makeButton(ButtonKind kind, const QString& text, const QString& key, QWidget* parent,
                         const QIcon& icon = QIcon());
-// Changes the label and the accessible name together.
-void setButtonText(QPushButton& button, const QString& text);
+// Changes the label and the accessible name together; spoken, when given, is the name a reader
+// says instead of the label.
+void setButtonText(QPushButton& button, const QString& text, const QString& spoken = {});
 
 }  // namespace corvane::ui

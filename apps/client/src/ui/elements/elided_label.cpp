@@ -1,5 +1,7 @@
 #include "ui/elements/elided_label.h"
 
+#include "ui/elements/reader_text.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTextLayout>
@@ -20,7 +22,7 @@ void ElidedLabel::setFullText(const QString& text) {
     }
     full_ = text;
     setToolTip(text);
-    setAccessibleName(text);
+    setReaderName(*this, text);
     updateGeometry();
     fit();
 }

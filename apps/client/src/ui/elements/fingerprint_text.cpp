@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "locale/language.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -41,7 +42,7 @@ QString withoutBreaks(QString text) {
 FingerprintText::FingerprintText(const QString& fingerprint, const QString& key, QWidget* parent)
     : QLabel(breakableFingerprint(fingerprint), parent), fingerprint_(fingerprint) {
     setObjectName(key);
-    setAccessibleName(fingerprint);
+    setReaderName(*this, fingerprint);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -1,5 +1,7 @@
 #include "ui/elements/labelled_icon_button.h"
 
+#include "ui/elements/reader_text.h"
+
 #include <QToolButton>
 
 namespace corvane::ui {
@@ -11,7 +13,7 @@ QToolButton* labelledIconButton(const QIcon& icon, const QString& label, std::fu
     button->setIcon(icon);
     button->setIconSize(size);
     button->setToolTip(label);
-    button->setAccessibleName(label);
+    setReaderName(*button, label);
     button->setAutoRaise(true);
     // Without an icon of the platform's set the label stands in for it.
     if (icon.isNull()) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -27,13 +28,13 @@ TextField::TextField(const QString& key, const QString& hint, QWidget* parent)
 
 void TextField::setHint(const QString& hint) {
     edit_->setPlaceholderText(hint);
-    edit_->setAccessibleName(hint);
+    setReaderName(*edit_, hint);
 }
 
 void TextField::setError(const std::optional<QString>& error) {
     error_->setText(error.value_or(QString()));
     error_->setVisible(error.has_value());
-    edit_->setAccessibleDescription(error.value_or(QString()));
+    setReaderDescription(*edit_, error.value_or(QString()));
 }
 
 std::optional<QString> TextField::error() const {

@@ -1,5 +1,7 @@
 #include "ui/host/banner_rules.h"
 
+#include <algorithm>
+
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "ui/host/host_texts.h"
@@ -113,6 +115,13 @@ QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QSt
         chips << audio;
     }
     return chips;
+}
+
+bool sameCapabilities(const QList<PermissionChip>& chips, const QList<PermissionChip>& others) {
+    return std::equal(chips.cbegin(), chips.cend(), others.cbegin(), others.cend(),
+                      [](const PermissionChip& one, const PermissionChip& other) {
+                          return one.capability == other.capability;
+                      });
 }
 
 QString heldWideningHint() {

@@ -62,6 +62,8 @@ struct PermissionChip {
 // acceptance, a last chip says so, never on and never enabled.
 QList<PermissionChip> permissionChips(const QStringList& choices, const QSet<QString>& granted, bool held,
                                       bool audioOnlyAtAccept = false);
+// Both lists offer the same capabilities in the same order (whatever each chip says of them).
+bool sameCapabilities(const QList<PermissionChip>& chips, const QList<PermissionChip>& others);
 // The hint while held, shown on the host when there is anything to allow: a choice that is off
 // now, or trusting the controller's device.
 QString heldWideningHint();

@@ -11,6 +11,7 @@
 #include "locale/language.h"
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"
@@ -106,7 +107,7 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
         auto* row = new QHBoxLayout;
         auto* box = new QCheckBox(content);
         box->setObjectName(QStringLiteral("capability-") + id);
-        box->setAccessibleName(unattendedCapabilityLabel(id));
+        setReaderName(*box, unattendedCapabilityLabel(id));
         auto* text = new BoxText(unattendedCapabilityLabel(id), *box, content);
         text->setObjectName(QStringLiteral("capability-") + id + QStringLiteral("-label"));
         row->addWidget(box, 0, Qt::AlignTop);
@@ -146,12 +147,12 @@ CapabilityDialog::CapabilityDialog(QWidget* parent, const QString& title, const 
     buttons->addStretch();
     auto* cancel = new QPushButton(corvane::tr(QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("capability-cancel"));
-    cancel->setAccessibleName(cancel->text());
+    setReaderName(*cancel, cancel->text());
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     auto* confirm = new QPushButton(confirmLabel, this);
     confirm->setObjectName(QStringLiteral("capability-confirm"));
-    confirm->setAccessibleName(confirmLabel);
+    setReaderName(*confirm, confirmLabel);
     confirm->setProperty("primary", true);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(confirm);

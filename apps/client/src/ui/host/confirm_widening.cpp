@@ -12,6 +12,7 @@
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
@@ -42,12 +43,12 @@ QDialog* wideningDialog(QWidget* parent, DeskClient& client, const QString& mess
     buttons->addStretch();
     auto* cancel = new QPushButton(corvane::tr(QStringLiteral("Cancel")), dialog);
     cancel->setObjectName(QStringLiteral("widening-cancel"));
-    cancel->setAccessibleName(cancel->text());
+    setReaderName(*cancel, cancel->text());
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons->addWidget(cancel);
     auto* allow = new QPushButton(confirm, dialog);
     allow->setObjectName(QStringLiteral("widening-allow"));
-    allow->setAccessibleName(confirm);
+    setReaderName(*allow, confirm);
     allow->setProperty("primary", true);
     QObject::connect(allow, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(allow);

@@ -12,6 +12,7 @@
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 
@@ -46,7 +47,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     auto* heading = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::ScreenShare, p.accent, 32, devicePixelRatioF()));
-    icon->setAccessibleName(QString());
+    setReaderName(*icon, QString());
     heading->addWidget(icon);
     auto* title = dialogTitle(corvane::tr(QStringLiteral("Allow this connection?")), this);
     title->setObjectName(QStringLiteral("consent-title"));
@@ -93,7 +94,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     buttons->addStretch();
     auto* reject = new QPushButton(corvane::tr(QStringLiteral("Reject")), this);
     reject->setObjectName(QStringLiteral("consent-reject"));
-    reject->setAccessibleName(reject->text());
+    setReaderName(*reject, reject->text());
     reject->setAutoDefault(false);
     connect(reject, &QPushButton::clicked, this, &ConsentDialog::reject);
     buttons->addWidget(reject);
@@ -102,7 +103,7 @@ ConsentDialog::ConsentDialog(DeskClient& hub, nlohmann::ordered_json session, QW
     acceptButton_ =
         new QPushButton(QString(acceptText).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     acceptButton_->setObjectName(QStringLiteral("consent-accept"));
-    acceptButton_->setAccessibleName(acceptText);
+    setReaderName(*acceptButton_, acceptText);
     acceptButton_->setProperty("primary", true);
     acceptButton_->setAutoDefault(false);
     connect(acceptButton_, &QPushButton::clicked, this, &ConsentDialog::accept);
@@ -159,8 +160,8 @@ void ConsentDialog::rebuild() {
         QCheckBox* box = boxes_[i];
         const QSignalBlocker quiet(box);
         box->setText(options[i].title);
-        box->setAccessibleName(options[i].title);
-        box->setAccessibleDescription(options[i].explanation);
+        setReaderName(*box, options[i].title);
+        setReaderDescription(*box, options[i].explanation);
         box->setEnabled(options[i].offered);
         box->setChecked(options[i].ticked);
         explanations_[i]->setText(options[i].explanation);

@@ -10,6 +10,7 @@
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/fingerprint_text.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/host_style.h"
 
@@ -68,12 +69,12 @@ EnrollRequestDialog::EnrollRequestDialog(QWidget* parent, const QString& hostNam
     buttons->addStretch();
     auto* decline = new QPushButton(corvane::tr(QStringLiteral("Decline")), this);
     decline->setObjectName(QStringLiteral("enroll-request-decline"));
-    decline->setAccessibleName(decline->text());
+    setReaderName(*decline, decline->text());
     connect(decline, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(decline);
     auto* trust = new QPushButton(QStringLiteral("Trust"), this);
     trust->setObjectName(QStringLiteral("enroll-request-trust"));
-    trust->setAccessibleName(trust->text());
+    setReaderName(*trust, trust->text());
     trust->setProperty("primary", true);
     connect(trust, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(trust);

@@ -8,6 +8,7 @@
 #include "locale/language.h"
 #include "theme/palette.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/host_style.h"
 #include "ui/host/host_texts.h"
 
@@ -29,7 +30,7 @@ InactivityBanner::InactivityBanner(DeskClient& client, QWidget* parent) : QFrame
     layout->addWidget(countdown_, 1);
     keep_ = new QPushButton(corvane::tr(QStringLiteral("Keep session")), this);
     keep_->setObjectName(QStringLiteral("keep-session"));
-    keep_->setAccessibleName(keep_->text());
+    setReaderName(*keep_, keep_->text());
     connect(keep_, &QPushButton::clicked, this, [this] {
         if (client_ != nullptr) {
             client_->keepSession();
@@ -70,7 +71,7 @@ void InactivityBanner::tick() {
     const std::chrono::milliseconds left(QDateTime::currentDateTimeUtc().msecsTo(*endsAt_));
     const QString text = inactivityWarningText(left);
     countdown_->setText(text);
-    countdown_->setAccessibleName(text);
+    setReaderName(*countdown_, text);
     if (left.count() <= 0) {
         ticker_.stop();
     }

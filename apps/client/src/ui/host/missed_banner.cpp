@@ -10,6 +10,7 @@
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/host_style.h"
 
 namespace corvane::ui {
@@ -44,7 +45,7 @@ MissedBanner::MissedBanner(DeskClient& client, QWidget* parent) : QFrame(parent)
     layout->addLayout(column, 1);
     auto* dismiss = new QPushButton(corvane::tr(QStringLiteral("Dismiss")), this);
     dismiss->setObjectName(QStringLiteral("missed-dismiss"));
-    dismiss->setAccessibleName(dismiss->text());
+    setReaderName(*dismiss, dismiss->text());
     connect(dismiss, &QPushButton::clicked, this, [this] { client_.dismissMissed(); });
     layout->addWidget(dismiss, 0, Qt::AlignTop);
     connect(&client_, &DeskClient::changed, this, &MissedBanner::rebuild);

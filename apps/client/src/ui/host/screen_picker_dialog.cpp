@@ -12,6 +12,7 @@
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/host/host_style.h"
 
@@ -61,7 +62,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
             auto* row = new QPushButton(list);
             row->setObjectName(QStringLiteral("source-") + source.id);
             row->setProperty("source", true);
-            row->setAccessibleName(source.label);
+            setReaderName(*row, source.label);
             row->setAutoDefault(false);
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(6, 6, 6, 6);
@@ -94,7 +95,7 @@ ScreenPickerDialog::ScreenPickerDialog(QList<PickerEntry> sources, LoadThumbnail
     buttons->addStretch();
     auto* cancel = new QPushButton(corvane::tr(QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("screen-picker-cancel"));
-    cancel->setAccessibleName(cancel->text());
+    setReaderName(*cancel, cancel->text());
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &ScreenPickerDialog::reject);
     buttons->addWidget(cancel);

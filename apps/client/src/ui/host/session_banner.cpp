@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
@@ -19,6 +20,7 @@
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/banner_rules.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/host/host_style.h"
@@ -149,12 +151,12 @@ SessionBanner::SessionBanner(DeskClient& client, RunAction run, QWidget* parent)
     actionsLayout->setContentsMargins(0, 0, 0, 0);
     permissions_ = new QPushButton(corvane::tr(QStringLiteral("Permissions")), actions_);
     permissions_->setObjectName(QStringLiteral("permissions-open"));
-    permissions_->setAccessibleName(permissions_->text());
+    setReaderName(*permissions_, permissions_->text());
     connect(permissions_, &QPushButton::clicked, this, &SessionBanner::openPermissions);
     actionsLayout->addWidget(permissions_);
     sendClipboard_ = new QPushButton(corvane::tr(QStringLiteral("Send clipboard")), actions_);
     sendClipboard_->setObjectName(QStringLiteral("send-clipboard"));
-    sendClipboard_->setAccessibleName(sendClipboard_->text());
+    setReaderName(*sendClipboard_, sendClipboard_->text());
     connect(sendClipboard_, &QPushButton::clicked, this, [this] {
         run_([client = QPointer<DeskClient>(client_.data())] { return sendClipboardOf(client); });
     });
@@ -218,16 +220,20 @@ void SessionBanner::rebuild() {
     if (host) {
         const QString shown = hostSummary(*client_, controlGranted);
         summary_->setText(shown);
-        summary_->setAccessibleName(shown);
-        summaryTwin_->setText(hostSummary(*client_, !controlGranted));
+        setReaderName(*summary_, shown);
+        const QString twin = hostSummary(*client_, !controlGranted);
+        summaryTwin_->setText(twin);
+        setReaderName(*summaryTwin_, twin);
     } else {
+        // The picture's quality changes with every reading: a reader hears the status line alone.
         summary_->setText(client_->controllerSummary());
-        summary_->setAccessibleName(client_->controllerStatusLine());
+        setReaderName(*summary_, client_->controllerStatusLine());
         summaryTwin_->setText(summary_->text());
+        setReaderName(*summaryTwin_, client_->controllerStatusLine());
     }
     stop_->setText(stopButtonText(host, narrow));
     stop_->setToolTip(stopButtonTooltip(host));
-    stop_->setAccessibleName(stopButtonTooltip(host));
+    setReaderName(*stop_, stopButtonTooltip(host));
 
     const QStringList choices = client_->hostAuthorized() ? client_->hostPermissionChoices() : QStringList();
     rebuildChips(narrow);
@@ -248,7 +254,7 @@ void SessionBanner::rebuild() {
     trust_->setVisible(trusting.shown);
     trust_->setObjectName(trusting.key);
     trust_->setText(trusting.text);
-    trust_->setAccessibleName(trusting.text);
+    setReaderName(*trust_, trusting.text);
     trust_->setEnabled(trusting.enabled);
     // From what is wanted, not from the buttons: a hidden row hides them all.
     actions_->setVisible(permissionsShown || clipboardShown || trusting.shown);
@@ -261,7 +267,7 @@ void SessionBanner::rebuild() {
         const QString first = notices.isEmpty() ? QString() : notices.first();
         notice_->setText(first);
         notice_->setToolTip(notices.join(QLatin1Char('\n')));
-        notice_->setAccessibleName(first);
+        setReaderName(*notice_, first);
         notice_->setVisible(true);
     } else {
         notice_->setVisible(false);
@@ -273,26 +279,47 @@ void SessionBanner::rebuildChips(bool narrow) {
     const QList<PermissionChip> chips = permissionChips(
         choices, client_->capabilities(), client_->holdsSession(), client_->audioOnlyAtAccept());
     chips_->setVisible(!narrow && !choices.isEmpty());
-    qDeleteAll(chipButtons_);
-    chipButtons_.clear();
-    for (const PermissionChip& chip : chips) {
-        auto* button = new QToolButton(chips_);
-        button->setObjectName(QStringLiteral("permission-") + chip.capability);
-        button->setProperty("chip", true);
-        button->setCheckable(true);
+    // The same capabilities keep the same buttons: the keyboard's focus stays on its chip through
+    // every refresh, and a reader hears only of what changed.
+    if (!sameCapabilities(chips, shownChips_)) {
+        qDeleteAll(chipButtons_);
+        chipButtons_.clear();
+        for (const PermissionChip& chip : chips) {
+            auto* button = new QToolButton(chips_);
+            button->setObjectName(QStringLiteral("permission-") + chip.capability);
+            button->setProperty("chip", true);
+            button->setCheckable(true);
+            connect(button, &QToolButton::clicked, this,
+                    [this, capability = chip.capability] { pressChip(capability); });
+            chipsLayout_->addWidget(button);
+            button->show();
+            chipButtons_ << button;
+        }
+    }
+    shownChips_ = chips;
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        const PermissionChip& chip = chips[i];
+        QToolButton* button = chipButtons_[i];
         button->setChecked(chip.on);
         button->setText((chip.on ? QStringLiteral("\u2713 ") : QStringLiteral("\u2013 ")) + chip.label);
-        button->setAccessibleName(chip.accessibleName);
+        setReaderName(*button, chip.accessibleName);
         button->setToolTip(chip.tooltip);
         button->setEnabled(chip.enabled);
-        if (chip.switchable) {
-            const QString capability = chip.capability;
-            const bool on = chip.on;
-            connect(button, &QToolButton::clicked, this, [this, capability, on] { toggle(capability, !on); });
-        }
-        chipsLayout_->addWidget(button);
-        button->show();
-        chipButtons_ << button;
+    }
+}
+
+void SessionBanner::pressChip(const QString& capability) {
+    const auto chip =
+        std::find_if(shownChips_.cbegin(), shownChips_.cend(),
+                     [&](const PermissionChip& shown) { return shown.capability == capability; });
+    if (chip == shownChips_.cend()) {
+        return;
+    }
+    const bool on = chip->on;
+    // The press flipped the button; it shows the grant until the grant itself changes.
+    chipButtons_[chip - shownChips_.cbegin()]->setChecked(on);
+    if (chip->switchable) {
+        toggle(capability, !on);
     }
 }
 
@@ -349,7 +376,7 @@ void SessionBanner::openPermissions() {
     heading->addWidget(title, 1);
     auto* close = new QPushButton(corvane::tr(QStringLiteral("Close permissions")), sheet);
     close->setObjectName(QStringLiteral("permissions-close"));
-    close->setAccessibleName(close->text());
+    setReaderName(*close, close->text());
     connect(close, &QPushButton::clicked, sheet, &QDialog::close);
     heading->addWidget(close);
     layout->addLayout(heading);
@@ -377,7 +404,7 @@ void SessionBanner::openPermissions() {
                  choices, client_->capabilities(), client_->holdsSession(), client_->audioOnlyAtAccept())) {
             auto* box = new QCheckBox(chip.label, sheet);
             box->setObjectName(QStringLiteral("permission-") + chip.capability);
-            box->setAccessibleName(chip.accessibleName);
+            setReaderName(*box, chip.accessibleName);
             box->setChecked(chip.on);
             box->setEnabled(chip.enabled);
             switches->addWidget(box);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 
+#include "ui/host/banner_rules.h"
 #include "ui/run_action.h"
 
 class QLabel;
@@ -33,6 +34,7 @@ protected:
 private:
     void rebuild();
     void rebuildChips(bool narrow);
+    void pressChip(const QString& capability);
     void toggle(const QString& capability, bool on);
     void openPermissions();
     void trust();
@@ -47,6 +49,7 @@ private:
     QWidget* chips_;
     FlowRow* chipsLayout_;
     QList<QToolButton*> chipButtons_;
+    QList<PermissionChip> shownChips_;  // what chipButtons_ show, in their order
     QLabel* hint_;
     QWidget* actions_;
     QPushButton* permissions_;

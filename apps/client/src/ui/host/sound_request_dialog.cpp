@@ -15,6 +15,7 @@
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/host/host_style.h"
@@ -64,7 +65,7 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     buttons->addStretch();
     auto* deny = new QPushButton(corvane::tr(QStringLiteral("Deny")), dialog);
     deny->setObjectName(QStringLiteral("sound-request-deny"));
-    deny->setAccessibleName(deny->text());
+    setReaderName(*deny, deny->text());
     auto refuse = [dialog, answer] {
         *answer = false;
         dialog->reject();
@@ -73,7 +74,7 @@ QDialog* soundRequestWindow(QWidget* parent, DeskClient& client, const QString& 
     buttons->addWidget(deny);
     auto* allow = new QPushButton(corvane::tr(QStringLiteral("Allow")), dialog);
     allow->setObjectName(QStringLiteral("sound-request-allow"));
-    allow->setAccessibleName(allow->text());
+    setReaderName(*allow, allow->text());
     allow->setProperty("primary", true);
     QObject::connect(allow, &QPushButton::clicked, dialog, [dialog, answer] {
         *answer = true;

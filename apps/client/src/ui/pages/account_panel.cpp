@@ -11,6 +11,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/spaced_icon.h"
 #include "ui/pages/account_panel_rules.h"
 #include "ui/pages/settings_rows.h"
@@ -23,7 +24,7 @@ namespace {
 QLabel* accountNote(const QString& text, const QString& key, QWidget* parent) {
     QLabel* label = line(key, TextRole::Muted, parent);
     label->setText(text);
-    label->setAccessibleName(text);
+    setReaderName(*label, text);
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     label->setFont(small);
@@ -34,8 +35,8 @@ QLabel* accountNote(const QString& text, const QString& key, QWidget* parent) {
 QLabel* accountHeading(const QString& text, const QString& key, QWidget* parent) {
     QLabel* label = line(key, TextRole::Muted, parent);
     label->setText(text);
-    label->setAccessibleName(text);
-    label->setAccessibleDescription(QStringLiteral("Heading"));
+    setReaderName(*label, text);
+    setReaderDescription(*label, QStringLiteral("Heading"));
     return label;
 }
 
@@ -60,7 +61,7 @@ QWidget* accountDeviceRow(const AccountDevice& device, qreal devicePixelRatio, Q
     texts->addWidget(title);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
-    row->setAccessibleName(title->text() + QStringLiteral(", ") + subtitle->text());
+    setReaderName(*row, title->text() + QStringLiteral(", ") + subtitle->text());
     return row;
 }
 
@@ -81,7 +82,7 @@ AccountPanel::AccountPanel(DeskClient& client, std::function<void()> onSignOut,
       onDelete_(std::move(onDelete)) {
     QLabel* title = panelTitle(QStringLiteral("account-title"), this);
     title->setText(QStringLiteral("Account"));
-    title->setAccessibleName(title->text());
+    setReaderName(*title, title->text());
     body()->addWidget(title);
     signedOut_ = signedOutPart();
     signedIn_ = signedInPart();
@@ -96,7 +97,7 @@ QWidget* AccountPanel::signedOutPart() {
     layout->setContentsMargins(0, 0, 0, 0);
     QLabel* text = line(QStringLiteral("account-not-signed-in"), TextRole::Muted, part);
     text->setText(QStringLiteral("Not signed in. On this service a desk also works without an account."));
-    text->setAccessibleName(text->text());
+    setReaderName(*text, text->text());
     layout->addWidget(text);
     auto* signIn =
         makeButton(ButtonKind::Outlined, QStringLiteral("Sign in"), QStringLiteral("account-sign-in"), part);
@@ -166,7 +167,7 @@ void AccountPanel::render() {
         return;
     }
     email_->setText(account->email);
-    email_->setAccessibleName(QStringLiteral("Signed in as ") + account->email);
+    setReaderName(*email_, QStringLiteral("Signed in as ") + account->email);
     const bool connecting = client_.connecting();
     signOut_->setEnabled(!connecting);
     delete_->setEnabled(!connecting);
@@ -174,7 +175,7 @@ void AccountPanel::render() {
     setSpacedIcon(delete_, LineIcon::Trash, corvane::palette().danger);
     const QString twoStep = twoStepText(client_.accountState().twoStepEnabled, client_.webOrigin());
     twoStep_->setText(twoStep);
-    twoStep_->setAccessibleName(twoStep);
+    setReaderName(*twoStep_, twoStep);
     renderDevices();
 }
 
@@ -218,7 +219,7 @@ void AccountPanel::renderDevices() {
                                     ? QStringLiteral("account-devices-error")
                                     : QStringLiteral("account-devices-empty"));
     devicesLine_->setText(shownLine.value_or(QString()));
-    devicesLine_->setAccessibleName(shownLine.value_or(QString()));
+    setReaderName(*devicesLine_, shownLine.value_or(QString()));
     devicesLine_->setVisible(shownLine.has_value());
     while (QLayoutItem* item = deviceLayout_->takeAt(0)) {
         delete item->widget();

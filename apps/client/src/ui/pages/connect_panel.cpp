@@ -12,6 +12,7 @@
 #include "ui/elements/countdown_text.h"
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/text_field.h"
 #include "ui/pages/panel_label.h"
 
@@ -140,9 +141,9 @@ void ConnectPanel::retranslate() {
     setPanelLabelText(*label_, corvane::tr(QStringLiteral("CONNECT TO A DESK")));
     field_->setHint(corvane::tr(QStringLiteral("Enter 9-digit desk ID")));
     attended_->setText(corvane::tr(QStringLiteral("Attended")));
-    attended_->setAccessibleName(attended_->text());
+    setReaderName(*attended_, attended_->text());
     unattended_->setText(corvane::tr(QStringLiteral("Unattended")));
-    unattended_->setAccessibleName(unattended_->text());
+    setReaderName(*unattended_, unattended_->text());
     setButtonText(*cancel_, corvane::tr(QStringLiteral("Cancel request")));
     explanation_->setText(modeExplanation(unattendedShown_));
     setButtonText(*connect_, connectLabel(unattendedShown_));
@@ -172,10 +173,10 @@ void ConnectPanel::render(const HubView& hub, const ConnectInput& input, const s
     updateReason_->setVisible(hub.updateRequired);
     renderStatus(hub, input, std::move(waitText));
     download_->setVisible(showsDownload(hub, input.typed));
-    requestCountdown_->setVisible(showsRequestCountdown(hub));
-    if (showsRequestCountdown(hub)) {
-        requestCountdown_->setDeadline(*hub.requestDeadline);
-    }
+    const bool counting = showsRequestCountdown(hub);
+    requestCountdown_->setVisible(counting);
+    // A countdown no one sees stops: a reader would hear of every second it counted.
+    requestCountdown_->setDeadline(counting ? *hub.requestDeadline : QDateTime());
     cancel_->setVisible(showsCancelRequest(hub));
 }
 

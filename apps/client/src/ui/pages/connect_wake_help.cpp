@@ -5,6 +5,7 @@
 
 #include "desk/desk_client.h"
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/settings_rows.h"
 #include "ui/wake/wake_desk_action.h"
 #include "ui/wake/wake_view.h"
@@ -44,7 +45,7 @@ void ConnectWakeHelp::render(const DeskClient& hub, const QString& typed) {
     }
     const std::optional<QString> note = connectWakeNote(*device);
     note_->setText(note.value_or(QString()));
-    note_->setAccessibleName(note.value_or(QString()));
+    setReaderName(*note_, note.value_or(QString()));
     note_->setVisible(note.has_value());
     if (action_ == nullptr) {
         // The connect waits for the woken desk even when this help has gone meanwhile.

@@ -16,6 +16,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/pages/sign_in_rules.h"
 
@@ -26,7 +27,7 @@ namespace {
 void showDeletionLine(QLabel& label, const std::optional<QString>& text) {
     const bool changed = label.text() != text.value_or(QString()) || label.isVisible() != text.has_value();
     label.setText(text.value_or(QString()));
-    label.setAccessibleName(text.value_or(QString()));
+    setReaderName(label, text.value_or(QString()));
     label.setVisible(text.has_value());
     // Told to screen readers as a live region would be.
     if (changed && text && QAccessible::isActive()) {
@@ -38,7 +39,7 @@ void showDeletionLine(QLabel& label, const std::optional<QString>& text) {
 QLabel* deletionText(const QString& text, const QString& key, TextRole role, QWidget* parent) {
     QLabel* label = line(key, role, parent);
     label->setText(text);
-    label->setAccessibleName(text);
+    setReaderName(*label, text);
     return label;
 }
 
@@ -59,7 +60,7 @@ DeleteAccountDialog::DeleteAccountDialog(DeskClient& client, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     QLabel* title = dialogTitle(windowTitle(), this);
     title->setObjectName(QStringLiteral("delete-title"));
-    title->setAccessibleName(windowTitle());
+    setReaderName(*title, windowTitle());
     layout->addWidget(title);
     QLabel* intro =
         deletionText(deleteIntroText(email_), QStringLiteral("delete-intro"), TextRole::Text, this);
@@ -142,7 +143,7 @@ void DeleteAccountDialog::render() {
     codeLabel_->setText(codeFieldLabel(codeLength));
     codeLabel_->setVisible(sent);
     code_->setVisible(sent);
-    code_->setAccessibleName(codeFieldLabel(codeLength));
+    setReaderName(*code_, codeFieldLabel(codeLength));
     if (code_->maxLength() != codeLength || code_->validator() == nullptr) {
         code_->setMaxLength(codeLength);
         delete code_->validator();

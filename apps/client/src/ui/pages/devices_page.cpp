@@ -12,6 +12,7 @@
 #include "ui/elements/buttons.h"
 #include "ui/elements/card.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/pages/devices_view.h"
 #include "ui/pages/remove_desk_dialog.h"
@@ -144,7 +145,7 @@ void DevicesPage::show(const nlohmann::ordered_json& book, const DevicesFacts& f
             auto* button =
                 makeButton(ButtonKind::Text, corvane::tr(text), key + QLatin1Char('-') + row.publicId, card,
                            lineIcon(icon, corvane::palette().accent));
-            button->setAccessibleName(corvane::tr(text) + QStringLiteral(" — ") + row.name);
+            setReaderName(*button, corvane::tr(text) + QStringLiteral(" — ") + row.name);
             button->setEnabled(enabled);
             connect(button, &QPushButton::clicked, this, action);
             buttons->addWidget(button);

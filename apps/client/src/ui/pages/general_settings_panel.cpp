@@ -13,6 +13,7 @@
 #include "locale/language.h"
 #include "locale/time_zone.h"
 #include "settings/app_settings.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/segment_choice.h"
 #include "ui/pages/settings_rows.h"
 
@@ -119,8 +120,8 @@ void GeneralSettingsPanel::render() {
     const QString names[] = {QStringLiteral("System"), QStringLiteral("Dark"), QStringLiteral("Light")};
     for (int i = 0; i < segments_.size(); ++i) {
         segments_[i]->setText(corvane::tr(names[i]));
-        segments_[i]->setAccessibleName(corvane::tr(QStringLiteral("Theme")) + QStringLiteral(": ") +
-                                        corvane::tr(names[i]));
+        setReaderName(*segments_[i],
+                      corvane::tr(QStringLiteral("Theme")) + QStringLiteral(": ") + corvane::tr(names[i]));
         const bool chosen = kThemes[i] == settings_.theme();
         if (chosen) {
             themes_->show(i);
@@ -134,7 +135,7 @@ void GeneralSettingsPanel::render() {
     }
     themeNote_->setText(corvane::tr(QStringLiteral("System follows this device’s light or dark mode.")));
     languageLabel_->setText(corvane::tr(QStringLiteral("Language")));
-    language_->setAccessibleName(corvane::tr(QStringLiteral("Language")));
+    setReaderName(*language_, corvane::tr(QStringLiteral("Language")));
     {
         const QSignalBlocker quiet(language_);
         language_->setCurrentIndex(std::max(0, language_->findData(settings_.language())));
@@ -143,8 +144,8 @@ void GeneralSettingsPanel::render() {
         "Menus, Home, connecting, requests, the session toolbar, Settings and common messages are "
         "translated; other text stays in English.")));
     zoneLabel_->setText(corvane::tr(QStringLiteral("Time zone")));
-    zone_->setAccessibleName(corvane::tr(QStringLiteral("Time zone")));
-    zone_->lineEdit()->setAccessibleName(corvane::tr(QStringLiteral("Time zone")));
+    setReaderName(*zone_, corvane::tr(QStringLiteral("Time zone")));
+    setReaderName(*zone_->lineEdit(), corvane::tr(QStringLiteral("Time zone")));
     {
         const QSignalBlocker quiet(zone_);
         zone_->setItemText(0, corvane::tr(QStringLiteral("Automatic (this device)")));

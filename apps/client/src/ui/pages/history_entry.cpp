@@ -8,6 +8,7 @@
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -45,7 +46,7 @@ HistoryEntry::HistoryEntry(const HistoryRow& row, std::function<void(QString, bo
         auto* again = makeButton(ButtonKind::Text, QStringLiteral("Connect again"),
                                  QStringLiteral("history-connect-again"), this,
                                  lineIcon(LineIcon::Retry, corvane::palette().accent));
-        again->setAccessibleName(QStringLiteral("Connect again — ") + row.title);
+        setReaderName(*again, QStringLiteral("Connect again — ") + row.title);
         const QString deskId = *row.connectAgainId;
         const bool unattended = row.connectAgainUnattended;
         connect(again, &QPushButton::clicked, this,

@@ -10,6 +10,7 @@
 
 #include "desk/desk_client.h"
 #include "locale/language.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/settings_rows.h"
 #include "ui/pages/settings_view.h"
 
@@ -78,8 +79,8 @@ void InactivitySetting::render() {
             choices_->setCurrentIndex(chosen);
         }
     }
-    choices_->setAccessibleName(
-        corvane::tr(QStringLiteral("End a session after N minutes without remote activity")));
+    setReaderName(*choices_,
+                  corvane::tr(QStringLiteral("End a session after N minutes without remote activity")));
     note_->setText(corvane::tr(
         QStringLiteral("Off by default. Activity is remote keyboard and mouse, chat, files and clipboard.")));
 }

@@ -14,6 +14,7 @@
 #include "settings/app_settings.h"
 #include "settings/default_folders.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -123,7 +124,7 @@ void PrivacySettingsPanel::renderFolder(const FolderRow& row, const std::optiona
                : corvane::tr(QStringLiteral("{path} (default)"),
                              {{QStringLiteral("path"), fallback.isEmpty() ? QStringLiteral("…") : fallback}});
     row.path->setText(shown);
-    row.path->setAccessibleName(shown);
+    setReaderName(*row.path, shown);
     setButtonText(*row.choose, corvane::tr(QStringLiteral("Choose folder")));
     setButtonText(*row.reset, corvane::tr(QStringLiteral("Use the default")));
     row.reset->setVisible(folder.has_value());

@@ -11,6 +11,7 @@
 #include "ui/elements/buttons.h"
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/save_desk_rules.h"
 #include "wire/desk_ids.h"
 
@@ -41,7 +42,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     name_->setObjectName(QStringLiteral("save-desk-name"));
     name_->setPlaceholderText(QStringLiteral("e.g. Studio workstation"));
     name_->setMaxLength(80);
-    name_->setAccessibleName(QStringLiteral("Name"));
+    setReaderName(*name_, QStringLiteral("Name"));
     nameLabel->setBuddy(name_);
     setTextRole(*nameLabel, TextRole::Text);
     nameErrorLabel_ = new QLabel(this);
@@ -57,7 +58,7 @@ SaveDeskDialog::SaveDeskDialog(OnSave onSave, const QString& entryId, const QStr
     deskId_->setObjectName(QStringLiteral("save-desk-id"));
     deskId_->setPlaceholderText(QStringLiteral("123 456 789"));
     deskId_->setInputMethodHints(Qt::ImhDigitsOnly);
-    deskId_->setAccessibleName(QStringLiteral("Desk ID"));
+    setReaderName(*deskId_, QStringLiteral("Desk ID"));
     // Typed or pasted with spaces, dashes or dots, the ID shows as digits in groups of three.
     new DeskIdInputFormatter(*deskId_);
     idLabel->setBuddy(deskId_);
@@ -143,7 +144,7 @@ void SaveDeskDialog::render() {
     message_->setObjectName(idError_ ? QStringLiteral("save-desk-id-error")
                                      : QStringLiteral("save-desk-error"));
     message_->setText(message);
-    message_->setAccessibleName(message);
+    setReaderName(*message_, message);
     name_->setEnabled(!saving_);
     deskId_->setEnabled(!saving_);
     cancel_->setEnabled(!saving_);

@@ -10,6 +10,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/pages/server_address.h"
 
@@ -30,7 +31,7 @@ ServerDialog::ServerDialog(const QString& current, QWidget* parent) : QDialog(pa
     setTextRole(*label, TextRole::Text);
     field_ = new QLineEdit(current, this);
     field_->setObjectName(QStringLiteral("sign-in-server"));
-    field_->setAccessibleName(QStringLiteral("Control server"));
+    setReaderName(*field_, QStringLiteral("Control server"));
     field_->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
     label->setBuddy(field_);
     auto* help = new QLabel(QStringLiteral("HTTPS required; localhost HTTP allowed for development"), this);
@@ -66,7 +67,7 @@ void ServerDialog::save() {
     address_ = serverAddress(field_->text());
     if (!address_) {
         error_->setText(serverAddressError());
-        error_->setAccessibleName(serverAddressError());
+        setReaderName(*error_, serverAddressError());
         error_->show();
         return;
     }

@@ -1,5 +1,7 @@
 #include "ui/pages/settings_rows.h"
 
+#include "ui/elements/reader_text.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,8 +40,8 @@ SwitchRow addSwitchRow(QVBoxLayout& layout, const QString& key, QWidget* parent)
 
 void setSwitchTexts(const SwitchRow& row, const QString& title, const QString& subtitle) {
     row.toggle->setText(title);
-    row.toggle->setAccessibleName(title);
-    row.toggle->setAccessibleDescription(subtitle);
+    setReaderName(*row.toggle, title);
+    setReaderDescription(*row.toggle, subtitle);
     row.subtitle->setText(subtitle);
 }
 

@@ -17,6 +17,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/text_field.h"
 #include "ui/elements/vertical_scroll_area.h"
 #include "ui/pages/server_address.h"
@@ -38,7 +39,7 @@ QLabel* textLine(const QString& text, const QString& key, TextRole role, QWidget
 
 void setLine(QLabel& label, const std::optional<QString>& text) {
     label.setText(text.value_or(QString()));
-    label.setAccessibleName(text.value_or(QString()));
+    setReaderName(label, text.value_or(QString()));
     label.setVisible(text.has_value());
 }
 
@@ -93,8 +94,8 @@ QLabel* SignInView::heading(QWidget* parent, const QString& title, const QString
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     titleLine->setFont(big);
-    titleLine->setAccessibleName(title);
-    titleLine->setAccessibleDescription(QStringLiteral("Heading"));
+    setReaderName(*titleLine, title);
+    setReaderDescription(*titleLine, QStringLiteral("Heading"));
     layout->addWidget(titleLine);
     auto* explanation = textLine(QString(), key + QStringLiteral("-explanation"), TextRole::Muted, parent);
     layout->addWidget(explanation);
@@ -127,7 +128,7 @@ QWidget* SignInView::emailStep() {
     serverName_ = textLine(QString(), QStringLiteral("sign-in-server-name"), TextRole::Muted, step);
     changeServer_ =
         makeButton(ButtonKind::Text, QStringLiteral("Change"), QStringLiteral("sign-in-change-server"), step);
-    changeServer_->setAccessibleName(QStringLiteral("Change the control server"));
+    setReaderName(*changeServer_, QStringLiteral("Change the control server"));
     connect(changeServer_, &QPushButton::clicked, this, [this] {
         if (onChangeServer_)
             onChangeServer_();
@@ -212,7 +213,7 @@ QWidget* SignInView::twoStepStep() {
     layout->addWidget(twoStep_);
     twoStepVerify_ = makeButton(ButtonKind::Filled, QStringLiteral("Verify"),
                                 QStringLiteral("sign-in-two-step-verify"), step);
-    twoStepVerify_->setAccessibleName(QStringLiteral("Verify the authenticator code"));
+    setReaderName(*twoStepVerify_, QStringLiteral("Verify the authenticator code"));
     connect(twoStepVerify_, &QPushButton::clicked, this, &SignInView::verifyApp);
     layout->addWidget(twoStepVerify_);
     twoStepRestart_ = makeButton(ButtonKind::Text, QStringLiteral("Start again"),
@@ -240,12 +241,16 @@ void SignInView::render() {
     skip_->setVisible(client_.canSkipSignIn());
     skip_->setEnabled(!sending_);
     serverName_->setText(QStringLiteral("Control server: ") + serverName(client_.endpoint()));
-    serverName_->setAccessibleName(serverName_->text());
+    setReaderName(*serverName_, serverName_->text());
     changeServer_->setEnabled(!sending_ && !client_.connecting());
 
     codeLabel_->setText(codeFieldLabel(account.codeLength));
     code_->setHint(codeFieldLabel(account.codeLength));
-    code_->edit().setMaxLength(account.codeLength);
+    // Setting the length sets the text again: the cursor would jump to the end and a reader would
+    // hear of new text on every refresh.
+    if (code_->edit().maxLength() != account.codeLength) {
+        code_->edit().setMaxLength(account.codeLength);
+    }
     code_->edit().setReadOnly(verifying_);
     verify_->setEnabled(canVerify(verifying_, account.signInChallengeId.has_value(), code_->edit().text(),
                                   account.codeLength));
@@ -257,8 +262,8 @@ void SignInView::render() {
 
     twoStep_->edit().setReadOnly(verifying_);
     twoStepVerify_->setEnabled(!verifying_);
-    setButtonText(*twoStepVerify_, verifying_ ? QStringLiteral("Verifying…") : QStringLiteral("Verify"));
-    twoStepVerify_->setAccessibleName(QStringLiteral("Verify the authenticator code"));
+    setButtonText(*twoStepVerify_, verifying_ ? QStringLiteral("Verifying…") : QStringLiteral("Verify"),
+                  QStringLiteral("Verify the authenticator code"));
     twoStepRestart_->setEnabled(!verifying_);
 
     if (index != shownStep_) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/host_status.h"
 #include "ui/pages/panel_label.h"
 
@@ -61,7 +62,7 @@ void ThisDeskPanel::retranslate() {
 
 void ThisDeskPanel::render(const HubView& hub, const QDateTime& now) {
     deskId_->setText(shownDeskId(hub.publicId));
-    deskId_->setAccessibleName(deskId_->text());
+    setReaderName(*deskId_, deskId_->text());
     note_->setText(deskIdNote(hub));
     placeButtons(homeButtons(hub));
     copy_->setVisible(!hub.publicId.isEmpty());

@@ -11,6 +11,7 @@
 #include "desk/desk_client.h"
 #include "locale/language.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/server_dialog.h"
 #include "ui/shell/shell_state.h"
 #include "unattended/device_identity.h"
@@ -76,7 +77,7 @@ ThisDeskSettings::ThisDeskSettings(ShellState& state, AutoUpdateWords autoUpdate
     webOriginLabel_ = line(QStringLiteral("web-origin-label"), TextRole::Text, this);
     webOriginLabel_->setText(QStringLiteral("Web console"));
     webOrigin_ = field(QStringLiteral("web-origin"), this);
-    webOrigin_->setAccessibleName(QStringLiteral("Web console"));
+    setReaderName(*webOrigin_, QStringLiteral("Web console"));
     webOrigin_->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
     webOriginLabel_->setBuddy(webOrigin_);
     webOriginError_ = line(QStringLiteral("web-origin-error"), TextRole::Danger, this);
@@ -188,7 +189,7 @@ void ThisDeskSettings::webOriginEdited(const QString& text) {
         refusal = userMessage(error);  // the address in force stays as it was
     }
     webOriginError_->setText(refusal);
-    webOriginError_->setAccessibleName(refusal);
+    setReaderName(*webOriginError_, refusal);
     webOriginError_->setVisible(!refusal.isEmpty());
 }
 
@@ -199,7 +200,7 @@ void ThisDeskSettings::render() {
     if (!edit_.draft && name_->text() != hub.deviceName()) {
         name_->setText(hub.deviceName());
     }
-    name_->setAccessibleName(QStringLiteral("Desk name"));
+    setReaderName(*name_, QStringLiteral("Desk name"));
     const DeskNameRow row = deskNameRow(edit_, hub.online(), hub.deviceName());
     nameHelper_->setText(row.helper);
     nameError_->setText(row.error.value_or(QString()));
@@ -209,13 +210,13 @@ void ThisDeskSettings::render() {
     save_->setEnabled(row.saveEnabled);
 
     serverLabel_->setText(corvane::tr(QStringLiteral("Control server")));
-    server_->setAccessibleName(corvane::tr(QStringLiteral("Control server")));
+    setReaderName(*server_, corvane::tr(QStringLiteral("Control server")));
     if (server_->text() != hub.endpoint() && !server_->hasFocus()) {
         server_->setText(hub.endpoint());
     }
     server_->setReadOnly(hub.online());
     server_->setEnabled(!hub.online());
-    changeServer_->setAccessibleName(QStringLiteral("Change the control server"));
+    setReaderName(*changeServer_, QStringLiteral("Change the control server"));
     changeServer_->setEnabled(!hub.online() && !hub.connecting());
     serverHelper_->setText(controlServerHelper(hub.online()));
 
@@ -233,7 +234,7 @@ void ThisDeskSettings::render() {
     const unattended::DeviceIdentity* identity = hub.deviceIdentity();
     fingerprint_->setText(
         fingerprintText(identity != nullptr ? identity->fingerprint() : QString(), hub.identityProblem()));
-    fingerprint_->setAccessibleName(fingerprint_->text());
+    setReaderName(*fingerprint_, fingerprint_->text());
 
     setSwitchTexts(
         relay_, corvane::tr(QStringLiteral("Relay-only connections (testing)")),

@@ -12,6 +12,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/elided_label.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/file_actions.h"
 #include "ui/session/file_block_rules.h"
 #include "ui/session/flow_row.h"
@@ -65,7 +66,7 @@ FileTransferBlock::FileTransferBlock(files::FileTransfer& files, std::function<Q
     blockColumn->addWidget(status_);
     progress_ = new QProgressBar(block_);
     progress_->setObjectName(QStringLiteral("file-progress"));
-    progress_->setAccessibleName(QStringLiteral("File transfer progress"));
+    setReaderName(*progress_, QStringLiteral("File transfer progress"));
     progress_->setRange(0, 100);
     progress_->setTextVisible(false);
     progress_->setMaximumHeight(6);
@@ -142,7 +143,7 @@ void FileTransferBlock::refresh() {
         text->setFullText(fileLogLine(entry));
         if (i + 1 == recent.size() && view.newestLogDetail) {
             text->setToolTip(text->fullText() + QLatin1Char('\n') + *view.newestLogDetail);
-            text->setAccessibleDescription(*view.newestLogDetail);
+            setReaderDescription(*text, *view.newestLogDetail);
         }
         line->addWidget(text, 1);
         if (entry.folder) {
@@ -162,7 +163,7 @@ void FileTransferBlock::refresh() {
 
     block_->setVisible(view.shown);
     status_->setText(view.status);
-    status_->setAccessibleName(view.status);
+    setReaderName(*status_, view.status);
     status_->setVisible(!view.status.isEmpty());
     progress_->setVisible(view.progress.has_value());
     progress_->setValue(view.progress.value_or(0));

@@ -7,6 +7,7 @@
 
 #include "theme/palette.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/fullscreen_rules.h"
 
 namespace corvane::ui {
@@ -69,8 +70,8 @@ void FullscreenHandle::show(const QString& peerName, int unread, bool offerWaiti
                                  "#fullscreen-handle-name { color: %2; }")
                       .arg(fill.name(QColor::HexArgb), p.textColor.name(),
                            (strong ? p.accent : p.surfaceBorder).name(), p.cream.name()));
-    setAccessibleName(handleAccessibleName(peerName, unread, offerWaiting));
-    setAccessibleDescription(panelOpen ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
+    setReaderName(*this, handleAccessibleName(peerName, unread, offerWaiting));
+    setReaderDescription(*this, panelOpen ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
 }
 
 void FullscreenHandle::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 
 #include "locale/language.h"
 #include "theme/palette.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/spaced_icon.h"
 #include "ui/session/flow_row.h"
 #include "ui/session/fullscreen_rules.h"
@@ -21,7 +22,7 @@ QPushButton* panelButton(const QString& text, const QString& key, QWidget* paren
     auto* button = new QPushButton(parent);
     button->setObjectName(key);
     button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    button->setAccessibleName(text);
+    setReaderName(*button, text);
     button->setAutoDefault(false);
     return button;
 }
@@ -89,7 +90,7 @@ void FullscreenPanel::show(bool control, const QString& chatName, const QString&
                        " font-weight: 600; text-decoration: underline; }")
             .arg(fill.name(QColor::HexArgb), p.surfaceBorder.name(), p.textColor.name(), p.muted.name(),
                  p.cream.name(), p.accent.name()));
-    chat_->setAccessibleName(chatName);
+    setReaderName(*chat_, chatName);
     ctrlAltDel_->setEnabled(control);
     keyboard_->setEnabled(control);
     const QString key =
@@ -101,10 +102,10 @@ void FullscreenPanel::show(bool control, const QString& chatName, const QString&
     }
     const QString text = notice.isEmpty() ? fullscreenToolbarHint() : notice;
     status_->setText(text);
-    status_->setAccessibleName(text);
+    setReaderName(*status_, text);
     noticeLink_->setVisible(!notice.isEmpty() && !noticeAction.isEmpty());
     noticeLink_->setText(noticeAction);
-    noticeLink_->setAccessibleName(noticeAction);
+    setReaderName(*noticeLink_, noticeAction);
 }
 
 int FullscreenPanel::oneRowWidth() const {

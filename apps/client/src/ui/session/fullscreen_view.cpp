@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "theme/palette.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/fullscreen_handle.h"
 #include "ui/session/fullscreen_panel.h"
 #include "ui/session/fullscreen_rules.h"
@@ -141,7 +142,7 @@ void FullscreenView::place() {
                                           " padding: 8px 12px; font-size: 13px; }")
                                .arg(fill.name(QColor::HexArgb), p.textColor.name()));
     bubble_->setText(text);
-    bubble_->setAccessibleName(text);
+    setReaderName(*bubble_, text);
     bubble_->setVisible(!state_.panelOpen() && !text.isEmpty());
     if (bubble_->isVisible()) {
         const int wanted = std::min(460, width() - 16);

@@ -17,6 +17,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/flow_row.h"
 #include "ui/session/remote_keys.h"
 #include "ui/session/surface_input.h"
@@ -66,7 +67,7 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     frameAsCard(*this);
     setObjectName(QStringLiteral("remote-keyboard"));
     setWindowTitle(QStringLiteral("Remote keyboard"));
-    setAccessibleName(windowTitle());
+    setReaderName(*this, windowTitle());
     // A dialog is a window of its own, which the main window's colours do not reach.
     setPalette(appColors(corvane::palette()));
     setAutoFillBackground(true);
@@ -85,9 +86,8 @@ RemoteKeyboardDialog::RemoteKeyboardDialog(KeyboardPort port, std::function<void
     column->addWidget(caption);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("remote-keyboard-text"));
-    text_->setAccessibleName(QStringLiteral("Type text"));
-    text_->setAccessibleDescription(
-        QStringLiteral("What you type or paste here is typed on the remote desk."));
+    setReaderName(*text_, QStringLiteral("Type text"));
+    setReaderDescription(*text_, QStringLiteral("What you type or paste here is typed on the remote desk."));
     // Tab moves on to the buttons; a pasted tab still reaches the host.
     text_->setTabChangesFocus(true);
     text_->setFixedSize(kContentWidth, text_->fontMetrics().lineSpacing() * 3 + 16);
@@ -190,7 +190,7 @@ void RemoteKeyboardDialog::textEdited() {
 void RemoteKeyboardDialog::refresh() {
     const QString status = port_.typingStatus();
     progress_->setText(status.isEmpty() ? QStringLiteral(" ") : status);
-    progress_->setAccessibleName(status);
+    setReaderName(*progress_, status);
     stop_->setVisible(port_.typing());
 }
 

@@ -19,6 +19,7 @@
 #include "rtc/video_renderer.h"
 #include "theme/palette.h"
 #include "ui/elements/keyboard_back_chord.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/session_texts.h"
 #include "ui/session/surface_geometry.h"
 #include "ui/session/surface_input.h"
@@ -100,7 +101,7 @@ RemoteSurface::~RemoteSurface() {
 
 void RemoteSurface::build() {
     setObjectName(QStringLiteral("remote-surface"));
-    setAccessibleName(QStringLiteral("Remote screen"));
+    setReaderName(*this, QStringLiteral("Remote screen"));
     setFocusPolicy(Qt::StrongFocus);
     // Dead keys must arrive raw: the translator composes them itself.
     setAttribute(Qt::WA_InputMethodEnabled, false);

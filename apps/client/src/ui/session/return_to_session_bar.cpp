@@ -6,6 +6,7 @@
 
 #include "desk/desk_client.h"
 #include "theme/palette.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/session_texts.h"
 
 namespace corvane::ui {
@@ -45,9 +46,9 @@ void ReturnToSessionBar::refresh() {
         return;
     }
     text_->setText(returnBarText(client_->peerName(), client_->host(), client_->chatUnread()));
-    text_->setAccessibleName(text_->text());
+    setReaderName(*text_, text_->text());
     back_->setText(QStringLiteral("Return to session"));
-    back_->setAccessibleName(back_->text());
+    setReaderName(*back_, back_->text());
 }
 
 }  // namespace corvane::ui

@@ -9,6 +9,7 @@
 #include "desk/desk_client.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_texts.h"
 #include "ui/session/session_toolbar.h"
@@ -64,7 +65,7 @@ void SessionPage::setClient(DeskClient& client) {
 void SessionPage::showTrustNotice() {
     const QString text = client_ != nullptr ? client_->trustNotice() : QString();
     trustNotice_->setText(text);
-    trustNotice_->setAccessibleName(text);
+    setReaderName(*trustNotice_, text);
     trustNotice_->setVisible(!text.isEmpty());
 }
 

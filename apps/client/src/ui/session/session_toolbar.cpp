@@ -19,6 +19,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/elided_label.h"
 #include "ui/elements/menu_button.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/spaced_icon.h"
 #include "ui/elements/window_menu.h"
 #include "ui/session/flow_row.h"
@@ -84,10 +85,11 @@ void keepWidth(QAbstractButton* target, const QStringList& texts, int chrome = k
     target->setMinimumWidth(widest + chrome);
 }
 
-void setText(QAbstractButton* target, const QString& text) {
+// spoken: what a reader says of the control, when it says more than the text.
+void setText(QAbstractButton* target, const QString& text, const QString& spoken = {}) {
     // A single "&" would mark a shortcut letter and vanish ("Chat & files").
     target->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    target->setAccessibleName(text);
+    setReaderName(*target, spoken.isEmpty() ? text : spoken);
 }
 
 void apply(QWidget* control, const ToolState& state) {
@@ -158,7 +160,7 @@ void SessionToolbar::build() {
     chatBadge_->setProperty("badge", true);
     setTextRole(*chatBadge_, TextRole::OnAccent);
     // The button's own name tells screen readers what waits.
-    chatBadge_->setAccessibleName(QString());
+    setReaderName(*chatBadge_, QString());
     chatBadge_->hide();
     chat_->installEventFilter(this);
 
@@ -314,10 +316,9 @@ void SessionToolbar::refresh() {
 
 void SessionToolbar::render(const ToolbarView& view) {
     roleText_ = roleChipText(view.role);
-    role_->setAccessibleName(roleText_);
+    setReaderName(*role_, roleText_);
 
-    setText(chat_, corvane::tr(QStringLiteral("Chat & files")));
-    chat_->setAccessibleName(view.chatName);
+    setText(chat_, corvane::tr(QStringLiteral("Chat & files")), view.chatName);
     chatBadge_->setText(view.chatBadge);
     chatBadge_->setVisible(!view.chatBadge.isEmpty() && !view.signingIn);
     apply(keyboard_, view.keyboard);
@@ -441,7 +442,7 @@ bool SessionToolbar::fitRow(const ToolbarView& view) {
     for (const Labelled& b : labelled(view, hintAside)) {
         showLabel(b, !fit.iconOnly.contains(b.button->objectName()));
     }
-    keyboard_->setAccessibleDescription(hintAside ? view.status->text : QString());
+    setReaderDescription(*keyboard_, hintAside ? view.status->text : QString());
 
     // The status line beside the buttons, or under them where the row has no room for it.
     const bool below = fit.status == StatusPlace::UnderButtons;
@@ -510,7 +511,7 @@ void SessionToolbar::showLabel(const Labelled& b, bool labelled) {
         b.button->setText(labelled ? QString(label).replace(QLatin1Char('&'), QStringLiteral("&&"))
                                    : QString());
     }
-    b.button->setAccessibleName(label);
+    setReaderName(*b.button, label);
     showIcon(b.button, b.icon, labelled);
     // An icon alone tells its label in its tooltip, with the reason it is off when there is one.
     b.button->setToolTip(labelled              ? b.tooltip
@@ -563,8 +564,7 @@ void SessionToolbar::renderStatus(const ToolbarView& view) {
 
     quality_->setVisible(view.quality);
     const QString mode = port_.facts().qualityMode;
-    setText(quality_, qualityAnchorText(mode));
-    quality_->setAccessibleName(QStringLiteral("Picture quality: ") + qualityLabel(mode));
+    setText(quality_, qualityAnchorText(mode), QStringLiteral("Picture quality: ") + qualityLabel(mode));
     keepWidth(quality_,
               {qualityAnchorText(QStringLiteral("auto")), qualityAnchorText(QStringLiteral("quality")),
                qualityAnchorText(QStringLiteral("speed"))},

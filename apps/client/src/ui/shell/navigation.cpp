@@ -11,6 +11,7 @@
 
 #include "locale/language.h"
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -52,7 +53,7 @@ Navigation::Navigation(QWidget* parent)
     badge_->setObjectName(QStringLiteral("home-badge"));
     badge_->setProperty("badge", true);
     setTextRole(*badge_, TextRole::OnAccent);
-    badge_->setAccessibleName(QString());
+    setReaderName(*badge_, QString());
     badge_->hide();
     // A destination is chosen when it becomes checked, by a press, the arrow keys or its accessible
     // toggle action alike; a press on the destination already shown chooses it again.
@@ -123,7 +124,7 @@ void Navigation::retranslate() {
         const QString name = corvane::tr(QString::fromLatin1(kPages[i]));
         buttons_[i]->setText(name);
         // Screen readers hear Home's unread text with it.
-        buttons_[i]->setAccessibleName(i == 0 && !spoken_.isEmpty() ? spoken_ : name);
+        setReaderName(*buttons_[i], i == 0 && !spoken_.isEmpty() ? spoken_ : name);
     }
 }
 

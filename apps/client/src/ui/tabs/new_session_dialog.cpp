@@ -11,6 +11,7 @@
 #include "ui/elements/buttons.h"
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/text_field.h"
 
 namespace corvane::ui {
@@ -37,7 +38,7 @@ NewSessionDialog::NewSessionDialog(Refusal refusal, QWidget* parent)
     setTextRole(*idLabel, TextRole::Text);
     deskId_ = new TextField(QStringLiteral("new-session-id"), QStringLiteral("123 456 789"), this);
     QLineEdit& edit = deskId_->edit();
-    edit.setAccessibleName(QStringLiteral("Desk ID"));
+    setReaderName(edit, QStringLiteral("Desk ID"));
     edit.setInputMethodHints(Qt::ImhDigitsOnly);
     idLabel->setBuddy(&edit);
     new DeskIdInputFormatter(edit);
@@ -48,10 +49,10 @@ NewSessionDialog::NewSessionDialog(Refusal refusal, QWidget* parent)
 
     unattended_ = new QCheckBox(QStringLiteral("Unattended"), this);
     unattended_->setObjectName(QStringLiteral("new-session-unattended"));
-    unattended_->setAccessibleName(QStringLiteral("Unattended"));
+    setReaderName(*unattended_, QStringLiteral("Unattended"));
     const QString subtitle =
         QStringLiteral("No one needs to be there; uses this device's trusted key or the password.");
-    unattended_->setAccessibleDescription(subtitle);
+    setReaderDescription(*unattended_, subtitle);
     layout->addWidget(unattended_);
     auto* note = new QLabel(subtitle, this);
     note->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/shell/shell_state.h"
 #include "ui/tabs/new_session_dialog.h"
 #include "ui/tabs/tab_chip.h"
@@ -36,7 +37,7 @@ QColor toneColor(TabTone tone) {
 
 SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("session-tabs"));
-    setAccessibleName(QStringLiteral("Session tabs"));
+    setReaderName(*this, QStringLiteral("Session tabs"));
     setAttribute(Qt::WA_StyledBackground);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include "theme/palette.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 namespace {
@@ -94,9 +95,8 @@ void TabChip::render(const TabChipLook& look) {
         button_->setText(shown);
     }
     button_->setToolTip(look.tooltip);
-    button_->setAccessibleName(look.text);
-    button_->setAccessibleDescription(look.selected ? look.tooltip + QStringLiteral(", shown")
-                                                    : look.tooltip);
+    setReaderName(*button_, look.text);
+    setReaderDescription(*button_, look.selected ? look.tooltip + QStringLiteral(", shown") : look.tooltip);
     setToolTip(look.tooltip);
 
     ask_->setVisible(look.question.has_value());
@@ -108,7 +108,7 @@ void TabChip::render(const TabChipLook& look) {
     if (close_ != nullptr) {
         close_->setIcon(lineIcon(LineIcon::Close, p.textColor, kCloseSide));
         close_->setToolTip(look.closeText);
-        close_->setAccessibleName(look.closeText + QStringLiteral(": ") + look.text);
+        setReaderName(*close_, look.closeText + QStringLiteral(": ") + look.text);
     }
 }
 

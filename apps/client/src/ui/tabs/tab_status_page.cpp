@@ -14,6 +14,7 @@
 #include "ui/elements/buttons.h"
 #include "ui/elements/card.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/shell/shell_state.h"
 #include "ui/tabs/tab_rules.h"
 #include "update/update_glue.h"
@@ -70,8 +71,8 @@ TabStatusPage::TabStatusPage(ShellState& state, QWidget* parent) : QWidget(paren
         makeButton(ButtonKind::Filled, QStringLiteral("Connect again"), QStringLiteral("tab-again"), card);
     download_ = makeButton(ButtonKind::Text, QStringLiteral("Download"), QStringLiteral("tab-download"), card,
                            lineIcon(LineIcon::OpenExternal, corvane::palette().accent));
-    download_->setAccessibleDescription(
-        QStringLiteral("Opens the download page of the newer version in your browser"));
+    setReaderDescription(*download_,
+                         QStringLiteral("Opens the download page of the newer version in your browser"));
     close_ = makeButton(ButtonKind::Text, QStringLiteral("Close tab"), QStringLiteral("tab-close"), card);
     row->addWidget(stop_);
     row->addWidget(again_);

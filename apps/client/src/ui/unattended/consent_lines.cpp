@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "theme/palette.h"
+#include "ui/elements/reader_text.h"
 #include "ui/unattended/dialog_parts.h"
 
 namespace corvane::ui {
@@ -40,7 +41,7 @@ ConsentLines::ConsentLines(QWidget* parent) : QWidget(parent) {
     }
     understood_ = new QCheckBox(QStringLiteral("I understand"), this);
     understood_->setObjectName(QStringLiteral("consent-understood"));
-    understood_->setAccessibleName(understood_->text());
+    setReaderName(*understood_, understood_->text());
     connect(understood_, &QCheckBox::toggled, this, &ConsentLines::changed);
     column->addWidget(understood_, 0, Qt::AlignLeft);
 }

@@ -12,6 +12,7 @@
 
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_lines.h"
 
 namespace corvane::ui {
@@ -57,7 +58,7 @@ QLabel* errorLine(const QString& key, QWidget* parent) {
 
 void showError(QLabel& line, const QString& text) {
     line.setText(text);
-    line.setAccessibleName(text);
+    setReaderName(line, text);
     line.setVisible(!text.isEmpty());
 }
 
@@ -65,8 +66,8 @@ QLineEdit* secretField(const QString& key, const QString& label, QWidget* parent
     auto* field = new QLineEdit(parent);
     field->setObjectName(key);
     field->setPlaceholderText(label);
-    field->setAccessibleName(label);
-    field->setAccessibleDescription(QStringLiteral("Hidden text"));
+    setReaderName(*field, label);
+    setReaderDescription(*field, QStringLiteral("Hidden text"));
     field->setEchoMode(QLineEdit::Password);
     field->setContextMenuPolicy(Qt::NoContextMenu);
     field->setFixedWidth(kUnattendedDialogWidth);
@@ -84,7 +85,7 @@ QWidget* wrappingCode(const QString& text, const QString& key, const QString& ac
                       QWidget* parent) {
     auto* shown = new QPlainTextEdit(text, parent);
     shown->setObjectName(key);
-    shown->setAccessibleName(accessibleName);
+    setReaderName(*shown, accessibleName);
     shown->setReadOnly(true);
     shown->setFrameShape(QFrame::NoFrame);
     shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -106,7 +107,7 @@ QWidget* wrappingCode(const QString& text, const QString& key, const QString& ac
 QPushButton* dialogButton(const QString& key, const QString& text, bool filled, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(key);
-    button->setAccessibleName(text);
+    setReaderName(*button, text);
     button->setAutoDefault(false);
     if (filled) {
         button->setProperty("primary", true);

@@ -11,6 +11,7 @@
 #include "desk/desk_client.h"
 #include "theme/palette.h"
 #include "ui/elements/dialog_card.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
 #include "ui/unattended/dialog_parts.h"
@@ -39,7 +40,7 @@ QDialog* plainConfirmationDialog(QWidget* parent, const QString& title, const QS
     layout->addWidget(heading);
     QLabel* text = wrappedLine(body, dialog);
     text->setObjectName(QStringLiteral("unattended-confirm-body"));
-    text->setAccessibleName(body);
+    setReaderName(*text, body);
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

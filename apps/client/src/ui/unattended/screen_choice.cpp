@@ -9,6 +9,7 @@
 
 #include "desk/desk_client.h"
 #include "ui/elements/buttons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/settings_rows.h"
 #include "unattended/policy.h"
 
@@ -22,7 +23,7 @@ ScreenChoice::ScreenChoice(DeskClient& client, RunAction run, QWidget* parent)
     auto* row = new QHBoxLayout;
     choices_ = new QComboBox(this);
     choices_->setObjectName(QStringLiteral("unattended-monitor"));
-    choices_->setAccessibleName(QStringLiteral("Screen to share"));
+    setReaderName(*choices_, QStringLiteral("Screen to share"));
     row->addWidget(choices_, 1);
     find_ =
         makeButton(ButtonKind::Text, QStringLiteral("Find screens"), QStringLiteral("find-screens"), this);

@@ -8,6 +8,7 @@
 
 #include "theme/palette.h"
 #include "ui/elements/countdown_text.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/text_formats.h"
 #include "ui/unattended/dialog_parts.h"
 #include "ui/unattended/unattended_dialog_rules.h"
@@ -26,7 +27,7 @@ SignInCodeDialog::SignInCodeDialog(QWidget* parent, const QString& peerName, boo
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("controller-code"));
     field_->setPlaceholderText(QStringLiteral("6-digit code"));
-    field_->setAccessibleName(QStringLiteral("6-digit code"));
+    setReaderName(*field_, QStringLiteral("6-digit code"));
     field_->setInputMethodHints(Qt::ImhDigitsOnly);
     field_->setFixedWidth(kUnattendedDialogWidth);
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -13,6 +13,7 @@
 
 #include "desk/desk_client.h"
 #include "theme/palette.h"
+#include "ui/elements/reader_text.h"
 #include "ui/elements/text_formats.h"
 #include "ui/host/dialog_lines.h"
 #include "ui/host/dialog_wait.h"
@@ -55,7 +56,7 @@ TotpSetupDialog::TotpSetupDialog(QWidget* parent, DeskClient& client, std::funct
     code_ = new QLineEdit(codeBlock_);
     code_->setObjectName(QStringLiteral("totp-confirm-code"));
     code_->setPlaceholderText(QStringLiteral("Code shown in the app now"));
-    code_->setAccessibleName(code_->placeholderText());
+    setReaderName(*code_, code_->placeholderText());
     code_->setInputMethodHints(Qt::ImhDigitsOnly);
     code_->setFixedWidth(kUnattendedDialogWidth);
     connect(code_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -13,6 +13,7 @@
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/host/confirm_widening.h"
 #include "ui/pages/settings_rows.h"
 #include "ui/unattended/credential_capabilities.h"
@@ -35,7 +36,7 @@ namespace {
 QCheckBox* settingSwitch(const QString& key, const QString& text, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(key);
-    box->setAccessibleName(text);
+    setReaderName(*box, text);
     box->setCursor(Qt::PointingHandCursor);
     return box;
 }
@@ -280,7 +281,7 @@ void UnattendedPanel::render() {
     showSwitch(*enable_, now.enabled);
     enable_->setEnabled(!now.unreadable);
     enableLine_->setText(unattendedSwitchLine(now));
-    enable_->setAccessibleDescription(enableLine_->text());
+    setReaderDescription(*enable_, enableLine_->text());
     pausedRow_->setVisible(now.enabled && now.paused);
     whileOn_->setVisible(now.enabled);
     if (!now.enabled) {
@@ -308,7 +309,7 @@ void UnattendedPanel::render() {
     showSwitch(*totp_, now.totpOn);
     totp_->setEnabled(totpSwitchEnabled(now));
     totpLine_->setText(totpSwitchLine(now));
-    totp_->setAccessibleDescription(totpLine_->text());
+    setReaderDescription(*totp_, totpLine_->text());
     setTextRole(*totpLine_, !now.totpOn && now.screenMayBeShared ? TextRole::Warning : TextRole::Muted);
 
     devices_->render(policy.grants);

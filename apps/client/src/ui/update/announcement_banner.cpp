@@ -9,6 +9,7 @@
 #include "theme/text_role.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/update/banner_strip.h"
 
 namespace corvane::ui {
@@ -37,7 +38,7 @@ AnnouncementBanner::AnnouncementBanner(std::function<std::optional<Announcement>
       learnMore_(std::move(learnMore)),
       dismiss_(std::move(dismiss)) {
     setObjectName(QStringLiteral("announcement-banner"));
-    setAccessibleName(QStringLiteral("Announcement"));
+    setReaderName(*this, QStringLiteral("Announcement"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     strip_ = new BannerStrip(QStringLiteral("announcement-text"), this);
@@ -73,7 +74,7 @@ void AnnouncementBanner::rebuild() {
     }
     shownId_ = key;
     strip_->text()->setText(shown->text);
-    strip_->text()->setAccessibleName(shown->text);
+    setReaderName(*strip_->text(), shown->text);
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
     QList<QPushButton*> actions;
@@ -85,7 +86,7 @@ void AnnouncementBanner::rebuild() {
     }
     QPushButton* close = makeButton(ButtonKind::Text, QString(), QStringLiteral("announcement-dismiss"),
                                     strip_, QIcon(lineIconPixmap(LineIcon::Close, p.muted, 18, ratio)));
-    close->setAccessibleName(QStringLiteral("Dismiss"));
+    setReaderName(*close, QStringLiteral("Dismiss"));
     close->setToolTip(QStringLiteral("Dismiss"));
     connect(close, &QPushButton::clicked, this, [this] { dismiss_(); });
     strip_->setControls(actions, close);

@@ -7,6 +7,7 @@
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/update/update_controls.h"
 
 namespace corvane::ui {
@@ -17,7 +18,7 @@ UpdateBanner::UpdateBanner(std::function<UpdateFacts()> facts, std::function<voi
       facts_(std::move(facts)),
       act_(std::move(act)) {
     setObjectName(QStringLiteral("update-banner"));
-    setAccessibleName(QStringLiteral("Update"));
+    setReaderName(*this, QStringLiteral("Update"));
     progress_ = addUpdateProgressLines(QStringLiteral("update-banner"), *this, *extra());
     setTextRole(*text(), TextRole::Text);
     rebuild();
@@ -35,7 +36,7 @@ void UpdateBanner::rebuild() {
                            : lineIconPixmap(LineIcon::Retry, p.accent, 22, devicePixelRatioF()));
     if (text()->text() != view.text) {
         text()->setText(view.text);
-        text()->setAccessibleName(view.text);
+        setReaderName(*text(), view.text);
         QAccessibleEvent event(text(), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }

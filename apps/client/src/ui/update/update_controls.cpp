@@ -5,6 +5,7 @@
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -14,7 +15,7 @@ QPushButton* makeUpdateControl(const UpdateControl& control, const UpdateAct& ac
     if (control.label.isEmpty()) {
         button = makeButton(ButtonKind::Text, QString(), control.key, parent,
                             QIcon(lineIconPixmap(LineIcon::Close, p.muted, 18, parent->devicePixelRatioF())));
-        button->setAccessibleName(QStringLiteral("Dismiss"));
+        setReaderName(*button, QStringLiteral("Dismiss"));
         button->setToolTip(QStringLiteral("Dismiss"));
     } else {
         QIcon icon;

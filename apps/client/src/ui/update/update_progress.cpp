@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "theme/text_role.h"
+#include "ui/elements/reader_text.h"
 
 namespace corvane::ui {
 
@@ -33,7 +34,7 @@ UpdateProgressLines addUpdateProgressLines(const QString& name, QWidget& parent,
     UpdateProgressLines lines;
     lines.bar = new QProgressBar(&parent);
     lines.bar->setObjectName(name + QStringLiteral("-progress"));
-    lines.bar->setAccessibleName(QStringLiteral("Update progress"));
+    setReaderName(*lines.bar, QStringLiteral("Update progress"));
     lines.bar->setTextVisible(false);
     lines.bar->setMaximumHeight(6);
     layout.addWidget(lines.bar);

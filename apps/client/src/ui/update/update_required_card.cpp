@@ -9,6 +9,7 @@
 #include "theme/palette.h"
 #include "theme/text_role.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/update/update_controls.h"
 
 namespace corvane::ui {
@@ -16,7 +17,7 @@ namespace corvane::ui {
 UpdateRequiredCard::UpdateRequiredCard(std::function<UpdateFacts()> facts,
                                        std::function<void(UpdateAction)> act, QWidget* parent)
     : Card(QStringLiteral("update-required-card"), parent), facts_(std::move(facts)), act_(std::move(act)) {
-    setAccessibleName(QStringLiteral("Update Corvane"));
+    setReaderName(*this, QStringLiteral("Update Corvane"));
     auto* header = new QHBoxLayout;
     icon_ = new QLabel(this);
     header->addWidget(icon_);
@@ -80,7 +81,7 @@ void UpdateRequiredCard::rebuild() {
     setTextRole(*status_, view.statusWarning ? TextRole::Warning : TextRole::Muted);
     if (status_->text() != view.status.value_or(QString())) {
         status_->setText(view.status.value_or(QString()));
-        status_->setAccessibleName(status_->text());
+        setReaderName(*status_, status_->text());
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }

@@ -10,6 +10,7 @@
 #include "theme/palette.h"
 #include "ui/elements/buttons.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/reader_text.h"
 #include "ui/pages/settings_rows.h"
 
 namespace corvane::ui {
@@ -68,12 +69,11 @@ void WakeDeskAction::render(const WakeFacts& facts, const AccountDevice& device)
         wakeActionView(facts, device, wakeOf(access_, device.deviceId), static_cast<bool>(connectAfterWake_));
     button_->setVisible(view.buttonShown);
     const QString name = device.name.isEmpty() ? corvane::tr(QStringLiteral("This desk")) : device.name;
-    setButtonText(*button_, corvane::tr(view.label));
-    button_->setAccessibleName(corvane::tr(view.label) + QStringLiteral(" — ") + name);
+    setButtonText(*button_, corvane::tr(view.label), corvane::tr(view.label) + QStringLiteral(" — ") + name);
     button_->setEnabled(view.enabled);
     const QString shown = text_->isHidden() ? QString() : text_->text();
     text_->setText(view.text.value_or(QString()));
-    text_->setAccessibleName(view.text.value_or(QString()));
+    setReaderName(*text_, view.text.value_or(QString()));
     text_->setVisible(view.text.has_value());
     setTextRole(*text_, view.textRole);
     if (view.text && *view.text != shown && QAccessible::isActive()) {

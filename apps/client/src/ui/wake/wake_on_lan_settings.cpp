@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "locale/language.h"
+#include "ui/elements/reader_text.h"
 #include "ui/wake/wake_view.h"
 
 namespace corvane::ui {
@@ -14,7 +15,7 @@ namespace {
 
 void showLine(QLabel& label, const std::optional<QString>& text) {
     label.setText(text.value_or(QString()));
-    label.setAccessibleName(text.value_or(QString()));
+    setReaderName(label, text.value_or(QString()));
     label.setVisible(text.has_value());
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QToolButton>
 
 #include "platform/clipboard.h"
@@ -424,11 +425,26 @@ TEST_F(HostRoadTest, TheBannerOfALiveSessionOnBothSides) {
     EXPECT_GE(rows.size(), 2);
     shoot(&hostBanner, "session-banner-host-wrapped");
 
-    // Turning chat off asks nothing and reaches the controller.
+    // The keyboard's focus stays on a chip while the session refreshes the banner; Space there
+    // turns chat off, which asks nothing and reaches the controller, and the focus stays on.
     hostBanner.resize(900, 200);
-    hostBanner.findChild<QAbstractButton*>("permission-chat")->click();
+    hostBanner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hostBanner));
+    hostBanner.findChild<QAbstractButton*>("permission-chat")->setFocus();
+    const auto chatFocused = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr && focused->objectName() == "permission-chat";
+    };
+    ASSERT_TRUE(chatFocused());
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        emit host_->changed();
+    }
+    EXPECT_TRUE(chatFocused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return !controller_->capabilities().contains("chat"); }));
-    EXPECT_FALSE(hostBanner.findChild<QAbstractButton*>("permission-chat")->isChecked());
+    ASSERT_TRUE(
+        waitUntil([&] { return !hostBanner.findChild<QAbstractButton*>("permission-chat")->isChecked(); }));
+    EXPECT_TRUE(chatFocused());
 
     SessionBanner controllerBanner(*controller_, run_);
     controllerBanner.resize(900, 120);
