@@ -1,26 +1,49 @@
 // Dialogs opened and answered again and again while a screen reader reads the application over the
-// accessibility bus: from Settings the account's deletion and the sign-out question, on the sign-in
-// view the server dialog; on a host with unattended access and a password, "Password permissions"
-// followed by attended requests (the consent dialog and the screen picker); and the dialogs of
-// Devices and Settings. The reader asks about every element that changes and walks the whole tree
-// after each change; the process must live through it all, and every dialog stands over its own
+// accessibility bus, each from the control a person uses:
+// - Settings: the account's deletion and the sign-out question; on the sign-in view the server
+//   dialog;
+// - a host with unattended access and a password: "Password permissions", then attended requests
+//   (the consent dialog and the screen picker);
+// - the pages: Devices' "Save desk" and "Remove", Settings' unattended password, its permissions and
+//   the question before the password goes;
+// - a live session with control and chat: on the controller the remote keyboard, "New session" and
+//   the host's question whether it may trust this device; on the host the request for sound, the
+//   confirmation before trusting the controller's device and the question whether a received file
+//   replaces one of the same name.
+// The reader asks about every element that changes and walks the whole tree after each change, so
+// a live session where nothing changes on screen must not tell it of anything again and again; the
+// process must live through it all, the windows stay shown, and every dialog stands over its own
 // window (its transient parent), centred.
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
+#include "files/file_transfer.h"
+#include "rtc/video_renderer.h"
 #include "service.h"
+#include "sound/sound_rules.h"
+#include "tests/ui/accessibility/heard_events.h"
 #include "tests/ui/accessibility/screen_reader.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/pages/sign_in_view.h"
 #include "unattended/policy.h"
 
 using namespace corvane;
+using corvane::testing::HeardEvents;
 using corvane::testing::runTask;
 using corvane::testing::ScreenReader;
 using corvane::testing::ShellWindow;
@@ -28,6 +51,17 @@ using corvane::testing::ShellWindow;
 namespace {
 
 constexpr int kRounds = 5;
+constexpr int kMediaPatience = 60000;
+
+// Where the host's person saves a received file: always the same place.
+QCoro::Task<std::optional<QString>> chosenPlace(QString path) {
+    co_return path;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 class ScreenReaderRoad : public ::testing::Test {
 protected:
@@ -37,6 +71,8 @@ protected:
         }
         corvane::testing::screenReaderApp();
     }
+
+    void TearDown() override { qunsetenv("CORVANE_INPUT_HELPER"); }
 
     void startService(service::AccountsMode accounts) {
         service::ServiceConfig config;
@@ -58,6 +94,19 @@ protected:
         };
         runTask(w->hub().initialize());
         return w;
+    }
+
+    // A window for a session: with its media and the input helper, as the application has them.
+    std::unique_ptr<ShellWindow> sessionWindow(const QString& name,
+                                               const std::function<void(DeskClientSetup&)>& adjust = {}) {
+        qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+        auto w = std::make_unique<ShellWindow>("dark", "en", QSize(1000, 760), endpoint_, name, adjust);
+        runTask(w->hub().initialize());
+        return w;
+    }
+
+    static bool onlineWithId(ShellWindow& w) {
+        return QTest::qWaitFor([&] { return w.hub().online() && !w.hub().publicId().isEmpty(); }, 20000);
     }
 
     QString mailedCode(const QString& email) {
@@ -86,24 +135,75 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !signInShown(w) && w.hub().online(); }, 20000));
     }
 
+    // The controller asks for the host from Home, its desk ID typed as a person types it.
+    static void requestSession(ShellWindow& controller, ShellWindow& host) {
+        controller.state().selectPage(0);
+        auto* field = controller.find<QLineEdit>("connect-target");
+        field->selectAll();
+        QTest::keyClicks(field, host.hub().publicId());
+        // With the bridge on, keys reach the field once the accessibility bus has seen them.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QString(field->text()).remove(' ') == host.hub().publicId(); }, 20000));
+        auto* connect = controller.find<QPushButton>("connect-button");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connect->isEnabled(); }));
+        connect->click();
+    }
+
+    // A session the host grants with control and chat, sharing its first screen; live once the
+    // controller has control and the picture.
+    static void startSession(ShellWindow& controller, ShellWindow& host) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.hub().inputSupported(); }, 20000))
+            << host.hub().inputStatus().toStdString();
+        ASSERT_NO_FATAL_FAILURE(requestSession(controller, host));
+        QDialog* consent = shownDialog(host, "consent-dialog");
+        ASSERT_NE(consent, nullptr);
+        for (const char* key : {"consent-input.control", "consent-chat"}) {
+            auto* box = consent->findChild<QCheckBox*>(key);
+            ASSERT_NE(box, nullptr) << key;
+            if (box->isEnabled() && !box->isChecked()) {
+                box->click();
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(press(consent, "consent-accept"));
+        QDialog* picker = shownDialog(host, "screen-picker");
+        ASSERT_NE(picker, nullptr);
+        const QList<QPushButton*> screens =
+            picker->findChildren<QPushButton*>(QRegularExpression("^source-screen:"));
+        ASSERT_FALSE(screens.isEmpty());
+        screens.first()->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                rtc::VideoRenderer* renderer = controller.hub().videoRenderer();
+                return controller.hub().canControl() && renderer != nullptr &&
+                       renderer->frameSize().width() > 0;
+            },
+            kMediaPatience))
+            << controller.hub().display().toStdString();
+    }
+
+    // The open dialog of that name in the window, once there is one.
     static QDialog* shownDialog(ShellWindow& w, const char* key) {
         QDialog* found = nullptr;
         static_cast<void>(QTest::qWaitFor(
             [&] {
-                found = w.window.findChild<QDialog*>(QString::fromLatin1(key));
-                return found != nullptr && found->isVisible();
+                found = openDialog(w, key);
+                return found != nullptr;
             },
             20000));
-        return found != nullptr && found->isVisible() ? found : nullptr;
+        return found;
+    }
+
+    static QDialog* openDialog(ShellWindow& w, const char* key) {
+        for (QDialog* dialog : w.window.findChildren<QDialog*>(QString::fromLatin1(key))) {
+            if (dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
     }
 
     static bool dialogGone(ShellWindow& w, const char* key) {
-        return QTest::qWaitFor(
-            [&] {
-                auto* found = w.window.findChild<QDialog*>(QString::fromLatin1(key));
-                return found == nullptr || !found->isVisible();
-            },
-            20000);
+        return QTest::qWaitFor([&] { return openDialog(w, key) == nullptr; }, 20000);
     }
 
     // A dialog stands over the window it belongs to: that window is its transient parent (a window
@@ -124,24 +224,40 @@ protected:
         button->click();
     }
 
-    // Opens a dialog from its button on the window, lets the reader read it, answers it with the
-    // answer's button, and lets the reader read what follows.
-    static void openAndAnswer(ShellWindow& w, ScreenReader& reader, const char* button, const char* key,
-                              const char* answer) {
+    // Clicks the window's button once it is shown and can be used.
+    static void clickWhenReady(ShellWindow& w, const char* button) {
+        QPushButton* control = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                control = w.find<QPushButton>(QString::fromLatin1(button));
+                return control != nullptr && control->isVisible() && control->isEnabled();
+            },
+            20000))
+            << button;
+        control->click();
+    }
+
+    // Lets the reader read the dialog that opens in the window, answers it with the answer's button,
+    // and lets the reader read what follows.
+    static void answer(ShellWindow& w, ScreenReader& reader, const char* key, const char* with) {
         SCOPED_TRACE(key);
-        QPushButton* opener = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            opener = w.find<QPushButton>(QString::fromLatin1(button));
-            return opener != nullptr && opener->isVisible() && opener->isEnabled();
-        })) << button;
-        opener->click();
-        QDialog* dialog = shownDialog(w, key);
+        // A dialog with a time limit closes by itself when it is not answered in time.
+        const QPointer<QDialog> dialog = shownDialog(w, key);
         ASSERT_NE(dialog, nullptr);
         expectOverItsWindow(dialog, w);
         ASSERT_TRUE(reader.readOn());
-        ASSERT_NO_FATAL_FAILURE(press(dialog, answer));
+        ASSERT_TRUE(dialog != nullptr && dialog->isVisible()) << "closed before it was answered";
+        ASSERT_NO_FATAL_FAILURE(press(dialog, with));
         ASSERT_TRUE(dialogGone(w, key));
         ASSERT_TRUE(reader.readOn());
+    }
+
+    // Opens a dialog from its button on the window and answers it.
+    static void openAndAnswer(ShellWindow& w, ScreenReader& reader, const char* button, const char* key,
+                              const char* with) {
+        SCOPED_TRACE(button);
+        ASSERT_NO_FATAL_FAILURE(clickWhenReady(w, button));
+        ASSERT_NO_FATAL_FAILURE(answer(w, reader, key, with));
     }
 
     std::unique_ptr<service::Service> service_;
@@ -187,8 +303,7 @@ TEST_F(ScreenReaderRoad, TheHostsPromptsCloseSafelyWhileAReaderReads) {
     auto controller = window("Laptop");
     auto host = window("Office PC");
     for (ShellWindow* w : {controller.get(), host.get()}) {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+        ASSERT_TRUE(onlineWithId(*w));
     }
     runTask(host->hub().enableUnattended());
     runTask(host->hub().setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
@@ -206,28 +321,9 @@ TEST_F(ScreenReaderRoad, TheHostsPromptsCloseSafelyWhileAReaderReads) {
     host->state().selectPage(0);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        controller->state().selectPage(0);
-        auto* field = controller->find<QLineEdit>("connect-target");
-        field->selectAll();
-        QTest::keyClicks(field, host->hub().publicId());
-        // With the bridge on, keys reach the field once the accessibility bus has seen them.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QString(field->text()).remove(' ') == host->hub().publicId(); }, 20000));
-        auto* connect = controller->find<QPushButton>("connect-button");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connect->isEnabled(); }));
-        connect->click();
-        QDialog* consent = shownDialog(*host, "consent-dialog");
-        ASSERT_NE(consent, nullptr);
-        expectOverItsWindow(consent, *host);
-        ASSERT_TRUE(reader.readOn());
-        ASSERT_NO_FATAL_FAILURE(press(consent, "consent-accept"));
-        ASSERT_TRUE(dialogGone(*host, "consent-dialog"));
-        QDialog* picker = shownDialog(*host, "screen-picker");
-        ASSERT_NE(picker, nullptr);
-        expectOverItsWindow(picker, *host);
-        ASSERT_TRUE(reader.readOn());
-        ASSERT_NO_FATAL_FAILURE(press(picker, "screen-picker-cancel"));
-        ASSERT_TRUE(dialogGone(*host, "screen-picker"));
+        ASSERT_NO_FATAL_FAILURE(requestSession(*controller, *host));
+        ASSERT_NO_FATAL_FAILURE(answer(*host, reader, "consent-dialog", "consent-accept"));
+        ASSERT_NO_FATAL_FAILURE(answer(*host, reader, "screen-picker", "screen-picker-cancel"));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !controller->hub().session() && !host->hub().session(); }, 20000));
         ASSERT_TRUE(reader.readOn());
@@ -236,7 +332,7 @@ TEST_F(ScreenReaderRoad, TheHostsPromptsCloseSafelyWhileAReaderReads) {
 }
 
 // The dialogs of Devices and Settings, each opened and cancelled five times while the reader
-// reads, on a desk with unattended access and a password.
+// reads, on a desk with unattended access and a password and one saved desk.
 TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
     struct Opened {
         int page;
@@ -246,15 +342,17 @@ TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
     };
     const Opened dialogs[] = {
         {1, "devices-save", "save-desk-dialog", "save-desk-cancel"},
+        {1, "entry-remove-123456789", "remove-desk-dialog", "remove-desk-cancel"},
         {3, "unattended-set-password", "unattended-password-dialog", "unattended-password-cancel"},
         {3, "password-permissions", "capability-dialog", "capability-cancel"},
         {3, "remove-password", "unattended-confirm", "unattended-confirm-cancel"},
     };
     ASSERT_NO_FATAL_FAILURE(startService(service::AccountsMode::Off));
     auto w = window("Office PC");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->hub().online() && !w->hub().publicId().isEmpty(); }, 20000));
+    ASSERT_TRUE(onlineWithId(*w));
     runTask(w->hub().enableUnattended());
     runTask(w->hub().setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
+    runTask(w->hub().saveDevice(QStringLiteral("123 456 789"), QStringLiteral("Lab")));
     ScreenReader reader;
     ASSERT_TRUE(reader.reading());
     for (const Opened& opened : dialogs) {
@@ -266,4 +364,97 @@ TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
         }
     }
     EXPECT_TRUE(w->window.isVisible());
+}
+
+// A live session, the controller with control and chat, the host with unattended access (so that
+// it can trust the controller's device) and sound it could share. Five rounds while the reader
+// reads both windows, each dialog opened from its control and answered once a round: the
+// controller asks for sound and the host refuses; the controller's remote keyboard and "New
+// session"; the host's "Trust this device", its confirmation cancelled, then allowed and declined
+// on the controller; a file the host accepts, to be saved over one of the same name, kept beside
+// it or replacing it. The session goes on through it all.
+TEST_F(ScreenReaderRoad, TheSessionsDialogsCloseSafelyWhileAReaderReads) {
+    ASSERT_NO_FATAL_FAILURE(startService(service::AccountsMode::Off));
+    auto controller = sessionWindow("Laptop");
+    auto host = sessionWindow("Office PC", [](DeskClientSetup& setup) {
+        setup.soundCheck = [] { return std::optional<QString>(); };
+    });
+    for (ShellWindow* w : {controller.get(), host.get()}) {
+        ASSERT_TRUE(onlineWithId(*w));
+    }
+    runTask(host->hub().enableUnattended());
+    runTask(host->hub().setUnattendedPassword(QStringLiteral("correct horse battery")), 30000);
+    ASSERT_NO_FATAL_FAILURE(startSession(*controller, *host));
+
+    // The host has no Downloads folder: its person chooses where a received file goes, where one
+    // of that name is already.
+    const QString name = QStringLiteral("report.txt");
+    QTemporaryDir sent;
+    QTemporaryDir saved;
+    ASSERT_TRUE(writeFile(sent.filePath(name), "the new report\n"));
+    ASSERT_TRUE(writeFile(saved.filePath(name), "the old report\n"));
+    files::FileTransfer& received = host->hub().files();
+    received.downloadsDirectory = [] { return std::optional<QString>(); };
+    received.chooseSaveLocation = [place = saved.filePath(name)](const QString&) {
+        return chosenPlace(place);
+    };
+
+    ScreenReader reader;
+    ASSERT_TRUE(reader.reading());
+    ASSERT_TRUE(reader.readOn());
+    // Both windows refresh with every quality reading (one every two seconds) while nothing on
+    // screen changes: the reader hears of nothing again and again. (What settles once, such as
+    // the route found after the start, it may hear of once.)
+    ASSERT_TRUE(QAccessible::isActive());
+    {
+        HeardEvents heard;
+        QTest::qWait(8000);
+        QStringList again;
+        for (const QString& line : heard.lines()) {
+            if (heard.lines().count(line) > 1 && !again.contains(line)) {
+                again << line;
+            }
+        }
+        EXPECT_TRUE(again.isEmpty()) << again.join(QLatin1Char('\n')).toStdString();
+    }
+    QElapsedTimer sinceRefused;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        // A host that refused sound a moment ago refuses again without asking its person.
+        if (sinceRefused.isValid()) {
+            QTest::qWait(int(std::max<qint64>(0, kSoundDeclineMemory.count() - sinceRefused.elapsed())));
+        }
+        ASSERT_NO_FATAL_FAILURE(clickWhenReady(*controller, "toolbar-audio"));
+        ASSERT_NO_FATAL_FAILURE(answer(*host, reader, "sound-request", "sound-request-deny"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<SoundRequest> asked = controller->hub().soundRequest();
+                return asked && asked->state == QLatin1String("denied");
+            },
+            20000));
+        sinceRefused.start();
+
+        ASSERT_NO_FATAL_FAILURE(openAndAnswer(*controller, reader, "toolbar-keyboard", "remote-keyboard",
+                                              "remote-keyboard-done"));
+        ASSERT_NO_FATAL_FAILURE(
+            openAndAnswer(*controller, reader, "new-session", "new-session-dialog", "new-session-cancel"));
+
+        // With control live the host confirms before it asks to trust the controller's device.
+        ASSERT_NO_FATAL_FAILURE(
+            openAndAnswer(*host, reader, "trust-device", "widening-confirm", "widening-cancel"));
+        ASSERT_NO_FATAL_FAILURE(
+            openAndAnswer(*host, reader, "trust-device", "widening-confirm", "widening-allow"));
+        ASSERT_NO_FATAL_FAILURE(answer(*controller, reader, "enroll-request", "enroll-request-decline"));
+
+        runTask(controller->hub().files().sendFiles({sent.filePath(name)}));
+        const char* choice = round % 2 == 0 ? "replace-keep-both" : "replace-confirm";
+        ASSERT_NO_FATAL_FAILURE(openAndAnswer(*host, reader, "file-accept", "replace-file", choice));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !received.keptFile() && !received.savingFile(); }, 20000));
+
+        EXPECT_TRUE(controller->hub().active() && host->hub().active());
+        EXPECT_TRUE(controller->window.isVisible() && host->window.isVisible());
+    }
+    // Each "Keep both" saved the file beside the one there.
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files).size(), 1 + (kRounds + 1) / 2);
+    EXPECT_TRUE(host->hub().policy().grants.empty());
 }
