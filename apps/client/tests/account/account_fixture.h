@@ -1,6 +1,7 @@
 #pragma once
 // Desks signing in against the test service, which keeps the codes it would e-mail in its outbox.
 #include "support/desk_fixture.h"
+#include "support/mailed_code.h"
 
 namespace corvane::testing {
 
@@ -15,14 +16,11 @@ protected:
 
     // The newest code the service e-mailed to the address for the purpose.
     QString mailedCode(const QString& email, const std::string& purpose = "sign_in") {
-        const auto entries = service_->outbox(email.toStdString());
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (it->purpose == purpose) {
-                return QString::fromStdString(it->code);
-            }
+        const QString code = testing::mailedCode(*service_, email, purpose);
+        if (code.isEmpty()) {
+            ADD_FAILURE() << "no " << purpose << " code was sent to " << email.toStdString();
         }
-        ADD_FAILURE() << "no " << purpose << " code was sent to " << email.toStdString();
-        return {};
+        return code;
     }
 
     int mailedCount(const QString& email) {

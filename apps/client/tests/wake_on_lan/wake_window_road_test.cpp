@@ -17,6 +17,7 @@
 #include "corvane/testing/run_task.h"
 #include "service.h"
 #include "sleeper_network.h"
+#include "support/mailed_code.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "wake_on_lan/mac_address.h"
@@ -24,15 +25,11 @@
 
 using namespace corvane;
 using namespace corvane::wol::testing;
+using corvane::testing::mailedCode;
 using corvane::testing::runTask;
 using corvane::testing::ShellWindow;
 
 namespace {
-
-QString mailedCode(service::Service& service, const QString& email) {
-    const auto entries = service.outbox(email.toStdString());
-    return entries.empty() ? QString() : QString::fromStdString(entries.back().code);
-}
 
 Json targetOn(const QString& mac) {
     return {{"macs", Json::array({mac.toStdString()})}, {"network", kNetwork.text().toStdString()}};

@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -39,7 +38,7 @@
 #include "tests/ui/accessibility/heard_events.h"
 #include "tests/ui/accessibility/screen_reader.h"
 #include "tests/ui/shell/shell_fixture.h"
-#include "ui/pages/sign_in_view.h"
+#include "tests/ui/shell/sign_in_steps.h"
 #include "unattended/policy.h"
 
 using namespace corvane;
@@ -47,6 +46,8 @@ using corvane::testing::HeardEvents;
 using corvane::testing::runTask;
 using corvane::testing::ScreenReader;
 using corvane::testing::ShellWindow;
+using corvane::testing::signInByView;
+using corvane::testing::signInShown;
 
 namespace {
 
@@ -107,32 +108,6 @@ protected:
 
     static bool onlineWithId(ShellWindow& w) {
         return QTest::qWaitFor([&] { return w.hub().online() && !w.hub().publicId().isEmpty(); }, 20000);
-    }
-
-    QString mailedCode(const QString& email) {
-        const auto entries = service_->outbox(email.toStdString());
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (it->purpose == "sign_in") {
-                return QString::fromStdString(it->code);
-            }
-        }
-        return {};
-    }
-
-    static bool signInShown(ShellWindow& w) {
-        return qobject_cast<ui::SignInView*>(w.find<QStackedWidget>("pages")->currentWidget()) != nullptr;
-    }
-
-    void signIn(ShellWindow& w, const QString& email) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return signInShown(w); }, 20000));
-        auto* field = w.find<QLineEdit>("sign-in-email");
-        field->clear();
-        QTest::keyClicks(field, email);
-        QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-code-step")->isVisible(); }, 10000));
-        QTest::keyClicks(w.find<QLineEdit>("sign-in-code"), mailedCode(email));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !signInShown(w) && w.hub().online(); }, 20000));
     }
 
     // The controller asks for the host from Home, its desk ID typed as a person types it.
@@ -278,7 +253,7 @@ TEST_F(ScreenReaderRoad, TheSignOutQuestionClosesSafelyWhileAReaderReads) {
         if (round > 0) {
             QTest::qWait(1100);  // the service's wait before a new code to the same address
         }
-        ASSERT_NO_FATAL_FAILURE(signIn(*w, "ana@example.org"));
+        ASSERT_NO_FATAL_FAILURE(signInByView(*w, *service_, "ana@example.org"));
         w->state().selectPage(3);
         ASSERT_NO_FATAL_FAILURE(
             openAndAnswer(*w, reader, "account-delete", "delete-account-dialog", "delete-cancel"));

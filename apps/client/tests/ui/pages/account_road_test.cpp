@@ -7,19 +7,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTest>
 
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "service.h"
 #include "tests/ui/shell/shell_fixture.h"
-#include "ui/pages/sign_in_view.h"
+#include "tests/ui/shell/sign_in_steps.h"
 #include "wire/desk_ids.h"
 
 using namespace corvane;
+using corvane::testing::mailedCode;
 using corvane::testing::runTask;
 using corvane::testing::ShellWindow;
+using corvane::testing::signInByView;
+using corvane::testing::signInShown;
 
 namespace {
 
@@ -46,34 +48,6 @@ protected:
         };
         runTask(w->hub().initialize());
         return w;
-    }
-
-    QString mailedCode(const QString& email, const std::string& purpose) {
-        const auto entries = service_->outbox(email.toStdString());
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (it->purpose == purpose) {
-                return QString::fromStdString(it->code);
-            }
-        }
-        return {};
-    }
-
-    static bool signInShown(ShellWindow& w) {
-        return qobject_cast<ui::SignInView*>(w.find<QStackedWidget>("pages")->currentWidget()) != nullptr;
-    }
-
-    // Types the address and the mailed code into the sign-in view, as a person does.
-    void signInByView(ShellWindow& w, const QString& email) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return signInShown(w); }, 20000));
-        auto* field = w.find<QLineEdit>("sign-in-email");
-        field->clear();
-        QTest::keyClicks(field, email);
-        QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-code-step")->isVisible(); }, 10000));
-        QTest::keyClicks(w.find<QLineEdit>("sign-in-code"), mailedCode(email, "sign_in"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().signedIn(); }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !signInShown(w) && w.hub().online(); }, 20000));
     }
 
     static QDialog* openDialog(ShellWindow& w, const QString& key) {
@@ -104,10 +78,10 @@ protected:
 TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     // Both desks belong to one account, so each sees whether the other is online.
     auto host = window("Office PC");
-    signInByView(*host, "ana@example.org");
+    signInByView(*host, *service_, "ana@example.org");
     QTest::qWait(1100);  // the service's wait before a new code to the same address
     auto controller = window("Laptop");
-    signInByView(*controller, "ana@example.org");
+    signInByView(*controller, *service_, "ana@example.org");
     const QString hostId = host->hub().publicId();
     ASSERT_FALSE(hostId.isEmpty());
 
@@ -167,7 +141,7 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
 
     // Back in, then the account goes with its e-mailed code.
     QTest::qWait(1100);  // the service's wait before a new code
-    signInByView(*controller, "ana@example.org");
+    signInByView(*controller, *service_, "ana@example.org");
     controller->state().selectPage(3);
     QCoreApplication::processEvents();
     controller->find<QPushButton>("account-delete")->click();
@@ -176,7 +150,7 @@ TEST_F(AccountRoad, SaveConnectFromDevicesSeeHistoryThenSignOutAndDelete) {
     deletion->findChild<QPushButton*>("delete-send")->click();
     auto* code = deletion->findChild<QLineEdit*>("delete-code");
     ASSERT_TRUE(QTest::qWaitFor([&] { return code->isVisible(); }, 10000));
-    QTest::keyClicks(code, mailedCode("ana@example.org", "account_deletion"));
+    QTest::keyClicks(code, mailedCode(*service_, "ana@example.org", "account_deletion"));
     deletion->findChild<QPushButton*>("delete-confirm")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return signInShown(*controller); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -192,7 +166,7 @@ TEST_F(AccountRoad, EverySignOutLeavesTheSignInViewOnScreen) {
         if (round > 0) {
             QTest::qWait(1100);  // the service's wait before a new code to the same address
         }
-        signInByView(*w, "ana@example.org");
+        signInByView(*w, *service_, "ana@example.org");
         w->state().selectPage(3);
         QCoreApplication::processEvents();
         w->find<QPushButton>("account-sign-out")->click();

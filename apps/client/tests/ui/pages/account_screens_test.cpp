@@ -12,12 +12,14 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "service.h"
+#include "support/mailed_code.h"
 #include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/sign_in_view.h"
 
 using namespace corvane;
+using corvane::testing::mailedCode;
 using corvane::testing::runTask;
 using corvane::testing::ShellWindow;
 
@@ -43,20 +45,10 @@ protected:
         return w;
     }
 
-    QString mailedCode(const QString& email, const std::string& purpose) {
-        const auto entries = service_->outbox(email.toStdString());
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (it->purpose == purpose) {
-                return QString::fromStdString(it->code);
-            }
-        }
-        return {};
-    }
-
     // Signs the hub in as the sign-in view does and opens the Settings page.
     void signIn(ShellWindow& w, const QString& email) {
         runTask(w.hub().startSignIn(email));
-        runTask(w.hub().verifySignIn(mailedCode(email, "sign_in")));
+        runTask(w.hub().verifySignIn(mailedCode(*service_, email, "sign_in")));
         ASSERT_TRUE(w.hub().signedIn());
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().online(); }, 20000));
         showSettings(w);
@@ -121,7 +113,7 @@ TEST_F(AccountScreens, SignedInThePanelShowsTheAccountAndItsOtherDevices) {
     auto other = window("Laptop");
     QTest::qWait(1100);  // the service's wait before a new code to the same address
     runTask(other->hub().startSignIn("ana@example.org"));
-    runTask(other->hub().verifySignIn(mailedCode("ana@example.org", "sign_in")));
+    runTask(other->hub().verifySignIn(mailedCode(*service_, "ana@example.org", "sign_in")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hub().online(); }, 20000));
     runTask(w->hub().refreshAccount());
     QCoreApplication::processEvents();
@@ -139,7 +131,7 @@ TEST_F(AccountScreens, ASleepingDeviceOfTheAccountOffersItsWakeButton) {
     auto other = window("Laptop");
     QTest::qWait(1100);  // the service's wait before a new code to the same address
     runTask(other->hub().startSignIn("ana@example.org"));
-    runTask(other->hub().verifySignIn(mailedCode("ana@example.org", "sign_in")));
+    runTask(other->hub().verifySignIn(mailedCode(*service_, "ana@example.org", "sign_in")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hub().boundToAccount(); }, 20000));
     const QString deviceId = other->hub().deviceId();
     const Json target = {{"macs", Json::array({"02:77:00:00:00:02"})}, {"network", "192.168.1.0/24"}};
@@ -216,7 +208,7 @@ TEST_F(AccountScreens, DeletingTakesTheEmailedCodeAndAWrongOneIsRefused) {
               "We sent a 6-digit code to ana@example.org. It expires in 10 minutes.");
     EXPECT_FALSE(button("delete-resend")->isEnabled()) << "a new code waits";
     EXPECT_TRUE(button("delete-resend")->text().startsWith("Send a new code in "));
-    const QString code = mailedCode("ana@example.org", "account_deletion");
+    const QString code = mailedCode(*service_, "ana@example.org", "account_deletion");
     ASSERT_EQ(code.size(), 6);
 
     auto* field = dialog->findChild<QLineEdit*>("delete-code");
@@ -318,7 +310,7 @@ TEST_F(AccountScreens, HomeOffersToWakeATypedDeskOfTheAccount) {
     auto other = window("Laptop");
     QTest::qWait(1100);  // the service's wait before a new code to the same address
     runTask(other->hub().startSignIn("ana@example.org"));
-    runTask(other->hub().verifySignIn(mailedCode("ana@example.org", "sign_in")));
+    runTask(other->hub().verifySignIn(mailedCode(*service_, "ana@example.org", "sign_in")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hub().boundToAccount(); }, 20000));
     const QString deviceId = other->hub().deviceId();
     const QString laptopId = other->hub().publicId();

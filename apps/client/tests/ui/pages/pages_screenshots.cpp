@@ -12,6 +12,7 @@
 #include "locale/time_zone.h"
 #include "presence/presence_sync.h"
 #include "service.h"
+#include "support/mailed_code.h"
 #include "tests/ui/pages/button_states_scene.h"
 #include "tests/ui/pages/sample_lists.h"
 #include "tests/ui/shell/screenshot_support.h"
@@ -71,23 +72,14 @@ bool settings(const QString& theme, const QString& language, const QDir& folder)
     return corvane::testing::saveAtSizes(w, folder, base, theme) && ok;
 }
 
-QString mailedCode(service::Service& service, const std::string& email, const std::string& purpose) {
-    const auto entries = service.outbox(email);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->purpose == purpose) {
-            return QString::fromStdString(it->code);
-        }
-    }
-    return {};
-}
-
 bool signedIn(ShellWindow& w, service::Service& service) {
     corvane::testing::runTask(w.hub().initialize());
     if (!QTest::qWaitFor([&] { return w.hub().showSignIn(); }, 20000)) {
         return false;
     }
     corvane::testing::runTask(w.hub().startSignIn(QStringLiteral("ana@example.org")));
-    corvane::testing::runTask(w.hub().verifySignIn(mailedCode(service, "ana@example.org", "sign_in")));
+    corvane::testing::runTask(
+        w.hub().verifySignIn(corvane::testing::mailedCode(service, QStringLiteral("ana@example.org"))));
     return QTest::qWaitFor([&] { return w.hub().online(); }, 20000);
 }
 

@@ -10,11 +10,13 @@
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "service.h"
+#include "support/mailed_code.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/pages/sign_in_view.h"
 #include "util/totp.h"
 
 using namespace corvane;
+using corvane::testing::mailedCode;
 using corvane::testing::ShellWindow;
 
 namespace {
@@ -31,10 +33,6 @@ protected:
         QString problem;
         ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
         endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
-    }
-    QString mailedCode(const std::string& email) {
-        const auto entries = service_->outbox(email);
-        return entries.empty() ? QString() : QString::fromStdString(entries.back().code);
     }
     std::unique_ptr<service::Service> service_;
     QString endpoint_;
@@ -56,7 +54,7 @@ TEST_F(SignInRoad, AnEmailedCodeSignsInAndThePagesComeBack) {
     email->setText(" Ana.Lee@Example.ORG");
     QTest::mouseClick(w.find<QPushButton>("sign-in-send"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-code-step")->isVisible(); }, 10000));
-    const QString code = mailedCode("ana.lee@example.org");
+    const QString code = mailedCode(*service_, "ana.lee@example.org");
     ASSERT_EQ(code.size(), 6);
     EXPECT_FALSE(w.find<QPushButton>("sign-in-resend")->isEnabled()) << "a new code waits";
 
@@ -90,7 +88,7 @@ TEST_F(SignInRoad, TwoStepSignInWhereAnAccountIsRequired) {
     QTest::keyClicks(w.find<QLineEdit>("sign-in-email"), "bob@example.org");
     QTest::keyClick(w.find<QLineEdit>("sign-in-email"), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-code-step")->isVisible(); }, 10000));
-    QTest::keyClicks(w.find<QLineEdit>("sign-in-code"), mailedCode("bob@example.org"));
+    QTest::keyClicks(w.find<QLineEdit>("sign-in-code"), mailedCode(*service_, "bob@example.org"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w.find<QWidget>("sign-in-two-step-step")->isVisible(); }, 10000));
     EXPECT_FALSE(w.hub().signedIn());
