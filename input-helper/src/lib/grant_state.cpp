@@ -142,6 +142,12 @@ std::optional<GateFailure> check_revoke(const GrantState& grant, const std::stri
     return std::nullopt;
 }
 
+void excuse_busy_time(GrantState& grant, std::uint64_t busyMs) {
+    if (grant.controlAllowed && !grant.expired) {
+        grant.lastHeartbeatMs += busyMs;
+    }
+}
+
 bool grant_active_for(const GrantState& grant, const std::string& sessionId) {
     return grant.controlAllowed && grant.sessionId == sessionId;
 }

@@ -55,6 +55,10 @@ std::optional<GateFailure> check_heartbeat(GrantState& grant, const std::string&
 std::optional<GateFailure> check_revoke(const GrantState& grant, const std::string& sessionId,
                                         std::uint64_t permissionEpoch);
 
+// Time the helper spent on one request is no silence of the controller: its heartbeats waited
+// behind that request.
+void excuse_busy_time(GrantState& grant, std::uint64_t busyMs);
+
 bool grant_active_for(const GrantState& grant, const std::string& sessionId);
 
 // True when the event's values lie within their limits (coordinates, wheel deltas, key texts).

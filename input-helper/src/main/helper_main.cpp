@@ -106,7 +106,9 @@ struct Loop {
 
     Json answer(const LineItem& item, bool& stopRequested) {
         if (const Json* value = std::get_if<Json>(&item)) {
-            Json reply = handle_request(state, *value, clock.now());
+            const std::uint64_t start = clock.now();
+            Json reply = handle_request(state, *value, start);
+            excuse_busy_time(state.grant, clock.now() - start);
             stopRequested = is_stop_request(*value) && reply.at("ok") == true;
             return reply;
         }

@@ -73,10 +73,11 @@ json::Json HelperSession::request(const QString& sessionId, const json::Json& fi
     return members;
 }
 
-QCoro::Task<json::Json> HelperSession::call(QString sessionId, QString type, json::Json fields) {
+QCoro::Task<json::Json> HelperSession::call(QString sessionId, QString type, json::Json fields,
+                                            std::chrono::milliseconds timeout) {
     try {
         const json::Json first = request(sessionId, fields);
-        co_return co_await native_.call(type, first);
+        co_return co_await native_.call(type, first, timeout);
     } catch (const HelperError& refusal) {
         if (!isRecoverable(refusal) || port_.sessionId() != sessionId || !port_.gateOpen()) {
             throw;
@@ -84,7 +85,7 @@ QCoro::Task<json::Json> HelperSession::call(QString sessionId, QString type, jso
     }
     co_await grant();
     const json::Json second = request(sessionId, fields);
-    co_return co_await native_.call(type, second);
+    co_return co_await native_.call(type, second, timeout);
 }
 
 QCoro::Task<> HelperSession::heartbeat(QString sessionId) {

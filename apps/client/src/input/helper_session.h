@@ -4,6 +4,7 @@
 // grant follows the session's permission epoch, and a recoverable refusal is healed by one fresh
 // grant and one more try.
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,10 +13,9 @@
 
 #include "corvane/async/serial_chain.h"
 #include "corvane/json/strict.h"
+#include "input/native_input.h"
 
 namespace corvane {
-
-class NativeInput;
 
 // What the desk client tells the helper session.
 struct HelperSessionPort {
@@ -59,7 +59,8 @@ public:
     // One request of the session (its id and the helper epoch first, then the fields), with one
     // fresh grant and one more try after a recoverable refusal while the session and the open
     // gate are still the same. Not locked.
-    QCoro::Task<json::Json> call(QString sessionId, QString type, json::Json fields);
+    QCoro::Task<json::Json> call(QString sessionId, QString type, json::Json fields,
+                                 std::chrono::milliseconds timeout = NativeInput::kRequestTimeout);
     // The helper's heartbeat for the session, through the lock. One heartbeat at a time waits for
     // the lock or the helper; one that arrives meanwhile is folded into it (it would tell the
     // helper the same thing), so a partner's flood of heartbeats queues no work.

@@ -158,7 +158,8 @@ QCoro::Task<> HostInput::sendNext() {
         fields["seq"] = input->seq;
         fields["event"] = input->event;
         const QString type = QStringLiteral("input");
-        const json::Json result = co_await session_.call(input->sessionId, type, fields);
+        const json::Json result =
+            co_await session_.call(input->sessionId, type, fields, NativeInput::kInputTimeout);
         input->complete(result);
     } catch (...) {
         input->fail(std::current_exception());

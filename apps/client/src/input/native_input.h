@@ -24,6 +24,9 @@ public:
     using StopAction = std::function<QCoro::Task<>()>;
 
     static constexpr std::chrono::milliseconds kRequestTimeout{2000};
+    // An input may wait in the helper up to 3 s before it is typed: a character the host's layout
+    // lacks waits for a spare keycode that no busy window may still have to read.
+    static constexpr std::chrono::milliseconds kInputTimeout = kRequestTimeout + std::chrono::seconds(3);
     // How long a new helper may take to start and answer its first request: on a busy machine
     // that takes seconds, and a session whose helper starts meanwhile must not lose its control.
     static constexpr std::chrono::milliseconds kStartTimeout{10000};

@@ -8,17 +8,57 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "native/x11/steady_ms.h"
+
 namespace corvane::input {
 namespace {
 
 constexpr std::string_view kPrefix = "_CORVANE_INPUT_HELD_";
 // The property holds 32-bit items: first the repeat flags, then one item per key (its keycode)
-// and per button (kButtonBase plus its number).
+// and per button (kButtonBase plus its number), then three per binding: kBindingBase plus the
+// keycode, kKeysymTag with the keysym, and kTimeTag with the low 30 bits of its last use in
+// milliseconds (a wrap every twelve days, far beyond any rest). The tags keep older helpers, which
+// know keys and buttons only, from taking these items for keys.
 constexpr unsigned long kRepeatChanged = 1;
 constexpr unsigned long kRepeatedBefore = 2;
 constexpr unsigned long kButtonBase = 0x100;
-// Bounds what a record of another process may make this one do: 255 keycodes and a few buttons.
-constexpr long kMaxItems = 512;
+constexpr unsigned long kBindingBase = 0x200;
+constexpr unsigned long kKeysymTag = 0x80000000;
+constexpr unsigned long kKeysymMask = 0x1fffffff;
+constexpr unsigned long kTimeTag = 0x40000000;
+constexpr unsigned long kTimeMask = 0x3fffffff;
+// Bounds what a record of another process may make this one do: 255 keycodes, a few buttons and a
+// binding on every keycode.
+constexpr long kMaxItems = 1024;
+
+// The full time of a last use from its low bits: the latest such time not after now.
+std::uint64_t expand_time(unsigned long low, std::uint64_t now) {
+    const std::uint64_t period = kTimeMask + 1;
+    const std::uint64_t time = (now & ~std::uint64_t{kTimeMask}) | (low & kTimeMask);
+    if (time <= now) {
+        return time;
+    }
+    return time >= period ? time - period : 0;
+}
+
+bool keycode_item(unsigned long item) {
+    return item >= 8 && item <= 255;
+}
+
+// The binding that starts at items[i], if the three items make one.
+std::optional<X11HeldRecord::Binding> binding_at(const unsigned long* items, unsigned long count,
+                                                 unsigned long i) {
+    if (i + 2 >= count || !keycode_item(items[i] - kBindingBase) || (items[i + 1] & kKeysymTag) == 0 ||
+        (items[i + 2] & (kKeysymTag | kTimeTag)) != kTimeTag) {
+        return std::nullopt;
+    }
+    const KeySym keysym = items[i + 1] & kKeysymMask;
+    if (keysym == NoSymbol) {
+        return std::nullopt;
+    }
+    return X11HeldRecord::Binding{static_cast<KeyCode>(items[i] - kBindingBase), keysym,
+                                  expand_time(items[i + 2], steady_ms())};
+}
 
 bool process_gone(long pid) {
     if (pid <= 0) {
@@ -63,10 +103,13 @@ std::optional<X11HeldRecord::LeftBehind> read_record(::Display* display, Window 
             record->repeatedBefore = (items[0] & kRepeatedBefore) != 0;
         }
         for (unsigned long i = 1; i < count; ++i) {
-            if (items[i] >= 8 && items[i] <= 255) {
+            if (keycode_item(items[i])) {
                 record->keys.push_back(static_cast<KeyCode>(items[i]));
             } else if (items[i] > kButtonBase && items[i] <= kButtonBase + 3) {
                 record->buttons.push_back(static_cast<unsigned>(items[i] - kButtonBase));
+            } else if (const auto binding = binding_at(items, count, i)) {
+                record->bindings.push_back(*binding);
+                i += 2;
             }
         }
     }
@@ -92,7 +135,7 @@ X11HeldRecord::X11HeldRecord(std::shared_ptr<X11Connection> connection) : connec
 }
 
 X11HeldRecord::~X11HeldRecord() {
-    if (written_ && property_ != None && !connection_->lost()) {
+    if (written_ && bindings_.empty() && property_ != None && !connection_->lost()) {
         XDeleteProperty(connection_->display(), connection_->root(), property_);
         XSync(connection_->display(), False);
     }
@@ -114,12 +157,17 @@ void X11HeldRecord::set_repeated_before(std::optional<bool> repeated) {
     write();
 }
 
+void X11HeldRecord::set_bindings(std::vector<Binding> bindings) {
+    bindings_ = std::move(bindings);
+    write();
+}
+
 void X11HeldRecord::write() {
     if (property_ == None || connection_->lost()) {
         return;
     }
     ::Display* display = connection_->display();
-    if (keys_.empty() && buttons_.empty() && !repeatChanged_) {
+    if (keys_.empty() && buttons_.empty() && !repeatChanged_ && bindings_.empty()) {
         if (written_) {
             XDeleteProperty(display, connection_->root(), property_);
             written_ = false;
@@ -132,6 +180,11 @@ void X11HeldRecord::write() {
     items.insert(items.end(), keys_.begin(), keys_.end());
     for (const unsigned button : buttons_) {
         items.push_back(kButtonBase + button);
+    }
+    for (const Binding& binding : bindings_) {
+        items.push_back(kBindingBase + binding.keycode);
+        items.push_back(kKeysymTag | (binding.keysym & kKeysymMask));
+        items.push_back(kTimeTag | (binding.lastUseMs & kTimeMask));
     }
     // Sent with the press or release it belongs to, which waits for the server.
     XChangeProperty(display, connection_->root(), property_, XA_CARDINAL, 32, PropModeReplace,

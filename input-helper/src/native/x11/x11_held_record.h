@@ -3,9 +3,12 @@
 // the root window named after its process. A helper that ends without letting go (killed, or
 // crashed) leaves its keys and buttons down, and the server repeats such a key without end; the
 // next helper on the display finds the property of a process that is gone and lets go of what it
-// names, before it types anything.
+// names, before it types anything. The keysyms it bound to spare keycodes are named there too, with
+// the time each was last used, so that the next helper takes them over instead of leaving the
+// keycodes taken until the X server restarts.
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,7 +21,8 @@ namespace corvane::input {
 class X11HeldRecord {
 public:
     explicit X11HeldRecord(std::shared_ptr<X11Connection> connection);
-    // Removes the property; whoever ends in order has let go of everything by then.
+    // Removes the property unless bindings remain for the next helper; whoever ends in order has
+    // let go of every key and button by then.
     ~X11HeldRecord();
     X11HeldRecord(const X11HeldRecord&) = delete;
     X11HeldRecord& operator=(const X11HeldRecord&) = delete;
@@ -29,10 +33,20 @@ public:
     // The XTEST keyboard's repeat before the helper's keys went down; none while none is down.
     void set_repeated_before(std::optional<bool> repeated);
 
+    // A keysym bound to a spare keycode; lastUseMs on the steady clock, which all processes of the
+    // machine share.
+    struct Binding {
+        KeyCode keycode = 0;
+        KeySym keysym = NoSymbol;
+        std::uint64_t lastUseMs = 0;
+    };
+    void set_bindings(std::vector<Binding> bindings);
+
     // What a helper left behind.
     struct LeftBehind {
         std::vector<KeyCode> keys;
         std::vector<unsigned> buttons;
+        std::vector<Binding> bindings;
         std::optional<bool> repeatedBefore;
         bool repeatChanged = false;
     };
@@ -46,6 +60,7 @@ private:
     Atom property_;
     std::set<KeyCode> keys_;
     std::set<unsigned> buttons_;
+    std::vector<Binding> bindings_;
     std::optional<bool> repeatedBefore_;
     bool repeatChanged_ = false;
     bool written_ = false;
