@@ -44,9 +44,9 @@ protected:
 
     void start_helper(std::vector<std::string> args = {"--stdio"}) {
         helper_.emplace(HelperLaunch{.args = std::move(args), .fake = false});
-        const Json caps = result_of(helper_->request({{"requestId", "c"}, {"type", "capabilities"}}));
-        ASSERT_EQ(caps.at("supported"), true) << caps.dump();
-        ASSERT_EQ(caps.at("guard"), "x11");
+        caps_ = result_of(helper_->request({{"requestId", "c"}, {"type", "capabilities"}}));
+        ASSERT_EQ(caps_.at("supported"), true) << caps_.dump();
+        ASSERT_EQ(caps_.at("guard"), "x11");
         ASSERT_EQ(result_of(helper_->request(grant_request("g", "S", 1))).at("allowControl"), true);
     }
 
@@ -63,6 +63,7 @@ protected:
     BusEnvironment noBus_{"unix:path=/nonexistent/corvane-no-bus"};
     std::optional<RecorderProcess> recorder_;
     std::optional<HelperProcess> helper_;
+    Json caps_;  // the last started helper's capabilities
     std::uint64_t seq_ = 0;
 };
 

@@ -175,6 +175,7 @@ TEST_F(X11Injection, WhatAKilledHelperHeldIsLetGoByTheNextOne) {
     hold_key_locally(XK_a);  // the master follows the XTEST keyboard, which repeats
     ASSERT_TRUE(recorder_->events_until("key_release 0x7a"));
     start_helper();
+    EXPECT_FALSE(caps_.contains("letGo")) << "nothing was left down before";
     EXPECT_EQ(send(move_event(kInsideX, kInsideY)), kPerformed);
     EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
     EXPECT_EQ(send(button_event("pointer_down", 0)), kPerformed);
@@ -182,7 +183,8 @@ TEST_F(X11Injection, WhatAKilledHelperHeldIsLetGoByTheNextOne) {
     EXPECT_EQ(helper_->wait_exit(), std::optional<int>(-SIGKILL));
     // Long enough for the server to repeat a key held since (after 660 ms, every 40 ms).
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    start_helper();  // lets go before it answers
+    start_helper();  // lets go before it answers, and says so
+    EXPECT_EQ(caps_.value("letGo", false), true);
     EXPECT_THAT(
         recorder_->events_until("button_release 1"),
         Optional(ElementsAre("key_press 0x71", "button_press 1", "key_release 0x71", "button_release 1")));

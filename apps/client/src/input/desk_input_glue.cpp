@@ -124,14 +124,24 @@ QCoro::Task<> DeskInputGlue::probe() {
     QPointer<DeskInputGlue> guard(this);
     co_await input->native.probe();
     if (guard) {
-        inputSupported_ = input->native.available();
-        inputStatus_ = input->native.reason();
+        noteProbe();
     }
     co_await input->native.close();
 }
 
+void DeskInputGlue::noteProbe() {
+    inputSupported_ = input_->native.available();
+    inputStatus_ = input_->native.reason();
+    probeTimedOut_ = input_->native.startTimedOut();
+    port_.changed();
+}
+
+bool DeskInputGlue::inputSupported() const {
+    return inputSupported_ || probeTimedOut_;
+}
+
 QCoro::Task<std::optional<QString>> DeskInputGlue::controlTargetFor(QString displayId) {
-    if (!inputSupported_) {
+    if (!inputSupported()) {
         co_return std::nullopt;
     }
     const std::shared_ptr<DeskInput> input = input_;
@@ -208,16 +218,21 @@ void DeskInputGlue::hostWindowChanged(bool focused, bool pointerInside) {
 QCoro::Task<> DeskInputGlue::readyForControl() {
     const std::shared_ptr<DeskInput> input = input_;
     if (!input->native.available()) {
+        QPointer<DeskInputGlue> guard(this);
         co_await input->native.probe();
+        if (guard) {
+            noteProbe();
+        }
     }
     if (!input->native.available()) {
-        throw StateError(input->native.reason());
+        throw StateError(input->native.startTimedOut() ? probeTimedOutText(input->native.reason())
+                                                       : input->native.reason());
     }
     co_await input->portal.ensure();
 }
 
 QCoro::Task<bool> DeskInputGlue::consentControl(bool chosen) {
-    if (!chosen || !controlEligible_ || !inputSupported_) {
+    if (!chosen || !controlEligible_ || !inputSupported()) {
         co_return false;
     }
     QPointer<DeskInputGlue> guard(this);
@@ -242,7 +257,7 @@ QCoro::Task<bool> DeskInputGlue::consentControl(bool chosen) {
 }
 
 QCoro::Task<> DeskInputGlue::setControl(bool on) {
-    if (!port_.active() || !port_.hostAuthorized() || !inputSupported_ || !controlEligible_) {
+    if (!port_.active() || !port_.hostAuthorized() || !inputSupported() || !controlEligible_) {
         co_return;
     }
     const std::shared_ptr<DeskInput> input = input_;
@@ -374,7 +389,11 @@ QCoro::Task<> DeskInputGlue::stopRemoteControl(QString reason, bool helperEnded)
         // A helper that was killed left what it held down, and the X server repeats a held key
         // without end; a new helper lets go of it as it starts, before anything else is typed.
         co_await input->native.probe();
-        reason = input->native.available() ? kHeldLetGo : kHeldMayBeDown;
+        if (!input->native.available()) {
+            reason = kHeldMayBeDown;
+        } else if (input->native.letGoOfLeftBehind()) {
+            reason = kHeldLetGo;
+        }
         co_await input->native.close();
     }
     if (!guard) {

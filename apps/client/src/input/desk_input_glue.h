@@ -65,8 +65,10 @@ public:
     ControllerInput& controller() { return input_->controller; }
     const ControllerInput& controller() const { return input_->controller; }
 
-    // What the input helper's probe at start-up said: remote keyboard and mouse are possible here.
-    bool inputSupported() const { return inputSupported_; }
+    // What the input helper's last probe said: remote keyboard and mouse are possible here, or may
+    // be: a helper that did not answer in time (a busy machine) is started again when control is
+    // next allowed.
+    bool inputSupported() const;
     QString inputStatus() const { return inputStatus_; }
     QCoro::Task<> probe();
     // Raised before every control "input" and "heartbeat" this client sends; never reset.
@@ -116,6 +118,8 @@ public:
 
 private:
     QCoro::Task<> readyForControl();
+    // Keeps what the helper's probe found.
+    void noteProbe();
     void helperExited();
     QCoro::Task<> regrantInput();
     QCoro::Task<> revokeInput();
@@ -125,6 +129,8 @@ private:
     DeskInputPort port_;
     bool inputSupported_ = false;
     QString inputStatus_ = QStringLiteral("Checking local input support");
+    // The last probe's helper did not answer in time: allowing control probes again.
+    bool probeTimedOut_ = false;
     int controlSeq_ = 0;
     bool controlEligible_ = false;
     // Shared with a running probe, which may outlive this glue.

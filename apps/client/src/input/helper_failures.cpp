@@ -74,4 +74,8 @@ QString remoteControlStoppedText(const QString& reason) {
         .arg(reason);
 }
 
+QString probeTimedOutText(const QString& status) {
+    return QStringLiteral("%1; the next session tries again").arg(status);
+}
+
 }  // namespace corvane

@@ -28,4 +28,8 @@ HelperFailureAction helperFailureAction(const std::exception_ptr& error);
 // "Remote keyboard and mouse were turned off: <reason>. Allow control again to retry."
 QString remoteControlStoppedText(const QString& reason);
 
+// Why keyboard and mouse stay off after a helper that did not answer in time: its status, and that
+// the next session tries again.
+QString probeTimedOutText(const QString& status);
+
 }  // namespace corvane

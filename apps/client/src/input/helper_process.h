@@ -40,6 +40,7 @@ public:
     ReplyLineSplitter lines;
     bool detached = false;  // no longer the client's helper; its end is no news
     bool exited = false;    // its output ended; handled once
+    int answers = 0;        // reply lines read so far
 
 private:
     QProcess* process_;

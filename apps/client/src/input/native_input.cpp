@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/errors.h"
@@ -98,6 +99,7 @@ QCoro::Task<> NativeInput::probe() {
     }
     QString failure;
     QString reason = kUnavailable;
+    startTimedOut_ = false;
     try {
         co_await start();
         const json::Json capabilities =
@@ -128,6 +130,7 @@ QCoro::Task<> NativeInput::probe() {
     } catch (const HelperError& e) {
         failure = e.message;
         if (e.code == QLatin1String("HELPER_TIMEOUT")) {
+            startTimedOut_ = true;
             failure = kStartTimedOut;
             reason = kUnavailablePrefix + kStartTimedOut;
         }
@@ -147,6 +150,7 @@ void NativeInput::readCapabilities(const json::Json& capabilities) {
     available_ = capabilities.value("supported", json::Json()) == true;
     portalConsent_ = capabilities.value("consent", json::Json()) == "portal";
     consented_ = capabilities.value("consented", json::Json()) == true;
+    letGo_ = capabilities.value("letGo", json::Json()) == true;
     const json::Json* guard = json::member(capabilities, "guard");
     guard_ = guard == nullptr || guard->is_null() ? QStringLiteral("none") : textForm(*guard);
 }
@@ -183,7 +187,7 @@ QCoro::Task<json::Json> NativeInput::call(QString type, json::Json fields,
                 QStringLiteral("HELPER_TIMEOUT"), QStringLiteral("The input helper stopped responding"))));
         }
     });
-    deadline.start(timeout);
+    deadline.start(helper->answers < kWarmUpAnswers ? std::max(timeout, kStartTimeout) : timeout);
 
     std::exception_ptr failure;
     json::Json result;
@@ -219,6 +223,7 @@ void NativeInput::readReplies(const std::shared_ptr<HelperProcess>& helper) {
 }
 
 void NativeInput::reply(const std::shared_ptr<HelperProcess>& helper, const QByteArray& line) {
+    ++helper->answers;
     const auto parsed = json::parse(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
                                     static_cast<std::size_t>(line.size()));
     if (!parsed || !parsed->is_object()) {

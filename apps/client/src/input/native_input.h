@@ -30,6 +30,10 @@ public:
     // How long a new helper may take to start and answer its first request: on a busy machine
     // that takes seconds, and a session whose helper starts meanwhile must not lose its control.
     static constexpr std::chrono::milliseconds kStartTimeout{10000};
+    // A new helper's first answers (its capabilities, the host window, its grant and its first
+    // input) each have as long as its start: the first use of the display's input takes longest
+    // on a busy machine.
+    static constexpr int kWarmUpAnswers = 4;
     static constexpr std::chrono::milliseconds kConsentTimeout{190000};
     static constexpr std::int64_t kConsentDialogMs = 180000;
 
@@ -60,6 +64,10 @@ public:
 
     bool running() const { return helper_ != nullptr; }
     bool available() const { return available_; }
+    // The last probe found no helper because it did not answer in time: a later one may.
+    bool startTimedOut() const { return startTimedOut_; }
+    // The helper let go of keys or buttons that an ended helper left down.
+    bool letGoOfLeftBehind() const { return letGo_; }
     QString reason() const { return reason_; }
     const json::Json& displays() const { return displays_; }
     bool portalConsent() const { return portalConsent_; }
@@ -84,6 +92,8 @@ private:
     std::shared_ptr<HelperProcess> helper_;
     std::int64_t lastRequestId_ = 0;
     bool available_ = false;
+    bool startTimedOut_ = false;
+    bool letGo_ = false;
     QString reason_ = QStringLiteral("Native input helper is not installed");
     json::Json displays_ = json::Json::array();
     bool portalConsent_ = false;

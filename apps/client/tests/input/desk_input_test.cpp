@@ -229,9 +229,10 @@ exec sed -u -e '/"type":"capabilities"/{s/.*"requestId":"\([^"]*\)".*/{"ok":true
 
     controller_->sendInput(event(R"({"kind":"key_down","code":"KeyA","key":"a"})"));
     ASSERT_TRUE(waitUntil([&] { return !host_->error().isEmpty(); }));
-    EXPECT_EQ(host_->error(),
-              "Remote keyboard and mouse were turned off: the input helper stopped, and what it held down "
-              "was let go. Allow control again to retry.");
+    // Its stand-in that took over had nothing to let go of.
+    EXPECT_EQ(
+        host_->error(),
+        "Remote keyboard and mouse were turned off: the input helper stopped. Allow control again to retry.");
     EXPECT_FALSE(host_->capabilities().contains("input.control"));
     EXPECT_FALSE(host_->nativeInput().running());
     EXPECT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
@@ -306,6 +307,59 @@ done
     QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
     // What waited settles without a session, and the session's helper is let go.
     EXPECT_TRUE(waitUntil([&] { return log().contains("stopped"); })) << log().toStdString();
+}
+
+// A helper that did not answer in time at start-up, on a busy machine, left every later session of
+// the desk without keyboard and mouse, and only the input status said why.
+TEST_F(DeskInputTest, AHelperTooSlowToStartIsStartedAgainForEachSessionAndTheLineSaysSo) {
+    corvane::testing::FakeBackEnd fake;
+    controller_ = onlineDesk(controllerStorage_, "Laptop");
+    // The host's first two starts never answer; later ones are the real helper with its fake back end.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("helper.sh");
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral(R"sh(#!/bin/sh
+dir=$(dirname "$0")
+echo start >> "$dir/starts"
+if [ "$(wc -l < "$dir/starts")" -le 2 ]; then
+  exec sleep 60
+fi
+exec "%1" "$@"
+)sh")
+                     .arg(QStringLiteral(CORVANE_INPUT_BINARY))
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
+    hostStorage_.preferences.setValue("name", "Office PC");
+    host_ = startDesk(hostStorage_);
+    ASSERT_TRUE(waitUntil([&] { return host_->online() && !host_->initializing(); }, 40000));
+    host_->setControlEligible(true);
+    withoutMedia(*host_);
+    withoutMedia(*controller_);
+    connectControlChannel();
+    EXPECT_THAT(host_->inputStatus().toStdString(), ::testing::HasSubstr("did not answer within 10 s"));
+    EXPECT_TRUE(host_->inputSupported()) << "not known to be impossible";
+
+    // The first session starts the helper again, and it is slow once more.
+    runTask(controller_->request(host_->publicId()));
+    ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
+    ConsentChoice choice;
+    choice.control = true;
+    runTask(host_->consent(true, std::nullopt, choice), 40000);
+    ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    EXPECT_EQ(host_->error(),
+              "Keyboard and mouse control is unavailable: the input helper did not answer within 10 s of its "
+              "start; the next session tries again.");
+    EXPECT_FALSE(host_->capabilities().contains("input.control"));
+    EXPECT_FALSE(controller_->canControl());
+    runTask(host_->end(host_->ownStopCode()));
+    ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
+
+    startControlledSession();
+    EXPECT_TRUE(host_->capabilities().contains("input.control")) << host_->error().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return controller_->canControl(); }));
 }
 
 TEST_F(DeskInputTest, ARefusedSystemConsentKeepsKeyboardAndMouseOffWithItsReason) {

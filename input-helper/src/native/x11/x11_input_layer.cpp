@@ -86,7 +86,12 @@ X11InputLayer::X11InputLayer(std::shared_ptr<X11Connection> connection)
         for (const unsigned xButton : left.buttons) {
             fake_button(xButton, false);
         }
+        letGo_ = letGo_ || !left.keys.empty() || !left.buttons.empty();
     }
+}
+
+Json X11InputLayer::extra_capabilities() {
+    return letGo_ ? Json{{"letGo", true}} : Json::object();
 }
 
 std::optional<ScreenSize> X11InputLayer::target_display_size() {

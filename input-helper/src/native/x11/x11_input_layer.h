@@ -27,7 +27,8 @@ public:
     std::optional<LayoutKey> layout_key_for(char32_t codePoint) override;
     std::vector<Display> displays() override;
     std::optional<std::string> select_display(const std::optional<std::string>& displayId) override;
-    Json extra_capabilities() override { return Json::object(); }
+    // "letGo": true when this helper let go of keys or buttons that an ended one held down.
+    Json extra_capabilities() override;
     ConsentAnswer request_consent(const std::optional<std::string>& restoreToken,
                                   std::uint64_t timeoutMs) override;
     std::optional<RequestError> check_control_grant() override { return std::nullopt; }
@@ -40,6 +41,7 @@ private:
     X11HeldRecord record_;
     X11Outputs outputs_;
     X11Keyboard keyboard_;
+    bool letGo_ = false;
     std::set<unsigned> buttonsDown_;  // X buttons pressed and not yet released
     bool lossReported_ = false;
 };
