@@ -38,9 +38,9 @@ public:
 
     std::map<QString, std::shared_ptr<PendingReply>> pending;
     ReplyLineSplitter lines;
-    bool detached = false;  // no longer the client's helper; its end is no news
-    bool exited = false;    // its output ended; handled once
-    int answers = 0;        // reply lines read so far
+    bool detached = false;       // no longer the client's helper; its end is no news
+    bool exited = false;         // its output ended; handled once
+    bool inputAnswered = false;  // it answered an input: it is past its slow first use
 
 private:
     QProcess* process_;

@@ -187,7 +187,9 @@ QCoro::Task<json::Json> NativeInput::call(QString type, json::Json fields,
                 QStringLiteral("HELPER_TIMEOUT"), QStringLiteral("The input helper stopped responding"))));
         }
     });
-    deadline.start(helper->answers < kWarmUpAnswers ? std::max(timeout, kStartTimeout) : timeout);
+    const bool warmingUp =
+        !helper->inputAnswered && (type == QLatin1String("grant") || type == QLatin1String("input"));
+    deadline.start(warmingUp ? std::max(timeout, kStartTimeout) : timeout);
 
     std::exception_ptr failure;
     json::Json result;
@@ -203,6 +205,9 @@ QCoro::Task<json::Json> NativeInput::call(QString type, json::Json fields,
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (type == QLatin1String("input")) {
+        helper->inputAnswered = true;
     }
     co_return result;
 }
@@ -223,7 +228,6 @@ void NativeInput::readReplies(const std::shared_ptr<HelperProcess>& helper) {
 }
 
 void NativeInput::reply(const std::shared_ptr<HelperProcess>& helper, const QByteArray& line) {
-    ++helper->answers;
     const auto parsed = json::parse(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
                                     static_cast<std::size_t>(line.size()));
     if (!parsed || !parsed->is_object()) {

@@ -30,10 +30,8 @@ public:
     // How long a new helper may take to start and answer its first request: on a busy machine
     // that takes seconds, and a session whose helper starts meanwhile must not lose its control.
     static constexpr std::chrono::milliseconds kStartTimeout{10000};
-    // A new helper's first answers (its capabilities, the host window, its grant and its first
-    // input) each have as long as its start: the first use of the display's input takes longest
-    // on a busy machine.
-    static constexpr int kWarmUpAnswers = 4;
+    // Until a new helper has answered its first input, its grants and inputs have as long as its
+    // start too: the first use of the display's input takes longest on a busy machine.
     static constexpr std::chrono::milliseconds kConsentTimeout{190000};
     static constexpr std::int64_t kConsentDialogMs = 180000;
 

@@ -455,6 +455,26 @@ TEST_F(NativeInputScripted, AHelperThatAnswersLateOnABusyMachineIsAvailable) {
     runTask(native.close());
 }
 
+// At machine load 40 a new helper answered its grant and its first input in up to 2.6 s, and control
+// went off although the helper was fine: only what follows its first input has the usual limit.
+TEST_F(NativeInputScripted, AGrantAndAFirstInputMayAnswerAsLateAsTheStart) {
+    ScriptedHelper helper(QStringLiteral(R"sh(read line
+printf '%s\n' '{"ok":true,"requestId":"1","result":{"supported":true}}'
+while read line; do
+  sleep 3
+  printf '%s\n' "$line" | sed 's/.*"requestId":"\([^"]*\)".*/{"ok":true,"requestId":"\1","result":{}}/'
+done)sh"));
+    NativeInput native;
+    runTask(native.probe());
+    ASSERT_TRUE(native.available());
+    EXPECT_EQ(runTask(native.call(QStringLiteral("grant")), 30000), Json::object());
+    EXPECT_EQ(runTask(native.call(QStringLiteral("input")), 30000), Json::object());
+    EXPECT_EQ(
+        failure(native, "input", Json::object(), NativeInput::kRequestTimeout),
+        std::pair(QStringLiteral("HELPER_TIMEOUT"), QStringLiteral("The input helper stopped responding")));
+    runTask(native.close());
+}
+
 TEST_F(NativeInputScripted, AHelperThatIgnoresStopIsKilled) {
     ScriptedHelper helper(
         QStringLiteral("trap '' TERM INT; read line; echo '%1'; exec sleep 60")
