@@ -360,19 +360,20 @@ TEST_F(SessionRoad, FullScreenTheRemoteKeyboardAndAScreenshotOfALiveSession) {
     EXPECT_TRUE(recorder.saw({"key_press 0x64", "key_release 0x64"})) << recorder.output().toStdString();
     EXPECT_FALSE(recorder.output().contains("0xff1b")) << recorder.output().toStdString();
 
-    // Text typed in the remote keyboard, with a line break and a tab, arrives as typed.
+    // Text typed in the remote keyboard, with a line break, a tab and letters the host's layout
+    // lacks (zhe, e acute), arrives as typed.
     QTest::mouseClick(controller_->find<QPushButton>("toolbar-keyboard"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "remote-keyboard") != nullptr; }));
     QDialog* keyboard = dialog(*controller_, "remote-keyboard");
-    child<QPlainTextEdit>(keyboard, "remote-keyboard-text")->insertPlainText(QStringLiteral("x\ny\tz"));
-    EXPECT_TRUE(recorder.saw({"key_press 0x78", "key_press 0xff0d", "key_press 0x79", "key_press 0xff09",
-                              "key_press 0x7a", "key_release 0x7a"}))
-        << recorder.output().toStdString();
+    child<QPlainTextEdit>(keyboard, "remote-keyboard-text")
+        ->insertPlainText(QStringLiteral("x\ny\tz\u0436\u00e9"));
+    const QStringList typed = {"key_press 0x78", "key_press 0xff0d", "key_press 0x79", "key_press 0xff09",
+                               "key_press 0x7a", "key_press 0x6d6",  "key_press 0xe9", "key_release 0xe9"};
+    EXPECT_TRUE(recorder.saw(typed)) << recorder.output().toStdString();
     const QString output = recorder.output();
-    EXPECT_LT(output.indexOf("key_press 0x78"), output.indexOf("key_press 0xff0d"));
-    EXPECT_LT(output.indexOf("key_press 0xff0d"), output.indexOf("key_press 0x79"));
-    EXPECT_LT(output.indexOf("key_press 0x79"), output.indexOf("key_press 0xff09"));
-    EXPECT_LT(output.indexOf("key_press 0xff09"), output.indexOf("key_press 0x7a"));
+    for (qsizetype i = 1; i + 1 < typed.size(); ++i) {
+        EXPECT_LT(output.indexOf(typed[i - 1]), output.indexOf(typed[i])) << typed[i].toStdString();
+    }
     QTest::mouseClick(child<QPushButton>(keyboard, "remote-keyboard-done"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialog(*controller_, "remote-keyboard") == nullptr; }));
 
