@@ -95,6 +95,26 @@ TEST_F(SpareKeycodeTyping, CharactersArriveAsTypedWhileTheirWindowIsBusy) {
                 Optional(ElementsAreArray(taps_of(letters))));
 }
 
+// While typing waited for a keycode to rest, the controller's heartbeats waited behind it, and the
+// helper took the silence for a controller gone: it let go of the Shift the person still held.
+TEST_F(SpareKeycodeTyping, AKeyHeldStaysDownWhileTypingWaitsForAKeycode) {
+    start_helper();
+    ASSERT_EQ(key("key_down", "ShiftLeft", "Shift"), kPerformed);
+    ASSERT_EQ(helper_->request(heartbeat_request("h", "S", 1)).value("ok", false), true);
+    // More letters than a bare X server leaves keycodes empty: the last ones wait.
+    const std::vector<char32_t> letters = cyrillic_letters();
+    for (const char32_t c : letters) {
+        ASSERT_EQ(type(c), kPerformed);
+    }
+    ASSERT_EQ(key("key_up", "ShiftLeft", "Shift"), kPerformed);
+    std::vector<std::string> expected = {"key_press 0xffe1"};
+    for (const std::string& line : taps_of(letters)) {
+        expected.push_back(line);
+    }
+    expected.push_back("key_release 0xffe1");
+    EXPECT_THAT(recorder_->events_until("key_release 0xffe1"), Optional(ElementsAreArray(expected)));
+}
+
 // Every helper killed after it typed left its binding in the keymap, until no keycode was free and
 // every such character turned remote control off until the X server restarted.
 TEST_F(SpareKeycodeTyping, WhatKilledHelpersBoundServesTheNextOnes) {
