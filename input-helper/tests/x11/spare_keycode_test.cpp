@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ipc/utf8.h"
 #include "x11/injection_fixture.h"
 
 namespace corvane::input::testing {
@@ -19,21 +20,6 @@ namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::Optional;
-
-std::string utf8_of(char32_t c) {
-    std::string text;
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xc0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        text += static_cast<char>(0xe0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (c & 0x3f));
-    }
-    return text;
-}
 
 // What the recorder writes for a character's press or release: the keysym its window read.
 std::string event_line(const char* kind, char32_t c) {
@@ -65,8 +51,8 @@ class SpareKeycodeTyping : public X11Injection {
 protected:
     // A character the layout lacks, typed as a controller with another layout sends it.
     Json type(char32_t c) {
-        const Json pressed = key("key_down", "KeyA", utf8_of(c));
-        return pressed == kPerformed ? key("key_up", "KeyA", utf8_of(c)) : pressed;
+        const Json pressed = key("key_down", "KeyA", encode_utf8(c));
+        return pressed == kPerformed ? key("key_up", "KeyA", encode_utf8(c)) : pressed;
     }
 };
 
@@ -81,7 +67,7 @@ TEST_F(SpareKeycodeTyping, CharactersArriveAsTypedWhileTheirWindowIsBusy) {
     for (const char32_t c : letters) {
         for (const char* kind : {"key_down", "key_up"}) {
             helper_->send_line(
-                line_of(input_request("i", "S", 1, ++seq_, key_event(kind, "KeyA", utf8_of(c)))));
+                line_of(input_request("i", "S", 1, ++seq_, key_event(kind, "KeyA", encode_utf8(c)))));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
