@@ -5,13 +5,11 @@
 // corner of the screen. Every ten seconds both processes' resident memory is read; figures:
 //   soak.controller_rss_mib_<m>min  the controller's resident memory at minute m (2, 5, 10, 20)
 //   soak.controller_rss_slope_mib_per_min  its growth a minute from minute 5 to the end (least
-//                                   squares over the samples)
-//   soak.controller_rss_creep_mib_per_min  the median of its growth a minute between successive
-//                                   samples from minute 5 on: what grows steadily, apart from the
-//                                   steps a new picture size makes (the quality governor changes
-//                                   the resolution when the machine is busy, and the frames kept
-//                                   along the way change size with it)
-//   soak.host_rss_mib_<m>min, soak.host_rss_slope_mib_per_min, soak.host_rss_creep_mib_per_min
+//                                   squares over the samples): growth that comes in steps, as
+//                                   memory taken while the machine is busy and never given back
+//                                   does, counts as much as growth that creeps
+//   soak.controller_rss_peak_mib    the highest of its samples over the session
+//   soak.host_rss_mib_<m>min, soak.host_rss_slope_mib_per_min, soak.host_rss_peak_mib
 //                                   the same for the host
 //   soak.frames_per_s               pictures the controller's view received a second, over the session
 // The session lasts --minutes (default 22). Only inside the harness (scripts/sandbox.sh); bench.sh
@@ -103,21 +101,13 @@ double slope(const std::vector<Sample>& samples, double from, double Sample::*va
     return n >= 2 && d > 0 ? (n * sxy - sx * sy) / d : 0;
 }
 
-// The median growth a minute between successive samples from `from` minutes on.
-double creep(const std::vector<Sample>& samples, double from, double Sample::*value) {
-    std::vector<double> rates;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1].minute >= from) {
-            rates.push_back((samples[i].*value - samples[i - 1].*value) /
-                            (samples[i].minute - samples[i - 1].minute));
-        }
+// The highest of the samples.
+double peak(const std::vector<Sample>& samples, double Sample::*value) {
+    double highest = 0;
+    for (const Sample& s : samples) {
+        highest = std::max(highest, s.*value);
     }
-    if (rates.empty()) {
-        return 0;
-    }
-    std::nth_element(rates.begin(), rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2),
-                     rates.end());
-    return rates[rates.size() / 2];
+    return highest;
 }
 
 // The sample nearest to minute m.
@@ -277,12 +267,10 @@ int main(int argc, char** argv) {
             const double from = std::min(kSettledMinute, minutes / 2.0);
             figure(QStringLiteral("controller_rss_slope_mib_per_min"),
                    slope(samples, from, &Sample::controller), "MiB/min");
-            figure(QStringLiteral("controller_rss_creep_mib_per_min"),
-                   creep(samples, from, &Sample::controller), "MiB/min");
+            figure(QStringLiteral("controller_rss_peak_mib"), peak(samples, &Sample::controller), "MiB");
             figure(QStringLiteral("host_rss_slope_mib_per_min"), slope(samples, from, &Sample::host),
                    "MiB/min");
-            figure(QStringLiteral("host_rss_creep_mib_per_min"), creep(samples, from, &Sample::host),
-                   "MiB/min");
+            figure(QStringLiteral("host_rss_peak_mib"), peak(samples, &Sample::host), "MiB");
             figure(QStringLiteral("frames_per_s"),
                    static_cast<double>(frames) / (static_cast<double>(session.elapsed()) / 1000.0), "1/s");
         }

@@ -4,7 +4,8 @@
 
 namespace corvane::rtc {
 
-// Initialises GStreamer once per process (safe to call from any thread, any number of times).
+// Initialises GStreamer once per process (safe to call from any thread, any number of times), and
+// has the process's large blocks (pictures, codec state) freed back to the system.
 void ensureGstreamer();
 
 // The element factories this layer builds pipelines from that are not installed.

@@ -10,6 +10,16 @@
 
 namespace corvane::rtc {
 
+namespace {
+
+// Free frames kept for the next reads. A quiet screen reads into three frames by turns (one being
+// read, one waiting for the preview, one shown), so one is free between reads. While the machine is
+// busy its holders (an encoder behind, a preview not painted yet) keep more for longer; once they
+// let go, the frames past these are unmapped instead of being kept for a busy spell to come.
+constexpr std::size_t kSpareFrames = 2;
+
+}  // namespace
+
 struct ShmFrames::Frame {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
@@ -32,6 +42,11 @@ ShmFrames::~ShmFrames() {
 ShmFrames::Frame* ShmFrames::take(int width, int height) {
     {
         std::lock_guard lock(mutex_);
+        while (free_.size() > kSpareFrames) {
+            XShmDetach(display_, &free_.front()->segment);
+            destroy(free_.front());
+            free_.erase(free_.begin());
+        }
         while (!free_.empty()) {
             Frame* frame = free_.back();
             free_.pop_back();

@@ -1,7 +1,8 @@
 #pragma once
 // Shared-memory images that the X server writes screen reads into. A frame goes on as a GstBuffer
 // without a copy and comes back for the next read once every holder let go of it; frames still
-// held when the reader stops are unmapped when their last holder lets go.
+// held when the reader stops are unmapped when their last holder lets go. Only a few free frames
+// are kept: those that came back after a busy spell are unmapped at the next read.
 #include <gst/gst.h>
 
 #include <memory>
@@ -23,8 +24,8 @@ public:
     ShmFrames(const ShmFrames&) = delete;
     ShmFrames& operator=(const ShmFrames&) = delete;
 
-    // A free frame of width×height, made when none is free; null when the server refuses one. On
-    // the reader's thread.
+    // A free frame of width×height, made when none is free; null when the server refuses one. Lets
+    // go of the free frames past the few kept. On the reader's thread.
     Frame* take(int width, int height);
     static _XImage* image(Frame* frame);
     // A frame that was not handed on.

@@ -2,8 +2,11 @@
 
 #include <gst/video/video.h>
 
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "corvane/testing/print_qstring.h"
@@ -12,6 +15,7 @@
 #include "rtc/rtc_error.h"
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
+#include "rtc/shm_frames.h"
 #include "rtc/video_renderer.h"
 #include "rtc/video_sender.h"
 
@@ -113,6 +117,17 @@ struct SeenFrames {
 };
 
 constexpr GstClockTime kMs = GST_MSECOND;
+
+// The shared memory this process has in use, in bytes (RssShmem of /proc/self/status).
+std::size_t sharedMemoryInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssShmem:", 0) == 0) {
+            return std::stoul(line.substr(9)) * 1024;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -335,4 +350,32 @@ TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen)
     }
     gst_object_unref(pipeline);
     capture.frames()->unsubscribe(token);
+}
+
+TEST_F(CaptureTest, FramesHeldThroughABusySpellAreUnmappedOnceLetGo) {
+    // Frames of 4 MiB; slow holders (an encoder behind, a preview not painted) keep six at once.
+    constexpr int kSide = 1024;
+    constexpr std::size_t kHeld = 6;
+    const std::size_t before = sharedMemoryInUse();
+    const auto frames = ShmFrames::create(display);
+    std::vector<GstBuffer*> held;
+    std::size_t frameBytes = 0;
+    for (std::size_t i = 0; i < kHeld; ++i) {
+        ShmFrames::Frame* frame = frames->take(kSide, kSide);
+        ASSERT_NE(frame, nullptr);
+        XImage* image = ShmFrames::image(frame);
+        frameBytes = static_cast<std::size_t>(image->bytes_per_line) * kSide;
+        std::memset(image->data, 0, frameBytes);  // read into, as the server does
+        held.push_back(frames->wrap(frame));
+    }
+    ASSERT_GE(sharedMemoryInUse(), before + (kHeld - 1) * frameBytes) << "the frames do not show in use";
+    for (GstBuffer* buffer : held) {
+        gst_buffer_unref(buffer);
+    }
+    // The next read keeps a few for the reads to come and lets the rest go.
+    ShmFrames::Frame* next = frames->take(kSide, kSide);
+    ASSERT_NE(next, nullptr);
+    EXPECT_LE(sharedMemoryInUse(), before + 3 * frameBytes);
+    frames->giveBack(next);
+    frames->close();
 }
