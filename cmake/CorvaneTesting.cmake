@@ -39,8 +39,8 @@ endfunction()
 # corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] LABELS <labels...> [TIMEOUT <s>]
 #                  [PROGRAM <program>] [INCLUDES <dirs...>] [DEFINITIONS <defs...>] [DEPENDS <targets...>]
 #                  [OWN_HARNESS])
-# A GoogleTest unit; CTest runs it as one test carrying the given labels (unit, service, client,
-# session, rtc, helper, input, ui, e2e) so each area runs alone.
+# A GoogleTest unit; CTest runs it as one test carrying the given labels (its areas; the README
+# lists them all) so each area runs alone.
 #
 # Without PROGRAM the unit is a program of its own, named <name>. With PROGRAM, the units of one
 # area share one program: each compile of a test source parses GoogleTest, Qt, QCoro, JSON and the

@@ -64,8 +64,15 @@ fuzz_log=$build/fuzz-input-helper.log
 fuzz_run=
 fuzz_status=0
 if [ $# -eq 0 ]; then
+    # The second it ends in (a subshell counts SECONDS from the same start), for its own time.
+    fuzz_end=$(mktemp)
     fuzz_start=$SECONDS
-    FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh" >"$fuzz_log" 2>&1 &
+    (
+        FUZZ_SECONDS=${FUZZ_SECONDS:-60} BUILD_DIR=$build "$root/scripts/fuzz-input-helper.sh"
+        status=$?
+        echo "$SECONDS" >"$fuzz_end"
+        exit "$status"
+    ) >"$fuzz_log" 2>&1 &
     fuzz_run=$!
 fi
 # Most tests wait on timers and the network rather than compute: four at a time even on two
@@ -98,7 +105,11 @@ if [ -n "$fuzz_run" ]; then
         fuzz="fuzzer FAILED (exit status $fuzz_status)"
     fi
     # It ran beside the tests: its own time (its build and its run), and how long it went on after them.
-    echo "test: fuzzed beside the tests ($((SECONDS - fuzz_start)) s with its build, ending $((SECONDS - phase_start)) s after the tests): $fuzz"
+    ended=$(cat "$fuzz_end" 2>/dev/null)
+    ended=${ended:-$SECONDS}
+    rm -f "$fuzz_end"
+    after=$((ended - phase_start))
+    echo "test: fuzzed beside the tests ($((ended - fuzz_start)) s with its build, ending $((after > 0 ? after : 0)) s after the tests): $fuzz"
     phase_start=$SECONDS
     fuzz="$fuzz (log: $fuzz_log)"
 else

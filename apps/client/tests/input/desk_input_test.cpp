@@ -270,22 +270,27 @@ TEST_F(DeskInputTest, WhatAKilledHelperHeldIsLetGoAtOnceAndTheLineSaysSo) {
 // waits behind it: what runs on once the helper answers finds no session and reaches into nothing
 // of the deleted client.
 TEST_F(DeskInputTest, AHostDeletedWhileItsHelperWorksOnInputIsNotCalledBack) {
-    // A helper that answers "input" requests only once "go" exists, everything else at once.
+    // A helper that answers "input" requests only once "go" exists, everything else at once. Past
+    // "go" it starts no process: the client kills a helper that has not stopped 2 s after "stop",
+    // and on a busy machine a few processes take that long to start.
     QTemporaryDir dir;
     const QString path = dir.filePath("helper.sh");
     QFile script(path);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(R"sh(#!/bin/sh
-dir=$(dirname "$0")
+dir=${0%/*}
 while IFS= read -r line; do
-  id=$(printf '%s\n' "$line" | sed -n 's/.*"requestId":"\([^"]*\)".*/\1/p')
-  type=$(printf '%s\n' "$line" | sed -n 's/.*"type":"\([^"]*\)".*/\1/p')
-  if [ "$type" = input ]; then
-    echo input >> "$dir/log"
-    while [ ! -e "$dir/go" ]; do sleep 0.02; done
-  fi
+  id=${line#*'"requestId":"'}
+  id=${id%%'"'*}
+  case $line in
+    *'"type":"input"'*)
+      echo input >> "$dir/log"
+      while [ ! -e "$dir/go" ]; do sleep 0.02; done ;;
+  esac
   printf '{"ok":true,"requestId":"%s","result":{"supported":true}}\n' "$id"
-  [ "$type" = stop ] && [ -e "$dir/go" ] && echo stopped >> "$dir/log" && exit 0
+  case $line in
+    *'"type":"stop"'*) [ -e "$dir/go" ] && echo stopped >> "$dir/log" && exit 0 ;;
+  esac
 done
 [ -e "$dir/go" ] && echo stopped >> "$dir/log"
 )sh");

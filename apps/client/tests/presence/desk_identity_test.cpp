@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <deque>
 #include <variant>
+#include <vector>
 
 #include "core/errors.h"
 #include "corvane/testing/print_qstring.h"
@@ -181,17 +182,21 @@ TEST(DeskIdentity, ASlowKeyringIsCountedWhileItIsWaitedFor) {
     ensureApp();
     SlowStore store;
     FakeService service;
-    DeskIdentity identity(store, service.port());
-    int seenWaiting = 0;
+    // The count at each change the shell is told of (on a busy machine the second's timer and the
+    // store's answer may come in one go: the count is looked at when it is told, not by polling).
+    std::vector<int> told;
+    DeskIdentity* watched = nullptr;
+    DeskIdentityPort port = service.port();
+    port.changed = [&, counted = port.changed] {
+        counted();
+        told.push_back(watched->state().keyringWaits);
+    };
+    DeskIdentity identity(store, std::move(port));
+    watched = &identity;
     service.changes = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout,
-                     [&] { seenWaiting = std::max(seenWaiting, identity.state().keyringWaits); });
-    probe.start(50);
     EXPECT_EQ(runTask(identity.keyringRead(kKey)), std::nullopt);
-    EXPECT_EQ(seenWaiting, 1);
+    EXPECT_EQ(told, (std::vector<int>{1, 0}));  // the wait began, and it ended
     EXPECT_EQ(identity.state().keyringWaits, 0);
-    EXPECT_EQ(service.changes, 2);  // the wait began, and it ended
 
     // A quick operation is never shown, and a store failure reaches the caller as KeyringUnavailable.
     platform::MemorySecureStore quick;

@@ -1,11 +1,13 @@
 #pragma once
 // A coturn relay on 127.0.0.1 for one test: long-term credentials (one user, or any user the
 // shared secret signed, as the service hands them out), loopback peers allowed (both relays are
-// 127.0.0.1), a port of its own. Stopped when the object goes.
+// 127.0.0.1), a port of its own, its pid file in a folder of its own. Stopped when the object
+// goes, and its folder removed.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -45,7 +47,7 @@ public:
                 port_ = tcp.serverPort();
             }
         }
-        if (port_ == 0) {
+        if (port_ == 0 || !folder_.isValid()) {
             return false;
         }
         const int relayBase = 40000 + (port_ % 20000);
@@ -55,7 +57,9 @@ public:
                                QString("--min-port=%1").arg(relayBase),
                                QString("--max-port=%1").arg(relayBase + 100), "--realm=corvane.test",
                                "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli", "--fingerprint",
-                               "--log-file=stdout", "--simple-log", "--no-stdout-log"});
+                               "--log-file=stdout", "--simple-log", "--no-stdout-log",
+                               // Not the system's /run/turnserver.pid, which outlives the test.
+                               QString("--pidfile=%1").arg(folder_.filePath("turnserver.pid"))});
         if (sharedSecret_.isEmpty()) {
             process_.setArguments(process_.arguments()
                                   << "--lt-cred-mech" << QString("--user=%1:%2").arg(user_, password_));
@@ -97,6 +101,7 @@ private:
     QString user_;
     QString password_;
     QString sharedSecret_;
+    QTemporaryDir folder_;
     QProcess process_;
     quint16 port_ = 0;
     QByteArray log_;

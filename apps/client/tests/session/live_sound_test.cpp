@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "rtc/remote_audio.h"
 #include "support/desk_fixture.h"
@@ -123,19 +125,30 @@ void expectSilence(const QString& playback) {
     EXPECT_LT(rms(SoundServer::record(playback)), 50);
 }
 
-// The frequency of a steady tone, from its upward zero crossings (with a little hysteresis).
+// The frequency of a steady tone, from the spans between its upward zero crossings (with a little
+// hysteresis): their median, so that what a busy machine drops from the stream (a stretch of
+// silence, a skip) does not count as a slower tone.
 double frequency(const std::vector<qint16>& samples) {
-    int crossings = 0;
+    std::vector<std::size_t> periods;
+    std::optional<std::size_t> lastCrossing;
     bool low = true;
-    for (qint16 s : samples) {
-        if (low && s > 200) {
-            ++crossings;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (low && samples[i] > 200) {
+            if (lastCrossing) {
+                periods.push_back(i - *lastCrossing);
+            }
+            lastCrossing = i;
             low = false;
-        } else if (!low && s < -200) {
+        } else if (!low && samples[i] < -200) {
             low = true;
         }
     }
-    return samples.empty() ? 0 : crossings * double(kRate) / samples.size();
+    if (periods.empty()) {
+        return 0;
+    }
+    const auto middle = periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2);
+    std::nth_element(periods.begin(), middle, periods.end());
+    return double(kRate) / double(*middle);
 }
 
 class LiveSoundTest : public corvane::testing::DeskFixture {

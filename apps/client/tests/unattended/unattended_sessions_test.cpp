@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -259,10 +260,12 @@ TEST_F(UnattendedSessions, TrustedDeviceSignsInWhileWrongPasswordsLockTheControl
     // Five wrong passwords from a second controller lock it for 900 s.
     DeskStorage guesserStorage;
     std::unique_ptr<DeskClient> guesser = onlineDesk(guesserStorage, "Guesser");
+    QElapsedTimer sinceLastGuess;
     for (int attempt = 1; attempt <= 5; ++attempt) {
         runTask(guesser->request(host_->publicId(), true));
         ASSERT_TRUE(waitUntil([&] { return guesser->passwordRequested(); }, kPatience))
             << attempt << ": " << guesser->display().toStdString();
+        sinceLastGuess.start();
         guesser->submitPassword(QStringLiteral("a wrong password"));
         ASSERT_TRUE(waitUntil([&] { return !guesser->session() && !host_->session(); }, kPatience))
             << attempt;
@@ -280,7 +283,11 @@ TEST_F(UnattendedSessions, TrustedDeviceSignsInWhileWrongPasswordsLockTheControl
         << guesser->authStatus().toStdString();
     EXPECT_EQ(guesser->authStatus(),
               QStringLiteral("Locked out after too many failed attempts. Try again in 15 minutes."));
-    EXPECT_EQ(host_->authenticator().lockFor(guesser->deviceId()).seconds, 900);
+    // 900 s from the fifth attempt, counted down since (for seconds on a busy machine).
+    const unattended::LockStatus lock = host_->authenticator().lockFor(guesser->deviceId());
+    EXPECT_TRUE(lock.locked);
+    EXPECT_LE(lock.seconds, 900);
+    EXPECT_GE(lock.seconds, 900 - sinceLastGuess.elapsed() / 1000 - 1);
     EXPECT_TRUE(guesser->waitIsLockout(host_->publicId(), true));
 
     // The trusted device signs in with its key: no password asked.

@@ -2,7 +2,7 @@
 // A screen reader on the accessibility bus reading this process: the application is made with
 // Qt's accessibility bridge on (the AT-SPI bus of the harness's D-Bus session), and a client
 // (tree_walker.py) asks about every element that changes and walks the whole tree again after each
-// change, as a screen reader does while a person moves through dialogs.
+// change, as a screen reader does while a person moves through dialogs, and whenever the test asks.
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "corvane/testing/patience.h"
 #include "corvane/testing/qt_application.h"
 
 namespace corvane::testing {
@@ -37,8 +38,8 @@ public:
                 const QByteArray line = walker_.readLine().trimmed();
                 if (line == "ready") {
                     ready_ = true;
-                } else if (line.startsWith("walked ")) {
-                    ++walks_;
+                } else if (line.startsWith("read ")) {
+                    read_ = line.mid(5).toInt();
                 }
             }
         });
@@ -54,13 +55,17 @@ public:
 
     // The reader has found this process's windows on the bus and reads them.
     bool reading() {
-        return QTest::qWaitFor([this] { return ready_ && walker_.state() == QProcess::Running; }, 60000);
+        return QTest::qWaitFor([this] { return ready_ && walker_.state() == QProcess::Running; },
+                               patientMs(60000));
     }
-    // Waits until the reader has walked the whole tree `count` more times (it walks after every
-    // change): what was on screen has been read, with what changed. The application answers the
-    // reader from a plain event loop meanwhile, as it does in use.
-    bool readOn(int count = 1) {
-        const int until = walks_ + count;
+    // Asks the reader to read the window and waits until it has read it once more, from the top:
+    // the walk it is in when asked, or else the next. What is on screen has been read, with what
+    // changed (the reader walks after every change on its own too, but a test that waited for one
+    // of those could wait for a walk that had already passed). The application answers the reader
+    // from a plain event loop meanwhile, as it does in use.
+    bool readOn() {
+        const int asked = ++asked_;
+        walker_.write("walk\n");
         QEventLoop loop;
         QTimer deadline;
         deadline.setSingleShot(true);
@@ -69,22 +74,23 @@ public:
         QObject::connect(
             &walker_, &QProcess::readyReadStandardOutput, &loop,
             [&] {
-                if (walks_ >= until) {
+                if (read_ >= asked) {
                     loop.quit();
                 }
             },
             Qt::QueuedConnection);
-        deadline.start(120000);
-        if (walks_ < until && walker_.state() == QProcess::Running) {
+        deadline.start(patientMs(120000));
+        if (read_ < asked && walker_.state() == QProcess::Running) {
             loop.exec();
         }
-        return walks_ >= until && walker_.state() == QProcess::Running;
+        return read_ >= asked && walker_.state() == QProcess::Running;
     }
 
 private:
     QProcess walker_;
     bool ready_ = false;
-    int walks_ = 0;
+    int asked_ = 0;
+    int read_ = 0;
 };
 
 }  // namespace corvane::testing

@@ -1,15 +1,25 @@
 #!/usr/bin/python3
 """A screen reader's view of one process: reads it over the accessibility bus (AT-SPI) as an
 orca-like client does. Every event the process sends makes the walker ask about the event's source
-at once, and then walk the process's whole tree again (names, roles, states, places, and what is on screen below).
-Each element is also asked for one child past those it counted, as a reader whose count is from a
-moment before asks when a child went in between (a scroll bar that hid): there is none to answer.
+(and its parent), and then walk the process's whole tree again (names, roles, states, places, and
+what is on screen below). Each element is also asked for one child past those it counted, as a
+reader whose count is from a moment before asks when a child went in between (a scroll bar that
+hid): there is none to answer.
+The events that came in meanwhile are asked about together, each source once, right before the
+walk: a reader that asked about each on its own, each question a round trip to a process that a
+loaded machine answers slowly, would fall behind a process that keeps changing and never walk.
+A line "walk" on its input asks it to read the window, as a person asks a reader to: once the walk
+it is in when asked, or else the next one, is over, the walker prints "read <n>", n the count of
+lines "walk" so far. (So a test that waits for a walk never waits for one that already passed, or
+for a change that no longer comes.)
 It prints "ready" once it has found the process with a window, then one line per walk
-("walked <n> in <seconds> s") and runs until it is terminated or the process is gone.
+("walked <n> in <seconds> s") and runs until it is terminated or its input closes (the process
+is gone).
 
 Usage: tree_walker.py <process id>
 """
 import os
+import select
 import signal
 import sys
 import time
@@ -22,7 +32,12 @@ from gi.repository import Atspi, GLib  # noqa: E402
 pid = int(sys.argv[1])
 app = None
 walk_pending = False
-walks = 0
+# The sources of the events since the last walk, each once.
+sources = []
+# Walks asked for on the input, and of them those answered.
+asked = 0
+answered = 0
+unread = b""
 
 
 def say(line):
@@ -30,16 +45,6 @@ def say(line):
         print(line, flush=True)
     except BrokenPipeError:
         os._exit(0)
-
-
-def process_gone():
-    """Ends the walker with the process it reads (which may have crashed): nothing holds the
-    harness's output open after it."""
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        os._exit(0)
-    return True
 
 
 def read(node):
@@ -88,23 +93,10 @@ def find_app():
     return None
 
 
-def walk_all():
-    global walk_pending, walks
-    walk_pending = False
-    if app is None:
-        return False
-    started = time.monotonic()
-    count = walk(app)
-    walks += 1
-    say(f"walked {count} in {time.monotonic() - started:.1f} s")
-    return False
-
-
-def on_event(event):
-    global walk_pending
-    source = event.source
+def ask_about(source):
+    """What a reader asks when an element of the process tells of a change."""
     try:
-        if source is None or source.get_process_id() != pid:
+        if source.get_process_id() != pid:
             return
         read(source)
         parent = source.get_parent()
@@ -112,9 +104,60 @@ def on_event(event):
             read(parent)
     except GLib.Error:
         pass
+
+
+def schedule_walk():
+    global walk_pending
     if not walk_pending:
         walk_pending = True
         GLib.idle_add(walk_all)
+
+
+def walk_all():
+    global walk_pending, sources, answered
+    walk_pending = False
+    changed, sources = sources, []
+    if app is None:
+        return False
+    for source in changed:
+        ask_about(source)
+    started = time.monotonic()
+    count = walk(app)
+    say(f"walked {count} in {time.monotonic() - started:.1f} s")
+    # What was asked meanwhile is answered by this walk.
+    if select.select([sys.stdin], [], [], 0)[0]:
+        take_requests()
+    if asked > answered:
+        answered = asked
+        say(f"read {answered}")
+    return False
+
+
+def on_event(event):
+    # Only noted here: every question to the process lets more events in, which AT-SPI hands to
+    # this listener before anything else runs.
+    source = event.source
+    if source is not None and source not in sources:
+        sources.append(source)
+    schedule_walk()
+
+
+def take_requests():
+    global asked, unread
+    data = os.read(sys.stdin.fileno(), 4096)
+    if not data:
+        # The process it reads closed its end (it is gone, perhaps crashed): nothing holds the
+        # harness's output open after it.
+        os._exit(0)
+    *lines, unread = (unread + data).split(b"\n")
+    asked += lines.count(b"walk")
+
+
+def on_request(channel, condition):
+    take_requests()
+    if asked > answered:
+        schedule_walk()
+    return True
 
 
 def look_for_app():
@@ -137,9 +180,10 @@ def main():
                  "object:visible-data-changed", "object:text-changed", "object:selection-changed",
                  "focus:", "window:"):
         listener.register(kind)
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
+                      GLib.IOCondition.IN | GLib.IOCondition.HUP, on_request)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: Atspi.event_quit() or False)
     GLib.timeout_add(100, look_for_app)
-    GLib.timeout_add(1000, process_gone)
     Atspi.event_main()
 
 
