@@ -4,8 +4,11 @@ orca-like client does. Every event the process sends makes the walker ask about 
 at once, and then walk the process's whole tree again (names, roles, states, places, and what is on screen below).
 Each element is also asked for one child past those it counted, as a reader whose count is from a
 moment before asks when a child went in between (a scroll bar that hid): there is none to answer.
-It prints "ready" once it has found the process with a window, then one line per walk
-("walked <n> in <seconds> s") and runs until it is terminated or the process is gone.
+It prints "ready" once it has found the process with a window, then for each walk what a reader
+would tell of it: one line per element that says it has the focus ("focus <showing 0|1> <role>
+<tab> <name>"), one per window of the process with its place on the screen ("window <x> <y> <width>
+<height> <role> <tab> <name>"), and last "walked <n> in <seconds> s". A line "look" on its input
+asks for a walk at once, which it begins with a line "looking". It runs until it is terminated or the process is gone.
 
 Usage: tree_walker.py <process id>
 """
@@ -23,6 +26,8 @@ pid = int(sys.argv[1])
 app = None
 walk_pending = False
 walks = 0
+# What the walk under way found: the lines it prints before its "walked" line.
+told = []
 
 
 def say(line):
@@ -42,14 +47,21 @@ def process_gone():
     return True
 
 
-def read(node):
+def read(node, depth=-1):
     """What a screen reader reads of one element; every call is a request to the process. True
-    when the element is on screen."""
-    node.get_name()
-    node.get_role_name()
+    when the element is on screen. During a walk (depth 0 and below) it notes the element that has
+    the focus, and where each window (depth 1) stands."""
+    name = node.get_name()
+    role = node.get_role_name()
     states = node.get_state_set()
     node.get_index_in_parent()
-    return states.contains(Atspi.StateType.SHOWING)
+    showing = states.contains(Atspi.StateType.SHOWING)
+    if depth >= 0 and states.contains(Atspi.StateType.FOCUSED):
+        told.append(f"focus {int(showing)} {role}\t{name}")
+    if depth == 1:
+        place = node.get_extents(Atspi.CoordType.SCREEN)
+        told.append(f"window {place.x} {place.y} {place.width} {place.height} {role}\t{name}")
+    return showing
 
 
 def walk(node, depth=0):
@@ -57,7 +69,7 @@ def walk(node, depth=0):
     the window does; the number of elements read."""
     count = 1
     try:
-        if not read(node) and depth > 0:
+        if not read(node, depth) and depth > 0:
             return count
         children = node.get_child_count()
     except GLib.Error:
@@ -94,10 +106,24 @@ def walk_all():
     if app is None:
         return False
     started = time.monotonic()
+    told.clear()
     count = walk(app)
     walks += 1
+    for line in told:
+        say(line)
     say(f"walked {count} in {time.monotonic() - started:.1f} s")
     return False
+
+
+def on_input(fd, condition):
+    """A "look" line asks for a walk now; the end of the input ends nothing."""
+    data = os.read(fd, 4096)
+    if not data:
+        return False
+    if b"look" in data and app is not None:
+        say("looking")
+        walk_all()
+    return True
 
 
 def on_event(event):
@@ -140,6 +166,7 @@ def main():
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: Atspi.event_quit() or False)
     GLib.timeout_add(100, look_for_app)
     GLib.timeout_add(1000, process_gone)
+    GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, 0, GLib.IOCondition.IN | GLib.IOCondition.HUP, on_input)
     Atspi.event_main()
 
 
