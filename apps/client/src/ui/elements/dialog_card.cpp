@@ -108,10 +108,11 @@ DialogCard::DialogCard(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
 
 bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dialog_.windowHandle()) {
-        // Only as it is drawn: a move the window manager makes reaches the window before the
-        // dialog, and is the manager's to make.
-        if (event->type() == QEvent::Expose && dialog_.isVisible()) {
-            keepWindowWhereDrawn();
+        // Looked at once the dialog has followed what the window learnt: a place the window manager
+        // gives it reaches the window first, and the dialog moves with it.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Resize || type == QEvent::Move) {
+            QTimer::singleShot(0, this, &DialogCard::keepWindowWhereDrawn);
         }
         return false;
     }
@@ -218,7 +219,7 @@ void DialogCard::keepWindowWhereDrawn() {
     // window where it is (the accessibility bus, for magnifiers and readers) would be told the
     // wrong place. Asking for the place again has the manager confirm where the card stands.
     QWindow* window = dialog_.windowHandle();
-    if (window != nullptr && window->position() != dialog_.pos()) {
+    if (dialog_.isVisible() && window != nullptr && window->position() != dialog_.pos()) {
         window->setPosition(dialog_.pos());
     }
 }
