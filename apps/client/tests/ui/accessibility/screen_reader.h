@@ -37,14 +37,18 @@ struct ReaderView {
     };
     QList<Focused> focused;
     QList<Window> windows;
+    // Elements the walk could not read (the application did not answer in time): it saw only part.
+    int unread = 0;
 
-    // Takes in one line the walker told: "focus <showing> <role>\t<name>" or
+    // Takes in one line the walker told: "focus <showing> <role>\t<name>", "unread <count>" or
     // "window <x> <y> <width> <height> <role>\t<name>".
     void take(const QString& line) {
         const QString name = line.section(QLatin1Char('\t'), 1);
         const QStringList head = line.section(QLatin1Char('\t'), 0, 0).split(QLatin1Char(' '));
         if (head.size() >= 3 && head[0] == QLatin1String("focus")) {
             focused.append({head[1] == QLatin1String("1"), head.mid(2).join(QLatin1Char(' ')), name});
+        } else if (head.size() == 2 && head[0] == QLatin1String("unread")) {
+            unread = head[1].toInt();
         } else if (head.size() >= 6 && head[0] == QLatin1String("window")) {
             windows.append({QRect(head[1].toInt(), head[2].toInt(), head[3].toInt(), head[4].toInt()),
                             head.mid(5).join(QLatin1Char(' ')), name});
@@ -94,7 +98,8 @@ public:
                 const QByteArray line = walker_.readLine().trimmed();
                 if (line == "ready") {
                     ready_ = true;
-                } else if (line.startsWith("focus ") || line.startsWith("window ")) {
+                } else if (line.startsWith("focus ") || line.startsWith("window ") ||
+                           line.startsWith("unread ")) {
                     walking_.take(QString::fromUtf8(line));
                 } else if (line == "looking") {
                     looking_ = true;
@@ -123,15 +128,24 @@ public:
     bool reading() {
         return QTest::qWaitFor([this] { return ready_ && walker_.state() == QProcess::Running; }, 60000);
     }
-    // What the reader finds when it walks the tree now: asked once what the application does
-    // settled (the events in the queue delivered), so what it tells is of that moment. Empty when
-    // the reader does not answer.
+    // What the reader finds when it walks the whole tree now: asked once what the application does
+    // settled (the events in the queue delivered), so what it tells is of that moment. A walk that
+    // could not read every element (on a loaded machine the application may answer too late) is
+    // walked again. Empty when the reader does not answer.
     ReaderView look() {
         QCoreApplication::processEvents();
-        const int until = looks_ + 1;
-        walker_.write("look\n");
-        walker_.waitForBytesWritten(10000);
-        return heardUntil([&] { return looks_ >= until; }) ? looked_ : ReaderView();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const int until = looks_ + 1;
+            walker_.write("look\n");
+            walker_.waitForBytesWritten(10000);
+            if (!heardUntil([&] { return looks_ >= until; })) {
+                return {};
+            }
+            if (looked_.unread == 0) {
+                break;
+            }
+        }
+        return looked_;
     }
 
     // Waits until the reader has walked the whole tree `count` more times (it walks after every

@@ -7,7 +7,8 @@ moment before asks when a child went in between (a scroll bar that hid): there i
 It prints "ready" once it has found the process with a window, then for each walk what a reader
 would tell of it: one line per element that says it has the focus ("focus <showing 0|1> <role>
 <tab> <name>"), one per window of the process with its place on the screen ("window <x> <y> <width>
-<height> <role> <tab> <name>"), and last "walked <n> in <seconds> s". A line "look" on its input
+<height> <role> <tab> <name>"), how many elements it could not read if any ("unread <n>"), and
+last "walked <n> in <seconds> s". A line "look" on its input
 asks for a walk at once, which it begins with a line "looking". It runs until it is terminated or the process is gone.
 
 Usage: tree_walker.py <process id>
@@ -25,9 +26,12 @@ from gi.repository import Atspi, GLib  # noqa: E402
 pid = int(sys.argv[1])
 app = None
 walk_pending = False
+walking = False
 walks = 0
-# What the walk under way found: the lines it prints before its "walked" line.
+# What the walk under way found: the lines it prints before its "walked" line, and how many
+# elements it could not read (the process did not answer in time, or the element went meanwhile).
 told = []
+unread = 0
 
 
 def say(line):
@@ -67,17 +71,20 @@ def read(node, depth=-1):
 def walk(node, depth=0):
     """Reads the element and, when it is on screen, what is below it, as a reader moving through
     the window does; the number of elements read."""
+    global unread
     count = 1
     try:
         if not read(node, depth) and depth > 0:
             return count
         children = node.get_child_count()
     except GLib.Error:
+        unread += 1
         return count
     for i in range(min(children, 500)):
         try:
             child = node.get_child_at_index(i)
         except GLib.Error:
+            unread += 1
             continue
         if child is not None and depth < 40:
             count += walk(child, depth + 1)
@@ -101,17 +108,39 @@ def find_app():
 
 
 def walk_all():
-    global walk_pending, walks
-    walk_pending = False
+    global walk_pending, walks, walking, unread
     if app is None:
+        walk_pending = False
         return False
-    started = time.monotonic()
-    told.clear()
-    count = walk(app)
-    walks += 1
-    for line in told:
-        say(line)
-    say(f"walked {count} in {time.monotonic() - started:.1f} s")
+    if walking:
+        # Called while the walk under way waits for an answer (libatspi dispatches events then):
+        # a walk within it would find nothing. It walks again once that one is done.
+        GLib.timeout_add(50, walk_all)
+        return False
+    walk_pending = False
+    walking = True
+    try:
+        started = time.monotonic()
+        told.clear()
+        unread = 0
+        count = walk(app)
+        walks += 1
+        for line in told:
+            say(line)
+        if unread:
+            say(f"unread {unread}")
+        say(f"walked {count} in {time.monotonic() - started:.1f} s")
+    finally:
+        walking = False
+    return False
+
+
+def look():
+    """The walk a "look" line asks for: at once, or once the walk under way is done."""
+    if walking:
+        return True
+    say("looking")
+    walk_all()
     return False
 
 
@@ -121,8 +150,7 @@ def on_input(fd, condition):
     if not data:
         return False
     if b"look" in data and app is not None:
-        say("looking")
-        walk_all()
+        GLib.timeout_add(10, look)
     return True
 
 
