@@ -13,8 +13,9 @@ harness=(
   # the update road's test: its keys, certificate and download server, the service's test
   # interface and database, and the accessibility bus it reads the windows through (gdbus)
   openssl curl sqlite3 at-spi2-core libglib2.0-bin
-  # the screen reader the dialog road test runs beside the application (libatspi from Python)
-  python3-gi gir1.2-atspi-2.0
+  # the screen reader the dialog road test runs beside the application (libatspi from Python), and
+  # the window manager it runs the windows under, which frames and places them as a desktop does
+  python3-gi gir1.2-atspi-2.0 openbox
 )
 packages=(
   # toolchain; lld links, llvm-14 brings the symbolizer for the fuzzer's crash traces

@@ -11,6 +11,7 @@
 #include "shell/main_screens.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/named_focus.h"
 #include "ui/elements/reader_text.h"
 #include "ui/pages/devices_page.h"
 #include "ui/pages/history_page.h"
@@ -378,6 +379,10 @@ void DeskShell::render() {
                              : tabPageShown ? static_cast<QWidget*>(tabPage_)
                                             : frames_.value(page, home_));
     home_->render();
+    if (signInWasShown) {
+        // The page that takes the sign-in view's place takes the focus, on a control a person sees.
+        ui::focusNamedControl(*pages_->currentWidget());
+    }
 }
 
 void DeskShell::changeServer() {

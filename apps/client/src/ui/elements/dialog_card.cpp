@@ -8,10 +8,12 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/named_focus.h"
 
 namespace corvane::ui {
 
@@ -105,6 +107,15 @@ DialogCard::DialogCard(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
 }
 
 bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dialog_.windowHandle()) {
+        // Looked at once the dialog has followed what the window learnt: a place the window manager
+        // gives it reaches the window first, and the dialog moves with it.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Resize || type == QEvent::Move) {
+            QTimer::singleShot(0, this, &DialogCard::keepWindowWhereDrawn);
+        }
+        return false;
+    }
     if (watched != &dialog_) {
         return false;
     }
@@ -144,12 +155,23 @@ bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DialogCard::shown() {
+    if (QWindow* window = dialog_.windowHandle(); window != nullptr && window != watchedWindow_) {
+        window->installEventFilter(this);
+        watchedWindow_ = window;
+    }
     fitToContent();
     placeOverWindow();
     QWidget* behind = dialog_.parentWidget() != nullptr ? dialog_.parentWidget()->window() : nullptr;
     if (behind != nullptr && scrim_ == nullptr) {
         scrim_ = new Scrim(*behind);
     }
+    // Once the dialog has taken the focus it chose, if any: it opens on a control a person sees and
+    // a reader names, not on the scroll area or filler that comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (dialog_.isVisible()) {
+            focusNamedControl(dialog_);
+        }
+    });
 }
 
 void DialogCard::hidden() {
@@ -189,6 +211,17 @@ void DialogCard::placeOverWindow() {
     const std::optional<QRect> over =
         window != nullptr ? std::optional<QRect>(window->geometry()) : std::nullopt;
     dialog_.move(cardPlace(dialog_.size(), over, window != nullptr ? room(*window) : room(dialog_)));
+}
+
+void DialogCard::keepWindowWhereDrawn() {
+    // A window manager that frames the card as it maps it may leave Qt's window at the frame's
+    // first place, (0,0), while the card is drawn where it was placed: everything that asks the
+    // window where it is (the accessibility bus, for magnifiers and readers) would be told the
+    // wrong place. Asking for the place again has the manager confirm where the card stands.
+    QWindow* window = dialog_.windowHandle();
+    if (dialog_.isVisible() && window != nullptr && window->position() != dialog_.pos()) {
+        window->setPosition(dialog_.pos());
+    }
 }
 
 void DialogCard::paintEdge() {

@@ -10,6 +10,7 @@
 class QDialog;
 class QLabel;
 class QWidget;
+class QWindow;
 
 namespace corvane::ui {
 
@@ -48,10 +49,12 @@ private:
     void hidden();
     void fitToContent();
     void placeOverWindow();
+    void keepWindowWhereDrawn();
     void paintEdge();
 
     QDialog& dialog_;
     QPointer<QWidget> scrim_;
+    QPointer<QWindow> watchedWindow_;
 };
 
 // Dresses a dialog as a card; returns it for chaining.

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QScrollBar>
 
 namespace corvane::ui {
@@ -70,7 +71,33 @@ private:
     }
 };
 
+// A scroll area's view hands the focus on to its area (its focus proxy), and Qt then tells the
+// reader that the view has the focus whenever the area has it: beside a focused text field a
+// reader hears of a focused filler that says nothing. The view has the focus only when it is the
+// focused widget itself.
+class ViewAccessible : public QAccessibleWidget {
+public:
+    explicit ViewAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::Client) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = QApplication::focusWidget() == widget();
+        return state;
+    }
+};
+
+// The view of a scroll area (Qt's, or one set in its place).
+bool isAreaView(const QObject* object) {
+    const auto* area =
+        object->parent() != nullptr ? qobject_cast<const QAbstractScrollArea*>(object->parent()) : nullptr;
+    return area != nullptr && area->viewport() == object;
+}
+
 QAccessibleInterface* scrollAreaAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QWidget") && object != nullptr && object->isWidgetType() &&
+        isAreaView(object)) {
+        return new ViewAccessible(static_cast<QWidget*>(object));
+    }
     auto* area = qobject_cast<QAbstractScrollArea*>(object);
     if (area == nullptr ||
         (className != QLatin1String("QScrollArea") && className != QLatin1String("QAbstractScrollArea"))) {

@@ -266,7 +266,10 @@ void SignInView::render() {
                   QStringLiteral("Verify the authenticator code"));
     twoStepRestart_->setEnabled(!verifying_);
 
-    if (index != shownStep_) {
+    // The step's field takes the focus as the step comes on screen. A view that is not shown (it
+    // gave way to the pages once signed in) leaves the focus alone, and gives it to the field once
+    // it shows again.
+    if (index != shownStep_ && isVisible()) {
         shownStep_ = index;
         QWidget* field = step == SignInStep::Email  ? static_cast<QWidget*>(&email_->edit())
                          : step == SignInStep::Code ? static_cast<QWidget*>(&code_->edit())
@@ -274,6 +277,11 @@ void SignInView::render() {
         field->setFocus();
         announce(*notices_[index]);
     }
+}
+
+void SignInView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    render();
 }
 
 void SignInView::start() {

@@ -28,6 +28,9 @@ public:
     // address the client last signed in with, the code fields and every error line are empty.
     void start();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* emailStep();
     QWidget* codeStep();

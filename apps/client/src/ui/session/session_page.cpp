@@ -1,5 +1,6 @@
 #include "ui/session/session_page.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "desk/desk_client.h"
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/named_focus.h"
 #include "ui/elements/reader_text.h"
 #include "ui/session/remote_surface.h"
 #include "ui/session/session_texts.h"
@@ -103,13 +105,28 @@ void SessionPage::setChatPanel(QWidget* panel) {
     side_->layout()->addWidget(panel);
 }
 
+void SessionPage::setFocusRefuge(QWidget* refuge) {
+    focusRefuge_ = refuge;
+}
+
 void SessionPage::setChatOpen(bool open) {
     chatOpen_ = open;
     syncSidePanel();
 }
 
 void SessionPage::syncSidePanel() {
-    side_->setVisible(sidePanelShown(chatOpen_, width()));
+    const bool shown = sidePanelShown(chatOpen_, width());
+    if (!shown && side_->isAncestorOf(QApplication::focusWidget())) {
+        // Hidden with the focus, the panel would hand it on to whatever comes next in Tab order:
+        // the session banner's stop button, which Space or Enter would press. It goes to the
+        // control that brings the chat back instead, or to the remote view.
+        if (focusRefuge_ != nullptr && namedControl(*focusRefuge_)) {
+            focusRefuge_->setFocus(Qt::OtherFocusReason);
+        } else {
+            surface_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    side_->setVisible(shown);
 }
 
 void SessionPage::resizeEvent(QResizeEvent* event) {
@@ -124,6 +141,7 @@ void connectSessionViews(SessionPage& page, SessionToolbar& toolbar) {
         QTimer::singleShot(0, &page, [&page] { page.surface()->focusIfFree(); });
     });
     QObject::connect(&page, &SessionPage::keyboardChanged, &toolbar, &SessionToolbar::setSurfaceHasKeyboard);
+    page.setFocusRefuge(toolbar.chatButton());
     page.setActualSize(toolbar.actualSize());
 }
 

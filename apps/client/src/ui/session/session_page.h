@@ -36,6 +36,9 @@ public:
     // The chat and files panel (built by its own feature) and whether it is open.
     void setChatPanel(QWidget* panel);
     void setChatOpen(bool open);
+    // Where the focus goes when the side panel hides while it holds it (the toolbar's "Chat &
+    // files", which brings it back); the remote view when that control cannot take it.
+    void setFocusRefuge(QWidget* refuge);
     int sessionWidth() const { return width(); }
 
 signals:
@@ -61,13 +64,15 @@ private:
     QHBoxLayout* row_ = nullptr;
     RemoteSurface* surface_ = nullptr;
     QFrame* side_ = nullptr;
+    QPointer<QWidget> focusRefuge_;
     bool actualSize_ = false;
     bool fullscreen_ = false;
     bool chatOpen_ = false;
 };
 
-// Wires a session page and the toolbar under it: actual size and the keyboard hint. Where the
-// keyboard goes after the chord is the shell's (it may have to leave full screen first).
+// Wires a session page and the toolbar under it: actual size, the keyboard hint and the toolbar's
+// chat button as the focus's refuge from the side panel. Where the keyboard goes after the chord is
+// the shell's (it may have to leave full screen first).
 void connectSessionViews(SessionPage& page, SessionToolbar& toolbar);
 
 }  // namespace corvane::ui

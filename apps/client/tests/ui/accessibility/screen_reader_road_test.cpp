@@ -13,7 +13,9 @@
 // The reader asks about every element that changes and walks the whole tree after each change, so
 // a live session where nothing changes on screen must not tell it of anything again and again; the
 // process must live through it all, the windows stay shown, and every dialog stands over its own
-// window (its transient parent), centred.
+// window (its transient parent), centred. The windows are under a window manager, as on a desktop:
+// after each move the reader finds the focus on a control on screen with a name, and the bus
+// reports each dialog where it is drawn.
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QCheckBox>
@@ -37,17 +39,24 @@
 #include "sound/sound_rules.h"
 #include "tests/ui/accessibility/heard_events.h"
 #include "tests/ui/accessibility/screen_reader.h"
+#include "tests/ui/accessibility/window_manager.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "tests/ui/shell/sign_in_steps.h"
 #include "unattended/policy.h"
 
+// Xlib's macros (Status, Bool, …) clash with Qt's names: after every Qt header.
+#include "tests/ui/accessibility/drawn_place.h"
+
 using namespace corvane;
+using corvane::testing::drawnPlace;
 using corvane::testing::HeardEvents;
+using corvane::testing::ReaderView;
 using corvane::testing::runTask;
 using corvane::testing::ScreenReader;
 using corvane::testing::ShellWindow;
 using corvane::testing::signInByView;
 using corvane::testing::signInShown;
+using corvane::testing::WindowManager;
 
 namespace {
 
@@ -71,6 +80,8 @@ protected:
             GTEST_SKIP() << "needs the harness's X server and D-Bus session";
         }
         corvane::testing::screenReaderApp();
+        manager_ = std::make_unique<WindowManager>();
+        ASSERT_TRUE(manager_->managing()) << "needs openbox (scripts/install-deps.sh harness)";
     }
 
     void TearDown() override { qunsetenv("CORVANE_INPUT_HELPER"); }
@@ -193,6 +204,26 @@ protected:
             << ", its window at " << w.window.x() << "," << w.window.y();
     }
 
+    // The bus reports the dialog where it is drawn on the screen, so that a magnifier or a reader
+    // that follows it looks there.
+    static void expectReportedWhereDrawn(const ReaderView& view, QDialog* dialog) {
+        const QString name =
+            dialog->accessibleName().isEmpty() ? dialog->windowTitle() : dialog->accessibleName();
+        const std::optional<ReaderView::Window> reported = view.window(name);
+        QStringList windows;
+        for (const ReaderView::Window& window : view.windows) {
+            windows << window.role + QStringLiteral(" \"") + window.name + QLatin1Char('"');
+        }
+        ASSERT_TRUE(reported.has_value()) << "no window named " << name.toStdString() << " among "
+                                          << windows.join(QStringLiteral(", ")).toStdString();
+        const QRect drawn = drawnPlace(*dialog);
+        EXPECT_TRUE(reported->place == drawn)
+            << dialog->objectName().toStdString() << " reported at " << reported->place.x() << ","
+            << reported->place.y() << " " << reported->place.width() << "x" << reported->place.height()
+            << ", drawn at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+            << drawn.height();
+    }
+
     static void press(QDialog* dialog, const char* key) {
         auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(key));
         ASSERT_NE(button, nullptr) << key;
@@ -221,6 +252,9 @@ protected:
         ASSERT_NE(dialog, nullptr);
         expectOverItsWindow(dialog, w);
         ASSERT_TRUE(reader.readOn());
+        const ReaderView view = reader.look();
+        expectFocusRead(view);
+        expectReportedWhereDrawn(view, dialog);
         ASSERT_TRUE(dialog != nullptr && dialog->isVisible()) << "closed before it was answered";
         ASSERT_NO_FATAL_FAILURE(press(dialog, with));
         ASSERT_TRUE(dialogGone(w, key));
@@ -235,6 +269,30 @@ protected:
         ASSERT_NO_FATAL_FAILURE(answer(w, reader, key, with));
     }
 
+    // What the reader tells of the focus after a move: something has it, and whatever says it has
+    // it is on screen with a name a person understands.
+    static void expectFocusRead(const ReaderView& view) {
+        EXPECT_FALSE(view.focused.isEmpty()) << "the reader finds no focus; it is on " << focusHeld();
+        for (const ReaderView::Focused& focused : view.focused) {
+            EXPECT_TRUE(focused.showing && !focused.name.trimmed().isEmpty())
+                << "the reader hears " << view.focusSaid().toStdString() << "; the focus is on "
+                << focusHeld();
+        }
+    }
+
+    // Where the application holds the focus, for a failure message.
+    static std::string focusHeld() {
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            return "nothing";
+        }
+        return (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                : focused->objectName())
+                   .toStdString() +
+               (focused->isVisible() ? "" : " (hidden)");
+    }
+
+    std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<service::Service> service_;
     QString endpoint_;
 };
@@ -254,6 +312,7 @@ TEST_F(ScreenReaderRoad, TheSignOutQuestionClosesSafelyWhileAReaderReads) {
             QTest::qWait(1100);  // the service's wait before a new code to the same address
         }
         ASSERT_NO_FATAL_FAILURE(signInByView(*w, *service_, "ana@example.org"));
+        expectFocusRead(reader.look());
         w->state().selectPage(3);
         ASSERT_NO_FATAL_FAILURE(
             openAndAnswer(*w, reader, "account-delete", "delete-account-dialog", "delete-cancel"));
@@ -342,7 +401,8 @@ TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
 }
 
 // A live session, the controller with control and chat, the host with unattended access (so that
-// it can trust the controller's device) and sound it could share. Five rounds while the reader
+// it can trust the controller's device) and sound it could share. The host's window is narrowed
+// and widened again with the focus in its chat panel. Then five rounds while the reader
 // reads both windows, each dialog opened from its control and answered once a round: the
 // controller asks for sound and the host refuses; the controller's remote keyboard and "New
 // session"; the host's "Trust this device", its confirmation cancelled, then allowed and declined
@@ -392,6 +452,26 @@ TEST_F(ScreenReaderRoad, TheSessionsDialogsCloseSafelyWhileAReaderReads) {
         }
         EXPECT_TRUE(again.isEmpty()) << again.join(QLatin1Char('\n')).toStdString();
     }
+    // The host reads its chat beside the session, the focus in it. Narrowed to 800 the panel
+    // hides, and the focus goes to a control the reader names, never to "Stop session", which
+    // Space or Enter would press; widened again, it stays there while the panel comes back.
+    ASSERT_NO_FATAL_FAILURE(clickWhenReady(*host, "chat-files"));
+    auto* hostChat = host->find<QWidget>("chat-side-panel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostChat->isVisible(); }));
+    auto* composer = hostChat->findChild<QLineEdit*>();
+    ASSERT_NE(composer, nullptr);
+    host->window.activateWindow();
+    composer->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->hasFocus(); }));
+    for (const int width : {800, 1000}) {
+        SCOPED_TRACE(width);
+        host->window.resize(width, host->window.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->window.width() == width; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hostChat->isVisible() == (width == 1000); }));
+        expectFocusRead(reader.look());
+        EXPECT_NE(focusHeld(), "session-stop");
+    }
+
     QElapsedTimer sinceRefused;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);

@@ -12,9 +12,13 @@ A line "walk" on its input asks it to read the window, as a person asks a reader
 it is in when asked, or else the next one, is over, the walker prints "read <n>", n the count of
 lines "walk" so far. (So a test that waits for a walk never waits for one that already passed, or
 for a change that no longer comes.)
-It prints "ready" once it has found the process with a window, then one line per walk
-("walked <n> in <seconds> s") and runs until it is terminated or its input closes (the process
-is gone).
+It prints "ready" once it has found the process with a window, then for each walk what a reader
+would tell of it: one line per element that says it has the focus ("focus <showing 0|1> <role>
+<tab> <name>"), one per window of the process with its place on the screen ("window <x> <y> <width>
+<height> <role> <tab> <name>"), how many elements it could not read if any ("unread <n>"), and
+last "walked <n> in <seconds> s". A line "look" on its input asks for a walk at once (once the walk
+under way is done), which it begins with a line "looking". It runs until it is terminated or its
+input closes (the process is gone).
 
 Usage: tree_walker.py <process id>
 """
@@ -32,8 +36,15 @@ from gi.repository import Atspi, GLib  # noqa: E402
 pid = int(sys.argv[1])
 app = None
 walk_pending = False
+walking = False
 # The sources of the events since the last walk, each once.
 sources = []
+# What the walk under way found: the lines it prints before its "walked" line, and how many
+# elements it could not read (the process did not answer in time, or the element went meanwhile).
+told = []
+missed = 0
+# "look" lines not yet walked for.
+looks = 0
 # Walks asked for on the input, and of them those answered.
 asked = 0
 answered = 0
@@ -47,30 +58,40 @@ def say(line):
         os._exit(0)
 
 
-def read(node):
+def read(node, depth=-1):
     """What a screen reader reads of one element; every call is a request to the process. True
-    when the element is on screen."""
-    node.get_name()
-    node.get_role_name()
+    when the element is on screen. During a walk (depth 0 and below) it notes the element that has
+    the focus, and where each window (depth 1) stands."""
+    name = node.get_name()
+    role = node.get_role_name()
     states = node.get_state_set()
     node.get_index_in_parent()
-    return states.contains(Atspi.StateType.SHOWING)
+    showing = states.contains(Atspi.StateType.SHOWING)
+    if depth >= 0 and states.contains(Atspi.StateType.FOCUSED):
+        told.append(f"focus {int(showing)} {role}\t{name}")
+    if depth == 1:
+        place = node.get_extents(Atspi.CoordType.SCREEN)
+        told.append(f"window {place.x} {place.y} {place.width} {place.height} {role}\t{name}")
+    return showing
 
 
 def walk(node, depth=0):
     """Reads the element and, when it is on screen, what is below it, as a reader moving through
     the window does; the number of elements read."""
+    global missed
     count = 1
     try:
-        if not read(node) and depth > 0:
+        if not read(node, depth) and depth > 0:
             return count
         children = node.get_child_count()
     except GLib.Error:
+        missed += 1
         return count
     for i in range(min(children, 500)):
         try:
             child = node.get_child_at_index(i)
         except GLib.Error:
+            missed += 1
             continue
         if child is not None and depth < 40:
             count += walk(child, depth + 1)
@@ -114,22 +135,43 @@ def schedule_walk():
 
 
 def walk_all():
-    global walk_pending, sources, answered
-    walk_pending = False
-    changed, sources = sources, []
+    global walk_pending, sources, answered, walking, missed, looks
     if app is None:
+        walk_pending = False
         return False
-    for source in changed:
-        ask_about(source)
-    started = time.monotonic()
-    count = walk(app)
-    say(f"walked {count} in {time.monotonic() - started:.1f} s")
+    if walking:
+        # Called while the walk under way waits for an answer (libatspi dispatches events then):
+        # a walk within it would find nothing. It walks again once that one is done.
+        GLib.timeout_add(50, walk_all)
+        return False
+    walk_pending = False
+    walking = True
+    try:
+        changed, sources = sources, []
+        for source in changed:
+            ask_about(source)
+        if looks:
+            looks = 0
+            say("looking")
+        started = time.monotonic()
+        told.clear()
+        missed = 0
+        count = walk(app)
+        for line in told:
+            say(line)
+        if missed:
+            say(f"unread {missed}")
+        say(f"walked {count} in {time.monotonic() - started:.1f} s")
+    finally:
+        walking = False
     # What was asked meanwhile is answered by this walk.
     if select.select([sys.stdin], [], [], 0)[0]:
         take_requests()
     if asked > answered:
         answered = asked
         say(f"read {answered}")
+    if looks:
+        schedule_walk()
     return False
 
 
@@ -143,7 +185,7 @@ def on_event(event):
 
 
 def take_requests():
-    global asked, unread
+    global asked, unread, looks
     data = os.read(sys.stdin.fileno(), 4096)
     if not data:
         # The process it reads closed its end (it is gone, perhaps crashed): nothing holds the
@@ -151,11 +193,12 @@ def take_requests():
         os._exit(0)
     *lines, unread = (unread + data).split(b"\n")
     asked += lines.count(b"walk")
+    looks += lines.count(b"look")
 
 
 def on_request(channel, condition):
     take_requests()
-    if asked > answered:
+    if asked > answered or looks:
         schedule_walk()
     return True
 

@@ -1,6 +1,6 @@
 // The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
 // buttons and the icons' cache, the keyboard-back chord, dialog guards, the dialogs' card, chat
-// bubbles and the arrow of a drop-down.
+// bubbles, the arrow of a drop-down, and where the focus rests.
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QComboBox>
@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,6 +34,7 @@
 #include "ui/elements/keyboard_back_chord.h"
 #include "ui/elements/labelled_icon_button.h"
 #include "ui/elements/line_icons.h"
+#include "ui/elements/named_focus.h"
 #include "ui/elements/scroll_area_accessible.h"
 #include "ui/elements/segment_choice.h"
 #include "ui/elements/spaced_icon.h"
@@ -509,4 +511,102 @@ TEST_F(ElementsTest, AScrollAreaNamesItsShownPartsAndNoChildPastTheLast) {
         EXPECT_EQ(face->child(-1), nullptr);
         EXPECT_EQ(face->child(0)->object(), area->viewport());
     }
+}
+
+// A scroll area's view hands the focus on to its area; a reader hears of the area (or the text
+// field) with the focus, not of a focused view beside it.
+TEST_F(ElementsTest, AScrollAreasViewSaysItHasTheFocusOnlyWhenItHasIt) {
+    installScrollAreaAccessible();
+    struct Kind {
+        const char* name;
+        std::function<QAbstractScrollArea*()> make;
+    };
+    const Kind kinds[] = {
+        {"QScrollArea", [] { return new QScrollArea; }},
+        {"VerticalScrollArea", [] { return new VerticalScrollArea(new QWidget); }},
+        {"QPlainTextEdit", [] { return new QPlainTextEdit; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<QAbstractScrollArea> area(kind.make());
+        area->resize(200, 100);
+        area->show();
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        area->setFocus();
+        ASSERT_TRUE(area->hasFocus());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(area.get())->state().focused);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(area->viewport())->state().focused);
+    }
+}
+
+// The focus rests on a control a person sees and a reader names: the first such one in Tab order,
+// past an unnamed scroll area, a hidden or disabled control and one Tab does not reach.
+TEST_F(ElementsTest, TheFocusRestsOnTheFirstNamedControl) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* filler = new QScrollArea(&window);
+    auto* step = new QWidget(&window);
+    auto* hidden = new QLineEdit(step);
+    hidden->setAccessibleName(QStringLiteral("Email address"));
+    (new QVBoxLayout(step))->addWidget(hidden);
+    auto* disabled = new QPushButton(QStringLiteral("Disabled"), &window);
+    auto* untabbed = new QPushButton(QStringLiteral("Untabbed"), &window);
+    auto* unnamed = new QLineEdit(&window);
+    auto* named = new QLineEdit(&window);
+    named->setAccessibleName(QStringLiteral("Desk ID"));
+    auto* last = new QPushButton(QStringLiteral("Stop"), &window);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{filler, step, disabled, untabbed, unnamed, named, last}) {
+        column->addWidget(widget);
+    }
+    disabled->setEnabled(false);
+    untabbed->setFocusPolicy(Qt::ClickFocus);
+    window.show();
+    step->hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        const char* name;
+        QWidget* focusedBefore;
+        QWidget* focusedAfter;
+    };
+    const Case cases[] = {
+        {"on the unnamed scroll area", filler, named},
+        {"on a control in a hidden part", hidden, named},
+        {"on a named control", last, last},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A control in a hidden part takes the focus when asked, as the field of a view that is not
+        // shown does.
+        c.focusedBefore->setFocus();
+        ASSERT_EQ(window.focusWidget(), c.focusedBefore);
+        EXPECT_EQ(firstNamedControl(window), named);
+        EXPECT_EQ(focusNamedControl(window), c.focusedAfter);
+        EXPECT_EQ(window.focusWidget(), c.focusedAfter);
+    }
+    EXPECT_EQ(firstNamedControl(*filler), nullptr);
+}
+
+// A dialog opens with the focus on its first named control, not on the scroll area before it.
+TEST_F(ElementsTest, ADialogOpensOnItsFirstNamedControl) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QDialog dialog(&window);
+    frameAsCard(dialog);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* content = new QWidget;
+    auto* box = new QPushButton(QStringLiteral("Keyboard and mouse"), content);
+    (new QVBoxLayout(content))->addWidget(box);
+    column->addWidget(new VerticalScrollArea(content, &dialog));
+    column->addWidget(new QPushButton(QStringLiteral("Cancel"), &dialog));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }))
+        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className()
+                                                   : "none");
 }

@@ -1,5 +1,6 @@
 // A main window against a local service that offers accounts: the sign-in view takes the place of
-// the pages, a wrong e-mailed code is refused, the right one signs in and the pages come back.
+// the pages, a wrong e-mailed code is refused, the right one signs in and the pages come back, with
+// the focus on a control of the page shown.
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "service.h"
 #include "support/mailed_code.h"
 #include "tests/ui/shell/shell_fixture.h"
+#include "ui/elements/named_focus.h"
 #include "ui/pages/sign_in_view.h"
 #include "util/totp.h"
 
@@ -34,6 +36,16 @@ protected:
         ASSERT_TRUE(service_->start(&problem)) << problem.toStdString();
         endpoint_ = QStringLiteral("http://127.0.0.1:%1").arg(service_->port());
     }
+    // Once signed in, the focus rests on a control of the page shown that a person sees and a
+    // reader names, not on a field of the sign-in view that went.
+    static void expectFocusOnThePage(ShellWindow& w) {
+        QWidget* page = w.find<QStackedWidget>("pages")->currentWidget();
+        QWidget* focused = w.window.focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(focused) && ui::namedControl(*focused))
+            << focused->objectName().toStdString() << (focused->isVisible() ? "" : " (hidden)");
+    }
+
     std::unique_ptr<service::Service> service_;
     QString endpoint_;
 };
@@ -69,6 +81,8 @@ TEST_F(SignInRoad, AnEmailedCodeSignsInAndThePagesComeBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.hub().signedIn(); }, 10000));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) == nullptr; }));
+    QCoreApplication::processEvents();
+    expectFocusOnThePage(w);
 }
 
 // Where the service requires an account there is no way around the sign-in view; an account with
@@ -101,4 +115,6 @@ TEST_F(SignInRoad, TwoStepSignInWhereAnAccountIsRequired) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<ui::SignInView*>(pages->currentWidget()) == nullptr; }));
     EXPECT_TRUE(w.find<QWidget>("navigation")->isVisible());
+    QCoreApplication::processEvents();
+    expectFocusOnThePage(w);
 }

@@ -1,7 +1,8 @@
 // The session page and its toolbar over a real desk client without a service (offscreen): the
 // view waits for the picture, actual size travels from the toolbar to the view, the keyboard
-// hint follows the view's focus, the chord gives the keyboard to the toolbar, and the chat side
-// panel needs 900 pixels.
+// hint follows the view's focus, the chord gives the keyboard to the toolbar, the chat side
+// panel needs 900 pixels, and when it hides with the focus the focus goes to the toolbar's chat
+// button, never on to the next control.
 #include "ui/session/session_page.h"
 
 #include <corvane/testing/qt_application.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +41,17 @@ protected:
     platform::MemoryPreferences preferences;
     platform::MemorySecureStore secrets;
     RunAction run = [](std::function<QCoro::Task<void>()>) {};
+
+    // What has the focus, for a failure message.
+    static std::string focusedName() {
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            return "nothing has the focus";
+        }
+        const auto* button = qobject_cast<const QPushButton*>(focused);
+        return "the focus is on " +
+               (button != nullptr ? button->text() : focused->objectName()).toStdString();
+    }
 };
 
 }  // namespace
@@ -90,6 +103,59 @@ TEST_F(SessionPageTest, ChatSidePanelNeeds900) {
     page.resize(900, 500);
     EXPECT_TRUE(side->isVisible());
     EXPECT_EQ(side->width(), 360);
+}
+
+// The side panel hides as the area narrows below 900: with the focus in it, the focus goes to the
+// toolbar's "Chat & files" (which brings the chat back), or to the remote view where that button
+// is not shown, never on to whatever follows the panel in Tab order (on the host, "Stop session");
+// elsewhere it stays where it is. Widened again, the panel comes back and the focus stays.
+TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButton) {
+    auto client = desk();
+    QWidget window;
+    window.resize(1200, 700);
+    auto* page = new SessionPage(*client, run, &window);
+    page->setGeometry(0, 0, 1200, 600);
+    auto* toolbar = new SessionToolbar(*client, run, &window);
+    toolbar->setGeometry(0, 600, 1200, 100);
+    connectSessionViews(*page, *toolbar);
+    auto* composer = new QLineEdit;
+    composer->setAccessibleName(QStringLiteral("Message"));
+    page->setChatPanel(composer);
+    // What follows the panel in Tab order.
+    auto* stop = new QPushButton(QStringLiteral("Stop session"), &window);
+    stop->setGeometry(0, 650, 100, 40);
+    page->setChatOpen(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* side = page->findChild<QFrame*>("chat-side-panel");
+
+    struct Case {
+        const char* name;
+        QWidget* focused;
+        bool chatButtonShown;
+        QWidget* focusedAfter;
+    };
+    const Case cases[] = {
+        {"in the panel", composer, true, toolbar->chatButton()},
+        {"in the panel, the chat button hidden", composer, false, page->surface()},
+        {"on the toolbar", toolbar->findChild<QPushButton*>("actual-size"), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolbar->chatButton()->setVisible(c.chatButtonShown);
+        page->resize(1200, 600);
+        ASSERT_TRUE(side->isVisible());
+        c.focused->setFocus();
+        QWidget* before = QApplication::focusWidget();
+        page->resize(800, 600);
+        EXPECT_FALSE(side->isVisible());
+        QWidget* expected = c.focusedAfter != nullptr ? c.focusedAfter : before;
+        EXPECT_EQ(QApplication::focusWidget(), expected) << focusedName();
+        page->resize(1200, 600);
+        EXPECT_TRUE(side->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), expected) << focusedName();
+    }
 }
 
 // As a screen reader finds the session page with its toolbar: every shown control has a name a
