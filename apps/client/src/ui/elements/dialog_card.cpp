@@ -155,6 +155,8 @@ bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DialogCard::shown() {
+    settled_ = false;
+    placedAgain_ = 0;
     if (QWindow* window = dialog_.windowHandle(); window != nullptr && window != watchedWindow_) {
         window->installEventFilter(this);
         watchedWindow_ = window;
@@ -203,23 +205,40 @@ void DialogCard::fitToContent() {
     }
 }
 
-void DialogCard::placeOverWindow() {
-    // Placed here, at its show, with the size it opens with: this also keeps QDialog from placing
-    // it again from a size it no longer has.
+QPoint DialogCard::placeOverWindowFor() const {
     const QWidget* parent = dialog_.parentWidget();
     const QWidget* window = parent != nullptr ? parent->window() : nullptr;
     const std::optional<QRect> over =
         window != nullptr ? std::optional<QRect>(window->geometry()) : std::nullopt;
-    dialog_.move(cardPlace(dialog_.size(), over, window != nullptr ? room(*window) : room(dialog_)));
+    return cardPlace(dialog_.size(), over, window != nullptr ? room(*window) : room(dialog_));
+}
+
+void DialogCard::placeOverWindow() {
+    // Placed here, at its show, with the size it opens with: this also keeps QDialog from placing
+    // it again from a size it no longer has.
+    dialog_.move(placeOverWindowFor());
 }
 
 void DialogCard::keepWindowWhereDrawn() {
-    // A window manager that frames the card as it maps it may leave Qt's window at the frame's
-    // first place, (0,0), while the card is drawn where it was placed: everything that asks the
-    // window where it is (the accessibility bus, for magnifiers and readers) would be told the
-    // wrong place. Asking for the place again has the manager confirm where the card stands.
+    // A window manager that frames the card as it maps it may leave Qt's record of the card at the
+    // frame's first place, (0,0), while the card is drawn where it was placed: everything that asks
+    // where it is (the accessibility bus, for magnifiers and readers) would be told the wrong place.
+    // Until the card has been seen where it was placed, it is placed again (a few times at most, so
+    // a manager that keeps it elsewhere is not fought), and the manager confirms where it stands.
+    constexpr int kMostPlacedAgain = 3;
     QWindow* window = dialog_.windowHandle();
-    if (dialog_.isVisible() && window != nullptr && window->position() != dialog_.pos()) {
+    if (!dialog_.isVisible() || window == nullptr) {
+        return;
+    }
+    if (!settled_) {
+        if (dialog_.pos() == placeOverWindowFor()) {
+            settled_ = true;
+        } else if (placedAgain_ < kMostPlacedAgain) {
+            ++placedAgain_;
+            placeOverWindow();
+        }
+    }
+    if (window->position() != dialog_.pos()) {
         window->setPosition(dialog_.pos());
     }
 }

@@ -48,6 +48,8 @@ private:
     void shown();
     void hidden();
     void fitToContent();
+    // Centred over the window it belongs to, within the room there is.
+    QPoint placeOverWindowFor() const;
     void placeOverWindow();
     void keepWindowWhereDrawn();
     void paintEdge();
@@ -55,6 +57,9 @@ private:
     QDialog& dialog_;
     QPointer<QWidget> scrim_;
     QPointer<QWindow> watchedWindow_;
+    // Times the card was placed again since it opened because the window system had it elsewhere.
+    int placedAgain_ = 0;
+    bool settled_ = false;  // seen where it was placed since it opened
 };
 
 // Dresses a dialog as a card; returns it for chaining.
