@@ -474,21 +474,30 @@ TEST(SegmentKeys, ArrowsStepAndStopAtTheEndsHomeAndEndGoThere) {
     EXPECT_EQ(segmentAfterKey(0, 0, Qt::Key_Right), -1);
 }
 
+namespace {
+
+// A kind of scroll area the screens use, made afresh.
+struct ScrollAreaKind {
+    const char* name;
+    std::function<QAbstractScrollArea*()> make;
+};
+const ScrollAreaKind kPlainScrollArea{"QScrollArea", [] { return new QScrollArea; }};
+const ScrollAreaKind kVerticalScrollArea{"VerticalScrollArea",
+                                         [] { return new VerticalScrollArea(new QWidget); }};
+
+}  // namespace
+
 // A screen reader counts a scroll area's children and then asks for each; a scroll bar that hides in
 // between leaves it asking for one past the last, which must be no child (Qt's own interface read
 // beyond its list there and crashed the application).
 TEST_F(ElementsTest, AScrollAreaNamesItsShownPartsAndNoChildPastTheLast) {
     installScrollAreaAccessible();
-    struct Kind {
-        const char* name;
-        std::function<QAbstractScrollArea*()> make;
-    };
-    const Kind kinds[] = {
-        {"QScrollArea", [] { return new QScrollArea; }},
-        {"VerticalScrollArea", [] { return new VerticalScrollArea(new QWidget); }},
+    const ScrollAreaKind kinds[] = {
+        kPlainScrollArea,
+        kVerticalScrollArea,
         {"QAbstractScrollArea", [] { return new QAbstractScrollArea; }},
     };
-    for (const Kind& kind : kinds) {
+    for (const ScrollAreaKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         std::unique_ptr<QAbstractScrollArea> area(kind.make());
         area->resize(200, 100);
@@ -517,16 +526,12 @@ TEST_F(ElementsTest, AScrollAreaNamesItsShownPartsAndNoChildPastTheLast) {
 // field) with the focus, not of a focused view beside it.
 TEST_F(ElementsTest, AScrollAreasViewSaysItHasTheFocusOnlyWhenItHasIt) {
     installScrollAreaAccessible();
-    struct Kind {
-        const char* name;
-        std::function<QAbstractScrollArea*()> make;
-    };
-    const Kind kinds[] = {
-        {"QScrollArea", [] { return new QScrollArea; }},
-        {"VerticalScrollArea", [] { return new VerticalScrollArea(new QWidget); }},
+    const ScrollAreaKind kinds[] = {
+        kPlainScrollArea,
+        kVerticalScrollArea,
         {"QPlainTextEdit", [] { return new QPlainTextEdit; }},
     };
-    for (const Kind& kind : kinds) {
+    for (const ScrollAreaKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         std::unique_ptr<QAbstractScrollArea> area(kind.make());
         area->resize(200, 100);

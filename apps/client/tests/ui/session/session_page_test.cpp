@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <utility>
 
 #include "desk/desk_client.h"
 #include "platform/memory_preferences.h"
@@ -42,6 +43,17 @@ protected:
     platform::MemorySecureStore secrets;
     RunAction run = [](std::function<QCoro::Task<void>()>) {};
 
+    // The page above its toolbar in a 1200x700 window, connected as the main window connects them.
+    std::pair<SessionPage*, SessionToolbar*> pageWithToolbar(DeskClient& client, QWidget& window) {
+        window.resize(1200, 700);
+        auto* page = new SessionPage(client, run, &window);
+        page->setGeometry(0, 0, 1200, 600);
+        auto* toolbar = new SessionToolbar(client, run, &window);
+        toolbar->setGeometry(0, 600, 1200, 100);
+        connectSessionViews(*page, *toolbar);
+        return {page, toolbar};
+    }
+
     // What has the focus, for a failure message.
     static std::string focusedName() {
         const QWidget* focused = QApplication::focusWidget();
@@ -59,12 +71,7 @@ protected:
 TEST_F(SessionPageTest, PageAndToolbarWorkTogether) {
     auto client = desk();
     QWidget window;
-    window.resize(1200, 700);
-    auto* page = new SessionPage(*client, run, &window);
-    page->setGeometry(0, 0, 1200, 600);
-    auto* toolbar = new SessionToolbar(*client, run, &window);
-    toolbar->setGeometry(0, 600, 1200, 100);
-    connectSessionViews(*page, *toolbar);
+    auto [page, toolbar] = pageWithToolbar(*client, window);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -112,12 +119,7 @@ TEST_F(SessionPageTest, ChatSidePanelNeeds900) {
 TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButton) {
     auto client = desk();
     QWidget window;
-    window.resize(1200, 700);
-    auto* page = new SessionPage(*client, run, &window);
-    page->setGeometry(0, 0, 1200, 600);
-    auto* toolbar = new SessionToolbar(*client, run, &window);
-    toolbar->setGeometry(0, 600, 1200, 100);
-    connectSessionViews(*page, *toolbar);
+    auto [page, toolbar] = pageWithToolbar(*client, window);
     auto* composer = new QLineEdit;
     composer->setAccessibleName(QStringLiteral("Message"));
     page->setChatPanel(composer);
@@ -163,12 +165,7 @@ TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButton) {
 TEST_F(SessionPageTest, AScreenReaderHearsANameForEveryControl) {
     auto client = desk();
     QWidget window;
-    window.resize(1200, 700);
-    auto* page = new SessionPage(*client, run, &window);
-    page->setGeometry(0, 0, 1200, 600);
-    auto* toolbar = new SessionToolbar(*client, run, &window);
-    toolbar->setGeometry(0, 600, 1200, 100);
-    connectSessionViews(*page, *toolbar);
+    pageWithToolbar(*client, window);
     window.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(corvane::testing::accessibilityFaults(&window), "");
