@@ -214,12 +214,15 @@ TEST_F(CaptureTest, AWindowThatGoesAwayEndsItsCapture) {
     EXPECT_TRUE(waitUntil([&] { return !why.isEmpty(); }));
 }
 
-// Two frames a second, so that a reader on a fixed tick would take a change up to 500 ms late.
+// One frame a second, so that a reader on a fixed tick would take a change up to a second late;
+// half an interval is the room a busy machine gets for a stamp. The refresh is put out of reach, so
+// any frame beyond the changes is one too many.
 TEST_F(CaptureTest, ReadsAChangeWhenItHappensAndNothingWhileTheRegionStandsStill) {
+    constexpr GstClockTime kInterval = 1000 * GST_MSECOND;
     const QRect region(600, 300, 320, 200);
     fill(display, region, 0x000000);
     ScreenCapture capture(CaptureTarget::display("screen", region),
-                          ScreenCaptureOptions{2, false, QString()});
+                          ScreenCaptureOptions{1, false, QString(), 10 * 60 * 1000});
     auto seen = std::make_shared<SeenFrames>(std::vector<QPoint>{QPoint(160, 100)});
     const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
     capture.start();
@@ -232,14 +235,13 @@ TEST_F(CaptureTest, ReadsAChangeWhenItHappensAndNothingWhileTheRegionStandsStill
     ASSERT_TRUE(waitUntil([&] { return (red = seen->find(0, 0, qRgb(255, 0, 0))).has_value(); }));
     const GstClockTime redAt = seen->at(*red).at;
     // Not at once: a reader that took the change on the spot would stamp it within a few
-    // milliseconds. (Half an interval of room: on a busy machine the first frame's stamp may come
-    // a little after its read.)
-    EXPECT_GE(redAt, first + 250 * kMs);
+    // milliseconds.
+    EXPECT_GE(redAt, first + kInterval / 2);
 
     // Changes outside the region are no changes of it; a frame interval has to pass for the next
     // change to be read at once, and no signal marks that.
     fill(display, QRect(0, 0, 100, 100), 0x00FF00);
-    ASSERT_TRUE(waitUntil([&] { return clockNow() > redAt + 600 * kMs; }));
+    ASSERT_TRUE(waitUntil([&] { return clockNow() > redAt + kInterval + 100 * kMs; }));
     EXPECT_EQ(seen->count(), *red + 1) << "frames of a region that stood still";
 
     const GstClockTime paintedAt = clockNow();
@@ -248,7 +250,7 @@ TEST_F(CaptureTest, ReadsAChangeWhenItHappensAndNothingWhileTheRegionStandsStill
     ASSERT_TRUE(waitUntil([&] { return (blue = seen->find(*red, 0, qRgb(0, 0, 255))).has_value(); }));
     const GstClockTime blueAt = seen->at(*blue).at;
     EXPECT_GE(blueAt, paintedAt);
-    EXPECT_LT(blueAt, paintedAt + 250 * kMs) << "read at the next tick rather than when it changed";
+    EXPECT_LT(blueAt, paintedAt + kInterval / 2) << "read at the next tick rather than when it changed";
 
     // A fresh frame asked for (the encoder needs a key frame) comes though nothing changed.
     const std::size_t before = seen->count();
@@ -312,10 +314,12 @@ TEST_F(CaptureTest, AWindowCaptureFollowsTheWindowsSize) {
 }
 
 // A receiver that lost a frame asks for a key frame; the request travels up to the encoder, which
-// makes it from its next input, and a still screen gives none until the reader's refresh a second
-// later. The sender asks the capture for a fresh frame at once instead.
+// makes it from its next input, and a still screen gives none until the reader's refresh. The
+// sender asks the capture for a fresh frame at once instead. The refresh is put out of reach here,
+// so a second frame can only have come on request, however busy the machine.
 TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen) {
-    ScreenCapture capture(CaptureTarget::display("screen", QRect(0, 0, 320, 200)));
+    ScreenCapture capture(CaptureTarget::display("screen", QRect(0, 0, 320, 200)),
+                          ScreenCaptureOptions{.refreshMs = 10 * 60 * 1000});
     auto seen = std::make_shared<SeenFrames>(std::vector<QPoint>{QPoint(0, 0)});
     const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
     GstElement* pipeline = gst_pipeline_new("sender");
@@ -325,7 +329,6 @@ TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen)
         ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
         capture.start();
         ASSERT_TRUE(waitUntil([&] { return seen->count() >= 1; }));
-        const GstClockTime first = seen->at(0).at;
 
         GstElement* payloader = nullptr;
         GstIterator* elements = gst_bin_iterate_elements(GST_BIN(pipeline));
@@ -343,8 +346,7 @@ TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen)
         gst_element_send_event(payloader,
                                gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
 
-        ASSERT_TRUE(waitUntil([&] { return seen->count() >= 2; }));
-        EXPECT_LT(seen->at(1).at, first + 500 * kMs) << "the frame came with the refresh, not on request";
+        EXPECT_TRUE(waitUntil([&] { return seen->count() >= 2; })) << "no frame came on request";
         sender.setSource(nullptr);
         gst_element_set_state(pipeline, GST_STATE_NULL);
     }
