@@ -44,6 +44,19 @@ std::optional<bool> keys_repeat(bool master = false, std::optional<bool> set = s
     return on;
 }
 
+// Switches the repeat of every keyboard as `xset r on|off` does (the core keyboard control).
+void set_repeat_as_xset_does(bool on) {
+    ::Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    if (on) {
+        XAutoRepeatOn(display);
+    } else {
+        XAutoRepeatOff(display);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 // Holds a key through XTest for two seconds, as an on-screen keyboard or an automation tool does
 // on this display, then taps z as the end mark.
 void hold_key_locally(KeySym keysym) {
@@ -167,6 +180,35 @@ TEST_F(X11Injection, RemoteTypingLeavesTheDisplaysOwnRepeatAsItWas) {
         hold_key_locally(XK_a);
         EXPECT_GT(count_of(recorder_->events_until("key_release 0x7a"), "key_press 0x61"), 1) << round;
     }
+}
+
+// A person who switches the repeat (`xset r off`, `xset r on`) while a remote key is held: the
+// release once put the setting from before the key back over theirs.
+TEST_F(X11Injection, TheRepeatAPersonSetsWhileARemoteKeyIsHeldStands) {
+    struct Case {
+        bool before;
+        bool set;
+        bool endsWhileHeld;  // the helper ends with the key down and lets go of it
+    };
+    for (const Case& c : {Case{true, false, false}, Case{false, true, false}, Case{true, true, false},
+                          Case{true, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "repeat " << c.before << ", set to " << c.set
+                                          << (c.endsWhileHeld ? ", ended while held" : ""));
+        set_repeat_as_xset_does(c.before);
+        start_helper();
+        EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
+        set_repeat_as_xset_does(c.set);
+        if (!c.endsWhileHeld) {
+            EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
+            EXPECT_EQ(keys_repeat(), std::optional<bool>(c.set));
+            EXPECT_EQ(keys_repeat(true), std::optional<bool>(c.set));
+        }
+        helper_->close_stdin();
+        EXPECT_EQ(helper_->wait_exit(), 0);
+        EXPECT_EQ(keys_repeat(), std::optional<bool>(c.set)) << "after the helper's end";
+        ASSERT_TRUE(recorder_->events_until("key_release 0x71"));
+    }
+    set_repeat_as_xset_does(true);
 }
 
 // A helper killed while it held a key left it down: the server repeated it without end, and the

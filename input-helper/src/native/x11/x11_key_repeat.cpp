@@ -137,7 +137,7 @@ X11KeyRepeat::X11KeyRepeat(std::shared_ptr<X11Connection> connection, X11HeldRec
 
 X11KeyRepeat::~X11KeyRepeat() {
     if (!down_.empty()) {
-        restore(repeatedBefore_);
+        restore(repeat_after_hold());
     }
 }
 
@@ -172,6 +172,12 @@ void X11KeyRepeat::before_press(KeyCode keycode) {
     if (down_.empty()) {
         repeatedBefore_ = repeat_keys(display, *device_);
         record_.set_repeated_before(repeatedBefore_);
+        othersBefore_.clear();
+        for (const int keyboard : attached_to(display, *master_).keyboards) {
+            if (const auto repeated = repeat_keys(display, keyboard); keyboard != *device_ && repeated) {
+                othersBefore_.emplace(keyboard, *repeated);
+            }
+        }
     }
     down_.insert(keycode);
     set_repeat_keys(display, *device_, false);
@@ -185,9 +191,22 @@ void X11KeyRepeat::before_press(KeyCode keycode) {
 
 void X11KeyRepeat::after_release(KeyCode keycode) {
     if (down_.erase(keycode) > 0 && down_.empty()) {
-        restore(repeatedBefore_);
+        restore(repeat_after_hold());
         record_.set_repeated_before(std::nullopt);
     }
+}
+
+std::optional<bool> X11KeyRepeat::repeat_after_hold() {
+    if (!device_ || connection_->lost()) {
+        return repeatedBefore_;
+    }
+    connection_->begin();
+    for (const auto& [keyboard, before] : othersBefore_) {
+        if (const auto now = repeat_keys(connection_->display(), keyboard); now && *now != before) {
+            return now;
+        }
+    }
+    return repeatedBefore_;
 }
 
 }  // namespace corvane::input
