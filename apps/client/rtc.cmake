@@ -100,6 +100,7 @@ if(CORVANE_BUILD_TESTS)
       ${rtc_tests}/sample_clock_test.cpp
       ${rtc_tests}/link_congestion_test.cpp
       ${rtc_tests}/key_frame_requests_test.cpp
+      ${rtc_tests}/capture_demand_test.cpp
       ${rtc_tests}/link_delivery_test.cpp
       ${rtc_tests}/ice_servers_test.cpp
       ${rtc_tests}/certificate_fingerprint_test.cpp

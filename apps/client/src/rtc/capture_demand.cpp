@@ -1,5 +1,6 @@
 #include "rtc/capture_demand.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvane::rtc {
@@ -28,9 +29,27 @@ void CaptureDemand::requestFrame() {
     wake();
 }
 
-bool CaptureDemand::takeFrameRequest() {
+void CaptureDemand::requestFrameAt(Clock::time_point at) {
+    {
+        std::lock_guard lock(mutex_);
+        frameRequestedAt_ = std::max(at, frameRequestedAt_.value_or(at));
+    }
+    wake();
+}
+
+bool CaptureDemand::takeFrameRequest(Clock::time_point now) {
     std::lock_guard lock(mutex_);
-    return std::exchange(frameRequested_, false);
+    bool due = std::exchange(frameRequested_, false);
+    if (frameRequestedAt_ && *frameRequestedAt_ <= now) {
+        frameRequestedAt_.reset();
+        due = true;
+    }
+    return due;
+}
+
+std::optional<CaptureDemand::Clock::time_point> CaptureDemand::nextFrameRequest() const {
+    std::lock_guard lock(mutex_);
+    return frameRequestedAt_;
 }
 
 void CaptureDemand::setWake(std::function<void()> wake) {

@@ -1,10 +1,12 @@
 #pragma once
 // What the consumer of a screen capture (the encoder branch) asks of its reader while it runs: a
-// lower frame rate (the quality governor's), and a fresh frame now (the encoder was asked for a key
-// frame and has no frame to make it from while the screen stands still). Shared by both sides; the
-// reader wakes at once on either.
+// lower frame rate (the quality governor's), and a fresh frame now or at a given time (the encoder
+// was asked for a key frame and has no frame to make it from while the screen stands still).
+// Shared by both sides; the reader wakes at once on any of them.
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace corvane::rtc {
 
@@ -13,10 +15,17 @@ public:
     // At most fps frames a second; 0: as many as the capture was set up for. Any thread.
     void limitFramesPerSecond(int fps);
     int framesPerSecondLimit() const;
+    using Clock = std::chrono::steady_clock;
+
     // One frame as soon as the frame rate allows, changed or not. Any thread.
     void requestFrame();
-    // Whether a frame was asked for since the last call.
-    bool takeFrameRequest();
+    // One frame at or after `at`. Of several such requests not served yet, one frame at the latest
+    // of their times serves them all. Any thread.
+    void requestFrameAt(Clock::time_point at);
+    // Whether a frame is asked for by now; takes the requests that are due.
+    bool takeFrameRequest(Clock::time_point now);
+    // When the request not due yet falls due; none without one.
+    std::optional<Clock::time_point> nextFrameRequest() const;
     // How to wake the reader while it runs; none once it stops.
     void setWake(std::function<void()> wake);
 
@@ -26,6 +35,7 @@ private:
     mutable std::mutex mutex_;
     int limit_ = 0;
     bool frameRequested_ = false;
+    std::optional<Clock::time_point> frameRequestedAt_;
     std::function<void()> wake_;
 };
 

@@ -21,6 +21,13 @@ void KeyFrameRequests::keyFrameMade(std::int64_t now) {
     owed_ = false;
 }
 
+std::optional<std::int64_t> KeyFrameRequests::owedFrom() const {
+    if (!owed_ || !lastAt_) {
+        return std::nullopt;
+    }
+    return *lastAt_ + kKeyFrameGapMs;
+}
+
 bool KeyFrameRequests::owedNow(std::int64_t now) {
     if (!owed_ || withinGap(now)) {
         return false;

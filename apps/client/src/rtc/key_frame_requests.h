@@ -21,6 +21,9 @@ public:
     void keyFrameMade(std::int64_t now);
     // A frame enters the encoder at now: true when it is to be the key frame owed.
     bool owedNow(std::int64_t now);
+    // When the key frame owed may be made (the gap's end); none when nothing is owed. A screen that
+    // stands still gives no frame by itself, so the sender asks its capture for one then.
+    std::optional<std::int64_t> owedFrom() const;
 
 private:
     bool withinGap(std::int64_t now) const;

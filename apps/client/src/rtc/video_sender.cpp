@@ -6,6 +6,7 @@
 #include <gst/video/video.h>
 
 #include <QDateTime>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -146,13 +147,20 @@ struct DemandSlot {
             demand->requestFrame();
         }
     }
+    void requestFrameAt(CaptureDemand::Clock::time_point at) {
+        std::lock_guard lock(mutex);
+        if (demand) {
+            demand->requestFrameAt(at);
+        }
+    }
 };
 
 using DemandRef = std::shared_ptr<DemandSlot>;
 
 // A key frame request (a receiver lost a frame or just joined) travels upstream from the payloader
 // and ends at the encoder, which makes the key frame from its next input. A receiver's is answered
-// at most once per gap (key_frame_requests.h); one owed is made by the encoder's sink probe above.
+// at most once per gap (key_frame_requests.h); one owed is made by the encoder's sink probe above,
+// from a frame the capture is asked for at the gap's end.
 void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const EncodedRef& encoded) {
     struct Watch {
         DemandRef demand;
@@ -166,8 +174,13 @@ void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const E
                 const Watch& watch = *static_cast<Watch*>(data);
                 if (!askingOurselves) {
                     std::lock_guard lock(watch.encoded->mutex);
-                    if (!watch.encoded->requests.receiverAsked(monotonicMs())) {
-                        return GST_PAD_PROBE_DROP;  // owed to the first frame after the gap
+                    const std::int64_t now = monotonicMs();
+                    if (!watch.encoded->requests.receiverAsked(now)) {
+                        // Owed to the first frame after the gap, which a still screen is asked for.
+                        const std::int64_t owedFrom = watch.encoded->requests.owedFrom().value_or(now);
+                        watch.demand->requestFrameAt(CaptureDemand::Clock::now() +
+                                                     std::chrono::milliseconds(owedFrom - now));
+                        return GST_PAD_PROBE_DROP;
                     }
                 }
                 watch.encoded->keyFrameAwaited = true;

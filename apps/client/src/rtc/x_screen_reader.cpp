@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "rtc/capture_demand.h"
@@ -334,7 +335,7 @@ void XScreenReader::run() {
                 changed();
             }
         }
-        if (output_->demand->takeFrameRequest()) {
+        if (output_->demand->takeFrameRequest(CaptureDemand::Clock::now())) {
             // A receiver starts again from this frame: all of it.
             x.changedAll = true;
             changed();
@@ -363,6 +364,11 @@ void XScreenReader::run() {
         std::int64_t waitNs = readAt - now;
         if (setup_.showPointer) {
             waitNs = std::min(waitNs, nextPointerCheck - now);
+        }
+        if (const auto requested = output_->demand->nextFrameRequest()) {
+            const auto untilRequested = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                *requested - CaptureDemand::Clock::now());
+            waitNs = std::clamp<std::int64_t>(untilRequested.count(), 0, waitNs);
         }
         pollfd fds[2] = {{ConnectionNumber(x.display), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),

@@ -315,20 +315,20 @@ TEST_F(CaptureTest, AWindowCaptureFollowsTheWindowsSize) {
 
 // A receiver that lost a frame asks for a key frame; the request travels up to the encoder, which
 // makes it from its next input, and a still screen gives none until the reader's refresh. The
-// sender asks the capture for a fresh frame at once instead. The refresh is put out of reach here,
-// so a second frame can only have come on request, however busy the machine.
+// sender asks the capture for a fresh frame instead: at once, or at the end of the gap a receiver's
+// requests keep between key frames, for a request that came within it. The refresh is put out of
+// reach here, so every frame after the first came on request, however busy the machine.
 TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen) {
     ScreenCapture capture(CaptureTarget::display("screen", QRect(0, 0, 320, 200)),
                           ScreenCaptureOptions{.refreshMs = 10 * 60 * 1000});
-    auto seen = std::make_shared<SeenFrames>(std::vector<QPoint>{QPoint(0, 0)});
-    const int token = capture.frames()->subscribe([seen](GstSample* sample) { seen->onSample(sample); });
     GstElement* pipeline = gst_pipeline_new("sender");
     {
         VideoSender sender(pipeline);
         sender.setSource(&capture);
         ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
         capture.start();
-        ASSERT_TRUE(waitUntil([&] { return seen->count() >= 1; }));
+        const auto keyFrames = [&sender] { return sender.figures().keyFrames.value_or(0); };
+        ASSERT_TRUE(waitUntil([&] { return keyFrames() >= 1; }));
 
         GstElement* payloader = nullptr;
         GstIterator* elements = gst_bin_iterate_elements(GST_BIN(pipeline));
@@ -343,15 +343,20 @@ TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen)
         g_value_unset(&item);
         gst_iterator_free(elements);
         ASSERT_NE(payloader, nullptr);
-        gst_element_send_event(payloader,
-                               gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
-
-        EXPECT_TRUE(waitUntil([&] { return seen->count() >= 2; })) << "no frame came on request";
+        const auto askForKeyFrame = [payloader] {
+            gst_element_send_event(payloader,
+                                   gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        };
+        // The first request may come within the gap after the stream's first key frame or after
+        // it; the second comes within the gap after the first's.
+        for (const std::uint64_t made : {2u, 3u}) {
+            askForKeyFrame();
+            EXPECT_TRUE(waitUntil([&] { return keyFrames() >= made; })) << "no key frame " << made;
+        }
         sender.setSource(nullptr);
         gst_element_set_state(pipeline, GST_STATE_NULL);
     }
     gst_object_unref(pipeline);
-    capture.frames()->unsubscribe(token);
 }
 
 TEST_F(CaptureTest, FramesHeldThroughABusySpellAreUnmappedOnceLetGo) {

@@ -71,3 +71,18 @@ TEST(KeyFrameRequests, AReceiverIsAnsweredOncePerGapAndNothingAskedIsLost) {
         }
     }
 }
+
+// A screen that stands still gives the encoder no frame to make an owed key frame from, so the
+// sender asks its capture for one at the gap's end.
+TEST(KeyFrameRequests, AnOwedKeyFrameMayBeMadeFromTheEndOfTheGap) {
+    KeyFrameRequests requests;
+    EXPECT_EQ(requests.owedFrom(), std::nullopt);
+    requests.receiverAsked(0);
+    requests.keyFrameMade(5);
+    EXPECT_EQ(requests.owedFrom(), std::nullopt) << "nothing owed yet";
+    EXPECT_FALSE(requests.receiverAsked(40));
+    EXPECT_EQ(requests.owedFrom(), 5 + kKeyFrameGapMs);
+    EXPECT_FALSE(requests.owedNow(4 + kKeyFrameGapMs));
+    EXPECT_TRUE(requests.owedNow(5 + kKeyFrameGapMs));
+    EXPECT_EQ(requests.owedFrom(), std::nullopt);
+}
