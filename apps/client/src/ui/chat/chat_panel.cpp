@@ -143,7 +143,7 @@ void ChatPanel::setClient(DeskClient& client) {
         client.files(), [named] { return named ? named->peerName() : QString(); }, run_, filesSlot_);
     filesSlot_->layout()->addWidget(files_);
     logSlot_->addWidget(files_->logLines());
-    shownCount_ = -1;
+    dropBubbles(shown_.size());
     syncComposer();
     refresh();
 }
@@ -192,26 +192,25 @@ void ChatPanel::refresh() {
 
 void ChatPanel::showMessages() {
     const QList<ChatEntry>& messages = client_->chatMessages();
-    // A full list drops its oldest as it grows, so the count alone does not tell a change.
-    const bool same = shownCount_ == messages.size() &&
-                      (messages.isEmpty() ||
-                       (shownLast_.at == messages.last().at && shownLast_.text == messages.last().text &&
-                        shownLast_.self == messages.last().self));
-    if (same) {
-        return;
-    }
-    shownCount_ = messages.size();
-    shownLast_ = messages.isEmpty() ? ChatEntry() : messages.last();
-    while (QLayoutItem* item = bubbles_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const ChatEntry& entry : messages) {
+    const ChatListChange change = chatListChange(shown_, messages);
+    dropBubbles(change.dropped);
+    for (qsizetype i = change.addedFrom; i < messages.size(); ++i) {
+        const ChatEntry& entry = messages.at(i);
         const QString sender = entry.self ? corvane::tr(QStringLiteral("You")) : entry.sender;
         const std::optional<QDateTime> time =
             entry.at.isValid() ? std::optional<QDateTime>(entry.at) : std::nullopt;
         bubbles_->addWidget(new ChatBubble(entry.text, sender, entry.self, time, scroll_->widget()));
+        shown_.append(entry);
     }
+}
+
+void ChatPanel::dropBubbles(qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+        QLayoutItem* item = bubbles_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    shown_.remove(0, count);
 }
 
 void ChatPanel::send() {

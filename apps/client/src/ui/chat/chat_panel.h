@@ -49,6 +49,8 @@ private:
     void paintIcons();
     void refresh();
     void showMessages();
+    // Takes away the first `count` bubbles.
+    void dropBubbles(qsizetype count);
     void send();
     // Moves the composer to the session on screen.
     void syncComposer();
@@ -59,8 +61,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* bubbles_ = nullptr;
     QVBoxLayout* logSlot_ = nullptr;  // under the messages: the lines of finished files
-    qsizetype shownCount_ = -1;
-    ChatEntry shownLast_;
+    QList<ChatEntry> shown_;          // the messages the bubbles show, oldest first
     QWidget* filesSlot_ = nullptr;
     FileTransferBlock* files_ = nullptr;
     ComposerStash stash_;

@@ -52,4 +52,23 @@ ComposerStep composerStep(const QString& text) {
     return text.toUtf8().size() <= kChatTextLimit ? ComposerStep::Send : ComposerStep::TooLong;
 }
 
+namespace {
+
+bool sameMessage(const ChatEntry& a, const ChatEntry& b) {
+    return a.self == b.self && a.at == b.at && a.text == b.text && a.sender == b.sender;
+}
+
+}  // namespace
+
+ChatListChange chatListChange(const QList<ChatEntry>& shown, const QList<ChatEntry>& chat) {
+    for (qsizetype dropped = 0; dropped < shown.size(); ++dropped) {
+        const qsizetype kept = shown.size() - dropped;
+        if (kept <= chat.size() &&
+            std::equal(shown.begin() + dropped, shown.end(), chat.begin(), sameMessage)) {
+            return {dropped, kept};
+        }
+    }
+    return {shown.size(), 0};
+}
+
 }  // namespace corvane::ui

@@ -1,10 +1,14 @@
 #pragma once
 // What the chat panel shows and when, apart from its widgets: whether the chat counts as seen,
-// the composer's hint, and what a press of "Send message" does with the composer's text.
+// the composer's hint, what a press of "Send message" does with the composer's text, and which
+// messages a new one brings and takes away.
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include "chat/chat.h"
 
 namespace corvane::ui {
 
@@ -45,5 +49,16 @@ enum class ComposerStep { Nothing, Send, TooLong };
 // A blank text sends nothing; up to 16384 UTF-8 bytes it is sent as typed (blanks and all).
 ComposerStep composerStep(const QString& text);
 inline constexpr int kChatTextLimit = 16384;
+
+// How the messages shown become the chat's: the oldest `dropped` of them go, and the chat's from
+// `addedFrom` on come after the rest. A chat grows at its end and drops its oldest once full, so a
+// new message changes one or two bubbles, not all of them; any other chat (another session's, one
+// begun again) replaces every message shown.
+struct ChatListChange {
+    qsizetype dropped = 0;
+    qsizetype addedFrom = 0;
+    bool operator==(const ChatListChange&) const = default;
+};
+ChatListChange chatListChange(const QList<ChatEntry>& shown, const QList<ChatEntry>& chat);
 
 }  // namespace corvane::ui

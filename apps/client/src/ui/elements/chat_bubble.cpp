@@ -54,16 +54,10 @@ int widestLine(const QLabel& label) {
 ChatBubble::ChatBubble(const QString& text, const QString& sender, bool fromSelf,
                        const std::optional<QDateTime>& time, QWidget* parent)
     : QWidget(parent), fromSelf_(fromSelf) {
-    const Palette& p = corvane::palette();
     bubble_ = new QFrame(this);
     bubble_->setObjectName(QStringLiteral("chat-bubble"));
     bubble_->setAttribute(Qt::WA_StyledBackground);
-    // The corner nearest the bubble's own edge at the bottom is sharp.
-    bubble_->setStyleSheet(
-        QStringLiteral("QFrame#chat-bubble { background: %1; border-radius: 12px; %2: 0px; }")
-            .arg((fromSelf ? p.chatMine : p.chatTheirs).name(),
-                 fromSelf ? QStringLiteral("border-bottom-right-radius")
-                          : QStringLiteral("border-bottom-left-radius")));
+    paintBubble();
     // The texts fill the bubble's width, so their height is the one for the width they get.
     auto* column = new QVBoxLayout(bubble_);
     column->setContentsMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV);
@@ -81,6 +75,24 @@ ChatBubble::ChatBubble(const QString& text, const QString& sender, bool fromSelf
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void ChatBubble::paintBubble() {
+    const Palette& p = corvane::palette();
+    paintedWith_ = &p;
+    // The corner nearest the bubble's own edge at the bottom is sharp.
+    bubble_->setStyleSheet(
+        QStringLiteral("QFrame#chat-bubble { background: %1; border-radius: 12px; %2: 0px; }")
+            .arg((fromSelf_ ? p.chatMine : p.chatTheirs).name(),
+                 fromSelf_ ? QStringLiteral("border-bottom-right-radius")
+                           : QStringLiteral("border-bottom-left-radius")));
+}
+
+void ChatBubble::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && paintedWith_ != &corvane::palette()) {
+        paintBubble();
+    }
 }
 
 QString ChatBubble::caption(const QString& sender, const std::optional<QDateTime>& time) {

@@ -10,6 +10,10 @@
 class QFrame;
 class QLabel;
 
+namespace corvane {
+struct Palette;
+}
+
 namespace corvane::ui {
 
 class ChatBubble : public QWidget {
@@ -28,6 +32,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -37,8 +42,11 @@ private:
     // The bubble's width in a row of that width: its text's own width up to the text's room.
     int bubbleWidth(int rowWidth) const;
     void place();
+    // The bubble's colour from the palette in use.
+    void paintBubble();
 
     bool fromSelf_;
+    const Palette* paintedWith_ = nullptr;
     QFrame* bubble_;
     QLabel* message_;
     QLabel* caption_;

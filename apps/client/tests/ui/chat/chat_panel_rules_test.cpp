@@ -1,9 +1,13 @@
 // The chat panel's rules by table: when the chat counts as seen, what a request to show it does
-// at 899 and 900 pixels, the composer's hint, and the composer's 16 KiB limit in UTF-8 bytes.
+// at 899 and 900 pixels, the composer's hint, the composer's 16 KiB limit in UTF-8 bytes, and the
+// bubbles a new message brings and takes away.
 #include "ui/chat/chat_panel_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+using corvane::ChatEntry;
 using namespace corvane::ui;
 
 TEST(ChatPanelRules, TheChatIsSeenOnlyWhereThePanelShowsIt) {
@@ -98,5 +102,38 @@ TEST(ChatPanelRules, ComposerHintAndLimit) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(composerStep(c.text), c.step) << c.text.size() << " units";
+    }
+}
+
+TEST(ChatPanelRules, ANewMessageChangesOnlyTheBubblesItBringsAndTakesAway) {
+    const QDateTime noon(QDate(2026, 12, 18), QTime(12, 0));
+    const auto message = [&noon](const QString& text, int minute = 0, bool self = false) {
+        return ChatEntry{self ? QStringLiteral("You") : QStringLiteral("Office PC"), text, self,
+                         noon.addSecs(60 * minute)};
+    };
+    const ChatEntry a = message("a");
+    const ChatEntry b = message("b");
+    const ChatEntry c = message("c");
+    const ChatEntry d = message("d");
+    struct Case {
+        const char* name;
+        QList<ChatEntry> shown;
+        QList<ChatEntry> chat;
+        ChatListChange change;
+    };
+    const std::vector<Case> cases = {
+        {"the first messages", {}, {a, b}, {0, 0}},
+        {"nothing new", {a, b}, {a, b}, {0, 2}},
+        {"one more", {a, b}, {a, b, c}, {0, 2}},
+        {"a full chat drops its oldest", {a, b, c}, {b, c, d}, {1, 2}},
+        {"two at once into a full chat", {a, b, c}, {c, d, a}, {2, 1}},
+        {"the same words again", {a, a}, {a, a, a}, {0, 2}},
+        {"the same words a minute later are another message", {a}, {message("a", 1)}, {1, 0}},
+        {"the same words from this side are another message", {a}, {message("a", 0, true)}, {1, 0}},
+        {"another session's chat", {a, b}, {c}, {2, 0}},
+        {"a chat begun again", {a, b}, {}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chatListChange(c.shown, c.chat), c.change) << c.name;
     }
 }

@@ -201,6 +201,26 @@ TEST_F(ElementsTest, ChatBubbleCaptionNamesTheSenderAndTheTimeWhenKnown) {
     EXPECT_EQ(mine.findChild<QLabel*>("chat-text")->text(), "hello");
 }
 
+// A change of theme reaches the bubbles shown already: a chat keeps its bubbles while it grows,
+// so they are not made anew in the new colours.
+TEST_F(ElementsTest, AChatBubbleTakesTheColoursOfANewTheme) {
+    const Palette& before = palette();
+    setPalette(darkPalette());
+    QWidget row;
+    row.setPalette(appColors(darkPalette()));
+    auto* bubble = new ChatBubble("hello", "Asha", false, std::nullopt, &row);
+    row.resize(300, bubble->heightForWidth(300));
+    bubble->setGeometry(row.rect());
+    row.show();
+    // Inside the bubble, in its padding left of the text, halfway down.
+    const QPoint inside(6, bubble->height() / 2);
+    EXPECT_EQ(bubble->grab().toImage().pixelColor(inside), darkPalette().chatTheirs);
+    setPalette(lightPalette());
+    row.setPalette(appColors(lightPalette()));
+    EXPECT_EQ(bubble->grab().toImage().pixelColor(inside), lightPalette().chatTheirs);
+    setPalette(before);
+}
+
 // A text cut to its room: whole where it fits, else broken between words onto its lines with the
 // last one cut by an ellipsis; its tooltip and name keep it whole.
 TEST_F(ElementsTest, AnElidedLabelCutsToItsRoomAndKeepsTheWholeText) {

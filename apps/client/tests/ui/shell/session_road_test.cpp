@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -474,10 +475,14 @@ TEST_F(SessionRoad, ChatThroughThePanelIsSeenAndKept) {
     EXPECT_FALSE(told->isVisible());
     EXPECT_TRUE(waitUntil([&] { return host_->hub().chatVisible(); }));
 
-    // The partner's answer shows as a bubble and is read at once, since the panel shows it.
+    // The partner's answer shows as a bubble and is read at once, since the panel shows it; the
+    // bubble shown already stays as it is.
+    ASSERT_TRUE(waitUntil([&] { return panel->findChildren<ui::ChatBubble*>().size() == 1; }));
+    const QPointer<ui::ChatBubble> shownBubble = panel->findChild<ui::ChatBubble*>();
     EXPECT_TRUE(host_->hub().chat("Hi back"));
     ASSERT_TRUE(waitUntil([&] { return panel->findChildren<ui::ChatBubble*>().size() == 2; }));
     EXPECT_EQ(controller_->hub().chatUnread(), 0);
+    EXPECT_TRUE(shownBubble) << "the bubbles were made anew for a new message";
 
     // Both messages are in the session's transcript, in order.
     QStringList lines;
