@@ -9,6 +9,11 @@ namespace {
 // Frames in flight at once: one waiting, one in use (an encoder's input, a view's picture), one
 // being written. More are made only while a slow consumer holds on to them, and those are not kept.
 constexpr std::size_t kKeptFrames = 3;
+// A consumer that keeps up takes turns with two frames; the third is made while it falls behind
+// and goes once it was not needed for this many conversions in a row (seconds of a moving
+// picture), so what a busy spell took comes back after it.
+constexpr std::size_t kTurnTaking = 2;
+constexpr std::uint64_t kIdleConversions = 150;
 // Changed areas are converted in blocks of this many pixels square, so that the same few sizes
 // come back (one converter each) and the chroma of a block never straddles the area's edge.
 constexpr int kBlock = 16;
@@ -82,10 +87,13 @@ void KeptFrames::freeConverters() {
     converters_.clear();
 }
 
+bool KeptFrames::unheld(const Kept& kept) {
+    return GST_MINI_OBJECT_REFCOUNT_VALUE(kept.buffer) == 1 && gst_buffer_is_all_memory_writable(kept.buffer);
+}
+
 KeptFrames::Kept& KeptFrames::freeFrame() {
     for (Kept& kept : kept_) {
-        if (GST_MINI_OBJECT_REFCOUNT_VALUE(kept.buffer) == 1 &&
-            gst_buffer_is_all_memory_writable(kept.buffer)) {
+        if (unheld(kept)) {
             return kept;
         }
     }
@@ -94,8 +102,19 @@ KeptFrames::Kept& KeptFrames::freeFrame() {
         kept_.erase(kept_.begin());
     }
     Kept fresh{gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info_), nullptr),
-               QRegion(0, 0, GST_VIDEO_INFO_WIDTH(&info_), GST_VIDEO_INFO_HEIGHT(&info_))};
+               QRegion(0, 0, GST_VIDEO_INFO_WIDTH(&info_), GST_VIDEO_INFO_HEIGHT(&info_)), conversions_};
     return kept_.emplace_back(fresh);
+}
+
+void KeptFrames::letGoOfIdle() {
+    for (auto it = kept_.begin(); it != kept_.end() && kept_.size() > kTurnTaking;) {
+        if (conversions_ - it->writtenAt > kIdleConversions && unheld(*it)) {
+            gst_buffer_unref(it->buffer);
+            it = kept_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void KeptFrames::convertArea(const GstVideoFrame& from, GstVideoFrame& to, const QRect& area) {
@@ -137,7 +156,10 @@ GstBuffer* KeptFrames::convert(GstBuffer* frame, const GstVideoInfo& info,
     for (Kept& kept : kept_) {
         kept.stale += area;
     }
+    ++conversions_;
+    letGoOfIdle();
     Kept& target = freeFrame();
+    target.writtenAt = conversions_;
     GstVideoFrame from;
     if (!gst_video_frame_map(&from, &info, frame, GST_MAP_READ)) {
         return nullptr;

@@ -3,11 +3,13 @@
 // decoder's I420 into the view's BGRx), converting only what changed. It keeps the frames it made
 // and, for each, the area of the picture that changed since that frame was last written; a kept
 // frame is written again only once nobody downstream holds it, and then only in that area. A small
-// change of a large picture so costs a small conversion.
+// change of a large picture so costs a small conversion. A frame made while a slow consumer held the
+// others goes again once it is not needed for a while.
 #include <gst/video/video.h>
 
 #include <QRegion>
 #include <QSize>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <utility>
@@ -36,12 +38,17 @@ public:
 private:
     struct Kept {
         GstBuffer* buffer = nullptr;
-        QRegion stale;  // changed since the buffer was last written
+        QRegion stale;                // changed since the buffer was last written
+        std::uint64_t writtenAt = 0;  // the conversion that last wrote it
     };
 
     GstVideoInfo infoFor(const GstVideoInfo& from) const;
     void reset(const GstVideoInfo& info);
+    // Held by nobody downstream, so it may be written.
+    static bool unheld(const Kept& kept);
     Kept& freeFrame();
+    // Lets go of frames beyond the two a steady consumer takes turns with that went unused a while.
+    void letGoOfIdle();
     void convertArea(const GstVideoFrame& from, GstVideoFrame& to, const QRect& area);
     void freeConverters();
 
@@ -50,6 +57,7 @@ private:
     GstVideoInfo info_{};
     GstVideoInfo from_{};  // what the converters were made for
     std::vector<Kept> kept_;
+    std::uint64_t conversions_ = 0;
     std::map<std::pair<int, int>, GstVideoConverter*> converters_;
 };
 

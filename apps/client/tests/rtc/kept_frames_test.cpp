@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,47 @@ TEST_F(KeptFramesTest, AHeldFrameIsNeverWrittenAgain) {
         }
         EXPECT_EQ(bytesOf(first), before);
         gst_buffer_unref(first);
+    }
+}
+
+// A view that falls behind holds two frames, and a third is made; once it keeps up again, two
+// frames take turns and the third, 8 MiB of a large picture, goes after a while instead of staying
+// for the rest of the session. A consumer that goes on holding two keeps all three, made once.
+TEST_F(KeptFramesTest, AFrameMadeWhileTheConsumerWasBehindGoesOnceItKeepsUp) {
+    Picture picture;
+    const auto convert = [&picture](KeptFrames& frames, int shade) {
+        picture.fill(QRect(0, 0, 16, 16), shade, shade, shade);
+        GstBuffer* source = picture.buffer();
+        GstBuffer* converted = frames.convert(source, picture.info, QRegion(0, 0, 16, 16));
+        gst_buffer_unref(source);
+        return converted;
+    };
+    for (const int held : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "the consumer holds " << held << " after the busy spell");
+        bool thirdGone = false;  // outlives the frames, whose end may let go of the third
+        KeptFrames frames(GST_VIDEO_FORMAT_BGRx);
+        // The busy spell: three frames held at once.
+        std::vector<GstBuffer*> holding{convert(frames, 1), convert(frames, 2), convert(frames, 3)};
+        gst_mini_object_weak_ref(
+            GST_MINI_OBJECT(holding.back()),
+            [](gpointer gone, GstMiniObject*) { *static_cast<bool*>(gone) = true; }, &thirdGone);
+        const std::set<GstBuffer*> made(holding.begin(), holding.end());
+        std::set<GstBuffer*> written;
+        for (int i = 0; i < 400; ++i) {
+            while (holding.size() > static_cast<std::size_t>(held)) {
+                gst_buffer_unref(holding.front());
+                holding.erase(holding.begin());
+            }
+            holding.push_back(convert(frames, i % 200));
+            written.insert(holding.back());
+        }
+        EXPECT_EQ(thirdGone, held == 1);
+        if (held == 2) {
+            EXPECT_EQ(written, made) << "frames made again";
+        }
+        for (GstBuffer* buffer : holding) {
+            gst_buffer_unref(buffer);
+        }
     }
 }
 
