@@ -12,11 +12,11 @@ namespace corvane::rtc {
 
 class CaptureDemand {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // At most fps frames a second; 0: as many as the capture was set up for. Any thread.
     void limitFramesPerSecond(int fps);
     int framesPerSecondLimit() const;
-    using Clock = std::chrono::steady_clock;
-
     // One frame as soon as the frame rate allows, changed or not. Any thread.
     void requestFrame();
     // One frame at or after `at`. Of several such requests not served yet, one frame at the latest
