@@ -50,7 +50,7 @@ void check_reply(const Json& reply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto world = std::make_shared<FakeWorld>(-1, -1);
-    HelperState state = new_helper_state(create_backend(std::make_unique<FakeLayer>(world), ""),
+    HelperState state = new_helper_state(create_backend(std::make_unique<FakeLayer>(world, nullptr), ""),
                                          std::make_unique<FakeProbe>(world, [](const std::string&) {}), {1},
                                          [](const std::string&) {});
     MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));

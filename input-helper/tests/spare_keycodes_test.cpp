@@ -102,5 +102,21 @@ TEST(SpareKeycodeChoice, WhatAnotherHelperLeftRestsFromItsLastUseAndRemappedKeyc
     EXPECT_FALSE(spares.choose(kSnowman, 1200));
 }
 
+// A keymap loaded anew took the keysym off the keycode: typing it there pressed an empty key.
+TEST(SpareKeycodeChoice, AWipedKeycodeCarriesNothingAndStillRestsFromItsLastUse) {
+    SpareKeycodes spares = two_bound_one_free();
+    spares.bound(202, kSnowman, 200);
+    spares.used(200, 2000);
+    spares.wiped(200);
+    EXPECT_EQ(spares.carrying(kEAcute), nullptr);
+    const auto again = spares.choose(kEAcute, 2100);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->bind) << "bound again before it is typed";
+    EXPECT_EQ(again->keycode, 201) << "the oldest use, not the wiped keycode used a moment ago";
+    spares.forget(201);
+    spares.forget(202);
+    EXPECT_EQ(spares.choose(kEAcute, 2100)->waitMs, kRest - 100);
+}
+
 }  // namespace
 }  // namespace corvane::input

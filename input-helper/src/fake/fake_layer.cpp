@@ -1,6 +1,9 @@
 #include "fake/fake_layer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 #include "ipc/utf8.h"
 #include "native/display_choice.h"
@@ -69,6 +72,12 @@ LayerError FakeLayer::press_raw_key(std::uint32_t keycode, KeyAction action) {
 }
 
 LayerError FakeLayer::type_character(char32_t codePoint) {
+    if (const std::uint64_t hold = std::exchange(world_->script().textHoldMs, 0); hold > 0) {
+        if (hold_) {
+            hold_(hold);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+    }
     return act("text", "text " + encode_utf8(codePoint));
 }
 

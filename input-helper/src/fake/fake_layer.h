@@ -3,13 +3,15 @@
 #include <memory>
 
 #include "fake/fake_world.h"
+#include "lib/notice_writer.h"
 #include "native/input_layer.h"
 
 namespace corvane::input {
 
 class FakeLayer : public InputLayer {
 public:
-    explicit FakeLayer(std::shared_ptr<FakeWorld> world) : world_(std::move(world)) {}
+    FakeLayer(std::shared_ptr<FakeWorld> world, HoldAnnouncer hold)
+        : world_(std::move(world)), hold_(std::move(hold)) {}
 
     std::optional<ScreenSize> target_display_size() override;
     LayerError move_pointer(std::int32_t x, std::int32_t y) override;
@@ -35,6 +37,7 @@ private:
     std::optional<Display> target();
 
     std::shared_ptr<FakeWorld> world_;
+    HoldAnnouncer hold_;
     std::optional<std::string> selected_;
 };
 

@@ -16,14 +16,14 @@ int descriptor_from_environment(const char* name) {
 
 }  // namespace
 
-PlatformServices open_fake_platform(const NoticeWriter& notice) {
+PlatformServices open_fake_platform(const NoticeWriter& notice, const HoldAnnouncer& hold) {
     auto world = std::make_shared<FakeWorld>(descriptor_from_environment("CORVANE_INPUT_FAKE_CONTROL_FD"),
                                              descriptor_from_environment("CORVANE_INPUT_FAKE_LOG_FD"));
     std::unique_ptr<NativeBackend> backend;
     if (const auto openError = world->script().openError) {
         backend = create_backend(nullptr, *openError);
     } else {
-        backend = create_backend(std::make_unique<FakeLayer>(world), "");
+        backend = create_backend(std::make_unique<FakeLayer>(world, hold), "");
     }
     return pair_with_probe(std::move(backend), [&] { return std::make_unique<FakeProbe>(world, notice); });
 }

@@ -117,6 +117,8 @@ void FakeWorld::apply(const Json& command) {
         } else if (name == "consentError") {
             script_.consentResult.reset();
             script_.consentError = *request_error(value);
+        } else if (name == "textHold") {
+            script_.textHoldMs = value.get<std::uint64_t>();
         } else if (name == "hostWindowUsed") {
             script_.hostWindowUsed = value.get<bool>();
         } else if (name == "keyBlockReason") {

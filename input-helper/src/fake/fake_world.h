@@ -15,6 +15,8 @@
 //   "onCaption": bool, "guard": text, "extraCapabilities": {...}, "hostWindowUsed": bool,
 //   "keyBlockReason": text or null, "controlRefusal": {"code", "message"} or null,
 //   "consentResult": {...}, "consentError": {"code", "message"}, "fault": text (reported once),
+//   "textHold": ms                   the next typed character waits so long first, announced as
+//                                    the X11 back end announces a wait for a keycode to rest
 //   "layout": {"<char>": [keycode, shiftState] or null}, "displays": [{"id", "width", "height", ...}]
 //                                    (with displays, moves address the selected or primary one)
 // Log lines: "move X Y" (the screen position), "button N down|up", "scroll vertical|horizontal N", "key NAME
@@ -56,6 +58,7 @@ struct FakeScript {
     std::optional<Json> consentResult;
     RequestError consentError{"UNSUPPORTED", kNoConsentNeededMessage};
     bool hostWindowUsed = false;
+    std::uint64_t textHoldMs = 0;
     std::optional<std::string> keyBlockReason;
     std::optional<RequestError> controlRefusal;
     std::deque<std::string> faults;

@@ -19,4 +19,8 @@ Json build_success_reply(const std::string& requestId, Json result) {
     return reply;
 }
 
+Json build_hold_notice(std::uint64_t waitMs) {
+    return Json{{"notice", "hold"}, {"ms", waitMs}};
+}
+
 }  // namespace corvane::input

@@ -1,5 +1,7 @@
 #pragma once
-// The two reply shapes and the fixed error texts of the helper protocol.
+// The two reply shapes, the one notice the application reads and the fixed error texts of the
+// helper protocol.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,5 +35,9 @@ Json build_error_reply(const std::optional<std::string>& requestId, std::string_
                        std::string_view message);
 
 Json build_success_reply(const std::string& requestId, Json result);
+
+// {"notice": "hold", "ms": waitMs}: the input being injected waits on purpose. It answers no
+// request, so an application that does not know it passes it by.
+Json build_hold_notice(std::uint64_t waitMs);
 
 }  // namespace corvane::input

@@ -195,6 +195,7 @@ void heartbeat_tick(HelperState& state, std::uint64_t now) {
         state.nextProbePollMs = now + kDesktopPollIntervalMs;
         desktop_check(state);
     }
+    state.backend->catch_up();
     if (const auto fault = state.backend->poll_error()) {
         state.notice(*fault);
         grant.controlAllowed = false;

@@ -150,7 +150,11 @@ int helper_main(int argc, char** argv) {
     StdoutWriter writer(STDOUT_FILENO, replies);
     const MonotonicMs clock;
     ParentWatch parent = ParentWatch::find();
-    PlatformServices platform = open_platform(write_notice);
+    const HoldAnnouncer announce_hold = [replies](std::uint64_t waitMs) {
+        std::vector<Json> notice{build_hold_notice(waitMs)};
+        replies->push_all_for(notice, kReplyRoomWait);
+    };
+    PlatformServices platform = open_platform(write_notice, announce_hold);
     HelperState state = new_helper_state(std::move(platform.backend), std::move(platform.probe),
                                          protected_ids(parent, options), write_notice);
     try {

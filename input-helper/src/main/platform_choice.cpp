@@ -8,12 +8,12 @@
 
 namespace corvane::input {
 
-PlatformServices open_platform(const NoticeWriter& notice) {
+PlatformServices open_platform(const NoticeWriter& notice, const HoldAnnouncer& hold) {
     const char* choice = std::getenv("CORVANE_INPUT_BACKEND");
     if (choice != nullptr && std::string_view(choice) == "fake") {
-        return open_fake_platform(notice);
+        return open_fake_platform(notice, hold);
     }
-    return open_x11_platform(notice);
+    return open_x11_platform(notice, hold);
 }
 
 }  // namespace corvane::input

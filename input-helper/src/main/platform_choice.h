@@ -5,6 +5,6 @@
 namespace corvane::input {
 
 // The X11 back end, or the scripted fake when CORVANE_INPUT_BACKEND is "fake" (tests only).
-PlatformServices open_platform(const NoticeWriter& notice);
+PlatformServices open_platform(const NoticeWriter& notice, const HoldAnnouncer& hold);
 
 }  // namespace corvane::input

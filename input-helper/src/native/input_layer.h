@@ -60,6 +60,8 @@ public:
     virtual ConsentAnswer request_consent(const std::optional<std::string>& restoreToken,
                                           std::uint64_t timeoutMs) = 0;
     virtual std::optional<RequestError> check_control_grant() = 0;
+    // Follows what changed on the desktop since the last call, between requests too.
+    virtual void catch_up() {}
     // A fault found since the last call (such as a lost display connection), reported once.
     virtual std::optional<std::string> poll_error() = 0;
 };

@@ -295,6 +295,12 @@ std::optional<RequestError> NativeBackend::check_control_grant() {
     return layer_ ? layer_->check_control_grant() : std::nullopt;
 }
 
+void NativeBackend::catch_up() {
+    if (layer_) {
+        layer_->catch_up();
+    }
+}
+
 std::optional<std::string> NativeBackend::poll_error() {
     return layer_ ? layer_->poll_error() : std::nullopt;
 }

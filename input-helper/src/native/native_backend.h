@@ -54,6 +54,7 @@ public:
     Json extra_capabilities();
     ConsentAnswer request_consent(const std::optional<std::string>& restoreToken, std::uint64_t timeoutMs);
     std::optional<RequestError> check_control_grant();
+    void catch_up();
     std::optional<std::string> poll_error();
 
 private:

@@ -151,11 +151,17 @@ std::optional<std::string> HelperProcess::read_reply_line(std::chrono::milliseco
 }
 
 Json HelperProcess::read_reply(std::chrono::milliseconds timeout) {
-    const auto line = stdout_.read_line(patient(timeout));
-    if (!line) {
-        return Json("no reply");
+    for (;;) {
+        const auto line = stdout_.read_line(patient(timeout));
+        if (!line) {
+            return Json("no reply");
+        }
+        Json parsed = Json::parse(*line);
+        if (!parsed.is_object() || !parsed.contains("notice")) {
+            return parsed;
+        }
+        notices_.push_back(std::move(parsed));
     }
-    return Json::parse(*line);
 }
 
 void HelperProcess::control(const Json& command) {

@@ -42,7 +42,9 @@ public:
     // Sends the request as one compact line and returns the next reply line, parsed.
     Json request(const Json& request);
     std::optional<std::string> read_reply_line(std::chrono::milliseconds timeout = 5s);
+    // The next reply, parsed; notices that come before it are kept in notices().
     Json read_reply(std::chrono::milliseconds timeout = 5s);
+    const std::vector<Json>& notices() const { return notices_; }
 
     // A scripted fake command, applied before the next request is answered.
     void control(const Json& command);
@@ -70,6 +72,7 @@ private:
     LineChannel stderr_;
     LineChannel log_;
     std::optional<int> exitCode_;
+    std::vector<Json> notices_;
 };
 
 // Compact one-line form, as the application writes requests.

@@ -3,16 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <signal.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ipc/utf8.h"
+#include "native/x11/spare_keycodes.h"
 #include "x11/injection_fixture.h"
 
 namespace corvane::input::testing {
@@ -47,8 +50,72 @@ std::vector<char32_t> cyrillic_letters() {
     return letters;
 }
 
+// Count letters of the Cyrillic block from а on, none of them on a US layout.
+std::vector<char32_t> letters_off_the_layout(std::size_t count) {
+    std::vector<char32_t> letters;
+    for (char32_t c = 0x430; letters.size() < count; ++c) {
+        letters.push_back(c);
+    }
+    return letters;
+}
+
+constexpr char32_t kYa = U'\u044f';
+constexpr char32_t kZhe = U'\u0436';
+constexpr char32_t kEnd = U'\u00e9';  // on neither layout, typed last
+
+// Loads the layout anew, as a switch in the desktop's settings or a keyboard plugged in does.
+void load_layout(const char* layout) {
+    const std::string command = std::string("setxkbmap -layout ") + layout;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// How many keycodes the keymap leaves empty: the spares a helper has.
+std::size_t empty_keycodes() {
+    ::Display* display = XOpenDisplay(nullptr);
+    EXPECT_NE(display, nullptr);
+    if (display == nullptr) {
+        return 0;
+    }
+    XkbDescPtr xkb = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
+    std::size_t count = 0;
+    for (int keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
+        count += XkbKeyNumGroups(xkb, keycode) == 0 ? 1 : 0;
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    XCloseDisplay(display);
+    return count;
+}
+
+// Whether a keycode carries the character now, looked up on a connection of its own.
+bool keymap_carries(char32_t c) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const bool carried = XKeysymToKeycode(display, xkb_utf32_to_keysym(c)) != 0;
+    XCloseDisplay(display);
+    return carried;
+}
+
+bool wait_until_carried(char32_t c) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!keymap_carries(c)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 class SpareKeycodeTyping : public X11Injection {
 protected:
+    // Every test starts from the layout alone: no keycode carries what an earlier helper bound.
+    void SetUp() override {
+        X11Injection::SetUp();
+        load_layout("us");
+    }
+
     // A character the layout lacks, typed as a controller with another layout sends it.
     Json type(char32_t c) {
         const Json pressed = key("key_down", "KeyA", encode_utf8(c));
@@ -99,13 +166,22 @@ TEST_F(SpareKeycodeTyping, AKeyHeldStaysDownWhileTypingWaitsForAKeycode) {
     }
     expected.push_back("key_release 0xffe1");
     EXPECT_THAT(recorder_->events_until("key_release 0xffe1"), Optional(ElementsAreArray(expected)));
+    // Each wait was announced first, so that the application waits it out instead of dropping
+    // what is typed meanwhile.
+    ASSERT_FALSE(helper_->notices().empty());
+    for (const Json& notice : helper_->notices()) {
+        EXPECT_EQ(notice.at("notice"), "hold");
+        EXPECT_LE(notice.at("ms").get<std::uint64_t>(), 3000u);
+    }
 }
 
 // Every helper killed after it typed left its binding in the keymap, until no keycode was free and
 // every such character turned remote control off until the X server restarted.
 TEST_F(SpareKeycodeTyping, WhatKilledHelpersBoundServesTheNextOnes) {
-    const std::vector<char32_t> letters = cyrillic_letters();
-    for (std::size_t round = 0; round < 20; ++round) {
+    // One helper more than there are spares: without taking over, the last finds none free.
+    const std::size_t rounds = empty_keycodes() + 1;
+    const std::vector<char32_t> letters = letters_off_the_layout(rounds);
+    for (std::size_t round = 0; round < rounds; ++round) {
         start_helper();
         ASSERT_EQ(type(letters[round]), kPerformed) << "helper " << round + 1;
         ASSERT_EQ(kill(helper_->pid(), SIGKILL), 0);
@@ -120,6 +196,90 @@ TEST_F(SpareKeycodeTyping, WhatKilledHelpersBoundServesTheNextOnes) {
     ASSERT_TRUE(typed);
     ASSERT_GE(typed->size(), 6u);
     EXPECT_THAT(std::vector<std::string>(typed->end() - 6, typed->end()), ElementsAreArray(taps_of(others)));
+}
+
+// A killed helper had recorded when it bound a keycode, not when it last typed on it: the next
+// helper rebound a keycode typed on a moment ago, and a busy window read all of it as the new
+// character.
+TEST_F(SpareKeycodeTyping, AKilledHelpersLastLettersReadAsTypedInABusyWindow) {
+    const std::size_t spares = empty_keycodes();
+    ASSERT_GE(spares, 2u);
+    start_helper();
+    ASSERT_EQ(kill(recorder_->pid(), SIGSTOP), 0);
+    // Longer than a rest from its binding to its last use.
+    const std::size_t taps = 10;
+    for (std::size_t i = 0; i < taps; ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(SpareKeycodes::kRest / (taps - 1) + std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(type(kYa), kPerformed);
+    }
+    ASSERT_EQ(kill(helper_->pid(), SIGKILL), 0);
+    ASSERT_EQ(helper_->wait_exit(), std::optional<int>(-SIGKILL));
+
+    // The next helper fills every other spare, and its last letter needs the keycode of я.
+    start_helper();
+    const std::vector<char32_t> others = letters_off_the_layout(spares);
+    for (std::size_t i = 0; i + 1 < others.size(); ++i) {
+        ASSERT_EQ(type(others[i]), kPerformed);
+    }
+    for (const char* kind : {"key_down", "key_up"}) {
+        helper_->send_line(
+            line_of(input_request("i", "S", 1, ++seq_, key_event(kind, "KeyA", encode_utf8(others.back())))));
+    }
+    // The window reads on well within a rest of the last я.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(recorder_->pid(), SIGCONT), 0);
+    for (int i = 0; i < 2; ++i) {
+        const Json reply = helper_->read_reply(std::chrono::seconds(10));
+        ASSERT_EQ(reply.value("ok", false), true) << reply.dump();
+    }
+    std::vector<char32_t> expected(taps, kYa);
+    expected.insert(expected.end(), others.begin(), others.end());
+    EXPECT_THAT(recorder_->events_until(event_line("key_release", others.back())),
+                Optional(ElementsAreArray(taps_of(expected))));
+}
+
+// After the keymap was loaded anew, a keycode that had carried я was empty while the helper still
+// took it for я: what was typed on it vanished, and every reply said it was typed.
+TEST_F(SpareKeycodeTyping, CharactersArriveAfterTheKeymapIsLoadedAnew) {
+    const struct {
+        const char* name;
+        const char* layout;
+        bool busyAcross;  // the window reads nothing from before the reload until after it
+    } cases[] = {
+        {"a window that reads at once", "us", false},
+        {"a window busy across the reload", "us", true},
+        {"a layout that has the letters", "ru", false},
+    };
+    start_helper();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.busyAcross) {
+            ASSERT_EQ(kill(recorder_->pid(), SIGSTOP), 0);
+        }
+        ASSERT_EQ(type(kYa), kPerformed);
+        if (!c.busyAcross) {
+            ASSERT_TRUE(recorder_->events_until(event_line("key_release", kYa)));
+        }
+        load_layout(c.layout);
+        if (c.busyAcross) {
+            // The helper binds я again by itself, before anything more is typed.
+            EXPECT_TRUE(wait_until_carried(kYa));
+            ASSERT_EQ(kill(recorder_->pid(), SIGCONT), 0);
+        }
+        const std::vector<char32_t> after = {kYa, kZhe, kYa, kEnd};
+        for (const char32_t letter : after) {
+            ASSERT_EQ(type(letter), kPerformed);
+        }
+        std::vector<char32_t> expected = after;
+        if (c.busyAcross) {
+            expected.insert(expected.begin(), kYa);
+        }
+        EXPECT_THAT(recorder_->events_until(event_line("key_release", kEnd)),
+                    Optional(ElementsAreArray(taps_of(expected))));
+        load_layout("us");
+    }
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include <X11/Xatom.h>
+
+#include "native/x11/process_start.h"
+#include "native/x11/x11_held_record.h"
 #include "native/x11/x11_key_repeat.h"
 #include "x11/injection_fixture.h"
 
@@ -236,6 +240,52 @@ TEST_F(X11Injection, WhatAKilledHelperHeldIsLetGoByTheNextOne) {
     EXPECT_EQ(key("key_up", "KeyW", "w"), kPerformed);
     EXPECT_THAT(recorder_->events_until("key_release 0x77"),
                 Optional(ElementsAre("key_press 0x77", "key_release 0x77")));
+}
+
+// The record a killed helper left under a process id that a live process was given since: it was
+// never taken, and what it named stayed down or bound for good.
+TEST_F(X11Injection, ARecordIsTakenOnceItsProcessIsGoneEvenWhenItsIdLivesOn) {
+    const long live = recorder_->pid();  // a process of another program
+    const auto started = process_start(live);
+    ASSERT_TRUE(started);
+    constexpr unsigned long kStartTag = 0x20000000;
+    constexpr unsigned long kKeyQ = 24;
+    const struct {
+        const char* name;
+        std::vector<unsigned long> items;  // repeat flags, start, a key held
+        bool taken;
+    } cases[] = {
+        {"another process started since", {0, kStartTag | ((*started + 1) & 0x1fffffff), kKeyQ}, true},
+        {"the very process", {0, kStartTag | (*started & 0x1fffffff), kKeyQ}, false},
+        {"a record without a start time", {0, kKeyQ}, false},
+    };
+    ::Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom property = XInternAtom(display, held_record_name(live).c_str(), False);
+    const Window root = DefaultRootWindow(display);
+    for (const auto& c : cases) {
+        XChangeProperty(display, root, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(c.items.data()),
+                        static_cast<int>(c.items.size()));
+        XSync(display, False);
+        start_helper();
+        EXPECT_EQ(caps_.value("letGo", false), c.taken) << c.name;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, root, property, 0, 8, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data);
+        EXPECT_EQ(count, c.taken ? 0u : c.items.size()) << c.name;
+        if (data != nullptr) {
+            XFree(data);
+        }
+        helper_->close_stdin();
+        EXPECT_EQ(helper_->wait_exit(), 0);
+    }
+    XDeleteProperty(display, root, property);
+    XCloseDisplay(display);
 }
 
 TEST_F(X11Injection, EverythingHeldIsReleasedWhenTheHelperEnds) {

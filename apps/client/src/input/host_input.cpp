@@ -18,9 +18,12 @@ HostInput::HostInput(NativeInput& native, HelperSession& session, const Monotoni
       queue_(clock),
       blocked_(
           clock, [this](const QString& reason) { port_.sendControl(inputBlockedMessage(reason)); },
-          [this] { port_.changed(); }) {}
+          [this] { port_.changed(); }) {
+    native_.onHold = [this](std::chrono::milliseconds wait) { queue_.helperHolds(wait); };
+}
 
 HostInput::~HostInput() {
+    native_.onHold = nullptr;
     queue_.clear();
 }
 

@@ -44,7 +44,7 @@ InputFate HostInputQueue::add(std::shared_ptr<QueuedInput> input, bool paused) {
         return InputFate::Held;
     }
     if (!cutting && waiting_.size() >= kBacklog && waiting_.size() < kHardCap) {
-        if (!bursting_ && key && unpaced(time)) {
+        if (!bursting_ && key && (unpaced(time) || helperHolding(time))) {
             bursting_ = true;
         }
         if (bursting_) {
@@ -124,6 +124,7 @@ void HostInputQueue::clear() {
     withheld_.clear();
     keyTimes_.clear();
     cutAt_.reset();
+    holdEnds_.reset();
     bursting_ = false;
 }
 
@@ -133,6 +134,14 @@ bool HostInputQueue::releases(const json::Json& event) const {
 
 bool HostInputQueue::cuttingKeys() const {
     return cutAt_ && clock_.now() - *cutAt_ < kCutWindow;
+}
+
+void HostInputQueue::helperHolds(std::chrono::milliseconds wait) {
+    holdEnds_ = clock_.now() + wait + kHoldMargin;
+}
+
+bool HostInputQueue::helperHolding(std::chrono::milliseconds time) const {
+    return holdEnds_ && time < *holdEnds_;
 }
 
 bool isLateRelease(const InputGate& gate, const HostInputQueue& queue, std::int64_t epoch,

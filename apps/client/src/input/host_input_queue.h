@@ -1,7 +1,8 @@
 #pragma once
 // The host's queue of accepted remote input on its way to the input helper, one at a time. It
-// bounds the delay a slow helper can build up: outside a burst of typing at most 32 inputs wait
-// and later ones are dropped; once a key event was dropped, key events keep being dropped until a
+// bounds the delay a slow helper can build up: outside a burst of typing, or a wait the helper
+// announced (a character that needs a keycode to rest first), at most 32 inputs wait and later
+// ones are dropped; once a key event was dropped, key events keep being dropped until a
 // second passes without one, so typing never arrives with holes in it. A release whose press was
 // delivered or still waits is never dropped and never held, so no key stays down on the host.
 // Whatever a partner sends, what waits stays bounded: past the backlog a pointer move takes the
@@ -28,6 +29,9 @@ public:
     static constexpr std::size_t kBurstKeys = 32;
     static constexpr std::chrono::milliseconds kCutWindow{1000};
     static constexpr std::chrono::milliseconds kBurstWindow{250};
+    // How long after an announced wait's end inputs still count as waiting it out: the helper's
+    // answer and the next input's turn take a moment on a busy machine.
+    static constexpr std::chrono::milliseconds kHoldMargin{1000};
 
     explicit HostInputQueue(const MonotonicClock& clock) : clock_(clock) {}
     HostInputQueue(const HostInputQueue&) = delete;
@@ -48,6 +52,10 @@ public:
     bool releases(const json::Json& event) const;
     // A key event was dropped less than kCutWindow ago and no quiet second has passed since.
     bool cuttingKeys() const;
+    // The helper holds the input it injects back on purpose for up to wait: key events that come
+    // meanwhile queue past the backlog as in a burst (up to kHardCap), rather than count as a
+    // helper that cannot keep up.
+    void helperHolds(std::chrono::milliseconds wait);
 
     std::size_t size() const { return waiting_.size(); }
     bool bursting() const { return bursting_; }
@@ -59,6 +67,7 @@ private:
     // A release, or "release_all", with nothing left to let go of once what waits was sent.
     bool releasedBeforeItsTurn(const json::Json& event) const;
     bool unpaced(std::chrono::milliseconds time) const;
+    bool helperHolding(std::chrono::milliseconds time) const;
     // release_all, or a release whose press was delivered.
     bool neededRelease(const json::Json& event) const;
     void holdBack(QueuedInput& input);
@@ -68,6 +77,7 @@ private:
     std::deque<std::chrono::milliseconds> keyTimes_;
     bool bursting_ = false;
     std::optional<std::chrono::milliseconds> cutAt_;
+    std::optional<std::chrono::milliseconds> holdEnds_;
     HeldInput delivered_;
     HeldInput withheld_;
 };

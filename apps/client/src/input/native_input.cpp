@@ -234,6 +234,10 @@ void NativeInput::reply(const std::shared_ptr<HelperProcess>& helper, const QByt
         protocolFault(helper);
         return;
     }
+    if (const json::Json* notice = json::member(*parsed, "notice")) {
+        noticed(helper, *notice, *parsed);
+        return;
+    }
     std::shared_ptr<PendingReply> entry;
     const json::Json* id = json::member(*parsed, "requestId");
     if (id != nullptr && id->is_string()) {
@@ -264,6 +268,16 @@ void NativeInput::reply(const std::shared_ptr<HelperProcess>& helper, const QByt
     if (entry) {
         entry->fail(std::make_exception_ptr(refusal(*parsed)));
     }
+}
+
+void NativeInput::noticed(const std::shared_ptr<HelperProcess>& helper, const json::Json& notice,
+                          const json::Json& line) {
+    const json::Json* ms = json::member(line, "ms");
+    if (helper != helper_ || notice != "hold" || ms == nullptr || !ms->is_number_unsigned() || !onHold) {
+        return;  // a notice of another kind, or of a helper already gone, changes nothing
+    }
+    const auto limit = static_cast<std::uint64_t>(kInputTimeout.count());
+    onHold(std::chrono::milliseconds(std::min(ms->get<std::uint64_t>(), limit)));
 }
 
 void NativeInput::protocolFault(const std::shared_ptr<HelperProcess>& helper) {

@@ -75,11 +75,16 @@ public:
 
     // Runs when the current helper ends by itself or breaks the protocol, but not after detach().
     std::function<void()> onExit;
+    // Runs when the current helper says that the input it injects waits on purpose for so long
+    // (at most kInputTimeout is believed).
+    std::function<void(std::chrono::milliseconds)> onHold;
 
 private:
     QCoro::Task<> start();
     void readReplies(const std::shared_ptr<HelperProcess>& helper);
     void reply(const std::shared_ptr<HelperProcess>& helper, const QByteArray& line);
+    void noticed(const std::shared_ptr<HelperProcess>& helper, const json::Json& notice,
+                 const json::Json& line);
     void protocolFault(const std::shared_ptr<HelperProcess>& helper);
     void outputEnded(const std::shared_ptr<HelperProcess>& helper);
     void forget(const std::shared_ptr<HelperProcess>& helper);

@@ -1,5 +1,6 @@
 // The host's remote input end to end on one desk client's side: control messages in, the gate,
 // the queue and the helper session, and corvane-input with its fake back end at the far end.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ Json button(const char* kind, int number) {
     event["kind"] = kind;
     event["button"] = number;
     return event;
+}
+
+std::string utf8(char32_t c) {
+    return QString::fromUcs4(&c, 1).toStdString();
 }
 
 class HostSide : public ::testing::Test {
@@ -180,6 +185,44 @@ TEST_F(HostSide, AHelperFailureAfterTheSessionChangedIsIgnored) {
     session = QStringLiteral("s2");
     ASSERT_TRUE(waitUntil([&] { return handling.isReady(); }));
     EXPECT_TRUE(stopped.empty());
+}
+
+// While the helper held a character back on purpose (a keycode the host's layout lacks has to rest
+// first), the keys typed meanwhile filled the queue and the rest of the line was dropped as if the
+// host could not keep up.
+TEST_F(HostSide, TypingGoesOnWhileTheHelperHoldsACharacterBackOnPurpose) {
+    bool announced = false;
+    native.onHold = [&announced, passOn = native.onHold](std::chrono::milliseconds wait) {
+        announced = true;
+        passOn(wait);
+    };
+    fake.control(fields({{"textHold", 1000}}));
+    int done = 0;
+    const auto one = [&](Json event) -> QCoro::Task<> {
+        const Json message = fields({{"permissionEpoch", epoch}, {"seq", ++seq}, {"event", event}});
+        const QString channel = QStringLiteral("s1");
+        co_await host.receiveInput(message, channel);
+        ++done;
+    };
+    const auto typed = [](char32_t letter, const char* kind) {
+        return fields({{"kind", kind}, {"code", "KeyA"}, {"key", utf8(letter)}});
+    };
+    std::vector<QCoro::Task<>> running;
+    running.push_back(one(typed(U'\u0430', "key_down")));
+    ASSERT_TRUE(waitUntil([&] { return announced; }));
+    // Far more than the backlog while the first one waits, at a person's pace: no burst.
+    std::vector<std::string> expected = {"text \u0430"};
+    running.push_back(one(typed(U'\u0430', "key_up")));
+    for (char32_t letter = U'\u0431'; letter <= U'\u044f'; ++letter) {
+        for (const char* kind : {"key_down", "key_up"}) {
+            clock.advance(std::chrono::milliseconds(30));
+            running.push_back(one(typed(letter, kind)));
+        }
+        expected.push_back("text " + utf8(letter));
+    }
+    ASSERT_TRUE(waitUntil([&] { return done == static_cast<int>(running.size()); }));
+    EXPECT_EQ(fake.log(), expected);
+    EXPECT_TRUE(blockedSent().empty());
 }
 
 TEST_F(HostSide, BlockedAndHeldInputIsReportedToTheController) {

@@ -320,6 +320,28 @@ TEST_F(Queue, ABurstOfFastKeysMayGrowTheQueueUntilItDrainsBelowThirtyTwo) {
     EXPECT_EQ(add(key("key_down", "KeyB")), InputFate::Dropped);  // slow again: the backlog rule holds
 }
 
+// While the helper held a character back on purpose (it waits for a keycode to rest), the keys
+// typed meanwhile filled the backlog: the rest of a line in another alphabet was dropped as if
+// the host could not keep up.
+TEST_F(Queue, KeysTypedWhileTheHelperHoldsOnPurposeWaitTheirTurn) {
+    ASSERT_EQ(add(key("key_down", "KeyA")), InputFate::Queued);
+    ASSERT_TRUE(take());  // the one the helper holds
+    queue.helperHolds(3s);
+    for (int i = 0; i < 100; ++i) {  // a key event every 30 ms through the hold
+        ASSERT_EQ(add(key(i % 2 == 0 ? "key_up" : "key_down", "KeyA")), InputFate::Queued) << i;
+        clock.advance(30ms);
+    }
+    EXPECT_FALSE(queue.cuttingKeys());
+    // The hold is over; typing that goes on while the queue drains still waits its turn.
+    clock.advance(2s);
+    EXPECT_EQ(add(key("key_up", "KeyA")), InputFate::Queued);
+    EXPECT_EQ(add(key("key_down", "KeyB")), InputFate::Queued);
+    EXPECT_EQ(drain().size(), 102u);
+    // Drained, a helper that does not keep up meets the backlog again.
+    fill(32);
+    EXPECT_EQ(add(key("key_down", "KeyC")), InputFate::Dropped);
+}
+
 TEST_F(Queue, ThirtyTwoKeysOverAQuarterSecondAreNoBurst) {
     for (int i = 0; i < 32; ++i) {
         ASSERT_EQ(add(key(i % 2 == 0 ? "key_down" : "key_up", "KeyA")), InputFate::Queued);

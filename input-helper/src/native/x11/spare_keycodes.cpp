@@ -76,6 +76,12 @@ void SpareKeycodes::used(std::uint8_t keycode, std::uint64_t nowMs) {
     }
 }
 
+void SpareKeycodes::wiped(std::uint8_t keycode) {
+    if (Spare* spare = find_mutable(keycode)) {
+        spare->keysym = 0;
+    }
+}
+
 void SpareKeycodes::set_held(std::uint8_t keycode, bool held) {
     if (Spare* spare = find_mutable(keycode)) {
         spare->held = held;

@@ -40,6 +40,9 @@ public:
     void adopt(std::uint8_t keycode, std::uint32_t keysym, std::uint64_t lastUseMs);
     // The keycode no longer serves (the keymap gave it other keys).
     void forget(std::uint8_t keycode);
+    // The keymap lost what the keycode carried (a keymap loaded anew): it carries nothing, and
+    // still rests from its last use.
+    void wiped(std::uint8_t keycode);
 
     // None when every spare is held down.
     std::optional<Choice> choose(std::uint32_t keysym, std::uint64_t nowMs) const;

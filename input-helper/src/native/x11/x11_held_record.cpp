@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "native/x11/process_start.h"
 #include "native/x11/steady_ms.h"
 
 namespace corvane::input {
 namespace {
 
 constexpr std::string_view kPrefix = "_CORVANE_INPUT_HELD_";
-// The property holds 32-bit items: first the repeat flags, then one item per key (its keycode)
-// and per button (kButtonBase plus its number), then three per binding: kBindingBase plus the
-// keycode, kKeysymTag with the keysym, and kTimeTag with the low 30 bits of its last use in
-// milliseconds (a wrap every twelve days, far beyond any rest). The tags keep older helpers, which
-// know keys and buttons only, from taking these items for keys.
+// The property holds 32-bit items: first the repeat flags, then kStartTag with the low 29 bits of
+// the process's start time (in clock ticks since boot), then one item per key (its keycode) and
+// per button (kButtonBase plus its number), then three per binding: kBindingBase plus the keycode,
+// kKeysymTag with the keysym, and kTimeTag with the low 30 bits of its last use in milliseconds (a
+// wrap every twelve days, far beyond any rest). The tags keep older helpers, which know keys and
+// buttons only, from taking these items for keys; an item they do not know they pass by.
 constexpr unsigned long kRepeatChanged = 1;
 constexpr unsigned long kRepeatedBefore = 2;
 constexpr unsigned long kButtonBase = 0x100;
@@ -27,6 +29,8 @@ constexpr unsigned long kKeysymTag = 0x80000000;
 constexpr unsigned long kKeysymMask = 0x1fffffff;
 constexpr unsigned long kTimeTag = 0x40000000;
 constexpr unsigned long kTimeMask = 0x3fffffff;
+constexpr unsigned long kStartTag = 0x20000000;
+constexpr unsigned long kStartMask = 0x1fffffff;
 // Bounds what a record of another process may make this one do: 255 keycodes, a few buttons and a
 // binding on every keycode.
 constexpr long kMaxItems = 1024;
@@ -60,14 +64,48 @@ std::optional<X11HeldRecord::Binding> binding_at(const unsigned long* items, uns
                                   expand_time(items[i + 2], steady_ms())};
 }
 
-bool process_gone(long pid) {
+std::optional<unsigned long> start_item(long pid) {
+    const auto start = process_start(pid);
+    return start ? std::optional<unsigned long>(kStartTag | (*start & kStartMask)) : std::nullopt;
+}
+
+// The start item of a record, read without taking it.
+std::optional<unsigned long> recorded_start(::Display* display, Window root, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> start;
+    if (XGetWindowProperty(display, root, property, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 2) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        if ((items[1] & ~kStartMask) == kStartTag) {
+            start = items[1];
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return start;
+}
+
+// Whether the helper that wrote the record is gone: no process has its number, or the one that
+// has it now started at another time (the number was given again).
+bool writer_gone(::Display* display, Window root, Atom property, long pid) {
     if (pid <= 0) {
         return false;
     }
     if (pid == static_cast<long>(getpid())) {
         return true;  // an earlier process with this number: this one has written nothing yet
     }
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        return true;
+    }
+    const auto recorded = recorded_start(display, root, property);
+    const auto live = start_item(pid);
+    return recorded && live && *recorded != *live;
 }
 
 std::optional<long> pid_of(std::string_view name) {
@@ -128,7 +166,8 @@ std::string held_record_name(long pid) {
     return std::string(kPrefix) + std::to_string(pid);
 }
 
-X11HeldRecord::X11HeldRecord(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {
+X11HeldRecord::X11HeldRecord(std::shared_ptr<X11Connection> connection)
+    : connection_(std::move(connection)), startItem_(start_item(getpid())) {
     property_ = connection_->lost()
                     ? None
                     : XInternAtom(connection_->display(), held_record_name(getpid()).c_str(), False);
@@ -162,6 +201,10 @@ void X11HeldRecord::set_bindings(std::vector<Binding> bindings) {
     write();
 }
 
+void X11HeldRecord::note_bindings(std::vector<Binding> bindings) {
+    bindings_ = std::move(bindings);
+}
+
 void X11HeldRecord::write() {
     if (property_ == None || connection_->lost()) {
         return;
@@ -177,6 +220,9 @@ void X11HeldRecord::write() {
     std::vector<unsigned long> items;
     items.push_back((repeatChanged_ ? kRepeatChanged : 0) |
                     (repeatedBefore_.value_or(false) ? kRepeatedBefore : 0));
+    if (startItem_) {
+        items.push_back(*startItem_);
+    }
     items.insert(items.end(), keys_.begin(), keys_.end());
     for (const unsigned button : buttons_) {
         items.push_back(kButtonBase + button);
@@ -207,7 +253,7 @@ std::vector<X11HeldRecord::LeftBehind> X11HeldRecord::take_left_behind(X11Connec
         if (name != nullptr) {
             XFree(name);
         }
-        if (!pid || !process_gone(*pid)) {
+        if (!pid || !writer_gone(display, connection.root(), properties[i], *pid)) {
             continue;
         }
         if (auto record = read_record(display, connection.root(), properties[i])) {

@@ -5,7 +5,8 @@
 // next helper on the display finds the property of a process that is gone and lets go of what it
 // names, before it types anything. The keysyms it bound to spare keycodes are named there too, with
 // the time each was last used, so that the next helper takes them over instead of leaving the
-// keycodes taken until the X server restarts.
+// keycodes taken until the X server restarts. The record names the process by its id and its start
+// time, so that a process given the same id later does not keep the record from being taken.
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
         std::uint64_t lastUseMs = 0;
     };
     void set_bindings(std::vector<Binding> bindings);
+    // The bindings, written with the next change of keys, buttons or repeat.
+    void note_bindings(std::vector<Binding> bindings);
 
     // What a helper left behind.
     struct LeftBehind {
@@ -58,6 +61,7 @@ private:
 
     std::shared_ptr<X11Connection> connection_;
     Atom property_;
+    std::optional<unsigned long> startItem_;  // when this process started, as the record holds it
     std::set<KeyCode> keys_;
     std::set<unsigned> buttons_;
     std::vector<Binding> bindings_;

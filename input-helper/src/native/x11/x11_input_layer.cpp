@@ -79,8 +79,11 @@ KeySym keysym_of(NamedKey key) {
     }
 }
 
-X11InputLayer::X11InputLayer(std::shared_ptr<X11Connection> connection)
-    : connection_(connection), record_(connection), outputs_(connection), keyboard_(connection, record_) {
+X11InputLayer::X11InputLayer(std::shared_ptr<X11Connection> connection, HoldAnnouncer hold)
+    : connection_(connection),
+      record_(connection),
+      outputs_(connection),
+      keyboard_(connection, record_, std::move(hold)) {
     for (const X11HeldRecord::LeftBehind& left : X11HeldRecord::take_left_behind(*connection_)) {
         keyboard_.let_go_of(left);
         for (const unsigned xButton : left.buttons) {
@@ -171,6 +174,10 @@ std::optional<std::string> X11InputLayer::select_display(const std::optional<std
 
 ConsentAnswer X11InputLayer::request_consent(const std::optional<std::string>&, std::uint64_t) {
     return ConsentAnswer{std::nullopt, {error_code::kUnsupported, kNoConsentNeededMessage}};
+}
+
+void X11InputLayer::catch_up() {
+    keyboard_.catch_up();
 }
 
 std::optional<std::string> X11InputLayer::poll_error() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "lib/notice_writer.h"
 #include "native/input_layer.h"
 #include "native/x11/x11_connection.h"
 #include "native/x11/x11_held_record.h"
@@ -15,7 +16,7 @@ namespace corvane::input {
 class X11InputLayer : public InputLayer {
 public:
     // Lets go of what helpers that ended without it left down on the display before anything else.
-    explicit X11InputLayer(std::shared_ptr<X11Connection> connection);
+    X11InputLayer(std::shared_ptr<X11Connection> connection, HoldAnnouncer hold);
 
     std::optional<ScreenSize> target_display_size() override;
     LayerError move_pointer(std::int32_t x, std::int32_t y) override;
@@ -32,6 +33,8 @@ public:
     ConsentAnswer request_consent(const std::optional<std::string>& restoreToken,
                                   std::uint64_t timeoutMs) override;
     std::optional<RequestError> check_control_grant() override { return std::nullopt; }
+    // Follows the keyboard map.
+    void catch_up() override;
     std::optional<std::string> poll_error() override;
 
 private:
