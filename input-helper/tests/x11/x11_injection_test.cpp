@@ -187,25 +187,33 @@ TEST_F(X11Injection, RemoteTypingLeavesTheDisplaysOwnRepeatAsItWas) {
 }
 
 // A person who switches the repeat (`xset r off`, `xset r on`) while a remote key is held: the
-// release once put the setting from before the key back over theirs.
+// release once put the setting from before the key back over theirs, and so did the next helper
+// after one killed during the hold.
 TEST_F(X11Injection, TheRepeatAPersonSetsWhileARemoteKeyIsHeldStands) {
+    enum class End { Released, HelperEnds, HelperKilled };  // how the key comes up
     struct Case {
         bool before;
         bool set;
-        bool endsWhileHeld;  // the helper ends with the key down and lets go of it
+        End end;
     };
-    for (const Case& c : {Case{true, false, false}, Case{false, true, false}, Case{true, true, false},
-                          Case{true, false, true}}) {
-        SCOPED_TRACE(::testing::Message() << "repeat " << c.before << ", set to " << c.set
-                                          << (c.endsWhileHeld ? ", ended while held" : ""));
+    for (const Case& c : {Case{true, false, End::Released}, Case{false, true, End::Released},
+                          Case{true, true, End::Released}, Case{true, false, End::HelperEnds},
+                          Case{true, false, End::HelperKilled}, Case{false, true, End::HelperKilled}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "repeat " << c.before << ", set to " << c.set << ", end " << static_cast<int>(c.end));
         set_repeat_as_xset_does(c.before);
         start_helper();
         EXPECT_EQ(key("key_down", "KeyQ", "q"), kPerformed);
         set_repeat_as_xset_does(c.set);
-        if (!c.endsWhileHeld) {
+        if (c.end == End::Released) {
             EXPECT_EQ(key("key_up", "KeyQ", "q"), kPerformed);
             EXPECT_EQ(keys_repeat(), std::optional<bool>(c.set));
             EXPECT_EQ(keys_repeat(true), std::optional<bool>(c.set));
+        }
+        if (c.end == End::HelperKilled) {
+            ASSERT_EQ(kill(helper_->pid(), SIGKILL), 0);
+            EXPECT_EQ(helper_->wait_exit(), std::optional<int>(-SIGKILL));
+            start_helper();  // lets go of what the killed one held
         }
         helper_->close_stdin();
         EXPECT_EQ(helper_->wait_exit(), 0);

@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::string_view kPrefix = "_CORVANE_INPUT_HELD_";
 // The property holds 32-bit items: first the repeat flags, then kStartTag with the low 29 bits of
-// the process's start time (in clock ticks since boot), then one item per key (its keycode) and
+// the process's start time (in clock ticks since boot), then kOtherTag with each other keyboard's
+// device id and repeat (bit 0) at the first press, then one item per key (its keycode) and
 // per button (kButtonBase plus its number), then three per binding: kBindingBase plus the keycode,
 // kKeysymTag with the keysym, and kTimeTag with the low 30 bits of its last use in milliseconds (a
 // wrap every twelve days, far beyond any rest). The tags keep older helpers, which know keys and
@@ -31,6 +32,8 @@ constexpr unsigned long kTimeTag = 0x40000000;
 constexpr unsigned long kTimeMask = 0x3fffffff;
 constexpr unsigned long kStartTag = 0x20000000;
 constexpr unsigned long kStartMask = 0x1fffffff;
+constexpr unsigned long kOtherTag = 0x10000000;
+constexpr unsigned long kOtherMask = 0x1ff;
 // Bounds what a record of another process may make this one do: 255 keycodes, a few buttons and a
 // binding on every keycode.
 constexpr long kMaxItems = 1024;
@@ -143,6 +146,8 @@ std::optional<X11HeldRecord::LeftBehind> read_record(::Display* display, Window 
         for (unsigned long i = 1; i < count; ++i) {
             if (keycode_item(items[i])) {
                 record->keys.push_back(static_cast<KeyCode>(items[i]));
+            } else if ((items[i] & ~kOtherMask) == kOtherTag) {
+                record->othersBefore[static_cast<int>((items[i] & kOtherMask) >> 1)] = (items[i] & 1) != 0;
             } else if (items[i] > kButtonBase && items[i] <= kButtonBase + 3) {
                 record->buttons.push_back(static_cast<unsigned>(items[i] - kButtonBase));
             } else if (const auto binding = binding_at(items, count, i)) {
@@ -190,9 +195,10 @@ void X11HeldRecord::set_buttons(const std::set<unsigned>& buttons) {
     write();
 }
 
-void X11HeldRecord::set_repeated_before(std::optional<bool> repeated) {
+void X11HeldRecord::set_repeated_before(std::optional<bool> repeated, const std::map<int, bool>& others) {
     repeatChanged_ = repeated.has_value();
     repeatedBefore_ = repeated;
+    othersBefore_ = repeated ? others : std::map<int, bool>{};
     write();
 }
 
@@ -222,6 +228,11 @@ void X11HeldRecord::write() {
                     (repeatedBefore_.value_or(false) ? kRepeatedBefore : 0));
     if (startItem_) {
         items.push_back(*startItem_);
+    }
+    for (const auto& [device, repeated] : othersBefore_) {
+        if (device >= 0 && device <= 0xff) {
+            items.push_back(kOtherTag | (static_cast<unsigned long>(device) << 1) | (repeated ? 1 : 0));
+        }
     }
     items.insert(items.end(), keys_.begin(), keys_.end());
     for (const unsigned button : buttons_) {

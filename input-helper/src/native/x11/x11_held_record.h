@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,8 +32,9 @@ public:
     void set_keys(const std::set<KeyCode>& keys);
     // X buttons (1 left, 2 middle, 3 right).
     void set_buttons(const std::set<unsigned>& buttons);
-    // The XTEST keyboard's repeat before the helper's keys went down; none while none is down.
-    void set_repeated_before(std::optional<bool> repeated);
+    // The XTEST keyboard's repeat before the helper's keys went down, and the other keyboards'
+    // then (by device); none while none is down.
+    void set_repeated_before(std::optional<bool> repeated, const std::map<int, bool>& others = {});
 
     // A keysym bound to a spare keycode; lastUseMs on the steady clock, which all processes of the
     // machine share.
@@ -51,6 +53,7 @@ public:
         std::vector<unsigned> buttons;
         std::vector<Binding> bindings;
         std::optional<bool> repeatedBefore;
+        std::map<int, bool> othersBefore;
         bool repeatChanged = false;
     };
     // The records of helpers whose process is gone, removed from the display as they are taken.
@@ -66,6 +69,7 @@ private:
     std::set<unsigned> buttons_;
     std::vector<Binding> bindings_;
     std::optional<bool> repeatedBefore_;
+    std::map<int, bool> othersBefore_;
     bool repeatChanged_ = false;
     bool written_ = false;
 };

@@ -171,13 +171,13 @@ void X11KeyRepeat::before_press(KeyCode keycode) {
     connection_->begin();
     if (down_.empty()) {
         repeatedBefore_ = repeat_keys(display, *device_);
-        record_.set_repeated_before(repeatedBefore_);
         othersBefore_.clear();
         for (const int keyboard : attached_to(display, *master_).keyboards) {
             if (const auto repeated = repeat_keys(display, keyboard); keyboard != *device_ && repeated) {
                 othersBefore_.emplace(keyboard, *repeated);
             }
         }
+        record_.set_repeated_before(repeatedBefore_, othersBefore_);
     }
     down_.insert(keycode);
     set_repeat_keys(display, *device_, false);
@@ -197,16 +197,25 @@ void X11KeyRepeat::after_release(KeyCode keycode) {
 }
 
 std::optional<bool> X11KeyRepeat::repeat_after_hold() {
+    return repeat_after(repeatedBefore_, othersBefore_);
+}
+
+void X11KeyRepeat::restore_left(std::optional<bool> xtestRepeated, const std::map<int, bool>& othersBefore) {
+    restore(repeat_after(xtestRepeated, othersBefore));
+}
+
+std::optional<bool> X11KeyRepeat::repeat_after(std::optional<bool> before,
+                                               const std::map<int, bool>& othersBefore) {
     if (!device_ || connection_->lost()) {
-        return repeatedBefore_;
+        return before;
     }
     connection_->begin();
-    for (const auto& [keyboard, before] : othersBefore_) {
-        if (const auto now = repeat_keys(connection_->display(), keyboard); now && *now != before) {
+    for (const auto& [keyboard, repeated] : othersBefore) {
+        if (const auto now = repeat_keys(connection_->display(), keyboard); now && *now != repeated) {
             return now;
         }
     }
-    return repeatedBefore_;
+    return before;
 }
 
 }  // namespace corvane::input
