@@ -102,6 +102,19 @@ TEST(SpareKeycodeChoice, WhatAnotherHelperLeftRestsFromItsLastUseAndRemappedKeyc
     EXPECT_FALSE(spares.choose(kSnowman, 1200));
 }
 
+TEST(SpareKeycodeChoice, EveryBindingHasRestedOnceTheLastUsedOneHas) {
+    SpareKeycodes spares = two_bound_one_free();  // used at 0 and 100, one carrying nothing
+    const struct {
+        std::uint64_t now;
+        std::uint64_t wait;
+    } cases[] = {{100, kRest}, {1000, kRest - 900}, {kRest + 100, 0}, {kRest + 5000, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(spares.until_all_rested(c.now), c.wait) << "at " << c.now;
+    }
+    spares.wiped(201);
+    EXPECT_EQ(spares.until_all_rested(1000), kRest - 1000) << "a keycode that carries nothing needs no rest";
+}
+
 // A keymap loaded anew took the keysym off the keycode: typing it there pressed an empty key.
 TEST(SpareKeycodeChoice, AWipedKeycodeCarriesNothingAndStillRestsFromItsLastUse) {
     SpareKeycodes spares = two_bound_one_free();

@@ -240,6 +240,16 @@ TEST_F(SpareKeycodeTyping, AKilledHelpersLastLettersReadAsTypedInABusyWindow) {
                 Optional(ElementsAreArray(taps_of(expected))));
 }
 
+// A helper that ended within a rest of its typing left its binding in the person's keymap when no
+// helper came after it (the application had quit).
+TEST_F(SpareKeycodeTyping, ACleanEndRightAfterTypingLeavesNothingBound) {
+    start_helper();
+    ASSERT_EQ(type(kYa), kPerformed);
+    helper_->close_stdin();
+    EXPECT_EQ(helper_->wait_exit(std::chrono::seconds(10)), 0);
+    EXPECT_FALSE(keymap_carries(kYa));
+}
+
 // After the keymap was loaded anew, a keycode that had carried я was empty while the helper still
 // took it for я: what was typed on it vanished, and every reply said it was typed.
 TEST_F(SpareKeycodeTyping, CharactersArriveAfterTheKeymapIsLoadedAnew) {

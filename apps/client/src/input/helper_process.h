@@ -18,7 +18,9 @@ namespace corvane {
 
 class HelperProcess {
 public:
-    static constexpr std::chrono::milliseconds kStopWait{2000};
+    // A helper that typed a character the layout lacks a moment ago takes up to 3 s more to end:
+    // it unbinds the keycode once no window can still have to read it.
+    static constexpr std::chrono::milliseconds kStopWait{5000};
 
     explicit HelperProcess(QProcess* process) : process_(process) {}
     ~HelperProcess();

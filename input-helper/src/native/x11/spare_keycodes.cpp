@@ -103,6 +103,16 @@ SpareKeycodes::Spare* SpareKeycodes::find_mutable(std::uint8_t keycode) {
     return spare_of(spares_, keycode);
 }
 
+std::uint64_t SpareKeycodes::until_all_rested(std::uint64_t nowMs) const {
+    std::uint64_t wait = 0;
+    for (const Spare& spare : spares_) {
+        if (spare.keysym != 0) {
+            wait = std::max(wait, kRestMs - std::min(kRestMs, age_ms(spare, nowMs)));
+        }
+    }
+    return wait;
+}
+
 bool SpareKeycodes::rested(const Spare& spare, std::uint64_t nowMs) const {
     return !spare.held && age_ms(spare, nowMs) >= kRestMs;
 }

@@ -54,6 +54,8 @@ public:
     const Spare* carrying(std::uint32_t keysym) const;
     const Spare* find(std::uint8_t keycode) const;
     bool rested(const Spare& spare, std::uint64_t nowMs) const;
+    // How long until every keycode that carries a keysym has rested (0: all have).
+    std::uint64_t until_all_rested(std::uint64_t nowMs) const;
     const std::vector<Spare>& all() const { return spares_; }
 
 private:
