@@ -34,9 +34,20 @@ if [ -z "${CORVANE_SANDBOX_INNER:-}" ]; then
     trap cleanup EXIT
     error=$(ip netns add "$ns" 2>&1) ||
         cannot "create a network namespace ($error): it needs root with CAP_SYS_ADMIN and a kernel with network namespaces (a container must be privileged; in a chroot, bind-mount its root folder onto itself)"
-    error=$(ip netns exec "$ns" sh -c 'ip link set lo up && ip link add cv0 type veth peer name cv1 &&
-        ip addr add 127.0.0.2/32 dev cv0 && ip link set cv0 up && ip link set cv1 up' 2>&1) ||
-        cannot "set up the namespace's loopback and veth pair ($error): it needs the kernel's veth driver"
+    # Each step names its own cause. Entering gives the command a mount namespace of its own whose
+    # root follows the parent's, which a root that is no mount point cannot (a chroot into a folder).
+    if ! error=$(ip netns exec "$ns" true 2>&1); then
+        case $error in
+        *"make-rslave /"*"Invalid argument"*)
+            cannot "enter the network namespace ($error): the root folder is not a mount point; in a chroot, bind-mount its root folder onto itself" ;;
+        *) cannot "enter the network namespace ($error): it needs root with CAP_SYS_ADMIN" ;;
+        esac
+    fi
+    error=$(ip netns exec "$ns" ip link set lo up 2>&1) || cannot "bring the namespace's loopback up ($error)"
+    error=$(ip netns exec "$ns" ip link add cv0 type veth peer name cv1 2>&1) ||
+        cannot "add a veth pair in the namespace ($error): it needs the kernel's veth driver"
+    error=$(ip netns exec "$ns" sh -c 'ip addr add 127.0.0.2/32 dev cv0 && ip link set cv0 up &&
+        ip link set cv1 up' 2>&1) || cannot "set up the namespace's veth pair ($error)"
     error=$(ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1 2>&1) ||
         cannot "turn IPv6 off in the namespace ($error): it needs sysctl (procps) and a writable /proc/sys"
     CORVANE_SANDBOX_INNER=1 CORVANE_SANDBOX_NETNS="$ns" ip netns exec "$ns" "$0" "$@"

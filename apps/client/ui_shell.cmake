@@ -101,12 +101,13 @@ if(CORVANE_BUILD_TESTS)
 endif()
 if(CORVANE_BUILD_TESTS AND TARGET corvane_service_core AND TARGET corvane-input)
   # Dialogs opened and closed while a screen reader reads the application over the accessibility
-  # bus (its own harness: its own X server, D-Bus session and accessibility bus), those of a live
-  # session among them, with the real input helper.
+  # bus, those of a live session among them, with the real input helper. Each of its tests is a
+  # test of its own (each takes a minute or more) in a harness of its own: its own X server, D-Bus
+  # session and accessibility bus.
   corvane_add_test(ui_screen_reader_road_test SOURCES tests/ui/accessibility/screen_reader_road_test.cpp
     LIBS corvane_app_core corvane_service_core corvane_testing Qt6::Test LABELS "ui;client;accessibility" TIMEOUT 1500
     PROGRAM screen_reader_tests INCLUDES ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests
     DEFINITIONS CORVANE_TREE_WALKER="${CMAKE_CURRENT_LIST_DIR}/tests/ui/accessibility/tree_walker.py"
       CORVANE_INPUT_BINARY="$<TARGET_FILE:corvane-input>"
-    DEPENDS corvane-input OWN_HARNESS)
+    DEPENDS corvane-input OWN_HARNESS EACH_CASE)
 endif()

@@ -37,6 +37,11 @@ void CaptureDemand::requestFrameAt(Clock::time_point at) {
     wake();
 }
 
+void CaptureDemand::cancelFrameRequestAt() {
+    std::lock_guard lock(mutex_);
+    frameRequestedAt_.reset();
+}
+
 bool CaptureDemand::takeFrameRequest(Clock::time_point now) {
     std::lock_guard lock(mutex_);
     bool due = std::exchange(frameRequested_, false);

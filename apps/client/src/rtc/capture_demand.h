@@ -22,6 +22,9 @@ public:
     // One frame at or after `at`. Of several such requests not served yet, one frame at the latest
     // of their times serves them all. Any thread.
     void requestFrameAt(Clock::time_point at);
+    // Calls off the frame asked for at a time (what it was for was served by another frame); one
+    // asked for now stays. Any thread.
+    void cancelFrameRequestAt();
     // Whether a frame is asked for by now; takes the requests that are due.
     bool takeFrameRequest(Clock::time_point now);
     // When the request not due yet falls due; none without one.

@@ -39,15 +39,17 @@ std::int64_t monotonicMs() {
     return g_get_monotonic_time() / 1000;
 }
 
-// Set while this computer asks its own encoder for a key frame, on the thread that asks.
-thread_local bool askingOurselves = false;
+// This computer's own request for a key frame, set on the thread that asks while it asks: one from
+// the encoder's next input, which a still screen gives only when asked, or one from the frame
+// entering it now, which needs no other.
+enum class OwnRequest { None, NextFrame, ThisFrame };
+thread_local OwnRequest askingOurselves = OwnRequest::None;
 
-// Asks the encoder for a key frame from its next input, as this computer's own request.
-void askForKeyFrame(GstElement* encoder) {
+void askForKeyFrame(GstElement* encoder, OwnRequest request = OwnRequest::NextFrame) {
     GstPad* pad = gst_element_get_static_pad(encoder, "src");
-    askingOurselves = true;
+    askingOurselves = request;
     gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
-    askingOurselves = false;
+    askingOurselves = OwnRequest::None;
     gst_object_unref(pad);
 }
 
@@ -71,51 +73,6 @@ struct EncodedFrames {
 };
 
 namespace {
-
-using EncodedRef = std::shared_ptr<EncodedFrames>;
-
-void addEncoderProbe(GstElement* encoder, const char* pad, const EncodedRef& encoded,
-                     GstPadProbeCallback probe) {
-    GstPad* found = gst_element_get_static_pad(encoder, pad);
-    gst_pad_add_probe(found, GST_PAD_PROBE_TYPE_BUFFER, probe, new EncodedRef(encoded),
-                      [](gpointer data) { delete static_cast<EncodedRef*>(data); });
-    gst_object_unref(found);
-}
-
-// Both probes run on the encoder's streaming thread: a frame goes in at its sink pad and, with no
-// frames held back, comes out at its source pad within the same call.
-void watchEncoder(GstElement* encoder, const EncodedRef& encoded) {
-    addEncoderProbe(encoder, "sink", encoded, [](GstPad* pad, GstPadProbeInfo* info, gpointer data) {
-        auto& frames = **static_cast<EncodedRef*>(data);
-        const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        bool keyFrameOwed = false;
-        {
-            std::lock_guard lock(frames.mutex);
-            frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
-            frames.given.frame(nowMs());
-            keyFrameOwed = frames.requests.owedNow(monotonicMs());
-        }
-        // Asked before this frame reaches the encoder, so this frame is the key frame.
-        if (GstElement* self = keyFrameOwed ? gst_pad_get_parent_element(pad) : nullptr) {
-            askForKeyFrame(self);
-            gst_object_unref(self);
-        }
-        return GST_PAD_PROBE_OK;
-    });
-    addEncoderProbe(encoder, "src", encoded, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
-        auto& frames = **static_cast<EncodedRef*>(data);
-        const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        std::lock_guard lock(frames.mutex);
-        frames.load.left(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
-        frames.counter.frame(nowMs());
-        if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
-            frames.requests.keyFrameMade(monotonicMs());
-            ++frames.keyFrames;
-            frames.keyFrameAwaited = false;
-        }
-        return GST_PAD_PROBE_OK;
-    });
-}
 
 // The capture being sent asks its reader for the branch's frame rate and, when the encoder is asked
 // for a key frame, for a fresh frame to make it from: an unchanged screen sends none by itself.
@@ -153,26 +110,83 @@ struct DemandSlot {
             demand->requestFrameAt(at);
         }
     }
+    void cancelFrameRequestAt() {
+        std::lock_guard lock(mutex);
+        if (demand) {
+            demand->cancelFrameRequestAt();
+        }
+    }
 };
 
 using DemandRef = std::shared_ptr<DemandSlot>;
+using EncodedRef = std::shared_ptr<EncodedFrames>;
+
+// What a probe on the encoder holds.
+struct EncoderWatch {
+    EncodedRef encoded;
+    DemandRef demand;
+};
+
+void addEncoderProbe(GstElement* encoder, const char* pad, const EncoderWatch& watch,
+                     GstPadProbeCallback probe) {
+    GstPad* found = gst_element_get_static_pad(encoder, pad);
+    gst_pad_add_probe(found, GST_PAD_PROBE_TYPE_BUFFER, probe, new EncoderWatch(watch),
+                      [](gpointer data) { delete static_cast<EncoderWatch*>(data); });
+    gst_object_unref(found);
+}
+
+// Both probes run on the encoder's streaming thread: a frame goes in at its sink pad and, with no
+// frames held back, comes out at its source pad within the same call.
+void watchEncoder(GstElement* encoder, const EncoderWatch& watch) {
+    addEncoderProbe(encoder, "sink", watch, [](GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+        auto& frames = *static_cast<EncoderWatch*>(data)->encoded;
+        const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        bool keyFrameOwed = false;
+        {
+            std::lock_guard lock(frames.mutex);
+            frames.load.entered(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+            frames.given.frame(nowMs());
+            keyFrameOwed = frames.requests.owedNow(monotonicMs());
+        }
+        // Asked before this frame reaches the encoder, so this frame is the key frame.
+        if (GstElement* self = keyFrameOwed ? gst_pad_get_parent_element(pad) : nullptr) {
+            askForKeyFrame(self, OwnRequest::ThisFrame);
+            gst_object_unref(self);
+        }
+        return GST_PAD_PROBE_OK;
+    });
+    addEncoderProbe(encoder, "src", watch, [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        const auto& watch = *static_cast<EncoderWatch*>(data);
+        auto& frames = *watch.encoded;
+        const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        std::lock_guard lock(frames.mutex);
+        frames.load.left(GST_BUFFER_PTS(buffer), g_get_monotonic_time());
+        frames.counter.frame(nowMs());
+        if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+            frames.requests.keyFrameMade(monotonicMs());
+            // Nothing is owed any more: the frame asked of the capture for it would be one too
+            // many. Under the frames' lock, so a request owed after this key frame keeps its own.
+            watch.demand->cancelFrameRequestAt();
+            ++frames.keyFrames;
+            frames.keyFrameAwaited = false;
+        }
+        return GST_PAD_PROBE_OK;
+    });
+}
 
 // A key frame request (a receiver lost a frame or just joined) travels upstream from the payloader
 // and ends at the encoder, which makes the key frame from its next input. A receiver's is answered
-// at most once per gap (key_frame_requests.h); one owed is made by the encoder's sink probe above,
-// from a frame the capture is asked for at the gap's end.
-void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const EncodedRef& encoded) {
-    struct Watch {
-        DemandRef demand;
-        EncodedRef encoded;
-    };
+// at most once per gap (key_frame_requests.h); one owed is made by the encoder's sink probe above
+// from the first frame after the gap, which the capture is asked for then in case the screen stands
+// still. A key frame made by then calls that frame off (the source probe above).
+void watchKeyFrameRequests(GstElement* encoder, const EncoderWatch& watch) {
     GstPad* pad = gst_element_get_static_pad(encoder, "src");
     gst_pad_add_probe(
         pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
         [](GstPad*, GstPadProbeInfo* info, gpointer data) {
             if (gst_video_event_is_force_key_unit(GST_PAD_PROBE_INFO_EVENT(info))) {
-                const Watch& watch = *static_cast<Watch*>(data);
-                if (!askingOurselves) {
+                const auto& watch = *static_cast<EncoderWatch*>(data);
+                if (askingOurselves == OwnRequest::None) {
                     std::lock_guard lock(watch.encoded->mutex);
                     const std::int64_t now = monotonicMs();
                     if (!watch.encoded->requests.receiverAsked(now)) {
@@ -184,11 +198,13 @@ void watchKeyFrameRequests(GstElement* encoder, const DemandRef& demand, const E
                     }
                 }
                 watch.encoded->keyFrameAwaited = true;
-                watch.demand->requestFrame();
+                if (askingOurselves != OwnRequest::ThisFrame) {
+                    watch.demand->requestFrame();
+                }
             }
             return GST_PAD_PROBE_OK;
         },
-        new Watch{demand, encoded}, [](gpointer data) { delete static_cast<Watch*>(data); });
+        new EncoderWatch(watch), [](gpointer data) { delete static_cast<EncoderWatch*>(data); });
     gst_object_unref(pad);
 }
 
@@ -382,8 +398,9 @@ struct VideoSender::Branch {
     // The encoder's frames are counted and timed for the statistics webrtcbin cannot give, and its
     // key frame requests reach the capture.
     void watch() {
-        watchEncoder(encoder.get(), encoded);
-        watchKeyFrameRequests(encoder.get(), demand, encoded);
+        const EncoderWatch watch{encoded, demand};
+        watchEncoder(encoder.get(), watch);
+        watchKeyFrameRequests(encoder.get(), watch);
     }
 
     // On the capture's streaming thread.

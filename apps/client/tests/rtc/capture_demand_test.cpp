@@ -25,3 +25,16 @@ TEST(CaptureDemand, AFrameAskedForLaterFallsDueThenAndOneServesThemAll) {
     EXPECT_EQ(demand.nextFrameRequest(), std::nullopt);
     EXPECT_FALSE(demand.takeFrameRequest(t0 + 1s));
 }
+
+// A key frame made otherwise calls off the frame asked for at the gap's end; a frame asked for now
+// (a key frame for a new source, from the encoder's next input) must still come.
+TEST(CaptureDemand, CallingOffTheFrameAskedForLaterKeepsTheOneAskedForNow) {
+    const CaptureDemand::Clock::time_point t0{};
+    CaptureDemand demand;
+    demand.requestFrameAt(t0 + 300ms);
+    demand.requestFrame();
+    demand.cancelFrameRequestAt();
+    EXPECT_EQ(demand.nextFrameRequest(), std::nullopt);
+    EXPECT_TRUE(demand.takeFrameRequest(t0));
+    EXPECT_FALSE(demand.takeFrameRequest(t0 + 1s));
+}

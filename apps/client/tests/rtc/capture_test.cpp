@@ -11,7 +11,9 @@
 
 #include "corvane/testing/print_qstring.h"
 #include "peer_pair.h"
+#include "rtc/capture_demand.h"
 #include "rtc/capture_sources.h"
+#include "rtc/key_frame_requests.h"
 #include "rtc/rtc_error.h"
 #include "rtc/sample_tap.h"
 #include "rtc/screen_capture.h"
@@ -23,6 +25,7 @@
 #include "../support/test_window.h"
 
 using namespace corvane::rtc;
+using corvane::testing::runEventsFor;
 using corvane::testing::TestWindow;
 using corvane::testing::waitUntil;
 
@@ -127,6 +130,29 @@ std::size_t sharedMemoryInUse() {
         }
     }
     return 0;
+}
+
+// The sender's payloader in the pipeline; none before the sender set it up.
+GstElement* videoPayloader(GstElement* pipeline) {
+    GstElement* payloader = nullptr;
+    GstIterator* elements = gst_bin_iterate_elements(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_str_has_prefix(GST_OBJECT_NAME(element), "rtpvp8pay")) {
+            payloader = element;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return payloader;
+}
+
+// A key frame request as a receiver's reaches the sender: upstream from its payloader.
+void askReceiversKeyFrame(GstElement* payloader) {
+    gst_element_send_event(payloader,
+                           gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
 }
 
 }  // namespace
@@ -330,28 +356,79 @@ TEST_F(CaptureTest, AKeyFrameRequestAtTheEncoderBringsAFreshFrameOfAStillScreen)
         const auto keyFrames = [&sender] { return sender.figures().keyFrames.value_or(0); };
         ASSERT_TRUE(waitUntil([&] { return keyFrames() >= 1; }));
 
-        GstElement* payloader = nullptr;
-        GstIterator* elements = gst_bin_iterate_elements(GST_BIN(pipeline));
-        GValue item = G_VALUE_INIT;
-        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-            auto* element = GST_ELEMENT(g_value_get_object(&item));
-            if (g_str_has_prefix(GST_OBJECT_NAME(element), "rtpvp8pay")) {
-                payloader = element;
-            }
-            g_value_reset(&item);
-        }
-        g_value_unset(&item);
-        gst_iterator_free(elements);
+        GstElement* payloader = videoPayloader(pipeline);
         ASSERT_NE(payloader, nullptr);
-        const auto askForKeyFrame = [payloader] {
-            gst_element_send_event(payloader,
-                                   gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
-        };
+        const auto askForKeyFrame = [payloader] { askReceiversKeyFrame(payloader); };
         // The first request may come within the gap after the stream's first key frame or after
         // it; the second comes within the gap after the first's.
         for (const std::uint64_t made : {2u, 3u}) {
             askForKeyFrame();
             EXPECT_TRUE(waitUntil([&] { return keyFrames() >= made; })) << "no key frame " << made;
+        }
+        sender.setSource(nullptr);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    gst_object_unref(pipeline);
+}
+
+// A receiver's second request within the gap after a key frame is owed, and the capture is asked
+// for a frame at the gap's end to make it from. A key frame made by then settles it, and so does
+// the first frame after the gap; the frame asked for must not come on top of either, nor a fresh
+// frame for a key frame made from the frame at hand. On a screen that stands still, with the
+// refresh out of reach, each frame entering the encoder was asked for.
+TEST_F(CaptureTest, AnOwedKeyFrameCostsTheCaptureNoFrameBeyondTheOneItIsMadeFrom) {
+    using Clock = CaptureDemand::Clock;
+    struct Case {
+        const char* name;
+        bool askAgainAfterTheKeyFrame;  // else at once: the first key frame leaves after it
+        std::uint64_t frames;           // entering the encoder from the first request on
+        std::uint64_t keyFrames;
+    };
+    const Case cases[] = {
+        {"a key frame made meanwhile settles it", false, 1, 1},
+        {"the first frame after the gap is the key frame owed", true, 2, 2},
+    };
+    ScreenCapture capture(CaptureTarget::display("screen", QRect(0, 0, 320, 200)),
+                          ScreenCaptureOptions{.refreshMs = 10 * 60 * 1000});
+    GstElement* pipeline = gst_pipeline_new("sender");
+    {
+        VideoSender sender(pipeline);
+        sender.setSource(&capture);
+        ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+        capture.start();
+        const auto keyFrames = [&sender] { return sender.figures().keyFrames.value_or(0); };
+        const auto frames = [&sender] { return sender.figures().sourceFrames.value_or(0); };
+        ASSERT_TRUE(waitUntil([&] { return keyFrames() >= 1; }));
+        GstElement* payloader = videoPayloader(pipeline);
+        ASSERT_NE(payloader, nullptr);
+        const std::shared_ptr<CaptureDemand> demand = capture.demand();
+        for (const Case& c : cases) {
+            std::uint64_t framesBefore = 0;
+            std::uint64_t keyFramesBefore = 0;
+            std::optional<Clock::time_point> gapEnd;
+            // A busy machine may take the second request past the gap (or the first one's key
+            // frame before the second request): then the case is tried again.
+            for (int attempt = 0; !gapEnd; ++attempt) {
+                ASSERT_LT(attempt, 3) << c.name << ": the second request never came within the gap";
+                // Past the gap, with nothing on its way: the first request is answered at once.
+                runEventsFor(static_cast<int>(kKeyFrameGapMs) + 200);
+                framesBefore = frames();
+                keyFramesBefore = keyFrames();
+                askReceiversKeyFrame(payloader);
+                if (c.askAgainAfterTheKeyFrame) {
+                    ASSERT_TRUE(waitUntil([&] { return keyFrames() > keyFramesBefore; })) << c.name;
+                }
+                askReceiversKeyFrame(payloader);
+                gapEnd = demand->nextFrameRequest();
+                if (!c.askAgainAfterTheKeyFrame && keyFrames() != keyFramesBefore) {
+                    gapEnd.reset();
+                }
+            }
+            ASSERT_TRUE(waitUntil([&] { return keyFrames() >= keyFramesBefore + c.keyFrames; })) << c.name;
+            EXPECT_EQ(demand->nextFrameRequest(), std::nullopt) << c.name << ": a frame still asked for";
+            ASSERT_TRUE(waitUntil([&] { return Clock::now() > *gapEnd + std::chrono::milliseconds(300); }));
+            EXPECT_EQ(frames() - framesBefore, c.frames) << c.name;
+            EXPECT_EQ(keyFrames() - keyFramesBefore, c.keyFrames) << c.name;
         }
         sender.setSource(nullptr);
         gst_element_set_state(pipeline, GST_STATE_NULL);
