@@ -14,6 +14,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/input/host_input_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/input_blocked.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/blocked_input_reporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/input/host_helper_note.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/helper_failures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/reply_line_splitter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/input/pending_reply.cpp

@@ -84,12 +84,10 @@ QCoro::Task<> DeskClient::initialize() {
     wakeOnLan().load();
     parts_->live->loadInactivitySetting();
     parts_->live->loadQualitySetting();
+    // Going online does not wait for the input helper: a slow one would hold up every start.
+    parts_->input->probe();
     // Each step may be ended by the destructor letting go of what it waits for; the start-up then
     // goes no further (no connect, polls or update check on a client being destroyed).
-    co_await parts_->input->probe();
-    if (closing_) {
-        co_return;
-    }
     co_await parts_->live->probeSound();
     if (closing_) {
         co_return;

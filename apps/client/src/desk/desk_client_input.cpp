@@ -10,6 +10,18 @@
 
 namespace corvane {
 
+namespace {
+
+QCoro::Task<> registerQuietly(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        // the next connect registers again
+    }
+}
+
+}  // namespace
+
 void DeskClient::setUpInput() {
     parts_->input = std::make_unique<DeskInputGlue>(
         *clock_, secrets_,
@@ -52,6 +64,20 @@ void DeskClient::setUpInput() {
                 },
             .narrowLocally =
                 [this](const QStringList& removed) { parts_->permissions->narrowLocally(removed); },
+            .clearError =
+                [this](const QString& text) {
+                    if (error_ == text) {
+                        error_.clear();
+                        emit changed();
+                    }
+                },
+            .inputSupportKnown =
+                [this] {
+                    // Registered while the probe still ran: the service learns what it found.
+                    if (link().online && parts_->identity.detailsChanged()) {
+                        registerQuietly(reRegister());
+                    }
+                },
         });
     QObject::connect(this, &DeskClient::permissionsChanged, parts_->input.get(),
                      &DeskInputGlue::permissionsChanged);

@@ -86,6 +86,7 @@ QString DeskClient::controllerStatusLine() const {
     status.canControl = canControl();
     status.controlSeen = parts_->slot->controlSeen;
     status.offered = parts_->slot->offeredCapabilities;
+    status.hostHelper = parts_->input->hostHelper();
     if (const auto known = route()) {
         status.routeLabel = known->label();
     }

@@ -62,13 +62,7 @@ void DeskClient::setUpUnattended() {
         return transcriptFor(*this, std::move(nonce), std::move(purpose));
     };
     port.displays = [this]() -> QCoro::Task<std::optional<Json>> {
-        if (!inputSupported()) {
-            co_return std::nullopt;
-        }
-        const std::shared_ptr<DeskInput> input = parts_->input->parts();
-        co_await input->native.probe();
-        co_await input->native.close();
-        co_return input->native.displays();
+        co_return parts_->input->sessionDisplays();
     };
     port.capture = [this](std::optional<QString> displayId) -> QCoro::Task<> {
         if (captureScreen) {

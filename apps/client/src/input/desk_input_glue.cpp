@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/errors.h"
+#include "core/next_signal.h"
 #include "input/control_display.h"
 #include "input/helper_failures.h"
 #include "input/input_blocked.h"
@@ -23,7 +24,7 @@ const QString kHeldMayBeDown =
 }  // namespace
 
 DeskInputGlue::DeskInputGlue(const MonotonicClock& clock, platform::SecureStore& secrets, DeskInputPort port)
-    : port_(std::move(port)) {
+    : port_(std::move(port)), hostHelperNote_(clock, [this] { port_.changed(); }) {
     // The input parts outlive this glue while a probe or a helper call still runs with them: every
     // way back checks that the glue still exists, and a glue that is gone has no session and no
     // authorised host, so what still runs settles without acting.
@@ -123,13 +124,30 @@ QCoro::Task<> DeskInputGlue::probe() {
     const std::shared_ptr<DeskInput> input = input_;
     QPointer<DeskInputGlue> guard(this);
     co_await input->native.probe();
-    if (guard) {
-        noteProbe();
+    if (!guard) {
+        if (!input->native.probeCalledOff()) {
+            co_await input->native.close();
+        }
+        co_return;
     }
-    co_await input->native.close();
+    const bool known = !input->native.probeCalledOff();
+    noteProbe();
+    if (sessionHelper_) {
+        // A session took this helper over while it started: it stays for the session.
+        sessionHelperSettled();
+    } else if (known) {
+        co_await input->native.close();
+    }
+    if (known && guard && port_.inputSupportKnown) {
+        port_.inputSupportKnown();
+    }
 }
 
 void DeskInputGlue::noteProbe() {
+    if (input_->native.probeCalledOff()) {
+        return;
+    }
+    checking_ = false;
     inputSupported_ = input_->native.available();
     inputStatus_ = input_->native.reason();
     probeTimedOut_ = input_->native.startTimedOut();
@@ -137,23 +155,97 @@ void DeskInputGlue::noteProbe() {
 }
 
 bool DeskInputGlue::inputSupported() const {
-    return inputSupported_ || probeTimedOut_;
+    return inputSupported_ || probeTimedOut_ || checking_;
+}
+
+void DeskInputGlue::startSessionHelper() {
+    sessionHelper_ = true;
+    if (!input_->native.running() && !input_->native.starting()) {
+        runSessionStart();  // not awaited: nothing but input waits for the helper
+    }
+}
+
+QCoro::Task<> DeskInputGlue::runSessionStart() {
+    const std::shared_ptr<DeskInput> input = input_;
+    QPointer<DeskInputGlue> guard(this);
+    co_await input->native.probe();
+    if (guard) {
+        noteProbe();
+        sessionHelperSettled();
+    }
+}
+
+void DeskInputGlue::sessionHelperSettled() {
+    NativeInput& native = input_->native;
+    if (native.starting() || native.probeCalledOff()) {
+        return;
+    }
+    if (!sessionHelper_ || !port_.host() || !port_.hasSession()) {
+        // The session ended while its helper started.
+        native.detach()();
+        return;
+    }
+    if (input_->host.gate().open()) {
+        followOpenGate();
+    }
+    port_.changed();
+}
+
+void DeskInputGlue::followOpenGate() {
+    if (!sessionHelper_) {
+        startSessionHelper();
+    }
+    NativeInput& native = input_->native;
+    if (native.available()) {
+        clearFailure();
+    } else if (!native.starting()) {
+        helperStartFailed();
+    }
+    // A helper that still starts: its answer decides.
+}
+
+void DeskInputGlue::helperStartFailed() {
+    if (!port_.host() || !input_->host.gate().open()) {
+        return;
+    }
+    port_.sendControl(inputBlockedMessage(kHostInputFailed));
+    stopRemoteControl(input_->native.failure());
+}
+
+void DeskInputGlue::showFailure(const QString& text) {
+    failureShown_ = text;
+    port_.showError(text);
+}
+
+void DeskInputGlue::clearFailure() {
+    if (failureShown_.isEmpty()) {
+        return;
+    }
+    if (port_.clearError) {
+        port_.clearError(failureShown_);
+    }
+    failureShown_.clear();
 }
 
 QCoro::Task<std::optional<QString>> DeskInputGlue::controlTargetFor(QString displayId) {
     if (!inputSupported()) {
         co_return std::nullopt;
     }
-    const std::shared_ptr<DeskInput> input = input_;
-    co_await input->native.probe();
-    bool found = false;
-    for (const Json& display : input->native.displays()) {
+    startSessionHelper();
+    for (const Json& display : input_->native.displays()) {
         if (display.is_object() && textOf(display, "id") == displayId) {
-            found = true;
+            co_return displayId;
         }
     }
-    co_await input->native.close();
-    co_return found ? std::optional<QString>(displayId) : std::nullopt;
+    co_return std::nullopt;
+}
+
+std::optional<Json> DeskInputGlue::sessionDisplays() {
+    if (!inputSupported()) {
+        return std::nullopt;
+    }
+    startSessionHelper();
+    return input_->native.displays();
 }
 
 // ---- controller -------------------------------------------------------------------------------
@@ -163,6 +255,9 @@ void DeskInputGlue::inputBlocked(const Json& message) {
         return;
     }
     const QString reason = textOf(message, "reason");
+    if (hostHelperNote_.told(reason)) {
+        return;
+    }
     if (const auto text = inputBlockedText(reason)) {
         port_.notify(*text);
     }
@@ -215,14 +310,18 @@ void DeskInputGlue::hostWindowChanged(bool focused, bool pointerInside) {
     input_->native.setHostWindow(focused, pointerInside);
 }
 
-QCoro::Task<> DeskInputGlue::readyForControl() {
+QCoro::Task<> DeskInputGlue::readyForControl(bool waitForHelper) {
     const std::shared_ptr<DeskInput> input = input_;
-    if (!input->native.available()) {
-        QPointer<DeskInputGlue> guard(this);
-        co_await input->native.probe();
-        if (guard) {
-            noteProbe();
+    startSessionHelper();
+    if (input->native.starting()) {
+        if (!waitForHelper && !input->native.portalConsent()) {
+            // The grant follows its answer.
+            co_return;
         }
+        // The system asks the person at this desk before control is allowed, and only a helper
+        // that answered can ask.
+        NextSignal ended(&input->native, &NativeInput::startEnded);
+        co_await ended.arrival();
     }
     if (!input->native.available()) {
         throw StateError(input->native.startTimedOut() ? probeTimedOutText(input->native.reason())
@@ -238,7 +337,7 @@ QCoro::Task<bool> DeskInputGlue::consentControl(bool chosen) {
     QPointer<DeskInputGlue> guard(this);
     std::optional<QString> refusal;
     try {
-        co_await readyForControl();
+        co_await readyForControl(false);
         co_return true;
     } catch (const HelperError& e) {
         refusal = helperFailureText(e);
@@ -246,12 +345,12 @@ QCoro::Task<bool> DeskInputGlue::consentControl(bool chosen) {
         // The helper that answered at start-up does not now (a busy machine, a lost display): the
         // grant goes without keyboard and mouse, and the person learns why.
         if (guard) {
-            port_.showError(QString::fromUtf8(e.what()) + QLatin1Char('.'));
+            showFailure(QString::fromUtf8(e.what()) + QLatin1Char('.'));
         }
         co_return false;
     }
     if (guard) {
-        port_.showError(QStringLiteral("Keyboard and mouse stay off: %1.").arg(*refusal));
+        showFailure(QStringLiteral("Keyboard and mouse stay off: %1.").arg(*refusal));
     }
     co_return false;
 }
@@ -266,7 +365,7 @@ QCoro::Task<> DeskInputGlue::setControl(bool on) {
     if (on) {
         port_.refuseWideningWhileHolding();
         try {
-            co_await readyForControl();
+            co_await readyForControl(true);
         } catch (const HelperError& e) {
             throw StateError(QStringLiteral("Keyboard and mouse stay off: %1").arg(helperFailureText(e)));
         }
@@ -287,7 +386,7 @@ QCoro::Task<> DeskInputGlue::setControl(bool on) {
     input->host.queue().clear();
     // The helper lets go of what it holds before the service hears of it; both are awaited.
     std::optional<QCoro::Task<>> revoking;
-    if (input->native.running()) {
+    if (input->native.running() && !input->native.starting()) {
         revoking.emplace(input->helper.revoke());
     }
     port_.narrowLocally({kKeyboardAndMouse});
@@ -309,29 +408,51 @@ QCoro::Task<> DeskInputGlue::setControl(bool on) {
 
 void DeskInputGlue::sessionRequested() {
     input_->host.sessionRequested();
+    hostHelperNote_.forget();
+    controlHeld_ = false;
 }
 
 void DeskInputGlue::sessionStarted() {
     if (port_.host()) {
-        input_->host.gate().grant(port_.epoch(),
-                                  port_.hostAuthorized() && port_.capabilities().contains(kKeyboardAndMouse));
+        InputGate& gate = input_->host.gate();
+        gate.grant(port_.epoch(), port_.hostAuthorized() && port_.capabilities().contains(kKeyboardAndMouse));
+        if (gate.open()) {
+            followOpenGate();
+        }
     }
 }
 
 void DeskInputGlue::sessionEnded() {
     input_->host.sessionEnded();
+    hostHelperNote_.forget();
+    controlHeld_ = false;
     // Stopping the helper releases whatever it still holds; the stop owns the process until then.
-    input_->native.detach()();
+    // A start-up probe that no session took over goes on.
+    if (sessionHelper_ || !input_->native.starting()) {
+        input_->native.detach()();
+    }
+    sessionHelper_ = false;
 }
 
 void DeskInputGlue::permissionsChanged() {
-    if (!port_.host() || port_.pending()) {
+    if (!port_.host()) {
+        // Keyboard and mouse came back: what the host told of its helper is past.
+        const bool held = port_.capabilities().contains(kKeyboardAndMouse);
+        if (held && !controlHeld_) {
+            hostHelperNote_.forget();
+        }
+        controlHeld_ = held;
+        return;
+    }
+    if (port_.pending()) {
         return;
     }
     InputGate& gate = input_->host.gate();
     gate.grant(port_.epoch(), port_.hostAuthorized() && port_.capabilities().contains(kKeyboardAndMouse));
     if (!gate.open()) {
         input_->host.queue().clear();
+    } else {
+        followOpenGate();
     }
 }
 
@@ -405,7 +526,7 @@ QCoro::Task<> DeskInputGlue::stopRemoteControl(QString reason, bool helperEnded)
         // control is off here whether or not the service heard of it
     }
     if (guard) {
-        port_.showError(remoteControlStoppedText(reason));
+        showFailure(remoteControlStoppedText(reason));
     }
 }
 

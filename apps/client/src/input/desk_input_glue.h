@@ -3,6 +3,11 @@
 // and on the host the controller's "input" and "heartbeat" through the gate, the queue and the
 // helper, with the helper's grant following the session's permissions and every helper failure
 // that leaves input dead turning remote control off where the person sees it.
+//
+// Nothing but input waits for the helper: going online, the host's consent and the picture come
+// as fast without it. A hosted session starts one helper (or takes over the start-up probe's while
+// it still starts) and keeps it until the session ends; keyboard and mouse may be allowed while it
+// starts, its grant follows its answer, and a start that fails turns control off again.
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
@@ -16,6 +21,7 @@
 
 #include "corvane/json/strict.h"
 #include "input/desk_input.h"
+#include "input/host_helper_note.h"
 
 namespace corvane {
 
@@ -50,6 +56,11 @@ struct DeskInputPort {
     std::function<void(bool granted)> recordControlGrant;
     std::function<QCoro::Task<>(QString id, QStringList capabilities, bool narrowing)> postPermissions;
     std::function<void(const QStringList& removed)> narrowLocally;
+    // Clears the error line when it still shows the text.
+    std::function<void(const QString&)> clearError;
+    // The start-up probe found whether remote keyboard and mouse are possible here; it may end
+    // after the desk went online.
+    std::function<void()> inputSupportKnown;
 };
 
 class DeskInputGlue : public QObject {
@@ -66,10 +77,12 @@ public:
     const ControllerInput& controller() const { return input_->controller; }
 
     // What the input helper's last probe said: remote keyboard and mouse are possible here, or may
-    // be: a helper that did not answer in time (a busy machine) is started again when control is
-    // next allowed.
+    // be: the start-up probe has not ended yet, or a helper did not answer in time (a busy
+    // machine) and is started again by the next session.
     bool inputSupported() const;
     QString inputStatus() const { return inputStatus_; }
+    // The start-up probe; the desk goes online without waiting for it. A session that needs a
+    // helper while it still starts takes its helper over.
     QCoro::Task<> probe();
     // Raised before every control "input" and "heartbeat" this client sends; never reset.
     int controlSeq() const { return controlSeq_; }
@@ -80,12 +93,18 @@ public:
     // The display the helper's grants name: the screen captured for this session (see
     // controlDisplayFor); none without a captured screen.
     std::optional<QString> controlDisplayId() const;
-    // The display id when remote input can reach that display of this computer, else none; asks
-    // the input helper, so the answer follows the displays as they are now.
+    // Host: the display id when remote input can reach that display of this computer, else none,
+    // by the displays of the helper that answered last. Starts the session's helper; the answer
+    // does not wait for it.
     QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
+    // Host: the displays of the helper that answered last, none without input support. Starts the
+    // session's helper; does not wait for it.
+    std::optional<json::Json> sessionDisplays();
 
     // Controller: the host's "input.blocked".
     void inputBlocked(const json::Json& message);
+    // Controller: what the host last told of its input helper, for the status line.
+    HostHelper hostHelper() const { return hostHelperNote_.state(); }
 
     // Host: the controller's "input" and "heartbeat" on the control channel of the session. An
     // input is settled after its message's handling ended; a failure that reaches the caller
@@ -117,9 +136,26 @@ public:
     void followHelperGrant();
 
 private:
-    QCoro::Task<> readyForControl();
-    // Keeps what the helper's probe found.
+    // Keyboard and mouse may be granted: the session's helper answered (and the system's consent,
+    // where it needs one, is given) or still starts. Throws StateError when no helper can be had.
+    // waitForHelper: the person turns control on now and learns at once whether it works; else
+    // (the consent) a starting helper is waited for only where the system's consent is known to
+    // be asked.
+    QCoro::Task<> readyForControl(bool waitForHelper);
+    // Keeps what the helper's probe found; a probe that was called off says nothing.
     void noteProbe();
+    // The session's helper: kept for the session, started unless one runs or starts.
+    void startSessionHelper();
+    QCoro::Task<> runSessionStart();
+    // The session's helper answered or failed: a failure turns control off where it is on.
+    void sessionHelperSettled();
+    // The gate opened: control works once the helper answered; a session's start that failed
+    // turns it off again.
+    void followOpenGate();
+    void helperStartFailed();
+    // The error line of a helper failure; it clears once control works.
+    void showFailure(const QString& text);
+    void clearFailure();
     void helperExited();
     QCoro::Task<> regrantInput();
     QCoro::Task<> revokeInput();
@@ -131,10 +167,19 @@ private:
     QString inputStatus_ = QStringLiteral("Checking local input support");
     // The last probe's helper did not answer in time: allowing control probes again.
     bool probeTimedOut_ = false;
+    // The start-up probe has not yet said whether input is possible.
+    bool checking_ = true;
+    // The running or starting helper is the session's: it stays until the session ends.
+    bool sessionHelper_ = false;
+    // The helper failure on the error line, if it is still there.
+    QString failureShown_;
+    // Controller: the session's set held keyboard and mouse at the last change.
+    bool controlHeld_ = false;
     int controlSeq_ = 0;
     bool controlEligible_ = false;
     // Shared with a running probe, which may outlive this glue.
     std::shared_ptr<DeskInput> input_;
+    HostHelperNote hostHelperNote_;
 };
 
 }  // namespace corvane

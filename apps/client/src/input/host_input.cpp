@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/next_signal.h"
 #include "input/helper_failures.h"
 #include "input/helper_session.h"
 #include "input/input_blocked.h"
@@ -32,8 +33,14 @@ QCoro::Task<> HostInput::receiveInput(const json::Json& message, const QString& 
 }
 
 std::shared_ptr<QueuedInput> HostInput::admit(const json::Json& message, const QString& sessionId) {
-    if (!port_.authorizedHost() || !native_.available()) {
+    if (!port_.authorizedHost()) {
         return nullptr;
+    }
+    if (!native_.available()) {
+        reportHelperStarting();
+        if (!native_.starting()) {
+            return nullptr;
+        }
     }
     const auto epoch = json::integer(message, "permissionEpoch");
     const auto seq = json::integer(message, "seq");
@@ -86,7 +93,11 @@ QCoro::Task<> HostInput::settle(std::shared_ptr<QueuedInput> input, QString sess
 }
 
 QCoro::Task<> HostInput::receiveHeartbeat(QString sessionId) {
-    if (!port_.authorizedHost() || !gate_.open() || !native_.available()) {
+    if (!port_.authorizedHost() || !gate_.open()) {
+        co_return;
+    }
+    if (!native_.available()) {
+        reportHelperStarting();
         co_return;
     }
     const std::weak_ptr<int> alive = alive_;
@@ -116,6 +127,12 @@ void HostInput::judge(const std::exception_ptr& failure, const QString& sessionI
     }
 }
 
+void HostInput::reportHelperStarting() {
+    if (gate_.open() && native_.starting()) {
+        blocked_.report(kHostInputStarting);
+    }
+}
+
 void HostInput::report(const std::optional<QString>& reason) {
     if (reason) {
         blocked_.report(*reason);
@@ -132,6 +149,19 @@ QCoro::Task<> HostInput::pump() {
     pumping_ = true;
     const std::weak_ptr<int> alive = alive_;
     while (queue_.size() > 0) {
+        if (native_.starting()) {
+            // Input waits for a helper that still starts; one whose start failed takes none (its
+            // failure turns control off).
+            NextSignal ended(&native_, &NativeInput::startEnded);
+            co_await ended.arrival();
+            if (alive.expired()) {
+                co_return;
+            }
+            if (!native_.available()) {
+                queue_.clear();
+            }
+            continue;
+        }
         // The step may start after this object is gone, when earlier helper operations still run.
         const auto step = [this, alive]() -> QCoro::Task<> {
             if (!alive.expired()) {

@@ -56,6 +56,8 @@ public:
     // without the handling of its message.
     QCoro::Task<> receiveInput(const json::Json& message, const QString& sessionId);
     // One "heartbeat" of the controller; the desk client calls it while the host is authorised.
+    // Heartbeats and input that find the helper still starting while control is allowed tell the
+    // controller so ("host_input_starting"); such input waits in the queue for the helper.
     QCoro::Task<> receiveHeartbeat(QString sessionId);
 
     // The gate the session's permission changes set (grant) and the queue they clear.
@@ -98,6 +100,8 @@ private:
     QCoro::Task<> sendNext();
     bool isCurrent(const QueuedInput& input) const;
     void report(const std::optional<QString>& reason);
+    // Control is allowed but the helper still starts: the controller learns why nothing happens.
+    void reportHelperStarting();
     void judge(const std::exception_ptr& failure, const QString& sessionId);
     void endPause(const std::optional<QString>& sessionId);
 

@@ -13,9 +13,9 @@
 namespace corvane {
 namespace {
 
-const QString kUnavailable =
-    QStringLiteral("Keyboard and mouse control is unavailable: the input helper could not be started");
 const QString kUnavailablePrefix = QStringLiteral("Keyboard and mouse control is unavailable: ");
+const QString kCouldNotStart = QStringLiteral("the input helper could not be started");
+const QString kUnavailable = kUnavailablePrefix + kCouldNotStart;
 const QString kStartTimedOut = QStringLiteral("the input helper did not answer within %1 s of its start")
                                    .arg(NativeInput::kStartTimeout.count() / 1000);
 
@@ -59,7 +59,7 @@ QString NativeInput::executable() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/corvane-input");
 }
 
-QCoro::Task<> NativeInput::start() {
+QCoro::Task<> NativeInput::start(std::uint64_t probe) {
     const QString program = executable();
     // QProcess reports a missing program only through its error signal, which the start below
     // does not wait for: without this check the start-up would hang for the whole time limit.
@@ -89,6 +89,11 @@ QCoro::Task<> NativeInput::start() {
     if (!co_await platform::processStarted(process, kStartTimeout)) {
         throw std::runtime_error(process->errorString().toStdString());
     }
+    if (probe != probes_) {
+        // A later probe began meanwhile: this process is nobody's helper.
+        HelperProcess::stop(helper);
+        throw std::runtime_error("the probe was called off");
+    }
     helper_ = std::move(helper);
 }
 
@@ -97,11 +102,17 @@ QCoro::Task<> NativeInput::probe() {
         const StopAction stopOld = detach();
         co_await stopOld();
     }
+    const std::uint64_t probe = ++probes_;
+    starting_ = true;
+    calledOff_ = false;
+    std::shared_ptr<HelperProcess> helper;
     QString failure;
     QString reason = kUnavailable;
-    startTimedOut_ = false;
+    QString fragment = kCouldNotStart;
+    bool timedOut = false;
     try {
-        co_await start();
+        co_await start(probe);
+        helper = helper_;
         const json::Json capabilities =
             co_await call(QStringLiteral("capabilities"), json::Json::object(), kStartTimeout);
         readCapabilities(capabilities);
@@ -130,20 +141,37 @@ QCoro::Task<> NativeInput::probe() {
     } catch (const HelperError& e) {
         failure = e.message;
         if (e.code == QLatin1String("HELPER_TIMEOUT")) {
-            startTimedOut_ = true;
+            timedOut = true;
             failure = kStartTimedOut;
+            fragment = kStartTimedOut;
             reason = kUnavailablePrefix + kStartTimedOut;
         }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    if (probe != probes_ || (helper && helper->detached)) {
+        // A later probe replaced this one's helper, or its helper was stopped before it answered:
+        // what this probe saw says nothing, and what runs now is not its to stop.
+        if (probe == probes_) {
+            starting_ = false;
+            calledOff_ = true;
+            emit startEnded();
+        }
+        co_return;
+    }
+    starting_ = false;
+    startTimedOut_ = timedOut;
     if (failure.isNull()) {
+        failure_ = available_ ? QString() : reason_;
+        emit startEnded();
         co_return;
     }
     std::fprintf(stderr, "Corvane input helper unavailable: %s\n", failure.toLocal8Bit().constData());
     reason_ = reason;
+    failure_ = fragment;
     available_ = false;
     co_await close();
+    emit startEnded();
 }
 
 void NativeInput::readCapabilities(const json::Json& capabilities) {
@@ -288,7 +316,7 @@ void NativeInput::protocolFault(const std::shared_ptr<HelperProcess>& helper) {
     // must not look on while nothing reaches the host), and it is stopped.
     forget(helper);
     HelperProcess::stop(helper);
-    if (onExit) {
+    if (onExit && !starting_) {
         onExit();
     }
 }
@@ -303,11 +331,14 @@ void NativeInput::outputEnded(const std::shared_ptr<HelperProcess>& helper) {
     if (helper != helper_) {
         return;
     }
+    const bool startingHelper = starting_;
     forget(helper);
     if (helper->running()) {
         HelperProcess::stop(helper);
     }
-    if (!helper->detached && onExit) {
+    // A helper that ends before its first answer is its probe's failure, not news of a helper that
+    // may have held keys down.
+    if (!helper->detached && !startingHelper && onExit) {
         onExit();
     }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +43,8 @@ public:
     static QString executable();
 
     // Stops any running helper, starts a new one and reads its capabilities. Never fails: the
-    // outcome is in available(), reason() and the other capability fields.
+    // outcome is in available(), reason() and the other capability fields. A probe whose helper
+    // was stopped or replaced before it answered was called off: it changes none of them.
     QCoro::Task<> probe();
     // One request; its result object, or a HelperError: the helper's own, or "HELPER_CLOSED" (no
     // helper, or it ended), "HELPER_TIMEOUT" (no reply in time) or "HELPER_ERROR" (a refusal
@@ -61,12 +63,20 @@ public:
     QCoro::Task<> close();
 
     bool running() const { return helper_ != nullptr; }
+    // A probe is under way: its helper starts and has not yet answered.
+    bool starting() const { return starting_; }
+    // The last probe ended without an answer because its helper was stopped or replaced: it says
+    // nothing about this computer.
+    bool probeCalledOff() const { return calledOff_; }
     bool available() const { return available_; }
     // The last probe found no helper because it did not answer in time: a later one may.
     bool startTimedOut() const { return startTimedOut_; }
     // The helper let go of keys or buttons that an ended helper left down.
     bool letGoOfLeftBehind() const { return letGo_; }
     QString reason() const { return reason_; }
+    // Why the last probe found no helper, in the words that follow "Keyboard and mouse control is
+    // unavailable: "; empty after one that found it.
+    QString failure() const { return failure_; }
     const json::Json& displays() const { return displays_; }
     bool portalConsent() const { return portalConsent_; }
     bool consented() const { return consented_; }
@@ -79,8 +89,13 @@ public:
     // (at most kInputTimeout is believed).
     std::function<void(std::chrono::milliseconds)> onHold;
 
+signals:
+    // starting() became false: the probe's helper answered, failed or was called off.
+    void startEnded();
+
 private:
-    QCoro::Task<> start();
+    // Starts the helper program for the probe of that number.
+    QCoro::Task<> start(std::uint64_t probe);
     void readReplies(const std::shared_ptr<HelperProcess>& helper);
     void reply(const std::shared_ptr<HelperProcess>& helper, const QByteArray& line);
     void noticed(const std::shared_ptr<HelperProcess>& helper, const json::Json& notice,
@@ -96,8 +111,13 @@ private:
     std::int64_t lastRequestId_ = 0;
     bool available_ = false;
     bool startTimedOut_ = false;
+    bool starting_ = false;
+    bool calledOff_ = false;
+    // Counts the probes: one that finds a later one started was replaced.
+    std::uint64_t probes_ = 0;
     bool letGo_ = false;
     QString reason_ = QStringLiteral("Native input helper is not installed");
+    QString failure_;
     json::Json displays_ = json::Json::array();
     bool portalConsent_ = false;
     bool consented_ = false;

@@ -45,9 +45,17 @@ QString controllerStatusLine(const ControllerStatus& status) {
         line += QStringLiteral(" (") + id + QLatin1Char(')');
     }
     line += kSeparator;
-    line += status.canControl ? QStringLiteral("Control allowed")
-                              : QStringLiteral("View only") + kSeparator +
-                                    viewOnlyReason(status.controlSeen, status.offered, status.unattended);
+    if (status.canControl) {
+        line += QStringLiteral("Control allowed");
+        if (status.hostHelper == HostHelper::Starting) {
+            line += kSeparator + QStringLiteral("the host's input helper is still starting");
+        }
+    } else {
+        line += QStringLiteral("View only") + kSeparator +
+                (status.hostHelper == HostHelper::Failed
+                     ? QStringLiteral("the host's input helper did not start")
+                     : viewOnlyReason(status.controlSeen, status.offered, status.unattended));
+    }
     return line + route;
 }
 

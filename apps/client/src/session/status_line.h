@@ -10,6 +10,11 @@ namespace corvane {
 // capabilities (none when unknown) lack control, or the session's mode.
 QString viewOnlyReason(bool controlSeen, const std::optional<QSet<QString>>& offered, bool unattended);
 
+// What the host last told of its input helper ("input.blocked" with "host_input_starting" or
+// "host_input_failed"): nothing worth saying, still starting while control is allowed, or its
+// start failed (the host then turns keyboard and mouse off).
+enum class HostHelper { Ready, Starting, Failed };
+
 // What the controller's status line is made of.
 struct ControllerStatus {
     // The controller's session is connected, not interrupted, and its unattended sign-in is not
@@ -24,6 +29,7 @@ struct ControllerStatus {
     bool canControl = false;
     bool controlSeen = false;
     std::optional<QSet<QString>> offered;
+    HostHelper hostHelper = HostHelper::Ready;
     std::optional<QString> routeLabel;  // "Relayed (TURN)" or "Direct" once known
     QString display;
 };

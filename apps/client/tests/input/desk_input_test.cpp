@@ -49,7 +49,10 @@ protected:
     void startDesks() {
         host_ = onlineDesk(hostStorage_, "Office PC");
         controller_ = onlineDesk(controllerStorage_, "Laptop");
-        ASSERT_TRUE(waitUntil([&] { return !host_->initializing(); }));
+        // Its probe's helper is gone: what a test tells the fake back end reaches the next one.
+        ASSERT_TRUE(waitUntil([&] {
+            return !host_->initializing() && !host_->nativeInput().starting() && runningHelper() == 0;
+        }));
         host_->setControlEligible(true);
     }
 
@@ -314,12 +317,13 @@ done
     EXPECT_TRUE(waitUntil([&] { return log().contains("stopped"); })) << log().toStdString();
 }
 
-// A helper that did not answer in time at start-up, on a busy machine, left every later session of
-// the desk without keyboard and mouse, and only the input status said why.
-TEST_F(DeskInputTest, AHelperTooSlowToStartIsStartedAgainForEachSessionAndTheLineSaysSo) {
+// A helper slow to start cost every session: going online and the host's consent waited for it, a
+// session started it twice, control stayed off though the host allowed it, and its failure line
+// stayed beside working control in later sessions. Now nothing but input waits for it.
+TEST_F(DeskInputTest, AHelperSlowToStartHoldsUpNothingButInputAndItsFailureLineGoesOnceControlWorks) {
     corvane::testing::FakeBackEnd fake;
     controller_ = onlineDesk(controllerStorage_, "Laptop");
-    // The host's first two starts never answer; later ones are the real helper with its fake back end.
+    // The host's first start never answers; later ones are the real helper with its fake back end.
     QTemporaryDir dir;
     const QString path = dir.filePath("helper.sh");
     QFile script(path);
@@ -327,7 +331,7 @@ TEST_F(DeskInputTest, AHelperTooSlowToStartIsStartedAgainForEachSessionAndTheLin
     script.write(QStringLiteral(R"sh(#!/bin/sh
 dir=$(dirname "$0")
 echo start >> "$dir/starts"
-if [ "$(wc -l < "$dir/starts")" -le 2 ]; then
+if [ "$(wc -l < "$dir/starts")" -le 1 ]; then
   exec sleep 60
 fi
 exec "%1" "$@"
@@ -336,39 +340,68 @@ exec "%1" "$@"
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto starts = [&dir] {
+        QFile file(dir.filePath("starts"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
     qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
     hostStorage_.preferences.setValue("name", "Office PC");
     host_ = startDesk(hostStorage_);
     ASSERT_TRUE(waitUntil([&] { return host_->online() && !host_->initializing(); }, 40000));
+    EXPECT_TRUE(host_->nativeInput().starting()) << "online without waiting for the helper";
+    EXPECT_TRUE(host_->inputSupported()) << "not known to be impossible";
     host_->setControlEligible(true);
     withoutMedia(*host_);
     withoutMedia(*controller_);
     connectControlChannel();
-    EXPECT_THAT(host_->inputStatus().toStdString(), ::testing::HasSubstr("did not answer within 10 s"));
-    EXPECT_TRUE(host_->inputSupported()) << "not known to be impossible";
+    // What the host tells the controller of its helper (the controller's line is made of it).
+    QStringList told;
+    const auto forward = host_->controlSender;
+    host_->controlSender = [&told, forward](const Json& message) {
+        if (message.value("type", "") == "input.blocked") {
+            told << QString::fromStdString(message.value("reason", ""));
+        }
+        return forward(message);
+    };
 
-    // The first session starts the helper again, and it is slow once more.
+    // The session takes over the helper that still starts; consent does not wait for it.
     runTask(controller_->request(host_->publicId()));
     ASSERT_TRUE(waitUntil([&] { return host_->pending() && controller_->pending(); }));
     ConsentChoice choice;
     choice.control = true;
-    runTask(host_->consent(true, std::nullopt, choice), 40000);
+    runTask(host_->consent(true, std::nullopt, choice));
     ASSERT_TRUE(waitUntil([&] { return host_->active() && controller_->active(); }));
+    ASSERT_TRUE(host_->nativeInput().starting()) << "the consent came before the helper's answer";
+    EXPECT_TRUE(host_->capabilities().contains("input.control")) << host_->error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return controller_->canControl(); }));
+    // The controller's heartbeat finds the helper still starting, and the controller learns so.
+    runTask(host_->helperHeartbeat(QString::fromStdString(host_->session()->value("id", ""))));
+    EXPECT_EQ(told, QStringList{"host_input_starting"});
+
+    // It does not answer within 10 s of its start: control goes off, and both lines say why.
+    ASSERT_TRUE(waitUntil([&] { return !host_->error().isEmpty(); }, 40000));
     EXPECT_EQ(host_->error(),
-              "Keyboard and mouse control is unavailable: the input helper did not answer within 10 s of its "
-              "start; the next session tries again.");
-    EXPECT_FALSE(host_->capabilities().contains("input.control"));
-    EXPECT_FALSE(controller_->canControl());
+              "Remote keyboard and mouse were turned off: the input helper did not answer within 10 s of its "
+              "start. Allow control again to retry.");
+    EXPECT_TRUE(waitUntil([&] { return !controller_->canControl(); }));
+    EXPECT_EQ(told, (QStringList{"host_input_starting", "host_input_failed"}));
+    EXPECT_EQ(starts(), 1) << "one start for the desk's start and its session";
     runTask(host_->end(host_->ownStopCode()));
     ASSERT_TRUE(waitUntil([&] { return !host_->session() && !controller_->session(); }));
 
+    // The next session starts the helper once more; control works and the host's line goes.
     startControlledSession();
     EXPECT_TRUE(host_->capabilities().contains("input.control")) << host_->error().toStdString();
     EXPECT_TRUE(waitUntil([&] { return controller_->canControl(); }));
+    EXPECT_TRUE(waitUntil([&] { return host_->nativeInput().available(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return host_->error().isEmpty(); })) << host_->error().toStdString();
+    EXPECT_EQ(starts(), 2);
 }
 
 TEST_F(DeskInputTest, ARefusedSystemConsentKeepsKeyboardAndMouseOffWithItsReason) {
     corvane::testing::FakeBackEnd fake;
+    // The helper asks for the system's consent, as its probe at start-up says.
+    fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
     startDesksWithoutMedia();
     ASSERT_TRUE(host_->inputSupported());
     // The helper started for the session asks for the system's consent, and the person says no.
@@ -560,6 +593,8 @@ TEST_F(DeskInputTest, ACaptureForARequestThatEndedDuringTheHelpersConsentIsLetGo
         GTEST_SKIP() << "no X display";
     }
     corvane::testing::FakeBackEnd fake;
+    // The helper asks for the system's consent, as its probe at start-up says.
+    fake.control(Json::parse(R"({"extraCapabilities":{"consent":"portal"}})"));
     startDesks();
     for (DeskClient* desk : {host_.get(), controller_.get()}) {
         desk->startPeer = [](DeskClient&) -> QCoro::Task<> { co_return; };
@@ -609,7 +644,8 @@ TEST_F(DeskInputTest, TheGrantNamesTheCapturedScreenSoThatTheControllersPointerL
               {{{"id", captured.toStdString()}, {"width", 1920}, {"height", 1080}},
                {{"id", "DP-2"}, {"x", 1920}, {"width", 1280}, {"height", 1024}, {"primary", true}}}}});
     startControlledSession();
-    EXPECT_EQ(host_->controlDisplayId(), captured);
+    // The session's helper may still start: its listing names the screen once it answered.
+    EXPECT_TRUE(waitUntil([&] { return host_->controlDisplayId() == captured; }));
 
     controller_->sendInput(event(R"({"kind":"pointer_move","x":0.5,"y":0.5})"));
     const auto firstMove = [&]() -> std::optional<std::string> {

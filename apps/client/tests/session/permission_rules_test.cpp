@@ -179,6 +179,17 @@ TEST(ControllerStatus, TheLineFollowsTheSessionAndItsRoute) {
     away.reconnectedRecently = true;
     ControllerStatus back = live;
     back.reconnectedRecently = true;
+    // What the host told of its input helper: while it starts control is allowed but does nothing
+    // yet; a failed start turned control off.
+    ControllerStatus helperStarting = direct;
+    helperStarting.hostHelper = HostHelper::Starting;
+    ControllerStatus helperFailed = viewOnly;
+    helperFailed.controlSeen = true;
+    helperFailed.hostHelper = HostHelper::Failed;
+    ControllerStatus startingButOff = viewOnly;
+    startingButOff.hostHelper = HostHelper::Starting;
+    ControllerStatus failedButBack = live;
+    failedButBack.hostHelper = HostHelper::Failed;
     ControllerStatus waiting = direct;
     waiting.live = false;
     waiting.display = "The connection was interrupted. Waiting for it to come back…";
@@ -192,6 +203,17 @@ TEST(ControllerStatus, TheLineFollowsTheSessionAndItsRoute) {
         {unattended,
          "Unattended session with Office PC · View only · this desk's unattended permissions don't include "
          "keyboard and mouse"},
+        {helperStarting,
+         "Connected to Office PC (123 456 789) · Control allowed · the host's input helper is still starting "
+         "· "
+         "Direct"},
+        {helperFailed,
+         "Connected to Office PC (123 456 789) · View only · the host's input helper did not start · "
+         "Relayed (TURN)"},
+        {startingButOff,
+         "Connected to Office PC (123 456 789) · View only · the host has not allowed keyboard and mouse · "
+         "Relayed (TURN)"},
+        {failedButBack, "Connected to Office PC (123 456 789) · Control allowed"},
         {held, "The connection to the service was lost. The session continues meanwhile. · Direct"},
         {away, "Office PC lost its connection. · Direct"},
         {back, "Reconnected to the service."},
