@@ -26,6 +26,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/elided_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_guards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_opener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_state.cpp
