@@ -9,6 +9,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/icon_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/reader_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/named_focus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/focus_refuge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/wheel_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/segment_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/menu_button.cpp
@@ -25,6 +26,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/elided_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_guards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ui/elements/dialog_opener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/hub_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ui/shell/shell_state.cpp

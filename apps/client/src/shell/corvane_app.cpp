@@ -7,6 +7,7 @@
 #include "shell/desk_shell.h"
 #include "theme/app_theme.h"
 #include "theme/system_brightness.h"
+#include "ui/elements/dialog_opener.h"
 #include "ui/elements/scroll_area_accessible.h"
 #include "ui/elements/wheel_guard.h"
 
@@ -16,6 +17,9 @@ CorvaneApp::CorvaneApp(QMainWindow& window, AppSettings& settings, bool backgrou
     : QObject(&window), window_(window), settings_(settings), brightness_(new SystemBrightness(this)) {
     // Before any screen is built: the accessibility bridge keeps the interface it first gave a widget.
     ui::installScrollAreaAccessible();
+    // Before any button is shown: a dialog a person cancels gives the focus back to the button that
+    // opened it, which a screen reader may have pressed without the focus on it.
+    ui::watchPresses();
     shell_ = new DeskShell(background);
     // Texts are English and times follow their own fixed formats: English (United States) is the
     // one locale, whatever the desktop's language.

@@ -202,6 +202,8 @@ void ChatPanel::showMessages() {
         bubbles_->addWidget(new ChatBubble(entry.text, sender, entry.self, time, scroll_->widget()));
         shown_.append(entry);
     }
+    // A stop of Tab (its keys scroll it), so it says what it is.
+    setReaderName(*scroll_, chatListName(shown_.size()));
 }
 
 void ChatPanel::dropBubbles(qsizetype count) {

@@ -40,6 +40,16 @@ QString composerHint(bool canChat, bool liveSession) {
     return corvane::tr(QStringLiteral("The session has ended"));
 }
 
+QString chatListName(qsizetype count) {
+    if (count == 0) {
+        return corvane::tr(QStringLiteral("Chat messages, none yet"));
+    }
+    if (count == 1) {
+        return corvane::tr(QStringLiteral("Chat messages, 1 message"));
+    }
+    return corvane::tr(QStringLiteral("Chat messages, {count} messages"), {{QStringLiteral("count"), count}});
+}
+
 QString chatNotSentText() {
     return corvane::tr(QStringLiteral(
         "Not sent: the connection to your partner is down. Your message stays here to send again."));

@@ -1,7 +1,7 @@
 #pragma once
 // What the chat panel shows and when, apart from its widgets: whether the chat counts as seen,
-// the composer's hint, what a press of "Send message" does with the composer's text, and which
-// messages a new one brings and takes away.
+// the composer's hint, the message list's name, what a press of "Send message" does with the composer's text,
+// and which messages a new one brings and takes away.
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -40,6 +40,9 @@ OpenChatStep openChatStep(int sessionAreaWidth, bool toggle, bool chatOpen, bool
 // bar, that bottom and 40 allow, kept between 160 and 440 (and never closer than 12 to the
 // window's top).
 QRect chatSheetRect(QSize window, QMargins around);
+
+// What a screen reader calls the list of messages, with how many it holds.
+QString chatListName(qsizetype count);
 
 // The composer's error when the session could not carry the message: the text stays to be sent
 // again.

@@ -13,6 +13,7 @@
 
 #include "theme/palette.h"
 #include "theme/text_role.h"
+#include "ui/elements/dialog_opener.h"
 #include "ui/elements/named_focus.h"
 
 namespace corvane::ui {
@@ -129,7 +130,9 @@ bool DialogCard::eventFilter(QObject* watched, QEvent* event) {
             shown();
             break;
         case QEvent::Hide:
-            hidden();
+            if (!event->spontaneous()) {
+                hidden();
+            }
             break;
         case QEvent::LayoutRequest:
             // Lines that appear or go while it is open: the card grows or shrinks with them once the
@@ -167,6 +170,12 @@ void DialogCard::shown() {
     if (behind != nullptr && scrim_ == nullptr) {
         scrim_ = new Scrim(*behind);
     }
+    opener_ = behind != nullptr ? dialogOpener(*behind) : nullptr;
+    openerAreas_.clear();
+    for (QWidget* area = opener_ != nullptr ? opener_->parentWidget() : nullptr; area != nullptr;
+         area = area->isWindow() ? nullptr : area->parentWidget()) {
+        openerAreas_.emplace_back(area);
+    }
     // Once the dialog has taken the focus it chose, if any: it opens on a control a person sees and
     // a reader names, not on the scroll area or filler that comes first.
     QTimer::singleShot(0, this, [this] {
@@ -183,6 +192,25 @@ void DialogCard::hidden() {
         scrim_->hide();
         scrim_->deleteLater();
         scrim_ = nullptr;
+    }
+    if (dialog_.result() == QDialog::Rejected) {
+        giveFocusBack();
+    }
+    opener_ = nullptr;
+    openerAreas_.clear();
+}
+
+void DialogCard::giveFocusBack() {
+    // Its window takes the focus back once the dialog has gone, from where its own focus rests: set
+    // now, the focus is there when the window is active again, whatever the window system's pace.
+    if (opener_ != nullptr && namedControl(*opener_)) {
+        opener_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (const QPointer<QWidget>& area : openerAreas_) {
+        if (area != nullptr && area->isVisible() && focusNamedControl(*area) != nullptr) {
+            return;
+        }
     }
 }
 

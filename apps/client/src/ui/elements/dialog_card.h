@@ -1,11 +1,15 @@
 #pragma once
 // The one frame every dialog of the application wears: a card of the application's own (panel
 // colour, rounded corners, a thin border, roomy margins) with no window frame around it, a scrim
-// that dims the window behind it while it is open, and a size that follows its content.
+// that dims the window behind it while it is open, and a size that follows its content. Cancelled
+// (its cancel button, Escape, its close button or the shell closing it without an answer), it gives
+// the focus back to the control that opened it, or, when that control is gone, to a named control
+// nearest to where it was.
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
 #include <optional>
+#include <vector>
 
 class QDialog;
 class QLabel;
@@ -47,6 +51,7 @@ protected:
 private:
     void shown();
     void hidden();
+    void giveFocusBack();
     void fitToContent();
     // Centred over the window it belongs to, within the room there is.
     QPoint placeOverWindowFor() const;
@@ -57,6 +62,9 @@ private:
     QDialog& dialog_;
     QPointer<QWidget> scrim_;
     QPointer<QWindow> watchedWindow_;
+    // What opened the dialog, and the widgets around it from the nearest out, for when it is gone.
+    QPointer<QWidget> opener_;
+    std::vector<QPointer<QWidget>> openerAreas_;
     // Times the card was placed again since it opened because the window system had it elsewhere.
     int placedAgain_ = 0;
     bool settled_ = false;  // seen where it was placed since it opened

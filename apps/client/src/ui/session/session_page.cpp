@@ -1,6 +1,5 @@
 #include "ui/session/session_page.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,27 +105,35 @@ void SessionPage::setChatPanel(QWidget* panel) {
 }
 
 void SessionPage::setFocusRefuge(QWidget* refuge) {
-    focusRefuge_ = refuge;
+    refuge_ = refuge;
 }
 
 void SessionPage::setChatOpen(bool open) {
     chatOpen_ = open;
+    if (!open) {
+        // Closed, the panel has no focus to take back when it opens again.
+        focusRefuge_.forget();
+    }
     syncSidePanel();
 }
 
 void SessionPage::syncSidePanel() {
     const bool shown = sidePanelShown(chatOpen_, width());
-    if (!shown && side_->isAncestorOf(QApplication::focusWidget())) {
-        // Hidden with the focus, the panel would hand it on to whatever comes next in Tab order:
-        // the session banner's stop button, which Space or Enter would press. It goes to the
-        // control that brings the chat back instead, or to the remote view.
-        if (focusRefuge_ != nullptr && namedControl(*focusRefuge_)) {
-            focusRefuge_->setFocus(Qt::OtherFocusReason);
-        } else {
-            surface_->setFocus(Qt::OtherFocusReason);
-        }
+    if (shown == !side_->isHidden()) {
+        return;
+    }
+    if (!shown) {
+        // Hidden with the focus, the panel would leave it to whatever comes next in Tab order: the
+        // session banner's stop button, which Space or Enter would press. It goes to the control
+        // that brings the chat back instead, or to the remote view; and back into the panel when
+        // only the width hid it and it shows again.
+        QWidget* refuge = refuge_ != nullptr && namedControl(*refuge_) ? refuge_.data() : surface_;
+        focusRefuge_.areaHiding(*side_, *refuge, chatOpen_);
     }
     side_->setVisible(shown);
+    if (shown) {
+        focusRefuge_.areaShown(*side_);
+    }
 }
 
 void SessionPage::resizeEvent(QResizeEvent* event) {

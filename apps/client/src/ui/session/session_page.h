@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/elements/focus_refuge.h"
 #include "ui/run_action.h"
 
 class QFrame;
@@ -36,8 +37,10 @@ public:
     // The chat and files panel (built by its own feature) and whether it is open.
     void setChatPanel(QWidget* panel);
     void setChatOpen(bool open);
-    // Where the focus goes when the side panel hides while it holds it (the toolbar's "Chat &
-    // files", which brings it back); the remote view when that control cannot take it.
+    // Where the focus goes when the side panel hides while its window's focus is in it, the window
+    // active or not (the toolbar's "Chat & files", which brings it back); the remote view when that
+    // control cannot take it. When the panel shows again with the focus still there, the focus
+    // goes back into the panel.
     void setFocusRefuge(QWidget* refuge);
     int sessionWidth() const { return width(); }
 
@@ -64,7 +67,8 @@ private:
     QHBoxLayout* row_ = nullptr;
     RemoteSurface* surface_ = nullptr;
     QFrame* side_ = nullptr;
-    QPointer<QWidget> focusRefuge_;
+    QPointer<QWidget> refuge_;
+    FocusRefuge focusRefuge_;
     bool actualSize_ = false;
     bool fullscreen_ = false;
     bool chatOpen_ = false;

@@ -46,6 +46,9 @@ SessionTabs::SessionTabs(ShellState& state, QWidget* parent) : QWidget(parent), 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves through the chips themselves (the area scrolls to the one that takes the focus); the
+    // area around them is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // As high as a row of chips, and the scroll bar while there are more than the width holds.
     connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &SessionTabs::fitHeight);
     auto* band = new QWidget(scroll);

@@ -15,8 +15,12 @@
 // process must live through it all, the windows stay shown, and every dialog stands over its own
 // window (its transient parent), centred. The windows are under a window manager, as on a desktop:
 // after each move the reader finds the focus on a control on screen with a name, and the bus
-// reports each dialog where it is drawn.
+// reports each dialog where it is drawn; a dialog cancelled gives the focus back to what opened it.
+// In the session each side's window is narrowed while the person works in the other, which hides
+// the chat panel holding its focus, and widened again; and Tab from the controller's "Chat & files"
+// to the remote view meets only stops the reader names.
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
@@ -31,6 +35,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "chat/chat.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/run_task.h"
 #include "files/file_transfer.h"
@@ -42,6 +47,7 @@
 #include "tests/ui/accessibility/window_manager.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "tests/ui/shell/sign_in_steps.h"
+#include "ui/session/remote_surface.h"
 #include "unattended/policy.h"
 
 // Xlib's macros (Status, Bool, …) clash with Qt's names: after every Qt header.
@@ -280,6 +286,31 @@ protected:
         }
     }
 
+    // A cancelled dialog gave the focus back to the control that opened it: the reader hears it.
+    static void expectFocusBackOn(ShellWindow& w, ScreenReader& reader, const char* key) {
+        auto* opener = w.find<QAbstractButton>(QString::fromLatin1(key));
+        ASSERT_NE(opener, nullptr) << key;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opener->hasFocus(); }, 10000))
+            << "the focus is on " << focusHeld() << ", not on " << key;
+        const QString name = QAccessible::queryAccessibleInterface(opener)->text(QAccessible::Name);
+        const ReaderView view = reader.look();
+        const bool heard = std::any_of(view.focused.cbegin(), view.focused.cend(),
+                                       [&](const ReaderView::Focused& f) { return f.name == name; });
+        EXPECT_TRUE(heard) << "the reader hears " << view.focusSaid().toStdString();
+    }
+
+    // Activates the window as the window manager does when the person turns to it.
+    static bool activate(ShellWindow& w) {
+        w.window.activateWindow();
+        return QTest::qWaitForWindowActive(&w.window);
+    }
+
+    // Gives the window that width, as a person dragging its edge or a tiling desktop does.
+    static void resize(ShellWindow& w, int width) {
+        w.window.resize(width, w.window.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.width() == width; }));
+    }
+
     // Where the application holds the focus, for a failure message.
     static std::string focusHeld() {
         const QWidget* focused = QApplication::focusWidget();
@@ -300,7 +331,8 @@ protected:
 }  // namespace
 
 // Settings: the sign-out question, cancelled and confirmed five times each while the reader reads;
-// after each sign-out the sign-in view is on screen in the window that stays.
+// each question cancelled gives the focus back to the button that opened it, and after each
+// sign-out the sign-in view is on screen in the window that stays.
 TEST_F(ScreenReaderRoad, TheSignOutQuestionClosesSafelyWhileAReaderReads) {
     ASSERT_NO_FATAL_FAILURE(startService(service::AccountsMode::Required));
     auto w = window("Laptop");
@@ -316,8 +348,10 @@ TEST_F(ScreenReaderRoad, TheSignOutQuestionClosesSafelyWhileAReaderReads) {
         w->state().selectPage(3);
         ASSERT_NO_FATAL_FAILURE(
             openAndAnswer(*w, reader, "account-delete", "delete-account-dialog", "delete-cancel"));
+        expectFocusBackOn(*w, reader, "account-delete");
         ASSERT_NO_FATAL_FAILURE(
             openAndAnswer(*w, reader, "account-sign-out", "sign-out-dialog", "sign-out-cancel"));
+        expectFocusBackOn(*w, reader, "account-sign-out");
         ASSERT_NO_FATAL_FAILURE(
             openAndAnswer(*w, reader, "account-sign-out", "sign-out-dialog", "confirm-sign-out"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return signInShown(*w) && !w->hub().online(); }, 10000));
@@ -401,8 +435,9 @@ TEST_F(ScreenReaderRoad, ThePagesDialogsCloseSafelyWhileAReaderReads) {
 }
 
 // A live session, the controller with control and chat, the host with unattended access (so that
-// it can trust the controller's device) and sound it could share. The host's window is narrowed
-// and widened again with the focus in its chat panel. Then five rounds while the reader
+// it can trust the controller's device) and sound it could share. Each window is narrowed while the
+// other is active and widened again, with the focus in its chat panel, and the controller's page is
+// walked with Tab. Then five rounds while the reader
 // reads both windows, each dialog opened from its control and answered once a round: the
 // controller asks for sound and the host refuses; the controller's remote keyboard and "New
 // session"; the host's "Trust this device", its confirmation cancelled, then allowed and declined
@@ -452,24 +487,81 @@ TEST_F(ScreenReaderRoad, TheSessionsDialogsCloseSafelyWhileAReaderReads) {
         }
         EXPECT_TRUE(again.isEmpty()) << again.join(QLatin1Char('\n')).toStdString();
     }
-    // The host reads its chat beside the session, the focus in it. Narrowed to 800 the panel
-    // hides, and the focus goes to a control the reader names, never to "Stop session", which
-    // Space or Enter would press; widened again, it stays there while the panel comes back.
-    ASSERT_NO_FATAL_FAILURE(clickWhenReady(*host, "chat-files"));
-    auto* hostChat = host->find<QWidget>("chat-side-panel");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hostChat->isVisible(); }));
-    auto* composer = hostChat->findChild<QLineEdit*>();
-    ASSERT_NE(composer, nullptr);
-    host->window.activateWindow();
-    composer->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->hasFocus(); }));
-    for (const int width : {800, 1000}) {
-        SCOPED_TRACE(width);
-        host->window.resize(width, host->window.height());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->window.width() == width; }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hostChat->isVisible() == (width == 1000); }));
-        expectFocusRead(reader.look());
+    // Each side reads its chat beside the session, the focus in its message field, and works in the
+    // other window meanwhile, where its own is narrowed to 800 and the panel hides: active again, its
+    // focus is on a control the reader names, never on "End session" or "Stop session", which Space
+    // would press. Widened again, the focus is back in the message field, and what the person types
+    // next goes as a chat message, not to the remote desk.
+    struct Side {
+        const char* name;
+        ShellWindow* w;
+        ShellWindow* partner;
+    };
+    for (const Side& at :
+         {Side{"host", host.get(), controller.get()}, Side{"controller", controller.get(), host.get()}}) {
+        SCOPED_TRACE(at.name);
+        ShellWindow* w = at.w;
+        ShellWindow* partner = at.partner;
+        ASSERT_NO_FATAL_FAILURE(clickWhenReady(*w, "chat-files"));
+        auto* side = w->find<QWidget>("chat-side-panel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return side->isVisible(); }));
+        auto* composer = side->findChild<QLineEdit*>();
+        ASSERT_NE(composer, nullptr);
+        ASSERT_TRUE(activate(*w));
+        composer->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return composer->hasFocus(); }));
+        ASSERT_TRUE(activate(*partner));
+        ASSERT_NO_FATAL_FAILURE(resize(*w, 800));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !side->isVisible(); }));
+        ASSERT_TRUE(activate(*w));
+        const ReaderView narrow = reader.look();
+        expectFocusRead(narrow);
+        for (const ReaderView::Focused& focused : narrow.focused) {
+            EXPECT_NE(focused.name, "End session");
+            EXPECT_NE(focused.name, "Stop session");
+        }
         EXPECT_NE(focusHeld(), "session-stop");
+        ASSERT_NO_FATAL_FAILURE(resize(*w, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return side->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return composer->hasFocus(); }))
+            << "the focus is on " << focusHeld();
+        expectFocusRead(reader.look());
+        const QString line = QStringLiteral("Back at full width, from the ") + QString::fromLatin1(at.name);
+        QTest::keyClicks(QApplication::focusWidget(), line);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<ChatEntry>& heard = partner->hub().chatMessages();
+                return !heard.isEmpty() && heard.last().text == line;
+            },
+            20000));
+    }
+
+    // Tab from the controller's "Chat & files" to the remote view: every stop has a name. A button is
+    // named by its text; at every other stop (lists, fields, fillers) the reader tells what it hears.
+    {
+        ASSERT_TRUE(activate(*controller));
+        QWidget* stop = controller->find<QWidget>("chat-files");
+        stop->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int step = 0; step < 40 && qobject_cast<ui::RemoteSurface*>(stop) == nullptr; ++step) {
+            const QString name = QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+            walked << (name.isEmpty() ? QStringLiteral("(%1)").arg(stop->objectName()) : name);
+            EXPECT_FALSE(name.trimmed().isEmpty()) << "Tab came to " << walked.join(" → ").toStdString();
+            if (qobject_cast<QAbstractButton*>(stop) == nullptr) {
+                expectFocusRead(reader.look());
+            }
+            // With the bridge on, a key reaches the window once the bus has seen it.
+            QTest::keyClick(stop, Qt::Key_Tab);
+            const QWidget* left = stop;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return QApplication::focusWidget() != nullptr && QApplication::focusWidget() != left; },
+                20000))
+                << "Tab did not move on from " << walked.join(" → ").toStdString();
+            stop = QApplication::focusWidget();
+        }
+        EXPECT_NE(qobject_cast<ui::RemoteSurface*>(stop), nullptr) << walked.join(" → ").toStdString();
+        expectFocusRead(reader.look());
     }
 
     QElapsedTimer sinceRefused;

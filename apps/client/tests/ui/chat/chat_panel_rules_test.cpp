@@ -81,10 +81,14 @@ TEST(ChatPanelRules, TheSheetSitsAtTheBottomOfThePageBetween160And440High) {
     }
 }
 
-TEST(ChatPanelRules, ComposerHintAndLimit) {
+TEST(ChatPanelRules, ComposerHintListNameAndLimit) {
     EXPECT_EQ(composerHint(true, true), "Message your partner");
     EXPECT_EQ(composerHint(false, true), "Chat is not allowed in this session");
     EXPECT_EQ(composerHint(false, false), "The session has ended");
+    // The message list as a screen reader names it, with how many it holds.
+    EXPECT_EQ(chatListName(0), "Chat messages, none yet");
+    EXPECT_EQ(chatListName(1), "Chat messages, 1 message");
+    EXPECT_EQ(chatListName(3), "Chat messages, 3 messages");
 
     const QString euro = QString(QChar(0x20AC));  // three bytes in UTF-8
     struct Case {

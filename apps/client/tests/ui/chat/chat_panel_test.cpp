@@ -3,7 +3,8 @@
 // typing clears it; the toolbar's "Chat & files" opens and closes the side panel on a wide page and
 // does nothing on a narrow one, and the panel's close button closes it. Its messages use the row's
 // room: a wide sheet's bubbles wrap late and are as high as their texts, the list no higher than
-// its messages, and at the panel's narrowest nothing in it is wider than the panel.
+// its messages, and at the panel's narrowest nothing in it is wider than the panel. Every stop of
+// Tab in it says what it is, the message list too.
 #include "ui/chat/chat_panel.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/elements/cut_off.h"
 #include "tests/ui/shell/shell_fixture.h"
 #include "ui/chat/chat_screens.h"
@@ -66,6 +68,16 @@ QString pastTheRightEdge(QWidget& panel) {
 }
 
 }  // namespace
+
+TEST(ChatPanel, EveryTabStopHasAName) {
+    ShellWindow window;
+    ChatPanel panel(window.hub(), window.state().runAction());
+    panel.resize(360, 440);
+    panel.show();
+    settle();
+    EXPECT_EQ(corvane::testing::unnamedTabStops(&panel), "");
+    EXPECT_EQ(panel.findChild<QScrollArea*>("chat-messages")->accessibleName(), "Chat messages, none yet");
+}
 
 TEST(ChatPanel, WithoutASessionNothingCanBeSent) {
     ShellWindow window;

@@ -1,7 +1,7 @@
 #pragma once
 // A window as a screen reader finds it, read through the same accessibility interfaces the
 // accessibility bus reads: the shown elements below a widget, the controls among them that a person
-// could not tell apart by ear, and a control's accessible actions.
+// could not tell apart by ear, the Tab stops that say nothing, and a control's accessible actions.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QSet>
@@ -73,6 +73,26 @@ inline std::string accessibilityFaults(QWidget* root) {
             found << QStringLiteral("%1 (%2): takes no focus").arg(key, kind);
         }
     });
+    return found.join(QLatin1Char('\n')).toStdString();
+}
+
+// One line per widget from root down that Tab stops at (shown, enabled, taking the focus from Tab)
+// while a screen reader hears no name for it: a stop that says nothing.
+inline std::string unnamedTabStops(QWidget* root) {
+    QStringList found;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if ((widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !widget->isVisible() ||
+            !widget->isEnabled() || widget->focusProxy() != nullptr) {
+            continue;
+        }
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+        if (node == nullptr || node->text(QAccessible::Name).trimmed().isEmpty()) {
+            found << QStringLiteral("%1 (%2): a Tab stop without a name")
+                         .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+        }
+    }
     return found.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,15 +1,17 @@
 // The shared screen elements on the offscreen platform: countdowns, desk-ID and code fields, icon
 // buttons and the icons' cache, the keyboard-back chord, dialog guards, the dialogs' card, chat
-// bubbles, the arrow of a drop-down, and where the focus rests.
+// bubbles, the arrow of a drop-down, and where the focus rests, also after a dialog.
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +23,7 @@
 #include <memory>
 
 #include "corvane/testing/print_qstring.h"
+#include "tests/ui/elements/accessible_tree.h"
 #include "tests/ui/elements/offscreen_app.h"
 #include "theme/app_theme.h"
 #include "theme/palette.h"
@@ -29,6 +32,7 @@
 #include "ui/elements/desk_id_input.h"
 #include "ui/elements/dialog_card.h"
 #include "ui/elements/dialog_guards.h"
+#include "ui/elements/dialog_opener.h"
 #include "ui/elements/elided_label.h"
 #include "ui/elements/icon_cache.h"
 #include "ui/elements/keyboard_back_chord.h"
@@ -634,4 +638,93 @@ TEST_F(ElementsTest, ADialogOpensOnItsFirstNamedControl) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }))
         << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className()
                                                    : "none");
+}
+
+// A dialog cancelled by its button, Escape or its close button gives the focus back to the button
+// that opened it, also when a screen reader pressed that button through its action with the focus
+// elsewhere, never to the unnamed filler the focus rested on before; when that button went while
+// the dialog was open, to a named control beside where it stood.
+TEST_F(ElementsTest, ACancelledDialogGivesTheFocusBackToWhatOpenedIt) {
+    watchPresses();
+    QWidget window;
+    window.resize(600, 400);
+    auto* column = new QVBoxLayout(&window);
+    auto* filler = new QScrollArea(&window);
+    column->addWidget(filler);
+    auto* row = new QWidget(&window);
+    auto* rowLayout = new QHBoxLayout(row);
+    auto* beside = new QPushButton(QStringLiteral("Delete account"), row);
+    rowLayout->addWidget(beside);
+    column->addWidget(row);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    enum class Press { WithTheFocus, ByTheReader };
+    enum class Close { Cancel, Escape, CloseButton };
+    struct Case {
+        const char* name;
+        Press press;
+        Close close;
+        bool openerGoes;
+    };
+    const Case cases[] = {
+        {"pressed with the focus, cancelled", Press::WithTheFocus, Close::Cancel, false},
+        {"pressed by the reader, cancelled", Press::ByTheReader, Close::Cancel, false},
+        {"pressed by the reader, Escape", Press::ByTheReader, Close::Escape, false},
+        {"pressed by the reader, closed", Press::ByTheReader, Close::CloseButton, false},
+        {"pressed by the reader, the button gone", Press::ByTheReader, Close::Cancel, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* opener = new QPushButton(QStringLiteral("Sign out"), row);
+        rowLayout->insertWidget(0, opener);
+        opener->show();
+        QPointer<QDialog> dialog;
+        QObject::connect(opener, &QPushButton::clicked, &window, [&] {
+            dialog = new QDialog(&window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            frameAsCard(*dialog);
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+            cancel->setObjectName(QStringLiteral("cancel"));
+            (new QVBoxLayout(dialog))->addWidget(cancel);
+            QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+            dialog->open();
+        });
+        filler->setFocus();
+        if (c.press == Press::WithTheFocus) {
+            opener->setFocus();
+            QTest::keyClick(opener, Qt::Key_Space);
+        } else {
+            ASSERT_TRUE(
+                corvane::testing::doAccessibleAction(opener, QAccessibleActionInterface::pressAction()));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr && dialog->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        if (c.openerGoes) {
+            delete opener;
+        }
+        switch (c.close) {
+            case Close::Cancel:
+                dialog->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+                break;
+            case Close::Escape:
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                break;
+            case Close::CloseButton:
+                dialog->close();
+                break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog == nullptr; }, 10000));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* expected = c.openerGoes ? static_cast<QWidget*>(beside) : opener;
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << (QApplication::focusWidget() != nullptr
+                    ? QApplication::focusWidget()->metaObject()->className()
+                    : "none");
+        if (!c.openerGoes) {
+            delete opener;
+        }
+    }
 }

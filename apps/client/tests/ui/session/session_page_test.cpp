@@ -2,7 +2,7 @@
 // view waits for the picture, actual size travels from the toolbar to the view, the keyboard
 // hint follows the view's focus, the chord gives the keyboard to the toolbar, the chat side
 // panel needs 900 pixels, and when it hides with the focus the focus goes to the toolbar's chat
-// button, never on to the next control.
+// button, never on to the next control, and comes back when the panel does.
 #include "ui/session/session_page.h"
 
 #include <corvane/testing/qt_application.h>
@@ -112,11 +112,13 @@ TEST_F(SessionPageTest, ChatSidePanelNeeds900) {
     EXPECT_EQ(side->width(), 360);
 }
 
-// The side panel hides as the area narrows below 900: with the focus in it, the focus goes to the
-// toolbar's "Chat & files" (which brings the chat back), or to the remote view where that button
-// is not shown, never on to whatever follows the panel in Tab order (on the host, "Stop session");
-// elsewhere it stays where it is. Widened again, the panel comes back and the focus stays.
-TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButton) {
+// The side panel hides as the area narrows below 900: with its window's focus in it, the focus
+// goes to the toolbar's "Chat & files" (which brings the chat back), or to the remote view where
+// that button is not shown, never on to whatever follows the panel in Tab order (on the host,
+// "Stop session"), also when the window is not active meanwhile and takes the focus back later.
+// Widened again, the panel comes back and the focus with it, unless it moved on meanwhile; a panel
+// the person closed does not take it back when it opens. Elsewhere the focus stays where it is.
+TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButtonAndTakesItBack) {
     auto client = desk();
     QWidget window;
     auto [page, toolbar] = pageWithToolbar(*client, window);
@@ -127,21 +129,39 @@ TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButton) {
     auto* stop = new QPushButton(QStringLiteral("Stop session"), &window);
     stop->setGeometry(0, 650, 100, 40);
     page->setChatOpen(true);
+    // The window the person works in meanwhile.
+    QWidget other;
+    other.setGeometry(0, 0, 200, 100);
+    other.show();
+    const auto activate = [](QWidget& w) {
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    };
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(activate(window));
     auto* side = page->findChild<QFrame*>("chat-side-panel");
+    QWidget* chatButton = toolbar->chatButton();
+    // A control outside the panel the person may turn to.
+    auto* elsewhere = new QPushButton(QStringLiteral("Quality"), &window);
+    elsewhere->setGeometry(100, 650, 100, 40);
+    elsewhere->show();
 
+    enum class Away { None, WindowInactive, FocusMoved, ChatClosed };
     struct Case {
         const char* name;
         QWidget* focused;
         bool chatButtonShown;
-        QWidget* focusedAfter;
+        Away away;
+        QWidget* whileNarrow;  // where the focus is while the panel is hidden
+        QWidget* whenWide;     // and once it shows again
     };
     const Case cases[] = {
-        {"in the panel", composer, true, toolbar->chatButton()},
-        {"in the panel, the chat button hidden", composer, false, page->surface()},
-        {"on the toolbar", toolbar->findChild<QPushButton*>("actual-size"), true, nullptr},
+        {"in the panel", composer, true, Away::None, chatButton, composer},
+        {"in the panel, the chat button hidden", composer, false, Away::None, page->surface(), composer},
+        {"in the panel, the window not active", composer, true, Away::WindowInactive, chatButton, composer},
+        {"in the panel, then moved on", composer, true, Away::FocusMoved, chatButton, elsewhere},
+        {"in the panel, the chat closed", composer, true, Away::ChatClosed, chatButton, chatButton},
+        {"outside the panel", elsewhere, true, Away::None, elsewhere, elsewhere},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,14 +169,37 @@ TEST_F(SessionPageTest, ThePanelHidingWithTheFocusHandsItToTheChatButton) {
         page->resize(1200, 600);
         ASSERT_TRUE(side->isVisible());
         c.focused->setFocus();
-        QWidget* before = QApplication::focusWidget();
-        page->resize(800, 600);
+        ASSERT_EQ(QApplication::focusWidget(), c.focused) << focusedName();
+        const bool inactive = c.away == Away::WindowInactive;
+        if (inactive) {
+            ASSERT_TRUE(activate(other));
+        }
+        if (c.away == Away::ChatClosed) {
+            page->setChatOpen(false);
+        } else {
+            page->resize(800, 600);
+        }
         EXPECT_FALSE(side->isVisible());
-        QWidget* expected = c.focusedAfter != nullptr ? c.focusedAfter : before;
-        EXPECT_EQ(QApplication::focusWidget(), expected) << focusedName();
-        page->resize(1200, 600);
+        if (inactive) {
+            ASSERT_TRUE(activate(window));
+        }
+        EXPECT_EQ(QApplication::focusWidget(), c.whileNarrow) << focusedName();
+        if (c.away == Away::FocusMoved) {
+            elsewhere->setFocus();
+        }
+        if (inactive) {
+            ASSERT_TRUE(activate(other));
+        }
+        if (c.away == Away::ChatClosed) {
+            page->setChatOpen(true);
+        } else {
+            page->resize(1200, 600);
+        }
         EXPECT_TRUE(side->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), expected) << focusedName();
+        if (inactive) {
+            ASSERT_TRUE(activate(window));
+        }
+        EXPECT_EQ(QApplication::focusWidget(), c.whenWide) << focusedName();
     }
 }
 

@@ -51,6 +51,7 @@ TEST(SessionTabs, TheStripWaitsForATabAndEachChipShowsItsTab) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return chip(w, "session-tab-0")->property("selected").toBool(); }, 10000));
     EXPECT_EQ(corvane::testing::accessibilityFaults(w.find<QWidget>("session-tabs")), "");
+    EXPECT_EQ(corvane::testing::unnamedTabStops(w.find<QWidget>("session-tabs")), "");
 }
 
 TEST(SessionTabs, ClosingTheTabOnScreenShowsThisDeskAndKeepsTheOthers) {
