@@ -45,7 +45,10 @@ void figure(const char* name, double value) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+    // A helper named from outside (a wrapper that starts it slowly, say) is measured instead.
+    if (qEnvironmentVariableIsEmpty("CORVANE_INPUT_HELPER")) {
+        qputenv("CORVANE_INPUT_HELPER", CORVANE_INPUT_BINARY);
+    }
     int sessions = 20;
     int thinkMs = kThinkMs;
     for (int i = 1; i + 1 < argc; ++i) {
