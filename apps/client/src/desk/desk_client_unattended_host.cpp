@@ -62,7 +62,7 @@ void DeskClient::setUpUnattended() {
         return transcriptFor(*this, std::move(nonce), std::move(purpose));
     };
     port.displays = [this]() -> QCoro::Task<std::optional<Json>> {
-        co_return parts_->input->sessionDisplays();
+        co_return co_await parts_->input->sessionDisplays();
     };
     port.capture = [this](std::optional<QString> displayId) -> QCoro::Task<> {
         if (captureScreen) {

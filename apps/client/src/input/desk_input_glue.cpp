@@ -227,25 +227,59 @@ void DeskInputGlue::clearFailure() {
     failureShown_.clear();
 }
 
+namespace {
+
+bool listed(const Json& displays, const QString& displayId) {
+    for (const Json& display : displays) {
+        if (display.is_object() && textOf(display, "id") == displayId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> DeskInputGlue::controlTargetFor(QString displayId) {
     if (!inputSupported()) {
         co_return std::nullopt;
     }
     startSessionHelper();
-    for (const Json& display : input_->native.displays()) {
-        if (display.is_object() && textOf(display, "id") == displayId) {
-            co_return displayId;
-        }
+    if (listed(input_->native.displays(), displayId)) {
+        co_return displayId;
     }
-    co_return std::nullopt;
+    if (input_->native.displays().empty()) {
+        co_return std::nullopt;  // no helper answered yet: the screen's choice does not wait for one
+    }
+    // A screen the last listing lacks (plugged in since): the session's helper lists it.
+    const std::shared_ptr<DeskInput> input = input_;
+    if (!co_await sessionHelperAnswered(input)) {
+        co_return std::nullopt;
+    }
+    co_return listed(input->native.displays(), displayId) ? std::optional<QString>(displayId) : std::nullopt;
 }
 
-std::optional<Json> DeskInputGlue::sessionDisplays() {
+QCoro::Task<std::optional<Json>> DeskInputGlue::sessionDisplays() {
     if (!inputSupported()) {
-        return std::nullopt;
+        co_return std::nullopt;
     }
     startSessionHelper();
-    return input_->native.displays();
+    const std::shared_ptr<DeskInput> input = input_;
+    if (!co_await sessionHelperAnswered(input)) {
+        co_return std::nullopt;
+    }
+    co_return input->native.displays();
+}
+
+QCoro::Task<bool> DeskInputGlue::sessionHelperAnswered(std::shared_ptr<DeskInput> input) {
+    QPointer<DeskInputGlue> guard(this);
+    while (input->native.starting()) {
+        NextSignal ended(&input->native, &NativeInput::startEnded);
+        if (!co_await ended.arrival()) {
+            co_return false;
+        }
+    }
+    co_return guard && input->native.available();
 }
 
 // ---- controller -------------------------------------------------------------------------------

@@ -93,13 +93,14 @@ public:
     // The display the helper's grants name: the screen captured for this session (see
     // controlDisplayFor); none without a captured screen.
     std::optional<QString> controlDisplayId() const;
-    // Host: the display id when remote input can reach that display of this computer, else none,
-    // by the displays of the helper that answered last. Starts the session's helper; the answer
-    // does not wait for it.
+    // Host: the display id when remote input can reach that display of this computer, else none.
+    // Starts the session's helper; answers at once by the displays of the helper that answered
+    // last, or with none when no helper answered yet, and waits for the session's helper only for
+    // a display a listing lacks (plugged in since).
     QCoro::Task<std::optional<QString>> controlTargetFor(QString displayId);
-    // Host: the displays of the helper that answered last, none without input support. Starts the
-    // session's helper; does not wait for it.
-    std::optional<json::Json> sessionDisplays();
+    // Host: the displays as the session's helper lists them (a screen may have been plugged in
+    // since the start), none without input support. Starts that helper and waits for its answer.
+    QCoro::Task<std::optional<json::Json>> sessionDisplays();
 
     // Controller: the host's "input.blocked".
     void inputBlocked(const json::Json& message);
@@ -146,6 +147,8 @@ private:
     void noteProbe();
     // The session's helper: kept for the session, started unless one runs or starts.
     void startSessionHelper();
+    // Waits until the session's helper answered or failed; whether it is available then.
+    QCoro::Task<bool> sessionHelperAnswered(std::shared_ptr<DeskInput> input);
     QCoro::Task<> runSessionStart();
     // The session's helper answered or failed: a failure turns control off where it is on.
     void sessionHelperSettled();

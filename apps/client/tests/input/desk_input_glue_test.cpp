@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/listing_helper.h"
 #include "../support/stand_in_helper.h"
 #include "corvane/testing/print_qstring.h"
 #include "corvane/testing/qt_application.h"
@@ -320,6 +321,34 @@ TEST_F(DeskInputGlueTest, TheControllerKeepsWhatTheHostToldOfItsHelperForItsStat
     glue_->sessionEnded();
     EXPECT_EQ(glue_->hostHelper(), HostHelper::Ready);
     EXPECT_TRUE(desk_.notes.isEmpty()) << "the status line tells it, not a notice";
+}
+
+}  // namespace
+
+namespace {
+
+// A host whose helper lists one screen at the desk's start and two once a monitor is plugged in.
+class PluggedInScreenHost : public DeskInputGlueTest {
+protected:
+    void SetUp() override {
+        desk_.host = true;
+        desk_.pending = true;
+    }
+    corvane::testing::ListingHelper listing_{R"([{"id":"0","name":"eDP-1","width":1920,"height":1080}])"};
+};
+
+// The screen choice once answered from the start-up listing alone: a monitor plugged in since was
+// taken for a screen remote input cannot reach.
+TEST_F(PluggedInScreenHost, AScreenTheLastListingLacksIsLookedUpWithTheSessionsHelper) {
+    runTask(glue_->probe(), 20000);
+    ASSERT_TRUE(glue_->inputSupported());
+    ASSERT_EQ(glue_->nativeInput().displays().size(), 1u);
+    listing_.list(R"([{"id":"0","name":"eDP-1","width":1920,"height":1080},)"
+                  R"({"id":"1","name":"HDMI-1","width":2560,"height":1440}])");
+    EXPECT_EQ(runTask(glue_->controlTargetFor("0"), 5000), std::optional<QString>("0")) << "listed: at once";
+    EXPECT_EQ(runTask(glue_->controlTargetFor("1"), 20000), std::optional<QString>("1"));
+    EXPECT_EQ(runTask(glue_->controlTargetFor("7"), 20000), std::nullopt);
+    glue_->sessionEnded();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/clipboard.h"
 
 #include "support/desk_fixture.h"
+#include "support/listing_helper.h"
 #include "unattended/auth_texts.h"
 #include "unattended/authenticator.h"
 #include "unattended/controller_sign_in.h"
@@ -29,6 +30,7 @@
 
 using namespace corvane;
 using corvane::testing::DeskStorage;
+using corvane::testing::ListingHelper;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 using unattended::ControllerAuthState;
@@ -40,39 +42,6 @@ const QByteArray kLaptopScreen = R"([{"id":"0","name":"eDP-1","width":1920,"heig
 const QByteArray kWithMonitor = R"([{"id":"0","name":"eDP-1","width":1920,"height":1080,"primary":true},)"
                                 R"({"id":"1","name":"HDMI-1","width":2560,"height":1440,"primary":false}])";
 
-// An input helper that agrees to everything and lists the displays written into its list, read
-// again for every answer, as a computer lists its monitors when one is plugged in. Desks started
-// while it lives use it.
-class ListingHelper {
-public:
-    explicit ListingHelper(const QByteArray& displays) {
-        const QString path = dir_.filePath("helper.sh");
-        QFile script(path);
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(R"sh(#!/bin/sh
-while IFS= read -r line; do
-    id=$(printf '%s\n' "$line" | sed -n 's/.*"requestId":"\([^"]*\)".*/\1/p')
-    printf '{"ok":true,"requestId":"%s","result":{"supported":true,"displays":%s}}\n' "$id" "$(cat "$0.list")"
-done
-)sh");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        list(displays);
-        qputenv("CORVANE_INPUT_HELPER", path.toLocal8Bit());
-    }
-    ~ListingHelper() { qunsetenv("CORVANE_INPUT_HELPER"); }
-    ListingHelper(const ListingHelper&) = delete;
-    ListingHelper& operator=(const ListingHelper&) = delete;
-
-    void list(const QByteArray& displays) {
-        QFile file(dir_.filePath("helper.sh.list"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(displays);
-    }
-
-private:
-    QTemporaryDir dir_;
-};
 const QString kPassword = QStringLiteral("correct horse battery");
 
 class UnattendedSessions : public corvane::testing::DeskFixture {
