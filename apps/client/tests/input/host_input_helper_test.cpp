@@ -60,6 +60,13 @@ protected:
         const QString channel = QStringLiteral("s1");
         runTask(host.receiveInput(message, channel));
     }
+    // One "input" message that arrives while others are still handled; counted in handled.
+    QCoro::Task<> arriving(Json event) {
+        const Json message = fields({{"permissionEpoch", epoch}, {"seq", ++seq}, {"event", event}});
+        const QString channel = QStringLiteral("s1");
+        co_await host.receiveInput(message, channel);
+        ++handled;
+    }
     std::vector<std::string> blockedSent() const {
         std::vector<std::string> reasons;
         for (const auto& message : control) {
@@ -76,6 +83,7 @@ protected:
     std::int64_t seq = 0;
     std::vector<Json> control;
     std::vector<QString> stopped;
+    int handled = 0;
     HelperSession helper{native, corvane::HelperSessionPort{
                                      [this] { return session; },
                                      [this] { return epoch; },
@@ -116,17 +124,10 @@ TEST_F(HostSide, InputsReachTheHelperUnderAGrantThatFollowsTheEpoch) {
 
 TEST_F(HostSide, InputsArrivingTogetherReachTheHelperOneAtATimeInOrder) {
     std::vector<QCoro::Task<>> running;
-    int done = 0;
-    const auto one = [&](Json event) -> QCoro::Task<> {
-        const Json message = fields({{"permissionEpoch", epoch}, {"seq", ++seq}, {"event", event}});
-        const QString channel = QStringLiteral("s1");
-        co_await host.receiveInput(message, channel);
-        ++done;
-    };
     for (int i = 0; i < 10; ++i) {
-        running.push_back(one(button(i % 2 == 0 ? "pointer_down" : "pointer_up", (i / 2) % 3)));
+        running.push_back(arriving(button(i % 2 == 0 ? "pointer_down" : "pointer_up", (i / 2) % 3)));
     }
-    ASSERT_TRUE(waitUntil([&] { return done == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return handled == 10; }));
     const std::vector<std::string> expected = {"button 0 down", "button 0 up", "button 1 down", "button 1 up",
                                                "button 2 down", "button 2 up", "button 0 down", "button 0 up",
                                                "button 1 down", "button 1 up"};
@@ -197,30 +198,23 @@ TEST_F(HostSide, TypingGoesOnWhileTheHelperHoldsACharacterBackOnPurpose) {
         passOn(wait);
     };
     fake.control(fields({{"textHold", 1000}}));
-    int done = 0;
-    const auto one = [&](Json event) -> QCoro::Task<> {
-        const Json message = fields({{"permissionEpoch", epoch}, {"seq", ++seq}, {"event", event}});
-        const QString channel = QStringLiteral("s1");
-        co_await host.receiveInput(message, channel);
-        ++done;
-    };
     const auto typed = [](char32_t letter, const char* kind) {
         return fields({{"kind", kind}, {"code", "KeyA"}, {"key", utf8(letter)}});
     };
     std::vector<QCoro::Task<>> running;
-    running.push_back(one(typed(U'\u0430', "key_down")));
+    running.push_back(arriving(typed(U'\u0430', "key_down")));
     ASSERT_TRUE(waitUntil([&] { return announced; }));
     // Far more than the backlog while the first one waits, at a person's pace: no burst.
     std::vector<std::string> expected = {"text \u0430"};
-    running.push_back(one(typed(U'\u0430', "key_up")));
+    running.push_back(arriving(typed(U'\u0430', "key_up")));
     for (char32_t letter = U'\u0431'; letter <= U'\u044f'; ++letter) {
         for (const char* kind : {"key_down", "key_up"}) {
             clock.advance(std::chrono::milliseconds(30));
-            running.push_back(one(typed(letter, kind)));
+            running.push_back(arriving(typed(letter, kind)));
         }
         expected.push_back("text " + utf8(letter));
     }
-    ASSERT_TRUE(waitUntil([&] { return done == static_cast<int>(running.size()); }));
+    ASSERT_TRUE(waitUntil([&] { return handled == static_cast<int>(running.size()); }));
     EXPECT_EQ(fake.log(), expected);
     EXPECT_TRUE(blockedSent().empty());
 }
