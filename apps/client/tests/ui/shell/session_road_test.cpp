@@ -174,16 +174,22 @@ protected:
 
     // Both windows show the live session once the peer connection and its control channel run.
     void bothLive() {
+        const auto pageShown = [&] {
+            auto* page = controller_->find<QWidget>("session-page");
+            return page != nullptr && page->isVisible();
+        };
+        const auto helloHeard = [&] { return controller_->hub().peerFeatures().has("media.renegotiate"); };
         ASSERT_TRUE(waitUntil(
             [&] {
-                auto* page = controller_->find<QWidget>("session-page");
-                return page != nullptr && page->isVisible() && controller_->hub().peerConnected() &&
-                       host_->hub().peerConnected() &&
-                       controller_->hub().peerFeatures().has("media.renegotiate");
+                return pageShown() && controller_->hub().peerConnected() && host_->hub().peerConnected() &&
+                       helloHeard();
             },
             kMediaPatience))
-            << controller_->hub().display().toStdString() << " / "
-            << controller_->hub().error().toStdString();
+            << "controller: " << controller_->hub().display().toStdString() << " / "
+            << controller_->hub().error().toStdString() << "; host: " << host_->hub().display().toStdString()
+            << " / " << host_->hub().error().toStdString() << "; session page shown " << pageShown()
+            << ", controller connected " << controller_->hub().peerConnected() << ", host connected "
+            << host_->hub().peerConnected() << ", host's hello heard " << helloHeard();
     }
 
     ui::RemoteSurface* remoteView() { return controller_->find<ui::RemoteSurface>("remote-surface"); }
@@ -590,34 +596,37 @@ class SecondScreen {
 public:
     static constexpr QSize kSize{1280, 720};
 
+    // Takes the first free display whose server comes up. A number seen free may be taken by another
+    // harness's server the next moment; then this one's server exits, since the lock file is shared.
+    // Only the number the server itself writes once it accepts connections says it is this one's: a
+    // client would otherwise reach the other harness's server through its socket file.
     explicit SecondScreen(QRgb colour) {
         for (int n = 150; n < 200 && painter_ == nullptr; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
                 continue;
             }
             name_ = QStringLiteral(":%1").arg(n);
-            server_.start(QStringLiteral("Xvfb"),
-                          {name_, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"});
-            if (!server_.waitForStarted(5000)) {
-                return;
-            }
+            server_.start(QStringLiteral("Xvfb"), {name_, "-displayfd", "1", "-screen", "0", "1280x720x24",
+                                                   "-nolisten", "tcp", "-noreset"});
+            server_.waitForStarted(5000);
+            QByteArray announced;
             waitUntil(
                 [&] {
-                    auto painter =
-                        std::make_unique<corvane::testing::ScreenPainter>(name_.toLocal8Bit().constData());
-                    if (painter->opened()) {
-                        painter_ = std::move(painter);
-                    }
-                    return painter_ != nullptr || server_.state() != QProcess::Running;
+                    announced += server_.readAllStandardOutput();
+                    return announced.contains('\n') || server_.state() != QProcess::Running;
                 },
                 10000);
+            if (announced.trimmed() == name_.mid(1).toLatin1() && server_.state() == QProcess::Running) {
+                auto painter =
+                    std::make_unique<corvane::testing::ScreenPainter>(name_.toLocal8Bit().constData());
+                if (painter->opened()) {
+                    painter_ = std::move(painter);
+                    painter_->paint(colour);
+                }
+            }
             if (painter_ == nullptr) {
                 stop();
             }
-        }
-        if (painter_ != nullptr) {
-            painter_->paint(colour);
         }
     }
     ~SecondScreen() {
