@@ -61,7 +61,7 @@ target_sources(corvane_app_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/session_description_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/report_interval.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sctp_stream_pads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/rtc/sctp_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/jitter_buffer_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_negotiation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/rtc/peer_connection_media.cpp
@@ -119,7 +119,7 @@ if(CORVANE_BUILD_TESTS)
   # Real webrtcbin peers on the harness's loopback, its Xvfb screen and, for relays, coturn.
   corvane_add_test(rtc_peer_connection_test
     SOURCES ${rtc_tests}/peer_connection_test.cpp ${rtc_tests}/data_channel_inbox_test.cpp
-      ${rtc_tests}/jitter_buffer_start_test.cpp ${rtc_tests}/sctp_stream_pads_test.cpp
+      ${rtc_tests}/jitter_buffer_start_test.cpp ${rtc_tests}/sctp_input_test.cpp
     LIBS corvane_app_core corvane_testing LABELS rtc TIMEOUT 120 PROGRAM rtc_tests)
   # Descriptions of other WebRTC implementations, from the fixtures next to the test.
   corvane_add_test(rtc_standard_peer_test SOURCES ${rtc_tests}/standard_peer_test.cpp

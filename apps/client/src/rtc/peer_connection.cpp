@@ -21,7 +21,7 @@
 #include "rtc/remote_video.h"
 #include "rtc/report_interval.h"
 #include "rtc/rtc_error.h"
-#include "rtc/sctp_stream_pads.h"
+#include "rtc/sctp_input.h"
 #include "rtc/thread_relay.h"
 #include "rtc/video_sender.h"
 #include "rtc/webrtc_transport.h"
@@ -115,7 +115,6 @@ PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* 
     auto webrtc = makeElements({"webrtcbin"});
     pipeline_ = GstRef<GstElement>::adopt(gst_pipeline_new("peer-connection"));
     webrtc_ = GstRef<GstElement>::share(webrtc.front());
-    keepSctpStreamPads(pipeline_.get());
     gst_bin_add(GST_BIN(pipeline_.get()), webrtc_.get());
     g_object_set(webrtc_.get(), "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(kLatencyMs), nullptr);
@@ -131,13 +130,13 @@ PeerConnection::PeerConnection(const PeerConfiguration& configuration, QObject* 
     busWatch_ = std::make_unique<PipelineBusWatch>(
         pipeline_.get(), this, [](const QString& why) { qWarning() << "WebRTC pipeline:" << why; });
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        stopPipelineInBackground(release());
+        stopPipelineInBackground(release(), {}, closeSctpInput);
         throw RtcError(QStringLiteral("the WebRTC engine could not start"));
     }
 }
 
 PeerConnection::~PeerConnection() {
-    stopPipelineInBackground(release());
+    stopPipelineInBackground(release(), {}, closeSctpInput);
 }
 
 GstElement* PeerConnection::webrtc() const {
@@ -304,7 +303,7 @@ QCoro::Task<bool> PeerConnection::close(std::chrono::milliseconds limit) {
     GstRef<GstElement> pipeline = release();
     state_ = PeerState::Closed;
     emit stateChanged(PeerState::Closed);
-    auto stopping = stopPipeline(std::move(pipeline), limit);
+    auto stopping = stopPipeline(std::move(pipeline), limit, closeSctpInput);
     co_return co_await std::move(stopping);
 }
 

@@ -43,9 +43,12 @@ struct RunningStops {
     }
 };
 
-void stopOnThread(GstRef<GstElement> pipeline, std::function<void()> done) {
+void stopOnThread(GstRef<GstElement> pipeline, BeforeStop before, std::function<void()> done) {
     auto held = std::make_shared<GstRef<GstElement>>(std::move(pipeline));
-    stopInBackground([held, done = std::move(done)] {
+    stopInBackground([held, before = std::move(before), done = std::move(done)] {
+        if (before) {
+            before(held->get());
+        }
         gst_element_set_state(held->get(), GST_STATE_NULL);
         *held = GstRef<GstElement>();
         done();
@@ -69,7 +72,8 @@ void stopInBackground(std::function<void()> stop) {
     }).detach();
 }
 
-QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit) {
+QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::milliseconds limit,
+                               BeforeStop before) {
     if (!pipeline) {
         co_return true;
     }
@@ -77,7 +81,7 @@ QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::millise
     auto stoppedFlag = std::make_shared<std::atomic_bool>(false);
     auto relay = ThreadRelay::create(waiter.get());
     StopWaiter* raw = waiter.get();
-    stopOnThread(std::move(pipeline), [relay, stoppedFlag, raw] {
+    stopOnThread(std::move(pipeline), std::move(before), [relay, stoppedFlag, raw] {
         stoppedFlag->store(true);
         relay->post([raw] { emit raw->stopped(); });
     });
@@ -88,10 +92,10 @@ QCoro::Task<bool> stopPipeline(GstRef<GstElement> pipeline, std::chrono::millise
     co_return stoppedFlag->load();
 }
 
-void stopPipelineInBackground(GstRef<GstElement> pipeline, std::function<void()> stopped) {
+void stopPipelineInBackground(GstRef<GstElement> pipeline, std::function<void()> stopped, BeforeStop before) {
     if (pipeline) {
         stopOnThread(
-            std::move(pipeline), stopped ? std::move(stopped) : [] {});
+            std::move(pipeline), std::move(before), stopped ? std::move(stopped) : [] {});
     }
 }
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 #include "corvane/testing/print_qstring.h"
+#include "forged_fingerprint.h"
 #include "peer_pair.h"
 #include "rtc/connection_route.h"
 #include "rtc/data_channel.h"
@@ -10,6 +9,7 @@
 
 using namespace corvane::rtc;
 using corvane::rtc::testing::PeerPair;
+using corvane::rtc::testing::withForgedFingerprint;
 using corvane::testing::runTask;
 using corvane::testing::waitUntil;
 
@@ -173,10 +173,7 @@ TEST_F(PeerConnectionTest, ADescriptionWithAForgedFingerprintIsCaught) {
     QObject::connect(pair.host.get(), &PeerConnection::securityFailure,
                      [&](const QString& why) { failure = why; });
     // A party in the middle replaces the fingerprint the controller signalled with its own.
-    runTask(pair.negotiate([](QString sdp) {
-        static const QRegularExpression fingerprint("a=fingerprint:sha-256 [0-9A-F]{2}");
-        return sdp.replace(fingerprint, "a=fingerprint:sha-256 00");
-    }));
+    runTask(pair.negotiate(withForgedFingerprint));
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_EQ(failure, "the partner's certificate does not match the fingerprint it announced");
     EXPECT_NE(pair.host->state(), PeerState::Connected);

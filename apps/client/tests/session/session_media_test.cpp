@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "../rtc/forged_fingerprint.h"
 #include "../rtc/standard_sdp.h"
 #include "../rtc/turn_server.h"
 #include "corvane/testing/narrow_link.h"
@@ -29,6 +30,7 @@ using namespace corvane;
 using corvane::rtc::testing::candidateLines;
 using corvane::rtc::testing::standardSdp;
 using corvane::rtc::testing::TurnServer;
+using corvane::rtc::testing::withForgedFingerprint;
 using corvane::testing::DeskStorage;
 using corvane::testing::kMediaPatience;
 using corvane::testing::runTask;
@@ -308,9 +310,7 @@ TEST_F(SessionMediaTest, AForgedFingerprintEndsTheSession) {
     // A party in the middle puts its own certificate's fingerprint into the controller's offer.
     service_->setSignalRewrite([](const std::string& kind, service::Json& payload) {
         if (kind == "offer") {
-            static const QRegularExpression fingerprint("a=fingerprint:sha-256 [0-9A-F]{2}");
-            payload["sdp"] = QString::fromStdString(payload["sdp"].get<std::string>())
-                                 .replace(fingerprint, "a=fingerprint:sha-256 00")
+            payload["sdp"] = withForgedFingerprint(QString::fromStdString(payload["sdp"].get<std::string>()))
                                  .toStdString();
         }
     });
