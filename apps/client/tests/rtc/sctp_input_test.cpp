@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -72,6 +73,7 @@ TEST(SctpInput, ConnectionsClosingAsTheFirstMessageOfAStreamArrivesStopCleanly) 
     adding.mainThread = &mainThread;
     const guint padAdded = g_signal_lookup("pad-added", GST_TYPE_ELEMENT);
     const gulong hook = g_signal_add_emission_hook(padAdded, 0, HeldAdding::onPadAdded, &adding, nullptr);
+    const auto unhook = qScopeGuard([&] { g_signal_remove_emission_hook(padAdded, hook); });
 
     // The controller's channels open, each with its first message on a stream of its own; both ends
     // close while the decoder that got the second is adding that stream's pad. (With a pad already
@@ -82,6 +84,5 @@ TEST(SctpInput, ConnectionsClosingAsTheFirstMessageOfAStreamArrivesStopCleanly) 
     ASSERT_TRUE(waitUntil([&] { return adding.closeAsked.load(); }));
     EXPECT_TRUE(runTask(pair.host->close(std::chrono::seconds(20))));
     EXPECT_TRUE(runTask(pair.controller->close(std::chrono::seconds(20))));
-    g_signal_remove_emission_hook(padAdded, hook);
     EXPECT_FALSE(adding.takenWhileAdding.load()) << "the stopping decoder removed the pad it was adding";
 }
